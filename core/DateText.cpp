@@ -1,0 +1,207 @@
+// Date and time as text.
+#include "core/DateText.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace core {
+namespace {
+
+// Removes the format letters of 'letter' (and the blanks next to them) that stand
+// outside quotes.
+QString removeFormatLetter(const QString& format, QChar letter)
+{
+    QString out;
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        QChar c = format.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == letter) {
+            while (!out.isEmpty() && out.back() == QLatin1Char(' '))
+                out.chop(1);
+            continue;
+        }
+        out.append(c);
+    }
+    return out.trimmed();
+}
+
+// Makes every run of 'y' outside quotes four letters long.
+QString fourDigitYear(const QString& format)
+{
+    QString out;
+    bool quoted = false;
+    for (int i = 0; i < format.size();) {
+        QChar c = format.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('y')) {
+            int j = i;
+            while (j < format.size() && format.at(j) == QLatin1Char('y'))
+                ++j;
+            out += QStringLiteral("yyyy");
+            i = j;
+            continue;
+        }
+        out.append(c);
+        ++i;
+    }
+    return out;
+}
+
+bool hasTwoDigitYear(const QString& format)
+{
+    static const QRegularExpression re(QStringLiteral("(?<!y)yy(?!y)"));
+    return re.match(format).hasMatch();
+}
+
+QDateTime fixYear(QDateTime dt, bool twoDigit)
+{
+    if (twoDigit && dt.date().year() < 2000)
+        dt = dt.addYears(100);
+    return dt;
+}
+
+} // namespace
+
+QString shortDateFormat(const QLocale& locale)
+{
+    return fourDigitYear(locale.dateFormat(QLocale::ShortFormat));
+}
+
+QString longTimeFormat(const QLocale& locale)
+{
+    return removeFormatLetter(locale.timeFormat(QLocale::LongFormat), QLatin1Char('t'));
+}
+
+QString dateToText(const QDate& d, const QLocale& locale)
+{
+    return locale.toString(d, shortDateFormat(locale));
+}
+
+QString timeToText(const QTime& t, const QLocale& locale)
+{
+    return locale.toString(t, longTimeFormat(locale));
+}
+
+QString dateTimeToText(const QDateTime& dt, const QLocale& locale)
+{
+    if (!dt.isValid())
+        return QString();
+    QString text = dateToText(dt.date(), locale);
+    if (dt.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + timeToText(dt.time(), locale);
+    return text;
+}
+
+std::optional<QDateTime> textToDateTime(const QString& input, const QLocale& locale)
+{
+    const QString text = input.simplified();
+    if (text.isEmpty())
+        return std::nullopt;
+
+    const QString dateFmt = shortDateFormat(locale);
+    const QString timeFmt = longTimeFormat(locale);
+    const QString localeShortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString localeShortTime = removeFormatLetter(locale.timeFormat(QLocale::ShortFormat), QLatin1Char('t'));
+
+    struct Candidate {
+        QString format;
+        QLocale locale;
+    };
+    QList<Candidate> candidates;
+    const QStringList dates = {dateFmt, localeShortDate};
+    const QStringList times = {timeFmt, localeShortTime};
+    for (const QString& d : dates) {
+        for (const QString& t : times)
+            candidates.append({d + QLatin1Char(' ') + t, locale});
+        candidates.append({d, locale});
+    }
+    // Common forms of texts written on Windows in other locales.
+    const QLocale c = QLocale::c();
+    const QStringList windowsDates = {
+        QStringLiteral("M/d/yyyy"), QStringLiteral("d.M.yyyy"), QStringLiteral("d/M/yyyy"),
+        QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d"), QStringLiteral("d-M-yyyy"),
+        QStringLiteral("M/d/yy"),   QStringLiteral("d.M.yy"),   QStringLiteral("d/M/yy"),
+    };
+    const QStringList windowsTimes = {QStringLiteral("h:mm:ss AP"), QStringLiteral("H:mm:ss"),
+                                      QStringLiteral("h:mm AP"), QStringLiteral("H:mm")};
+    for (const QString& d : windowsDates) {
+        for (const QString& t : windowsTimes)
+            candidates.append({d + QLatin1Char(' ') + t, c});
+        candidates.append({d, c});
+    }
+
+    for (const Candidate& cand : candidates) {
+        QDateTime dt = cand.locale.toDateTime(text, cand.format);
+        if (!dt.isValid()) {
+            // A date alone parses through toDate.
+            QDate d = cand.locale.toDate(text, cand.format);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        if (dt.isValid())
+            return fixYear(dt, hasTwoDigitYear(cand.format));
+    }
+
+    QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!iso.isValid())
+        iso = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+    if (iso.isValid()) {
+        if (iso.timeSpec() != Qt::LocalTime)
+            iso = iso.toLocalTime();
+        return iso;
+    }
+    QDate isoDate = QDate::fromString(text, Qt::ISODate);
+    if (isoDate.isValid())
+        return QDateTime(isoDate, QTime(0, 0));
+    return std::nullopt;
+}
+
+std::optional<QTime> textToTime(const QString& input, const QLocale& locale)
+{
+    const QString text = input.simplified();
+    const QStringList formats = {longTimeFormat(locale),
+                                 removeFormatLetter(locale.timeFormat(QLocale::ShortFormat), QLatin1Char('t')),
+                                 QStringLiteral("h:mm:ss AP"), QStringLiteral("H:mm:ss"),
+                                 QStringLiteral("h:mm AP"), QStringLiteral("H:mm")};
+    for (const QString& f : formats) {
+        QTime t = locale.toTime(text, f);
+        if (!t.isValid())
+            t = QLocale::c().toTime(text, f);
+        if (t.isValid())
+            return t;
+    }
+    return std::nullopt;
+}
+
+QDateTime zeroDateTime()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+double toDateNumber(const QDateTime& dt)
+{
+    const qint64 days = zeroDateTime().date().daysTo(dt.date());
+    const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+    // Before the zero, the fraction counts away from zero as in the original.
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime fromDateNumber(double value)
+{
+    double intPart = 0;
+    double frac = std::modf(value, &intPart);
+    QDate d = zeroDateTime().date().addDays(static_cast<qint64>(intPart));
+    int ms = static_cast<int>(std::llround(std::fabs(frac) * 86400000.0));
+    if (ms >= 86400000) {
+        d = d.addDays(1);
+        ms = 0;
+    }
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms));
+}
+
+} // namespace core

@@ -1,0 +1,92 @@
+// A fresh folder holding copies of the built programs.
+#include "tests/support/ProgramFolder.h"
+
+#include "TestConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <signal.h>
+
+namespace testing_support {
+
+ProgramFolder::ProgramFolder()
+{
+    for (const char* name : {"Vardelle", "Dorvane", "Pellory"}) {
+        const QString from = QStringLiteral(VARDELLE_BIN_DIR "/") + QLatin1String(name);
+        const QString to = file(QLatin1String(name));
+        EXPECT_TRUE(QFile::copy(from, to)) << "cannot copy " << from.toStdString();
+        QFile::setPermissions(to, QFile::permissions(from));
+    }
+}
+
+QProcessEnvironment ProgramFolder::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(m_extraEnv);
+    return env;
+}
+
+ProgramFolder::Result ProgramFolder::run(const QString& program, const QStringList& args, int timeoutMs) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.setWorkingDirectory(path());
+    p.start(file(program), args);
+    Result r;
+    if (!p.waitForStarted(timeoutMs))
+        return r;
+    r.finished = p.waitForFinished(timeoutMs);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+std::unique_ptr<QProcess> ProgramFolder::start(const QString& program, const QStringList& args) const
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(environment());
+    p->setWorkingDirectory(path());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(file(program), args);
+    EXPECT_TRUE(p->waitForStarted(10000)) << program.toStdString();
+    return p;
+}
+
+bool waitUntil(const std::function<bool()>& cond, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool terminateAndWait(QProcess& process, int timeoutMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (process.waitForFinished(timeoutMs))
+        return true;
+    process.kill();
+    process.waitForFinished(5000);
+    return false;
+}
+
+} // namespace testing_support

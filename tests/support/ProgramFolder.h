@@ -1,0 +1,52 @@
+// A fresh folder holding copies of the built programs: run one there and read what it wrote.
+#pragma once
+
+#include "tests/support/TempDir.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace testing_support {
+
+class ProgramFolder {
+public:
+    // Copies Vardelle, Dorvane and Pellory from the build's program folder.
+    ProgramFolder();
+
+    const QString& path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return m_dir.file(relative); }
+    QByteArray read(const QString& relative) const { return m_dir.read(relative); }
+    void write(const QString& relative, const QByteArray& data) const { m_dir.write(relative, data); }
+    bool exists(const QString& relative) const { return m_dir.exists(relative); }
+
+    // The environment programs get: the test's own, plus the given variables.
+    QProcessEnvironment environment() const;
+    void setEnv(const QString& name, const QString& value) { m_extraEnv.insert(name, value); }
+
+    struct Result {
+        bool finished = false;
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    // Runs the program to its end (killed after timeoutMs).
+    Result run(const QString& program, const QStringList& args = {}, int timeoutMs = 20000) const;
+    // Starts the program and leaves it running; the caller ends it.
+    std::unique_ptr<QProcess> start(const QString& program, const QStringList& args = {}) const;
+
+private:
+    TempDir m_dir;
+    QProcessEnvironment m_extraEnv;
+};
+
+// Waits (processing events) until cond() holds or the time is up.
+bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+
+// Sends SIGTERM and waits for the end; SIGKILL when it does not end in time.
+bool terminateAndWait(QProcess& process, int timeoutMs = 10000);
+
+} // namespace testing_support
