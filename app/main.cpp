@@ -1,22 +1,30 @@
-// Vardelle's entry point.
+// Vardelle's entry point: the log, the single-instance guard, the main window and its event loop.
+#include "app/Application.h"
+#include "app/Main.h"
+#include "app/Options.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
-
-#include <QApplication>
-#include <QMainWindow>
+#include "platform/os/SingleInstance.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    VardelleApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vardelle"));
+    QApplication::setQuitOnLastWindowClosed(false);
     core::setProgramFolder(QApplication::applicationDirPath());
     core::startCore();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vardelle"));
-    window.resize(800, 600);
-    window.show();
-    const int rc = app.exec();
+    int rc = 0;
+    os::SingleInstance instance(QStringLiteral("OmbrinMutex"));
+    if (!instance.isAlreadyRunning()) {
+        if (!instance.errorString().isEmpty())
+            core::writeLog(instance.errorString());
+        applyProgramOptions();
+        TfrmMain frm;
+        frm.FormCreate(QApplication::arguments().mid(1));
+        frm.showAtStart();
+        rc = app.exec();
+    }
 
     core::finishCore();
     return rc;

@@ -23,7 +23,8 @@ public:
     void write(const QString& relative, const QByteArray& data) const { m_dir.write(relative, data); }
     bool exists(const QString& relative) const { return m_dir.exists(relative); }
 
-    // The environment programs get: the test's own, plus the given variables.
+    // The environment programs get: the test's own, a runtime folder of this program folder's own
+    // (so that programs in other folders are not taken for a running instance), plus the given variables.
     QProcessEnvironment environment() const;
     void setEnv(const QString& name, const QString& value) { m_extraEnv.insert(name, value); }
 
@@ -40,6 +41,7 @@ public:
 
 private:
     TempDir m_dir;
+    TempDir m_runtimeDir; // the programs' private runtime folder: their single-instance lock lives there
     QProcessEnvironment m_extraEnv;
 };
 

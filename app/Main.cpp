@@ -1,0 +1,162 @@
+// Vardelle's main window: construction, pages and the command guard.
+#include "app/Main.h"
+
+#include "app/AppIcon.h"
+#include "core/CommandGuard.h"
+#include "core/Error.h"
+#include "core/Log.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfrmMain* frmMain = nullptr;
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+{
+    frmMain = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vardelle"));
+    setWindowIcon(appIcon());
+    for (int i = 0; i < kRecentCount; ++i)
+        RecentNotes.append(QString());
+    createPages();
+    createMenus();
+    createToolBar();
+    createTray();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::createPages()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+
+    // Notes: the left pane with the tree, search and tag filter; the editor on the right.
+    tsNotes = new QWidget;
+    tsNotes->setObjectName(QStringLiteral("tsNotes"));
+    auto* notesLayout = new QVBoxLayout(tsNotes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Horizontal, tsNotes);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    PageControl3 = new QTabWidget(Splitter1);
+    PageControl3->setObjectName(QStringLiteral("PageControl3"));
+    tsTree = new QWidget;
+    auto* treeLayout = new QVBoxLayout(tsTree);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    Tree = new QTreeWidget(tsTree);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setHeaderHidden(true);
+    Tree->setIndentation(19);
+    treeLayout->addWidget(Tree);
+    tsSearch = new QWidget;
+    tsSearch->setObjectName(QStringLiteral("tsSearch"));
+    tsTagFilter = new QWidget;
+    tsTagFilter->setObjectName(QStringLiteral("tsTagFilter"));
+    PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
+    PageControl3->addTab(tsSearch, QStringLiteral("Search"));
+    PageControl3->addTab(tsTagFilter, QStringLiteral("Tag Filter"));
+    pnlEditor = new QWidget(Splitter1);
+    pnlEditor->setObjectName(QStringLiteral("pnlEditor"));
+    pnlEditorLayout = new QVBoxLayout(pnlEditor);
+    pnlEditorLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter1->addWidget(PageControl3);
+    Splitter1->addWidget(pnlEditor);
+    Splitter1->setStretchFactor(1, 1);
+    notesLayout->addWidget(Splitter1);
+    // The recycle notebook's tree; the recycle bin view shows it.
+    RecycleTree = new QTreeWidget(tsNotes);
+    RecycleTree->setObjectName(QStringLiteral("RecycleTree"));
+    RecycleTree->setHeaderHidden(true);
+    RecycleTree->hide();
+
+    // Reminders: the category tree and the calendar on the left, the list on the right.
+    tsReminders = new QWidget;
+    tsReminders->setObjectName(QStringLiteral("tsReminders"));
+    auto* remLayout = new QHBoxLayout(tsReminders);
+    remLayout->setContentsMargins(0, 0, 0, 0);
+    auto* remSplitter = new QSplitter(Qt::Horizontal, tsReminders);
+    auto* remLeft = new QWidget(remSplitter);
+    auto* remLeftLayout = new QVBoxLayout(remLeft);
+    remLeftLayout->setContentsMargins(0, 0, 0, 0);
+    RTree = new QTreeWidget(remLeft);
+    RTree->setObjectName(QStringLiteral("RTree"));
+    RTree->setHeaderHidden(true);
+    Calendar = new QCalendarWidget(remLeft);
+    Calendar->setObjectName(QStringLiteral("Calendar"));
+    remLeftLayout->addWidget(RTree, 1);
+    remLeftLayout->addWidget(Calendar);
+    pnlReminders = new QWidget(remSplitter);
+    pnlReminders->setObjectName(QStringLiteral("pnlReminders"));
+    new QVBoxLayout(pnlReminders);
+    remSplitter->addWidget(remLeft);
+    remSplitter->addWidget(pnlReminders);
+    remSplitter->setStretchFactor(1, 1);
+    remLayout->addWidget(remSplitter);
+
+    // Tasks: the task tree.
+    tsTasks = new QWidget;
+    tsTasks->setObjectName(QStringLiteral("tsTasks"));
+    auto* taskLayout = new QVBoxLayout(tsTasks);
+    taskLayout->setContentsMargins(0, 0, 0, 0);
+    vtTask = new QTreeWidget(tsTasks);
+    vtTask->setObjectName(QStringLiteral("vtTask"));
+    taskLayout->addWidget(vtTask);
+
+    PageControl1->addTab(tsNotes, QStringLiteral("Notes"));
+    PageControl1->addTab(tsReminders, QStringLiteral("Reminders"));
+    PageControl1->addTab(tsTasks, QStringLiteral("Tasks"));
+    setCentralWidget(PageControl1);
+
+    lblStatus = new QLabel(this);
+    statusBar()->addWidget(lblStatus, 1);
+}
+
+QAction* TfrmMain::act(const QString& name, const QString& text)
+{
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    return a;
+}
+
+void TfrmMain::addCommand(QAction* action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { core::runGuarded(handler); });
+}
+
+void TfrmMain::addTrayCommand(QAction* action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] {
+        // A command from outside the window must not run under an open dialog.
+        if (QApplication::activeModalWidget())
+            return;
+        core::runGuarded(handler);
+    });
+}
+
+bool TfrmMain::runStep(const QString& name, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        core::writeLog(name + QStringLiteral(": ") + core::exceptionText(e));
+    } catch (...) {
+        core::writeLog(name + QStringLiteral(": Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,220 @@
+// Vardelle's main window: its pages, menus, tool bar and tray icon, and the program's life cycle.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCalendarWidget;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QVBoxLayout;
+
+namespace os {
+class DriveWatch;
+class HotKeys;
+class SessionEnd;
+} // namespace os
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The identifiers of the two clipboard-note hot keys.
+    enum { HotKeyID1 = 1, HotKeyID2 = 2 };
+    static constexpr int kRecentCount = 10;
+
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Creates the long-lived objects in their fixed order; 'arguments' are the program's
+    // arguments without the program name (the first may name a notebook index to open).
+    void FormCreate(const QStringList& arguments);
+    // Frees the data objects (the notebooks, the reminders, the projects).
+    void FormDestroy();
+
+    // ----- the program's life cycle
+    void mnuExitClick();
+    // The session ends (SIGTERM, SIGHUP, the session manager): saves what Exit saves and ends.
+    void sessionEnd();
+    // The program's file has gone: asks whether to close without saving (one question at a time).
+    void programFileMissing();
+    // Another program became active: writes the open note and the notebook's index.
+    void ApplicationDeactivate();
+    // Shows the window, or, when there is no tray, keeps it reachable.
+    void showAtStart();
+
+    // ----- settings file "Vardelle.ini"
+    QString settingsFile() const;
+    // A notebook name usable as a folder name: not empty, not "." or "..", no separators or control characters.
+    static bool isPlainNotebookName(const QString& name);
+    void LoadSettings(bool OpenNotebook);
+    void SaveSettings();
+
+    // ----- tray icon, hot keys, balloon
+    void WMHotKey(int id);
+    void CoolTrayIcon1Click();
+    void CoolTrayIcon1DblClick();
+    void mnuOpenMainWindowClick();
+    void About1Click();
+    // Restores the window from the tray and brings it to the front.
+    void restoreFromTray(quint32 timestamp = 0);
+    // Hides the window in the tray (or minimises it when there is no tray).
+    void hideToTray();
+    void setTrayHint(const QString& notebookName);
+    QSystemTrayIcon* trayIcon() const { return CoolTrayIcon1; }
+    os::HotKeys* hotKeys() const { return m_hotKeys; }
+
+    // ----- the command guard: every menu, button, timer and hot-key handler runs through it
+    // Binds 'action' to 'handler': an exception the handler throws goes to the log.
+    void addCommand(QAction* action, std::function<void()> handler);
+    // Like addCommand, but ignored while a modal dialog is open (tray menu, hot keys).
+    void addTrayCommand(QAction* action, std::function<void()> handler);
+    // Runs 'step' guarded; a failure writes "<name>: <message>" to the log. False when it failed.
+    static bool runStep(const QString& name, const std::function<void()>& step);
+
+    bool isExiting() const { return m_exiting; }
+    bool isLoadingNotebook() const { return m_loadingNotebook; }
+    bool isEnding() const { return m_ending; }
+
+    // ----- the data objects the window owns for the whole run
+    // Writes the open notebook's index; with 'pack' packs it into its archive.
+    void saveNoteBook(bool pack);
+    // Writes the projects file and the recycle notebook (packed).
+    void saveProjects();
+    void saveRecycle();
+    // Opens the default notebook at start, asking when it was not packed at the last close.
+    void openDefaultNotebook(const QString& name, const QString& lastNote);
+    // Adds a note under the open notebook's root and writes the index; false when there is no notebook.
+    bool addNoteUnderRoot(const QString& caption);
+    // The open notebook's name, empty when none is open.
+    QString noteBookName() const;
+    // The identifier of the note selected in the tree, empty when none.
+    QString selectedNoteId() const;
+
+    // ----- commands of the notes workspace (filled by the notes workspace)
+    void tbAddNoteClick();
+    void tbRenameNoteClick();
+    void tbDeleteNoteClick();
+    void mnuAddNote1Click();
+    void mnuNewandPasteClick();
+    void mnuFindClick();
+    void mnuTagEditorClick();
+    void tbLockNoteClick();
+    void tbUnlockNoteClick();
+    void Notebook1Click();
+    void New2Click();
+    void SaveNotesClick();
+    void LoadHelp1Click();
+    void PopupMenu1Popup();
+    // Writes the note open in the editor to its file.
+    void EditorExit();
+    // Opens the note selected in the tree in the editor.
+    void TreeClick();
+    // Inserts text at the editor's caret and gives the editor the focus.
+    void insertIntoEditor(const QString& text);
+
+    // ----- commands of the reminders page
+    void tbAddReminderClick();
+    void New3Click();
+    void Edit1Click();
+    void Delete2Click();
+    void mnuNewStickerClick();
+    void RunMissedReminders();
+    void CalendarClick();
+
+    // ----- commands of the tasks page
+    void tbNewProject2Click();
+    void tbNewTaskClick();
+    void tbEditTaskClick();
+    void tbDeleteItemClick();
+    void mnuNewTaskClick();
+
+    // ----- scripts
+    void RunScript1Click();
+    void AlignCenter3Click();
+
+    // ----- controls (public: the pages' own code and the scripts reach them)
+    QToolBar* ToolBar1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tsNotes = nullptr;
+    QWidget* tsReminders = nullptr;
+    QWidget* tsTasks = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
+    QWidget* tsTree = nullptr;
+    QWidget* tsSearch = nullptr;
+    QWidget* tsTagFilter = nullptr;
+    QTreeWidget* Tree = nullptr;
+    QTreeWidget* RecycleTree = nullptr;
+    QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
+    QVBoxLayout* pnlEditorLayout = nullptr;
+    QTreeWidget* RTree = nullptr;
+    QCalendarWidget* Calendar = nullptr;
+    QWidget* pnlReminders = nullptr; // the reminders list and its tool bar live here
+    QTreeWidget* vtTask = nullptr;
+    QLabel* lblStatus = nullptr;
+
+    QSystemTrayIcon* CoolTrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* mnuReopen = nullptr;
+    QMenu* mnuNotebook = nullptr;
+    QMenu* mnuNotebookOpen = nullptr;
+    QMenu* NotebooksPopup = nullptr;
+
+    // The recent notes, slot 0 the most recent; always kRecentCount slots, empty ones included.
+    QStringList RecentNotes;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createPages();
+    void createMenus();
+    void createToolBar();
+    void createTray();
+    QAction* act(const QString& name, const QString& text);
+
+    // The start-up steps.
+    void registerHotKeys();
+    void releaseHotKeys();
+    void setUpScripts();
+    void createFolders();
+    void createReminders();
+    void createNoteBook();
+    void createRecycle();
+    bool openCommandLineNotebook(const QString& argument);
+    void loadProjects();
+    void showWelcomeBalloon();
+    void startWatching();
+
+    // Saves what both Exit and the session end save after the notebook and the settings:
+    // the projects, then the recycle notebook (packed), each even when the other fails.
+    void saveProjectsAndRecycle();
+    void finalClose();
+
+    QString m_programFile;
+    bool m_exiting = false;
+    bool m_loadingNotebook = false;
+    bool m_ending = false;
+    bool m_finalClose = false;
+    bool m_driveQuestionOpen = false;
+    bool m_hotKeysLogged = false;
+    int m_splitterWidth = 0;
+
+    os::HotKeys* m_hotKeys = nullptr;
+    os::SessionEnd* m_sessionEnd = nullptr;
+    os::DriveWatch* m_driveWatch = nullptr;
+};
+
+// The one main window of the run (null before it is made and after it is gone).
+extern TfrmMain* frmMain;

@@ -1,0 +1,135 @@
+// The ways the program ends: Exit, the session's end, the close button and the drive's removal;
+// and the automatic save when another program becomes active.
+#include "app/Main.h"
+
+#include "core/CommandGuard.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "platform/os/DriveWatch.h"
+#include "platform/os/HotKeys.h"
+#include "platform/os/SessionEnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+namespace {
+
+const QString kDriveQuestion = QStringLiteral(
+    "Some data can be lost. You can close program without saving latest changes (Yes). \n"
+    "Also you can plug in flash drive into the PC and close Vardelle correctly use tray icon context menu. \n"
+    "Do you wish to close Vardelle? ");
+
+} // namespace
+
+void TfrmMain::mnuExitClick()
+{
+    if (m_finalClose)
+        return;
+    m_exiting = true;
+    // Each step is guarded: whatever fails, Exit still ends the program.
+    runStep(QStringLiteral("Exit"), [this] { EditorExit(); });
+    runStep(QStringLiteral("Exit"), [this] { saveNoteBook(true); });
+    runStep(QStringLiteral("Exit"), [this] { SaveSettings(); });
+    finalClose();
+}
+
+void TfrmMain::sessionEnd()
+{
+    if (m_ending || m_finalClose)
+        return;
+    m_ending = true;
+    if (!CloseWithoutSaving) {
+        // The session's end saves everything Exit saves.
+        runStep(QStringLiteral("Session end"), [this] { EditorExit(); });
+        runStep(QStringLiteral("Session end"), [this] { saveNoteBook(true); });
+        runStep(QStringLiteral("Session end"), [this] { SaveSettings(); });
+        m_exiting = true;
+    }
+    finalClose();
+}
+
+void TfrmMain::finalClose()
+{
+    if (m_finalClose)
+        return;
+    m_finalClose = true;
+    releaseHotKeys();
+    if (m_exiting && !CloseWithoutSaving)
+        saveProjectsAndRecycle();
+    if (m_driveWatch)
+        m_driveWatch->blockSignals(true);
+    CoolTrayIcon1->hide();
+    hide();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::saveProjectsAndRecycle()
+{
+    runStep(QStringLiteral("Save projects"), [this] { saveProjects(); });
+    runStep(QStringLiteral("Save recycle bin"), [this] { saveRecycle(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (CloseWithoutSaving || m_exiting || m_ending || m_finalClose) {
+        event->accept();
+        finalClose();
+        return;
+    }
+    // The close button, Alt+F4 and the system menu only hide the program in the tray.
+    event->ignore();
+    hideToTray();
+}
+
+void TfrmMain::programFileMissing()
+{
+    if (m_driveQuestionOpen || CloseWithoutSaving || m_finalClose)
+        return;
+    m_driveQuestionOpen = true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), kDriveQuestion,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setObjectName(QStringLiteral("DriveQuestion"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const int answer = box.exec();
+    m_driveQuestionOpen = false;
+    if (answer != QMessageBox::Yes || m_finalClose)
+        return;
+    // From here on nothing is written: not the notes, not the settings, not the log.
+    CloseWithoutSaving = true;
+    finalClose();
+}
+
+void TfrmMain::ApplicationDeactivate()
+{
+    if (m_loadingNotebook || m_finalClose || m_ending || CloseWithoutSaving)
+        return;
+    runStep(QStringLiteral("Autosave"), [this] { EditorExit(); });
+    runStep(QStringLiteral("Autosave"), [this] { saveNoteBook(false); });
+}
+
+void TfrmMain::startWatching()
+{
+    m_sessionEnd = new os::SessionEnd(this);
+    connect(m_sessionEnd, &os::SessionEnd::ending, this, [this] { core::runGuarded([this] { sessionEnd(); }); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationInactive)
+            core::runGuarded([this] { ApplicationDeactivate(); });
+    });
+    m_driveWatch = new os::DriveWatch(m_programFile, 2000, this);
+    connect(m_driveWatch, &os::DriveWatch::programFileMissing, this,
+            [this] { core::runGuarded([this] { programFileMissing(); }); });
+}
+
+void TfrmMain::showAtStart()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        CoolTrayIcon1->show();
+        // Starts in the tray: no window, no task-bar button.
+        return;
+    }
+    // No tray to come back from: the window shows, so the program can always be reached.
+    show();
+}

@@ -1,0 +1,158 @@
+// The main window's menus, tool bar and tray menu.
+#include "app/Main.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+void TfrmMain::createMenus()
+{
+    // Note
+    QMenu* note = menuBar()->addMenu(QStringLiteral("Note"));
+    note->setObjectName(QStringLiteral("Note1"));
+    QAction* a = act(QStringLiteral("New1"), QStringLiteral("New"));
+    addCommand(a, [this] { tbAddNoteClick(); });
+    note->addAction(a);
+    a = act(QStringLiteral("Rename1"), QStringLiteral("Rename"));
+    addCommand(a, [this] { tbRenameNoteClick(); });
+    note->addAction(a);
+    a = act(QStringLiteral("Delete1"), QStringLiteral("Delete"));
+    addCommand(a, [this] { tbDeleteNoteClick(); });
+    note->addAction(a);
+    note->addSeparator();
+    // The editor binds its own Save As and Print actions to these.
+    note->addAction(act(QStringLiteral("rvActionSaveAs1"), QStringLiteral("Save As...")));
+    note->addAction(act(QStringLiteral("rvActionPrint1"), QStringLiteral("Print...")));
+    note->addSeparator();
+    a = act(QStringLiteral("Find1"), QStringLiteral("Find"));
+    addCommand(a, [this] { mnuFindClick(); });
+    note->addAction(a);
+    note->addSeparator();
+    a = act(QStringLiteral("Exit1"), QStringLiteral("Exit"));
+    addCommand(a, [this] { mnuExitClick(); });
+    note->addAction(a);
+
+    // Insert: the editor binds these.
+    QMenu* insert = menuBar()->addMenu(QStringLiteral("Insert"));
+    insert->setObjectName(QStringLiteral("Insert1"));
+    insert->addAction(act(QStringLiteral("rvActionInsertFile1"), QStringLiteral("File...")));
+    insert->addAction(act(QStringLiteral("rvActionInsertPicture1"), QStringLiteral("Picture...")));
+    insert->addAction(act(QStringLiteral("rvActionInsertSymbol1"), QStringLiteral("Symbol...")));
+    insert->addAction(act(QStringLiteral("rvActionInsertText1"), QStringLiteral("Text...")));
+
+    // Notebook: its Open list is made each time the menu opens.
+    mnuNotebook = menuBar()->addMenu(QStringLiteral("Notebook"));
+    mnuNotebook->setObjectName(QStringLiteral("Notebook1"));
+    connect(mnuNotebook, &QMenu::aboutToShow, this, [this] { runStep(QStringLiteral("Notebook"), [this] { Notebook1Click(); }); });
+    a = act(QStringLiteral("New2"), QStringLiteral("New"));
+    addCommand(a, [this] { New2Click(); });
+    mnuNotebook->addAction(a);
+    mnuNotebookOpen = mnuNotebook->addMenu(QStringLiteral("Open"));
+    mnuNotebookOpen->setObjectName(QStringLiteral("Open1"));
+    a = act(QStringLiteral("SaveNotes"), QStringLiteral("Save"));
+    addCommand(a, [this] { SaveNotesClick(); });
+    mnuNotebook->addAction(a);
+
+    // Reminder
+    QMenu* reminder = menuBar()->addMenu(QStringLiteral("Reminder"));
+    reminder->setObjectName(QStringLiteral("Reminder1"));
+    a = act(QStringLiteral("New3"), QStringLiteral("New"));
+    addCommand(a, [this] { New3Click(); });
+    reminder->addAction(a);
+    a = act(QStringLiteral("Edit1"), QStringLiteral("Edit"));
+    addCommand(a, [this] { Edit1Click(); });
+    reminder->addAction(a);
+    a = act(QStringLiteral("Delete2"), QStringLiteral("Delete"));
+    addCommand(a, [this] { Delete2Click(); });
+    reminder->addAction(a);
+
+    // Task
+    QMenu* task = menuBar()->addMenu(QStringLiteral("Task"));
+    task->setObjectName(QStringLiteral("Task1"));
+    a = act(QStringLiteral("AddProject1"), QStringLiteral("Add Project"));
+    addCommand(a, [this] { tbNewProject2Click(); });
+    task->addAction(a);
+    a = act(QStringLiteral("AddTask1"), QStringLiteral("Add Task"));
+    addCommand(a, [this] { tbNewTaskClick(); });
+    task->addAction(a);
+    a = act(QStringLiteral("EditTask1"), QStringLiteral("Edit Task"));
+    addCommand(a, [this] { tbEditTaskClick(); });
+    task->addAction(a);
+    a = act(QStringLiteral("DeleteTask1"), QStringLiteral("Delete Task"));
+    addCommand(a, [this] { tbDeleteItemClick(); });
+    task->addAction(a);
+
+    // Extensions
+    QMenu* ext = menuBar()->addMenu(QStringLiteral("Extensions"));
+    ext->setObjectName(QStringLiteral("Extensions1"));
+    a = act(QStringLiteral("RunScript1"), QStringLiteral("Run Script..."));
+    addCommand(a, [this] { RunScript1Click(); });
+    ext->addAction(a);
+    a = act(QStringLiteral("AlignCenter3"), QStringLiteral("Script Editor"));
+    addCommand(a, [this] { AlignCenter3Click(); });
+    ext->addAction(a);
+
+    // Help
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    a = act(QStringLiteral("LoadHelp1"), QStringLiteral("Load Help"));
+    addCommand(a, [this] { LoadHelp1Click(); });
+    help->addAction(a);
+    a = act(QStringLiteral("About1"), QStringLiteral("About"));
+    addCommand(a, [this] { About1Click(); });
+    help->addAction(a);
+}
+
+void TfrmMain::createToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("Main"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    auto button = [this](const QString& name, const QString& text, const QString& hint,
+                         std::function<void()> handler) {
+        QAction* a = act(name, text);
+        a->setToolTip(hint);
+        if (handler)
+            addCommand(a, std::move(handler));
+        ToolBar1->addAction(a);
+        return a;
+    };
+
+    QAction* newNotebook = button(QStringLiteral("tbNewNotebook"), QStringLiteral("Notebook"),
+                                  QStringLiteral("New Notebook"), [this] { New2Click(); });
+    NotebooksPopup = new QMenu(this);
+    NotebooksPopup->setObjectName(QStringLiteral("NotebooksPopup"));
+    newNotebook->setMenu(NotebooksPopup);
+    if (auto* tb = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(newNotebook)))
+        tb->setPopupMode(QToolButton::MenuButtonPopup);
+
+    button(QStringLiteral("tbAddNote"), QStringLiteral("Add"), QStringLiteral("Add Note (F7)"),
+           [this] { tbAddNoteClick(); });
+    button(QStringLiteral("tbRenameNote"), QStringLiteral("Rename"), QStringLiteral("Rename"),
+           [this] { tbRenameNoteClick(); });
+    button(QStringLiteral("tbTagEditor"), QStringLiteral("Tags"), QStringLiteral("Tag Editor"),
+           [this] { mnuTagEditorClick(); });
+    button(QStringLiteral("tbDeleteNote"), QStringLiteral("Delete"), QStringLiteral("Delete Note (Del)"),
+           [this] { tbDeleteNoteClick(); });
+    button(QStringLiteral("tbFindNote"), QStringLiteral("Find"), QStringLiteral("Find Note"),
+           [this] { mnuFindClick(); });
+    ToolBar1->addSeparator();
+    // The editor binds these.
+    button(QStringLiteral("rvActionQuickPrint1"), QStringLiteral("Print"), QStringLiteral("Print"), {});
+    button(QStringLiteral("rvActionPrintPreview1"), QStringLiteral("Preview"), QStringLiteral("Print Preview"), {});
+    button(QStringLiteral("rvActionSaveAs2"), QStringLiteral("Save"), QStringLiteral("Save to File"), {});
+    ToolBar1->addSeparator();
+    button(QStringLiteral("tbLockNote"), QStringLiteral("Lock"), QStringLiteral("Lock Note"),
+           [this] { tbLockNoteClick(); });
+    button(QStringLiteral("tbUnlockNote"), QStringLiteral("Unlock"), QStringLiteral("Unlock Note"),
+           [this] { tbUnlockNoteClick(); });
+    ToolBar1->addSeparator();
+    button(QStringLiteral("tbAddReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
+           [this] { tbAddReminderClick(); });
+    button(QStringLiteral("tbNewProject2"), QStringLiteral("Project"), QStringLiteral("Add Project"),
+           [this] { tbNewProject2Click(); });
+}

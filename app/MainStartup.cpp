@@ -1,0 +1,73 @@
+// The start of the program: the long-lived objects created in their fixed order.
+#include "app/Main.h"
+
+#include "core/Clock.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSystemTrayIcon>
+
+namespace {
+
+// Sets a flag for the life of a scope; reset also when a step throws.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    void release() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+void TfrmMain::FormCreate(const QStringList& arguments)
+{
+    m_programFile = QCoreApplication::applicationFilePath();
+    startWatching();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        CoolTrayIcon1->show();
+
+    // Every step is guarded: a step that fails is logged and the others still run.
+    runStep(QStringLiteral("Hot keys"), [this] { registerHotKeys(); });
+    runStep(QStringLiteral("Scripts"), [this] { setUpScripts(); });
+    FlagScope loading(m_loadingNotebook);
+    runStep(QStringLiteral("Folders"), [this] { createFolders(); });
+    runStep(QStringLiteral("Reminders"), [this] { createReminders(); });
+    runStep(QStringLiteral("Notebook"), [this] { createNoteBook(); });
+    runStep(QStringLiteral("Recycle bin"), [this] { createRecycle(); });
+    Calendar->setSelectedDate(core::Clock::today());
+
+    const QString first = arguments.isEmpty() ? QString() : arguments.first();
+    if (!first.isEmpty() && QFileInfo(first).isFile()) {
+        bool opened = false;
+        runStep(QStringLiteral("Open notebook"), [&] { opened = openCommandLineNotebook(first); });
+        if (!opened)
+            runStep(QStringLiteral("Settings"), [this] { LoadSettings(true); });
+        loading.release();
+        // Exit and the tasks page need the projects on this path too; the welcome balloon,
+        // the missed reminders and today's list are left out.
+        runStep(QStringLiteral("Projects"), [this] { loadProjects(); });
+        return;
+    }
+
+    runStep(QStringLiteral("Projects"), [this] { loadProjects(); });
+    runStep(QStringLiteral("Balloon"), [this] { showWelcomeBalloon(); });
+    runStep(QStringLiteral("Settings"), [this] { LoadSettings(true); });
+    loading.release();
+    runStep(QStringLiteral("Missed reminders"), [this] { RunMissedReminders(); });
+    runStep(QStringLiteral("Reminders list"), [this] { CalendarClick(); });
+}
+
+void TfrmMain::createFolders()
+{
+    UserFolder = core::programFolder() + QStringLiteral("/Notes");
+    setWindowTitle(QStringLiteral("Vardelle"));
+    QDir().mkpath(UserFolder);
+    QDir().mkpath(core::tempFolder());
+}
