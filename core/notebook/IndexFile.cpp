@@ -1,0 +1,192 @@
+// The notebook index file: writing the notes as XML and reading them back.
+#include "core/notebook/IndexFile.h"
+
+#include "core/DateText.h"
+#include "core/notebook/TNote.h"
+
+#include <QBuffer>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace core::notebook {
+namespace {
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Skips the rest of the current element, children included.
+void skipElement(QXmlStreamReader& r)
+{
+    r.skipCurrentElement();
+}
+
+QString attr(const QXmlStreamAttributes& a, QLatin1StringView name)
+{
+    return a.value(name).toString();
+}
+
+} // namespace
+
+QString xmlText(const QString& text)
+{
+    bool clean = true;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF) {
+            clean = false;
+            break;
+        }
+        if (c.isSurrogate()) {
+            clean = false;
+            break;
+        }
+    }
+    if (clean)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (char32_t c : text.toUcs4())
+        if (isXmlChar(c))
+            out.append(QString::fromUcs4(&c, 1));
+    return out;
+}
+
+bool parseBoolean(const QString& text, bool* value)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        *value = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+        *value = false;
+        return true;
+    }
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (ok) {
+        *value = n != 0;
+        return true;
+    }
+    const double d = t.toDouble(&ok);
+    if (ok) {
+        *value = d != 0.0;
+        return true;
+    }
+    return false;
+}
+
+QByteArray writeIndex(const TNoteCollection& notes)
+{
+    QByteArray out;
+    out.reserve(256 + notes.Count() * 400);
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartElement(QStringLiteral("Notebook"));
+    w.writeStartElement(QStringLiteral("Notes"));
+    for (int i = 0; i < notes.Count(); ++i)
+        notes.at(i)->Save(w);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    buffer.close();
+    while (out.startsWith('\n'))
+        out.remove(0, 1);
+    if (!out.endsWith('\n'))
+        out.append('\n');
+    return out;
+}
+
+IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out)
+{
+    IndexReadResult result;
+    QXmlStreamReader r(data);
+    auto fail = [&](const QString& why) {
+        result.ok = false;
+        result.error = QStringLiteral("line %1: %2").arg(r.lineNumber()).arg(why);
+        return result;
+    };
+
+    // The root element; its own name does not matter.
+    while (!r.atEnd() && !r.isStartElement())
+        r.readNext();
+    if (!r.isStartElement())
+        return fail(r.hasError() ? r.errorString() : QStringLiteral("no root element"));
+
+    QSet<QString> seen;
+    bool notesDone = false;
+    while (r.readNextStartElement()) {
+        if (notesDone || r.name() != QLatin1String("Notes")) {
+            skipElement(r);
+            continue;
+        }
+        notesDone = true;
+        result.hasNotes = true;
+        // Every child of "Notes" is a note, whatever its name.
+        while (r.readNextStartElement()) {
+            const QXmlStreamAttributes a = r.attributes();
+            const QString id = attr(a, QLatin1StringView("ID"));
+            TNote* note = out.AddNote(id, attr(a, QLatin1StringView("ParentID")), QString());
+            if (!a.hasAttribute(QLatin1StringView("Locked")))
+                return fail(QStringLiteral("note \"%1\" has no \"Locked\" attribute").arg(id));
+            const QString lockedText = attr(a, QLatin1StringView("Locked"));
+            if (!parseBoolean(lockedText, &note->Locked))
+                return fail(QStringLiteral("'%1' is not a valid boolean value").arg(lockedText));
+            note->Caption = attr(a, QLatin1StringView("Caption"));
+            note->CreationTime = core::zeroDateTime();
+            if (a.hasAttribute(QLatin1StringView("Created"))) {
+                if (auto dt = core::textToDateTime(attr(a, QLatin1StringView("Created"))))
+                    note->CreationTime = *dt;
+            }
+            if (a.hasAttribute(QLatin1StringView("PasswordHash")))
+                note->PasswordHash = attr(a, QLatin1StringView("PasswordHash"));
+            if (seen.contains(id))
+                result.warnings.append(QStringLiteral("Duplicate note identifier %1 at line %2")
+                                           .arg(id)
+                                           .arg(r.lineNumber()));
+            seen.insert(id);
+
+            bool tagsDone = false;
+            bool linksDone = false;
+            while (r.readNextStartElement()) {
+                if (!tagsDone && r.name() == QLatin1String("Tags")) {
+                    tagsDone = true;
+                    while (r.readNextStartElement()) {
+                        const QXmlStreamAttributes t = r.attributes();
+                        note->TagCollection.AddTag(attr(t, QLatin1StringView("TagName")),
+                                                   attr(t, QLatin1StringView("TagValue")),
+                                                   attr(t, QLatin1StringView("DefValue")));
+                        skipElement(r);
+                    }
+                } else if (!linksDone && r.name() == QLatin1String("Links")) {
+                    linksDone = true;
+                    while (r.readNextStartElement()) {
+                        const QXmlStreamAttributes l = r.attributes();
+                        // The owner is the note the link sits under, whatever the file says.
+                        note->LinkCollection.AddLink(id, attr(l, QLatin1StringView("ChildId")),
+                                                     attr(l, QLatin1StringView("Comment")));
+                        skipElement(r);
+                    }
+                } else {
+                    skipElement(r);
+                }
+            }
+        }
+    }
+    // The rest of the document must be well-formed too.
+    while (!r.atEnd())
+        r.readNext();
+    if (r.hasError())
+        return fail(r.errorString());
+    result.ok = true;
+    return result;
+}
+
+} // namespace core::notebook

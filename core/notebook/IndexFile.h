@@ -1,0 +1,33 @@
+// The notebook index file: writing the notes as XML and reading them back.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TNoteCollection;
+
+namespace core::notebook {
+
+// The index document of the notes: "Notebook" > "Notes" > "Note"*, two-space indents,
+// UTF-8 without a declaration.
+QByteArray writeIndex(const TNoteCollection& notes);
+
+struct IndexReadResult {
+    bool ok = false;
+    bool hasNotes = false;  // the root element had a "Notes" child
+    QString error;          // why the file could not be read ("line N: ...")
+    QStringList warnings;   // duplicate identifiers and the like
+};
+
+// Reads an index document into 'out' (which should be empty). On failure 'out' holds what
+// was read so far and must be thrown away.
+IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out);
+
+// "True"/"False" in any letter case, or a number (0 is false, any other true).
+bool parseBoolean(const QString& text, bool* value);
+
+// The text with every character XML 1.0 cannot hold left out.
+QString xmlText(const QString& text);
+
+} // namespace core::notebook

@@ -1,0 +1,308 @@
+// Packing a notebook folder into its cabinet archive and unpacking it again.
+#include "core/notebook/TNoteBook.h"
+
+#include "core/Error.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/notebook/CabArchive.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kPackError = QStringLiteral("Error on saving nootebook. Data was saved but not packed.");
+
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            m_set = true;
+        }
+    }
+    ~BusyCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_set = false;
+};
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool isSymLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool isRealDir(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool syncPath(const QString& path, bool directory)
+{
+    const int fd = ::open(native(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
+}
+
+// True when 'dir' is one of the folders a notebook must never pack or remove: the root,
+// the data folder, the program folder, the home folder, or a parent of them.
+bool isProtectedFolder(const QString& dir)
+{
+    const QString d = canonical(dir);
+    if (d == QLatin1String("/"))
+        return true;
+    const QString prefix = d + QLatin1Char('/');
+    for (const QString& p : {UserFolder, core::programFolder(), QDir::homePath()}) {
+        if (p.isEmpty())
+            continue;
+        const QString c = canonical(p);
+        if (c == d || c.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// Removes what earlier packs left behind when they were stopped: unfinished archives and
+// folders set aside for deletion.
+void removeLeftovers(const QString& parent, const QString& n)
+{
+    QDir dir(parent);
+    const QStringList temps = dir.entryList({n + QStringLiteral(".vrk.*.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& t : temps)
+        QFile::remove(parent + QLatin1Char('/') + t);
+    const QStringList gone = dir.entryList({QLatin1Char('.') + n + QStringLiteral(".*.del")},
+                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& g : gone)
+        DeleteFolder(parent + QLatin1Char('/') + g);
+}
+
+// The entry's path split into folder names and a file name; empty when the name could land
+// outside the folder it is unpacked into.
+QStringList safeParts(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return {};
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+        return {}; // a drive letter
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& p : parts) {
+        if (p == QLatin1String(".") || p == QLatin1String(".."))
+            return {};
+        for (QChar c : p)
+            if (c.unicode() < 0x20)
+                return {};
+    }
+    return parts;
+}
+
+} // namespace
+
+QString TNoteBook::FolderPath() const
+{
+    if (m_fileName.isEmpty())
+        return QString();
+    const QString n = TruncExt(m_fileName);
+    if (!IsValidNotebookName(n))
+        return QString();
+    const QString folder = m_fileName.left(m_fileName.lastIndexOf(QLatin1Char('/')));
+    if (folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1) != n)
+        return QString();
+    return folder;
+}
+
+QString TNoteBook::ArchivePath() const
+{
+    const QString folder = FolderPath();
+    if (folder.isEmpty())
+        return QString();
+    return folder.left(folder.lastIndexOf(QLatin1Char('/'))) + QLatin1Char('/') + TruncExt(m_fileName)
+        + QStringLiteral(".vrk");
+}
+
+void TNoteBook::Compress()
+{
+    const QString n = TruncExt(m_fileName);
+    if (n.isEmpty())
+        return;
+    const QString folder = FolderPath();
+    const QString archive = ArchivePath();
+    if (folder.isEmpty() || archive.isEmpty()) {
+        core::writeLog(QStringLiteral("Notebook \"%1\" is not packed: not a valid notebook name").arg(n));
+        return;
+    }
+    if (!isRealDir(folder))
+        return;
+    if (isProtectedFolder(folder)) {
+        core::writeLog(QStringLiteral("Notebook folder %1 is not packed: it holds other data").arg(folder));
+        return;
+    }
+    const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
+    BusyCursor busy;
+    removeLeftovers(parent, n);
+
+    // Every regular file of the folder and its subfolders; links are left out.
+    std::vector<core::cab::Entry> entries;
+    QString error;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList names;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink() || !fi.isFile())
+            continue;
+        names.append(path.mid(folder.size() + 1));
+    }
+    std::sort(names.begin(), names.end());
+    entries.reserve(static_cast<size_t>(names.size()));
+    bool ok = true;
+    for (const QString& name : names) {
+        QFile f(folder + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::ReadOnly)) {
+            error = f.fileName() + QStringLiteral(": ") + f.errorString();
+            ok = false;
+            break;
+        }
+        entries.push_back({name, f.readAll(), QFileInfo(f).lastModified()});
+    }
+
+    // Written beside the old archive, checked, and only then put in its place.
+    const QString temp = archive + QLatin1Char('.') + GetGUID() + QStringLiteral(".tmp");
+    if (ok)
+        ok = core::cab::writeCabinet(temp, entries, &error);
+    if (ok) {
+        const core::cab::ReadResult check = core::cab::readCabinet(temp);
+        ok = check.ok && check.entries.size() == entries.size();
+        for (size_t i = 0; ok && i < entries.size(); ++i)
+            ok = check.entries[i].name == entries[i].name && check.entries[i].data == entries[i].data;
+        if (!ok)
+            error = check.ok ? temp + QStringLiteral(": the written archive differs from the folder") : check.error;
+    }
+    if (ok && !syncPath(temp, false)) {
+        ok = false;
+        error = temp + QStringLiteral(": cannot be flushed to disk");
+    }
+    if (ok && ::rename(native(temp).constData(), native(archive).constData()) != 0) {
+        ok = false;
+        error = archive + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+    }
+    if (!ok) {
+        QFile::remove(temp);
+        core::writeLog(error);
+        showMessage(kPackError);
+        return;
+    }
+    syncPath(parent, true);
+
+    if (GetFileSize(archive) <= 0)
+        return;
+    // Set the folder aside in one step, so that a stop half-way through the deletion never
+    // leaves a folder that looks like an unpacked notebook.
+    const QString aside = parent + QStringLiteral("/.") + n + QLatin1Char('.') + GetGUID() + QStringLiteral(".del");
+    if (::rename(native(folder).constData(), native(aside).constData()) == 0) {
+        DeleteFolder(aside);
+    } else {
+        QFile::remove(m_fileName);
+        DeleteFolder(folder);
+    }
+}
+
+void TNoteBook::Decompress()
+{
+    const QString n = TruncExt(m_fileName);
+    if (n.isEmpty())
+        return;
+    const QString folder = FolderPath();
+    const QString archive = ArchivePath();
+    if (folder.isEmpty() || archive.isEmpty())
+        throw core::Error(QStringLiteral("\"%1\" is not a valid notebook name").arg(n));
+    if (!QFileInfo::exists(archive))
+        return;
+    if (isSymLink(folder) || isProtectedFolder(folder))
+        throw core::Error(QStringLiteral("Notebook folder %1 is not unpacked into").arg(folder));
+    const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
+    removeLeftovers(parent, n);
+    if (!QDir().mkpath(folder))
+        throw core::Error(QStringLiteral("Can't create directory ") + folder);
+
+    core::cab::ReadResult read = core::cab::readCabinet(archive);
+    if (!read.ok)
+        throw core::Error(read.error);
+
+    // The index goes last: a folder is only taken for an unpacked notebook once it is whole.
+    const QString indexName = n + QStringLiteral(".ntb");
+    std::stable_partition(read.entries.begin(), read.entries.end(),
+                          [&](const core::cab::Entry& e) { return e.name != indexName; });
+    for (const core::cab::Entry& entry : read.entries) {
+        const QStringList parts = safeParts(entry.name);
+        if (parts.isEmpty()) {
+            core::writeLog(archive + QStringLiteral(": entry \"%1\" is not unpacked").arg(entry.name));
+            continue;
+        }
+        QString dir = folder;
+        bool usable = true;
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            dir += QLatin1Char('/') + parts.at(i);
+            if (isSymLink(dir) || (QFileInfo::exists(dir) && !isRealDir(dir))) {
+                usable = false;
+                break;
+            }
+            if (!isRealDir(dir) && ::mkdir(native(dir).constData(), 0777) != 0)
+                throw core::Error(QStringLiteral("Can't create directory ") + dir);
+        }
+        if (!usable) {
+            core::writeLog(archive + QStringLiteral(": entry \"%1\" is not unpacked").arg(entry.name));
+            continue;
+        }
+        const QString target = dir + QLatin1Char('/') + parts.last();
+        if (isRealDir(target))
+            throw core::Error(QStringLiteral("Can't unpack %1: a folder has that name").arg(target));
+        // A new file renamed over the old one: a read-only file or a link is replaced, never followed.
+        const QString part = target + QStringLiteral(".part");
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(entry.data) != entry.data.size()) {
+            const QString why = out.errorString();
+            out.close();
+            QFile::remove(part);
+            throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, why));
+        }
+        out.close();
+        if (::rename(native(part).constData(), native(target).constData()) != 0) {
+            QFile::remove(part);
+            throw core::Error(QStringLiteral("Can't unpack %1").arg(target));
+        }
+        if (entry.modified.isValid())
+            QFile(target).setFileTime(entry.modified, QFileDevice::FileModificationTime);
+    }
+}

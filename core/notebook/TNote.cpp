@@ -1,0 +1,62 @@
+// One note and the notes of a notebook; a note writes its own element of the index file.
+#include "core/notebook/TNote.h"
+
+#include "core/DateText.h"
+#include "core/notebook/IndexFile.h"
+
+#include <QXmlStreamWriter>
+
+void TNote::Save(QXmlStreamWriter& w) const
+{
+    using core::notebook::xmlText;
+    w.writeStartElement(QStringLiteral("Note"));
+    w.writeAttribute(QStringLiteral("ID"), xmlText(ID));
+    w.writeAttribute(QStringLiteral("ParentID"), xmlText(ParentID));
+    w.writeAttribute(QStringLiteral("Locked"), Locked ? QStringLiteral("True") : QStringLiteral("False"));
+    w.writeAttribute(QStringLiteral("Caption"), xmlText(Caption));
+    w.writeAttribute(QStringLiteral("Created"),
+                     core::dateTimeToText(CreationTime.isValid() ? CreationTime : core::zeroDateTime()));
+    if (!PasswordHash.isEmpty())
+        w.writeAttribute(QStringLiteral("PasswordHash"), xmlText(PasswordHash));
+
+    w.writeStartElement(QStringLiteral("Tags"));
+    for (int i = 0; i < TagCollection.Count(); ++i) {
+        const TTag* tag = TagCollection.at(i);
+        w.writeStartElement(QStringLiteral("Tag"));
+        w.writeAttribute(QStringLiteral("TagName"), xmlText(tag->TagName));
+        w.writeAttribute(QStringLiteral("TagValue"), xmlText(tag->Value));
+        w.writeAttribute(QStringLiteral("DefValue"), xmlText(tag->DefaultValue));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("Links"));
+    for (int i = 0; i < LinkCollection.Count(); ++i) {
+        const TLink* link = LinkCollection.at(i);
+        w.writeStartElement(QStringLiteral("Link"));
+        w.writeAttribute(QStringLiteral("ChildId"), xmlText(link->ChildId));
+        w.writeAttribute(QStringLiteral("Comment"), xmlText(link->Comment));
+        w.writeAttribute(QStringLiteral("ParentId"), xmlText(ID));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeEndElement();
+}
+
+TNote* TNoteCollection::AddNote(const QString& ID, const QString& ParentID, const QString& Caption)
+{
+    TNote* note = Add();
+    note->ID = ID;
+    note->ParentID = ParentID;
+    note->Caption = Caption;
+    note->TagCollection.ID = ID;
+    return note;
+}
+
+void TNoteCollection::takeNotesFrom(TNoteCollection& other)
+{
+    Clear();
+    while (other.Count() > 0)
+        insertItem(other.takeItem(0));
+}

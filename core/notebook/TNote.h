@@ -1,0 +1,42 @@
+// One note of a notebook (its content lives in its own file) and the notes of a notebook.
+#pragma once
+
+#include "core/Object.h"
+#include "core/notebook/TLink.h"
+#include "core/notebook/TTag.h"
+
+#include <QDateTime>
+#include <QString>
+
+class QXmlStreamWriter;
+
+class TNote : public core::CollectionItem {
+public:
+    QString className() const override { return QStringLiteral("TNote"); }
+
+    TTagCollection TagCollection;   // owned
+    TLinkCollection LinkCollection; // owned
+    QString ID;                     // unique in its notebook; "0" for the root note
+    QString ParentID;               // "0" for the root note too
+    bool Locked = false;            // the body file is enciphered
+    QString PasswordHash;           // the password's check value while locked, else empty
+    QString Caption;
+    QDateTime CreationTime;
+
+    // Writes this note's "Note" element with its "Tags" and "Links" into the open "Notes" element.
+    void Save(QXmlStreamWriter& Notes) const;
+    // Sets ParentID and nothing else; the caller moves the tree node and saves.
+    void ChangeParent(const QString& NewParentID) { ParentID = NewParentID; }
+};
+
+class TNoteCollection : public core::TypedCollection<TNote> {
+public:
+    QString className() const override { return QStringLiteral("TNoteCollection"); }
+
+    QString CollectionDir; // the notebook folder with its trailing separator
+
+    // A new note with its identifier set (also on its tag collection).
+    TNote* AddNote(const QString& ID, const QString& ParentID, const QString& Caption);
+    // Replaces this collection's notes with 'other's (the items move over).
+    void takeNotesFrom(TNoteCollection& other);
+};

@@ -1,0 +1,248 @@
+// One notebook: file name layout, saving and loading the index, lookups.
+#include "core/notebook/TNoteBook.h"
+
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/Error.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/notebook/IndexFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+namespace {
+
+std::function<void(const QString&)>& messageHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+// The folder of a path, with its trailing separator ("" when it has none).
+QString folderOf(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+} // namespace
+
+TNoteBook::TNoteBook() = default;
+
+TNoteBook::~TNoteBook() = default;
+
+bool TNoteBook::IsValidNotebookName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool TNoteBook::IsValidNoteID(const QString& id)
+{
+    if (id.isEmpty() || id.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : id) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+void TNoteBook::setMessageHandler(std::function<void(const QString&)> handler)
+{
+    messageHandler() = std::move(handler);
+}
+
+void TNoteBook::showMessage(const QString& text)
+{
+    if (messageHandler())
+        messageHandler()(text);
+    else
+        core::writeLog(text);
+}
+
+void TNoteBook::setFileName(const QString& path)
+{
+    QString given = path;
+    given.remove(QLatin1Char('&'));
+    if (given.isEmpty()) {
+        m_fileName.clear();
+        m_notes.CollectionDir.clear();
+        m_loadBlocked = false;
+        return;
+    }
+    given = QDir::fromNativeSeparators(given);
+    if (QDir::isRelativePath(given))
+        given = QDir::current().absoluteFilePath(given);
+    const QString name = given.mid(given.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString n = TruncExt(given);
+    if (!IsValidNotebookName(n) || name.isEmpty())
+        throw core::Error(QStringLiteral("\"%1\" is not a valid notebook name").arg(n));
+
+    const QString result = LevelUp(folderOf(given)) + QLatin1Char('/') + n + QLatin1Char('/') + name;
+    if (result != m_fileName)
+        m_loadBlocked = false;
+    m_fileName = result;
+    m_notes.CollectionDir = folderOf(m_fileName);
+    if (!m_notes.CollectionDir.trimmed().isEmpty())
+        QDir().mkpath(m_notes.CollectionDir);
+}
+
+void TNoteBook::setFoundNotesCollection(const TNoteCollection& hits)
+{
+    if (&hits == &m_found)
+        return;
+    m_found.Clear();
+    for (int i = 0; i < hits.Count(); ++i) {
+        const TNote* src = hits.at(i);
+        TNote* n = m_found.AddNote(src->ID, src->ParentID, src->Caption);
+        n->Locked = src->Locked;
+        n->PasswordHash = src->PasswordHash;
+        n->CreationTime = src->CreationTime;
+    }
+}
+
+void TNoteBook::NewNotebook(const QString& path)
+{
+    setFileName(path);
+    QString caption = QDir::fromNativeSeparators(path);
+    AddRootNote(TruncExt(caption));
+}
+
+void TNoteBook::Save(bool pack)
+{
+    if (m_fileName.isEmpty())
+        return;
+    if (m_loadBlocked) {
+        core::writeLog(QStringLiteral("Notebook ") + m_fileName
+                       + QStringLiteral(" was not loaded; it is not saved over"));
+        return;
+    }
+    const QString folder = folderOf(m_fileName);
+    if (!QFileInfo(folder).isDir())
+        return;
+    const QByteArray data = core::notebook::writeIndex(m_notes);
+    QString error;
+    if (!core::writeFileAtomic(m_fileName, data, &error)) {
+        core::writeLog(error);
+        showMessage(QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file."));
+        // Packing now would store the old index and remove the folder: the notes in
+        // memory would be lost. Keep the folder instead.
+        return;
+    }
+    if (pack) {
+        try {
+            Compress();
+        } catch (const std::exception& e) {
+            core::writeLog(core::exceptionText(e));
+        }
+    }
+}
+
+bool TNoteBook::Load(bool unpack)
+{
+    if (!Tree)
+        return false;
+    m_lastError.clear();
+    auto failed = [&](const QString& message, bool block) {
+        m_lastError = message;
+        core::writeLog(message);
+        if (block)
+            m_loadBlocked = true;
+        return false;
+    };
+
+    if (!m_fileName.trimmed().isEmpty() && unpack) {
+        try {
+            Decompress();
+        } catch (const std::exception& e) {
+            return failed(core::exceptionText(e), true);
+        }
+    }
+    if (!QFileInfo(m_fileName).isFile()) {
+        // With an archive that did not give the index, keep the archive from being packed over.
+        const QString archive = ArchivePath();
+        return failed(m_fileName + QStringLiteral(" file not found"), !archive.isEmpty() && QFile::exists(archive));
+    }
+
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        core::writeLog(file.errorString());
+        return failed(QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not notebook file"), true);
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+
+    TNoteCollection fresh;
+    const core::notebook::IndexReadResult read = core::notebook::readIndex(data, fresh);
+    if (!read.ok) {
+        core::writeLog(m_fileName + QLatin1Char(' ') + read.error);
+        return failed(QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not notebook file"), true);
+    }
+    for (const QString& w : read.warnings)
+        core::writeLog(m_fileName + QStringLiteral(": ") + w);
+    if (read.hasNotes) {
+        const QString dir = m_notes.CollectionDir;
+        m_notes.takeNotesFrom(fresh);
+        m_notes.CollectionDir = dir;
+    }
+    m_loadBlocked = false;
+    FillTree(nullptr);
+    if (m_notes.Count() > 0)
+        GoToNote(m_notes.at(m_notes.Count() - 1)->ID);
+    return true;
+}
+
+void TNoteBook::Close()
+{
+    if (!m_loadBlocked)
+        Save(true);
+    if (Tree)
+        Tree->clear();
+    m_notes.Clear();
+    setFileName(QString());
+    Locked = false;
+}
+
+int TNoteBook::Find(const QString& ID) const
+{
+    for (int i = 0; i < m_notes.Count(); ++i)
+        if (m_notes.at(i)->ID == ID)
+            return i;
+    return -1;
+}
+
+int TNoteBook::FindCaption(const QString& Caption) const
+{
+    for (int i = 0; i < m_notes.Count(); ++i)
+        if (m_notes.at(i)->Caption == Caption)
+            return i;
+    return -1;
+}
+
+TNote* TNoteBook::GetNoteByID(const QString& ID) const
+{
+    const int i = Find(ID);
+    return i < 0 ? nullptr : m_notes.at(i);
+}
+
+QString TNoteBook::GetNoteName(const QString& ID) const
+{
+    const TNote* note = GetNoteByID(ID);
+    return note ? note->Caption : QString();
+}
+
+QString TNoteBook::GetFilePath(const QString& ID) const
+{
+    if (m_fileName.isEmpty() || !IsValidNoteID(ID))
+        return QString();
+    return folderOf(m_fileName) + ID + QStringLiteral(".note");
+}

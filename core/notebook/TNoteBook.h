@@ -1,0 +1,146 @@
+// One notebook: its index file, its notes, the tree it fills, and its packed archive.
+//
+// Layout of a notebook named N (N is the index file's name without its extension):
+//   <parent>/N/N.ntb        the index (XML, UTF-8, no declaration)
+//   <parent>/N/<ID>.note    one body file per note that has text (RTF, or ciphertext while locked)
+//   <parent>/N.vrk          the folder packed into a cabinet archive while the notebook is closed
+// <parent> is the data folder (UserFolder) for every notebook the program creates; a notebook
+// opened from elsewhere is packed in place, beside its own folder.
+//
+// Use by the main window:
+//   open:   nb.Close(); nb.setFileName(path); nb.Load(!indexFileExists /* unpack */);
+//   new:    nb.Close(); nb.NewNotebook(path); nb.Save(false);
+//   save:   nb.Save(false)   writes the index at once (every structural change)
+//   close:  nb.Close()       writes the index, packs the folder into N.vrk and removes the folder
+// The notebook fills 'Tree' (a QTreeWidget lent by the caller) on Load/FillTree; every node
+// carries a TNode (see TNode.h) and image indexes; set 'Images' to show icons.
+// A notebook whose index failed to load is never written or packed until it loads (IsLoadBlocked).
+#pragma once
+
+#include "core/Object.h"
+#include "core/notebook/TNote.h"
+#include "core/notebook/TNode.h"
+
+#include <QByteArray>
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class THashManager;
+class TCipherManager;
+
+class TNoteBook : public core::Object {
+public:
+    TNoteBook();
+    ~TNoteBook() override;
+    QString className() const override { return QStringLiteral("TNoteBook"); }
+
+    // ---- fields -------------------------------------------------------------------------------
+    QTreeWidget* Tree = nullptr;             // not owned; may be null
+    bool Locked = false;                     // notebook-wide lock flag (root image only)
+    QString PasswordHash;                    // notebook-wide check value (kept for scripts)
+    THashManager* HashManager = nullptr;     // lent by the main window
+    TCipherManager* CryptManager = nullptr;  // lent by the main window
+    QList<QIcon> Images;                     // the tree's image list (indexes as TNodeImage)
+
+    // The full path of the index file; empty while no notebook is open.
+    const QString& FileName() const { return m_fileName; }
+    // Applies the layout rule (the index always sits in a folder named after itself, which
+    // takes the place of the folder given), strips every "&" and creates the folder.
+    // Throws core::Error for a name that is not a valid notebook name; nothing changes then.
+    void setFileName(const QString& path);
+
+    TNoteCollection* NoteCollection() { return &m_notes; }
+    const TNoteCollection* NoteCollection() const { return &m_notes; }
+    TNoteCollection* FoundNotesCollection() { return &m_found; }
+    // Copies the given hits into this notebook's own hit list.
+    void setFoundNotesCollection(const TNoteCollection& hits);
+
+    // ---- notebook ------------------------------------------------------------------------------
+    // Sets FileName and adds the root note captioned with the name of 'path'. Neither clears
+    // nor saves.
+    void NewNotebook(const QString& path);
+    // Writes the index file (atomically); with 'pack', packs the notebook afterwards.
+    // Does nothing without a FileName or while the load is blocked.
+    void Save(bool pack);
+    // Optionally unpacks the archive, then reads the index, rebuilds the tree and selects the
+    // last note. Without a Tree it does nothing. On failure the notes in memory stay as they
+    // were, the failure is logged and kept in LastError, and the result is false.
+    bool Load(bool unpack);
+    // Saves with packing, empties the tree and the notes and leaves the notebook without a file.
+    void Close();
+
+    // Index in NoteCollection of the first note with that ID / Caption (exact), or -1.
+    int Find(const QString& ID) const;
+    int FindCaption(const QString& Caption) const;
+    TNote* GetNoteByID(const QString& ID) const;
+    QString GetNoteName(const QString& ID) const;
+    // The body file of a note: the folder of FileName + ID + ".note" (the file need not exist).
+    // Empty for an identifier that could name a path outside the folder.
+    QString GetFilePath(const QString& ID) const;
+
+    // True after an index failed to load (the file is kept as it is, nothing writes over it).
+    bool IsLoadBlocked() const { return m_loadBlocked; }
+    const QString& LastError() const { return m_lastError; }
+
+    // ---- tree and note operations ---------------------------------------------------------------
+    TNote* AddRootNote(const QString& Caption);
+    // Rebuilds the whole tree (null) or fills one node's subtree.
+    void FillTree(QTreeWidgetItem* Node = nullptr);
+    // A new note under the parent, given the parent's tags; the index is written at once.
+    TNote* Add(const QString& Caption, const QString& ParentID);
+    // Deletes the note, its descendants and their body files (through the tree); not saved.
+    void DeleteNote(const QString& ID);
+    bool GoToNote(const QString& ID);
+    QTreeWidgetItem* GetNode(const QString& ID) const;
+    QString GetNote(const QTreeWidgetItem* Node) const;
+    QTreeWidgetItem* GetRootNode() const;
+
+    // ---- packed archive ------------------------------------------------------------------------
+    // Packs the notebook folder into N.vrk (written beside the old one, checked, renamed over it),
+    // then removes the folder. A failure shows "Error on saving nootebook. Data was saved but not
+    // packed." and keeps the folder and the old archive.
+    void Compress();
+    // Unpacks N.vrk into the notebook folder; entries are never written outside it.
+    // Throws core::Error when the archive cannot be read.
+    void Decompress();
+    // The archive and the folder this notebook packs to and from (empty without a valid name).
+    QString ArchivePath() const;
+    QString FolderPath() const;
+
+    // ---- locked notes (defined with the cipher code) ---------------------------------------------
+    bool IsPasswordCorrect(const QString& NoteID, const QString& Password);
+    QString HashPassword(const QString& Password);
+    void EncryptNote(const QString& NoteID, const QString& Password);
+    void DecryptNote(const QString& NoteID, const QString& Password);
+    bool EncryptFile(const QString& FileName, const QString& Password);
+    bool DecryptFile(const QString& FileName, const QString& Password);
+    void WipeFile(const QString& FileName, int Passes);
+    QByteArray LoadDecrypted(const QString& FileName, const QString& Password); // the note's RTF bytes
+    void SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf);
+
+    // ---- shared ------------------------------------------------------------------------------
+    // A notebook name: non-empty, not "." or "..", without separators or control characters.
+    static bool IsValidNotebookName(const QString& name);
+    // A note identifier that can be used in a file name.
+    static bool IsValidNoteID(const QString& id);
+    // Shows the user a message (the main window sets a message box; by default it is logged).
+    static void setMessageHandler(std::function<void(const QString&)> handler);
+    static void showMessage(const QString& text);
+
+private:
+    void setItemImages(QTreeWidgetItem* item, int image, int selected);
+    QIcon iconFor(int image, int selected);
+    QTreeWidgetItem* findInTree(const QString& ID, bool skipWithoutData) const;
+
+    QString m_fileName;
+    TNoteCollection m_notes;
+    TNoteCollection m_found;
+    bool m_loadBlocked = false;
+    QString m_lastError;
+};

@@ -1,0 +1,358 @@
+// The notebook model and its index file: layout rule, save, load, and loads that fail.
+#include "NotebookFixture.h"
+
+#include "core/Clock.h"
+#include "core/DateText.h"
+#include "core/Error.h"
+#include "core/notebook/IndexFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace notebook_test;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+struct FixedClock {
+    FixedClock() { core::Clock::setSource([] { return QDateTime(QDate(2026, 12, 12), QTime(13, 23, 44)); }); }
+    ~FixedClock() { core::Clock::setSource({}); }
+};
+
+} // namespace
+
+class NoteBookIndex : public NotebookTest {};
+
+TEST_F(NoteBookIndex, RootOnlyNotebookIndexIsExact)
+{
+    FixedClock clock;
+    nb->NewNotebook(notes(QStringLiteral("Work.ntb")));
+    nb->Save(false);
+    EXPECT_EQ(nb->FileName(), m_dir.path() + QStringLiteral("/Work/Work.ntb"));
+    const QByteArray expected = "<Notebook>\n"
+                                "  <Notes>\n"
+                                "    <Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"Work\" "
+                                "Created=\"12/12/2026 1:23:44 PM\">\n"
+                                "      <Tags/>\n"
+                                "      <Links/>\n"
+                                "    </Note>\n"
+                                "  </Notes>\n"
+                                "</Notebook>\n";
+    EXPECT_EQ(readFile(nb->FileName()), expected);
+    EXPECT_EQ(run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), nb->FileName()}), 0);
+}
+
+TEST_F(NoteBookIndex, SaveThenLoadKeepsNotesTagsAndLinksInOrder)
+{
+    nb->NewNotebook(notes(QStringLiteral("Trip/Trip.ntb")));
+    const QString odd = QStringLiteral("K\u00e4se & <b> \"q\" 'a'\ttab\nline");
+    TNote* n1 = nb->Add(odd, QStringLiteral("0"));
+    TNote* n2 = nb->Add(QStringLiteral("Second"), n1->ID);
+    TNote* n3 = nb->Add(QStringLiteral("Third"), QStringLiteral("0"));
+    n1->TagCollection.AddTag(QStringLiteral("Urgent"), QStringLiteral("9"), odd);
+    n1->TagCollection.AddTag(QStringLiteral("Home"), QString(), QString());
+    n2->TagCollection.AddTag(QStringLiteral("Z"), QStringLiteral("z"), QStringLiteral("y"));
+    n1->LinkCollection.AddLink(n1->ID, n3->ID, odd);
+    n1->LinkCollection.AddLink(n1->ID, n2->ID, QStringLiteral("Second"));
+    n3->Locked = true;
+    n3->PasswordHash = QStringLiteral("+Uz5bHkQPDzK0Q0wjAKh23O5huLEiWLpbs0wXguA7xs=");
+    nb->Save(false);
+    const QByteArray first = readFile(nb->FileName());
+    EXPECT_EQ(run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), nb->FileName()}), 0);
+
+    QTreeWidget tree2;
+    TNoteBook other;
+    other.Tree = &tree2;
+    other.setFileName(nb->FileName());
+    ASSERT_TRUE(other.Load(false));
+    ASSERT_EQ(other.NoteCollection()->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TNote* x = nb->NoteCollection()->at(i);
+        const TNote* y = other.NoteCollection()->at(i);
+        EXPECT_EQ(y->ID, x->ID);
+        EXPECT_EQ(y->ParentID, x->ParentID);
+        EXPECT_EQ(y->Caption, x->Caption);
+        EXPECT_EQ(y->Locked, x->Locked);
+        EXPECT_EQ(y->PasswordHash, x->PasswordHash);
+        EXPECT_EQ(y->TagCollection.ID, x->ID);
+        ASSERT_EQ(y->TagCollection.Count(), x->TagCollection.Count());
+        for (int t = 0; t < x->TagCollection.Count(); ++t) {
+            EXPECT_EQ(y->TagCollection.at(t)->TagName, x->TagCollection.at(t)->TagName);
+            EXPECT_EQ(y->TagCollection.at(t)->Value, x->TagCollection.at(t)->Value);
+            EXPECT_EQ(y->TagCollection.at(t)->DefaultValue, x->TagCollection.at(t)->DefaultValue);
+            EXPECT_EQ(y->TagCollection.at(t)->NoteId, x->ID);
+        }
+        ASSERT_EQ(y->LinkCollection.Count(), x->LinkCollection.Count());
+        for (int l = 0; l < x->LinkCollection.Count(); ++l) {
+            EXPECT_EQ(y->LinkCollection.at(l)->ChildId, x->LinkCollection.at(l)->ChildId);
+            EXPECT_EQ(y->LinkCollection.at(l)->Comment, x->LinkCollection.at(l)->Comment);
+            EXPECT_EQ(y->LinkCollection.at(l)->ParentId, x->ID);
+        }
+        EXPECT_EQ(core::dateTimeToText(y->CreationTime), core::dateTimeToText(x->CreationTime));
+    }
+    other.Save(false);
+    EXPECT_EQ(readFile(other.FileName()), first);
+    // The check value is written only for the note that has one.
+    EXPECT_EQ(first.count("PasswordHash="), 1);
+}
+
+TEST_F(NoteBookIndex, LockedAttributeForms)
+{
+    const struct {
+        const char* text;
+        bool loads;
+        bool value;
+    } cases[] = {{"True", true, true},  {"false", true, false}, {"TRUE", true, true}, {"0", true, false},
+                 {"7", true, true},     {"-1", true, true},     {"yes", false, false}, {"", false, false},
+                 {nullptr, false, false}};
+    for (const auto& c : cases) {
+        TNoteCollection out;
+        const QByteArray locked = c.text ? QByteArray(" Locked=\"") + c.text + "\"" : QByteArray();
+        const QByteArray doc = "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\"" + locked
+            + " Caption=\"R\"><Tags/><Links/></Note></Notes></Notebook>";
+        const auto r = core::notebook::readIndex(doc, out);
+        EXPECT_EQ(r.ok, c.loads) << (c.text ? c.text : "(missing)");
+        if (r.ok && c.loads) {
+            EXPECT_EQ(out.at(0)->Locked, c.value) << c.text;
+        }
+    }
+}
+
+TEST_F(NoteBookIndex, CreatedTextsOfOtherFormsAndBadOnes)
+{
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"12/12/2026 1:23:44 PM", QDateTime(QDate(2026, 12, 12), QTime(13, 23, 44))},
+        {"12/12/2026", QDateTime(QDate(2026, 12, 12), QTime(0, 0))},
+        {"12.12.2026 13:23:44", QDateTime(QDate(2026, 12, 12), QTime(13, 23, 44))},
+        {"not a date", core::zeroDateTime()},
+    };
+    for (const auto& c : cases) {
+        TNoteCollection out;
+        const QByteArray doc = QByteArray("<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" "
+                                          "Caption=\"R\" Created=\"")
+            + c.text + "\"><Tags/><Links/></Note><Note ID=\"1\" ParentID=\"0\" Locked=\"False\"/></Notes></Notebook>";
+        const auto r = core::notebook::readIndex(doc, out);
+        ASSERT_TRUE(r.ok) << c.text;
+        ASSERT_EQ(out.Count(), 2) << "the load goes on after a bad date";
+        EXPECT_EQ(out.at(0)->CreationTime, c.expected) << c.text;
+        EXPECT_EQ(out.at(1)->CreationTime, core::zeroDateTime());
+    }
+}
+
+TEST_F(NoteBookIndex, LinkOwnerIsTheEnclosingNoteAndElementNamesOfNotesDoNotMatter)
+{
+    nb->setFileName(notes(QStringLiteral("L/L.ntb")));
+    writeFile(nb->FileName(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Anything><Other/><Notes>"
+              "<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"L\"><Tags/><Links/></Note>"
+              "<Item ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"><!-- c --><Tags>"
+              "<Tag TagName=\"t\" TagValue=\"v\" DefValue=\"d\"/></Tags>"
+              "<Links><Link ChildId=\"0\" Comment=\"root\" ParentId=\"X\"/><Link/></Links></Item>"
+              "</Notes><Notes><Note ID=\"ignored\" Locked=\"0\"/></Notes></Anything>");
+    ASSERT_TRUE(nb->Load(false));
+    ASSERT_EQ(nb->NoteCollection()->Count(), 2);
+    const TNote* a = nb->NoteCollection()->at(1);
+    EXPECT_EQ(a->TagCollection.at(0)->NoteId, QStringLiteral("A"));
+    ASSERT_EQ(a->LinkCollection.Count(), 2);
+    EXPECT_EQ(a->LinkCollection.at(0)->ParentId, QStringLiteral("A"));
+    EXPECT_EQ(a->LinkCollection.at(0)->Comment, QStringLiteral("root"));
+    EXPECT_EQ(a->LinkCollection.at(1)->ChildId, QString());
+    // The last note is selected.
+    EXPECT_EQ(nb->GetNote(tree->currentItem()), QStringLiteral("A"));
+}
+
+TEST_F(NoteBookIndex, IndexWithoutNotesKeepsTheNotesInMemory)
+{
+    makeWork();
+    writeFile(nb->FileName(), "<Notebook><Something/></Notebook>");
+    ASSERT_TRUE(nb->Load(false));
+    EXPECT_EQ(nb->NoteCollection()->Count(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Work"));
+    EXPECT_EQ(nb->GetNote(tree->currentItem()), b->ID);
+}
+
+TEST_F(NoteBookIndex, FileNameLayoutRule)
+{
+    const QString root = m_dir.path();
+    const struct {
+        QString given;
+        QString expected;
+    } cases[] = {
+        {root + "/Notes/Default/Default.ntb", root + "/Notes/Default/Default.ntb"},
+        {root + "/Notes/Work.ntb", root + "/Work/Work.ntb"},
+        {root + "/Notes/x/A&B.ntb", root + "/Notes/AB/AB.ntb"},
+        {root + "/Notes/x/Plan.v2.ntb", root + "/Notes/Plan.v2/Plan.v2.ntb"},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        TNoteBook n;
+        n.setFileName(c.given);
+        EXPECT_EQ(n.FileName(), c.expected) << c.given.toStdString();
+        EXPECT_EQ(n.NoteCollection()->CollectionDir,
+                  c.expected.isEmpty() ? QString() : QFileInfo(c.expected).path() + QLatin1Char('/'));
+        if (!c.expected.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(QFileInfo(c.expected).path()).isDir());
+        }
+    }
+}
+
+TEST_F(NoteBookIndex, NamesThatWouldReachOtherFoldersAreRefused)
+{
+    for (const QString& bad : {QStringLiteral("..ntb"), QStringLiteral("...ntb"), QStringLiteral(".ntb"),
+                               QStringLiteral("a\x01.ntb")}) {
+        TNoteBook n;
+        EXPECT_THROW(n.setFileName(notes(bad)), core::Error) << bad.toStdString();
+        EXPECT_TRUE(n.FileName().isEmpty());
+    }
+    EXPECT_TRUE(TNoteBook::IsValidNotebookName(QStringLiteral(".hidden")));
+    EXPECT_FALSE(TNoteBook::IsValidNotebookName(QStringLiteral("a/b")));
+    nb->setFileName(notes(QStringLiteral("W/W.ntb")));
+    EXPECT_TRUE(nb->GetFilePath(QStringLiteral("../x")).isEmpty());
+    EXPECT_TRUE(nb->GetFilePath(QStringLiteral("a/b")).isEmpty());
+    EXPECT_EQ(nb->GetFilePath(QStringLiteral("ABC")), notes(QStringLiteral("W/ABC.note")));
+}
+
+TEST_F(NoteBookIndex, NewNotebookCaptionsTheRootFromThePathGiven)
+{
+    nb->NewNotebook(notes(QStringLiteral("R&D.ntb")));
+    EXPECT_EQ(nb->FileName(), m_dir.path() + QStringLiteral("/RD/RD.ntb"));
+    ASSERT_EQ(nb->NoteCollection()->Count(), 1);
+    EXPECT_EQ(nb->NoteCollection()->at(0)->Caption, QStringLiteral("R&D"));
+    EXPECT_FALSE(QFile::exists(nb->FileName())) << "NewNotebook does not save";
+}
+
+TEST_F(NoteBookIndex, LookupsByIdentifierAndCaption)
+{
+    makeWork();
+    EXPECT_EQ(nb->Find(QStringLiteral("0")), 0);
+    EXPECT_EQ(nb->Find(b->ID), 2);
+    EXPECT_EQ(nb->Find(b->ID.toLower()), -1);
+    EXPECT_EQ(nb->FindCaption(QStringLiteral("A")), 1);
+    EXPECT_EQ(nb->FindCaption(QStringLiteral("a")), -1);
+    EXPECT_EQ(nb->GetNoteByID(a->ID), a);
+    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("none")), nullptr);
+    EXPECT_EQ(nb->GetNoteName(b->ID), QStringLiteral("B"));
+    EXPECT_EQ(nb->GetNoteName(QStringLiteral("none")), QString());
+}
+
+TEST_F(NoteBookIndex, LoadWithoutTreeDoesNothing)
+{
+    makeWork();
+    nb->Close();
+    ASSERT_TRUE(QFile::exists(notes(QStringLiteral("Work.vrk"))));
+    TNoteBook n;
+    n.setFileName(notes(QStringLiteral("Work/Work.ntb")));
+    EXPECT_FALSE(n.Load(true));
+    EXPECT_FALSE(QFile::exists(n.FileName())) << "nothing unpacked";
+    EXPECT_EQ(n.NoteCollection()->Count(), 0);
+}
+
+TEST_F(NoteBookIndex, CloseEmptiesTheNotebookAndLaterSavesWriteNothing)
+{
+    makeWork();
+    nb->Locked = true;
+    nb->Close();
+    EXPECT_TRUE(nb->FileName().isEmpty());
+    EXPECT_EQ(nb->NoteCollection()->Count(), 0);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_FALSE(nb->Locked);
+    const QStringList before = QDir(notes()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    nb->Save(true);
+    EXPECT_EQ(QDir(notes()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(NoteBookIndex, MissingIndexIsLoggedAndNotesStay)
+{
+    makeWork();
+    QFile::remove(nb->FileName());
+    EXPECT_FALSE(nb->Load(false));
+    EXPECT_TRUE(logContains(nb->FileName() + QStringLiteral(" file not found")));
+    EXPECT_EQ(nb->NoteCollection()->Count(), 3);
+}
+
+// A load that fails half-way, or an index that is not XML, leaves the notes as they were, and
+// nothing later writes over the file or packs and removes the folder.
+TEST_F(NoteBookIndex, FailedLoadNeverLosesTheFile)
+{
+    const QByteArray broken[] = {
+        "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"W\"/>"
+        "<Note ID=\"X\" ParentID=\"0\" Locked=\"yes\" Caption=\"x\"/><Note ID=\"Y\" ParentID=\"0\" "
+        "Locked=\"False\"/></Notes></Notebook>",
+        "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"W\"/>"
+        "<Note ID=\"X\" ParentID=\"0\" Caption=\"no lock\"/></Notes></Notebook>",
+        "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"W\"/></Notes>",
+        "this is not XML at all",
+        "",
+    };
+    for (const QByteArray& bad : broken) {
+        makeWork();
+        writeFile(nb->FileName(), bad);
+        Log->Clear();
+        EXPECT_FALSE(nb->Load(false));
+        EXPECT_TRUE(nb->IsLoadBlocked());
+        EXPECT_TRUE(logContains(QStringLiteral("Specified file ") + nb->FileName() + QStringLiteral("is not notebook file")))
+            << bad.constData();
+        EXPECT_EQ(nb->NoteCollection()->Count(), 3) << bad.constData();
+        const QString file = nb->FileName();
+        nb->Save(false);
+        nb->Add(QStringLiteral("later"), QStringLiteral("0"));
+        nb->Close();
+        EXPECT_EQ(readFile(file), bad);
+        EXPECT_FALSE(QFile::exists(notes(QStringLiteral("Work.vrk"))));
+        EXPECT_TRUE(QFile::exists(QFileInfo(file).path() + QStringLiteral("/") + a->ID + QStringLiteral(".note")));
+        DeleteFolder(QFileInfo(file).path());
+    }
+}
+
+TEST_F(NoteBookIndex, DuplicateIdentifiersAreLoggedAndLoad)
+{
+    nb->setFileName(notes(QStringLiteral("D/D.ntb")));
+    writeFile(nb->FileName(),
+              "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"D\"/>"
+              "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>"
+              "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B\"/>"
+              "<Note ID=\"A\" ParentID=\"B\" Locked=\"False\" Caption=\"A again\"/></Notes></Notebook>");
+    ASSERT_TRUE(nb->Load(false));
+    EXPECT_EQ(nb->NoteCollection()->Count(), 4);
+    EXPECT_TRUE(logContains(QStringLiteral("Duplicate note identifier A")));
+}
+
+TEST_F(NoteBookIndex, CharactersXmlCannotHoldAreLeftOutSoTheIndexStillLoads)
+{
+    nb->NewNotebook(notes(QStringLiteral("C.ntb")));
+    nb->Add(QStringLiteral("bell\x07here\x01"), QStringLiteral("0"));
+    nb->Save(false);
+    QTreeWidget t;
+    TNoteBook other;
+    other.Tree = &t;
+    other.setFileName(nb->FileName());
+    ASSERT_TRUE(other.Load(false));
+    EXPECT_EQ(other.NoteCollection()->at(1)->Caption, QStringLiteral("bellhere"));
+}
+
+TEST_F(NoteBookIndex, TagAssignMergesWithoutCopying)
+{
+    TTagCollection parent;
+    parent.ID = QStringLiteral("P");
+    parent.AddTag(QStringLiteral("Urgent"), QStringLiteral("9"), QStringLiteral("1"));
+    parent.AddTag(QStringLiteral("Home"), QStringLiteral("h"), QStringLiteral("dh"));
+    TTagCollection child;
+    child.ID = QStringLiteral("C");
+    child.AddTag(QStringLiteral("urgent"), QStringLiteral("5"), QStringLiteral("old"));
+    child.AddTag(QStringLiteral("Own"), QStringLiteral("o"), QStringLiteral("do"));
+    child.Assign(parent);
+    ASSERT_EQ(child.Count(), 3);
+    EXPECT_EQ(child.at(0)->TagName, QStringLiteral("urgent"));
+    EXPECT_EQ(child.at(0)->Value, QStringLiteral("5"));
+    EXPECT_EQ(child.at(0)->DefaultValue, QStringLiteral("1"));
+    EXPECT_EQ(child.at(1)->Value, QStringLiteral("o"));
+    EXPECT_EQ(child.at(2)->TagName, QStringLiteral("Home"));
+    EXPECT_EQ(child.at(2)->Value, QStringLiteral("dh"));
+    EXPECT_EQ(child.at(2)->NoteId, QStringLiteral("C"));
+    EXPECT_TRUE(child.TagExists(QStringLiteral("HOME")));
+    EXPECT_EQ(child.GetTag(QStringLiteral("nothing")), nullptr);
+}

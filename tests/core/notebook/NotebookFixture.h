@@ -1,0 +1,98 @@
+// Shared set-up of the notebook tests: a data folder, a tree, a captured log and messages.
+#pragma once
+
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/notebook/TNoteBook.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace notebook_test {
+
+class NotebookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldProgramFolder = core::programFolder();
+        core::setProgramFolder(m_dir.path());
+        UserFolder = m_dir.file(QStringLiteral("Notes"));
+        QDir().mkpath(UserFolder);
+        Log = new TLog;
+        TNoteBook::setMessageHandler([this](const QString& m) { messages.append(m); });
+        tree = std::make_unique<QTreeWidget>();
+        nb = std::make_unique<TNoteBook>();
+        nb->Tree = tree.get();
+    }
+    void TearDown() override
+    {
+        nb.reset();
+        tree.reset();
+        TNoteBook::setMessageHandler({});
+        delete Log;
+        Log = nullptr;
+        UserFolder.clear();
+        core::setProgramFolder(m_oldProgramFolder);
+    }
+
+    QString notes(const QString& rel = QString()) const
+    {
+        return rel.isEmpty() ? UserFolder : UserFolder + QLatin1Char('/') + rel;
+    }
+    QStringList logLines() const { return Log->lines(); }
+    bool logContains(const QString& text) const
+    {
+        for (const QString& l : Log->lines())
+            if (l.contains(text))
+                return true;
+        return false;
+    }
+
+    // A notebook "Work" with the root, A under the root, B under A; A and B have body files.
+    void makeWork()
+    {
+        nb->NewNotebook(notes(QStringLiteral("Work/Work.ntb")));
+        a = nb->Add(QStringLiteral("A"), QStringLiteral("0"));
+        b = nb->Add(QStringLiteral("B"), a->ID);
+        writeBody(a->ID, "{\\rtf1 A}");
+        writeBody(b->ID, "{\\rtf1 B}");
+        nb->Save(false);
+    }
+    void writeBody(const QString& id, const QByteArray& data)
+    {
+        testing_support::writeFile(nb->GetFilePath(id), data);
+    }
+
+    testing_support::TempDir m_dir;
+    QString m_oldProgramFolder;
+    std::unique_ptr<QTreeWidget> tree;
+    std::unique_ptr<TNoteBook> nb;
+    QStringList messages;
+    TNote* a = nullptr;
+    TNote* b = nullptr;
+};
+
+// Runs a program; gives its exit code (-1 when it could not run) and its output.
+inline int run(const QString& program, const QStringList& args, QByteArray* output = nullptr,
+               const QString& workDir = QString())
+{
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace notebook_test
