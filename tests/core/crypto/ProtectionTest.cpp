@@ -1,0 +1,133 @@
+// The coding run over streams, files and strings: chunks, progress, in-place coding and truncation.
+#include "core/crypto/Cipher.h"
+#include "core/crypto/Protection.h"
+
+#include "CryptoOracle.h"
+#include "tests/support/TempDir.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include <random>
+
+using testing_support::TempDir;
+
+namespace {
+
+// A coding object that records what it is asked and adds 1 to every byte when encoding.
+class Recorder : public TProtection {
+public:
+    std::vector<qint64> buffers;
+    int begins = 0, ends = 0;
+    void BeginCoding(TPAction a) override { ++begins; TProtection::BeginCoding(a); }
+    void EndCoding(TPAction a) override { ++ends; TProtection::EndCoding(a); }
+    void ProcessBuffer(uint8_t* buffer, qint64 size, TPAction a) override
+    {
+        buffers.push_back(size);
+        for (qint64 i = 0; i < size; ++i)
+            buffer[i] = static_cast<uint8_t>(buffer[i] + (a == paEncode ? 1 : -1));
+    }
+};
+
+TEST(ProcessStream, ChunksAndProgress)
+{
+    Recorder rec;
+    std::vector<std::pair<qint64, qint64>> progress;
+    ProgressHook.handler = [&](TProtection* sender, qint64 cur, qint64 max) {
+        EXPECT_EQ(sender, &rec);
+        progress.emplace_back(cur, max);
+    };
+    QByteArray data(10000, 'a');
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadWrite);
+    rec.ProcessStream(&buf, nullptr, -1, paEncode);
+    ProgressHook = TProgressEvent();
+    EXPECT_EQ(rec.buffers, (std::vector<qint64>{4096, 4096, 1808}));
+    EXPECT_EQ(progress, (std::vector<std::pair<qint64, qint64>>{{0, 10000}, {4096, 10000}, {8192, 10000}, {10000, 10000}, {0, 0}}));
+    EXPECT_EQ(data, QByteArray(10000, 'b'));
+    EXPECT_EQ(rec.begins, 1);
+    EXPECT_EQ(rec.ends, 1);
+}
+
+TEST(ProcessStream, ProgressOfAGoneOwnerIsNotCalled)
+{
+    Recorder rec;
+    int calls = 0;
+    {
+        auto owner = std::make_shared<int>(0);
+        ProgressHook.handler = [&](TProtection*, qint64, qint64) { ++calls; };
+        ProgressHook.owner = owner;
+        ProgressHook.hasOwner = true;
+    }
+    QByteArray data(10, 'a');
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadWrite);
+    rec.ProcessStream(&buf, nullptr, -1, paEncode);
+    ProgressHook = TProgressEvent();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(ProcessString, AnEmptyTextSkipsTheCoder)
+{
+    Recorder rec;
+    EXPECT_EQ(rec.ProcessString(QString(), paEncode), QString());
+    EXPECT_EQ(rec.ProcessString(QString(), paDecode), QString());
+    EXPECT_EQ(rec.begins, 0);
+    EXPECT_TRUE(rec.buffers.empty());
+}
+
+TEST(ProcessString, EncodesKeyBytesAsBase64AndBack)
+{
+    Recorder rec;
+    EXPECT_EQ(rec.ProcessString(QStringLiteral("abc"), paEncode), QStringLiteral("YmNk")); // "bcd"
+    EXPECT_EQ(rec.ProcessString(QStringLiteral("YmNk"), paDecode), QStringLiteral("abc"));
+    // A text the legacy code page can hold travels as its legacy bytes, any other as UTF-8.
+    for (const QString& text : {QStringLiteral("p\u00E4ss\u20AC"), QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C")})
+        EXPECT_EQ(rec.ProcessString(rec.ProcessString(text, paEncode), paDecode), text);
+}
+
+class ProcessFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    TCipher_Blowfish bf{QStringLiteral("file key")};
+    oracle::SystemCipher ref{QByteArray("file key")};
+    QByteArray data = [] {
+        std::mt19937 rng(5);
+        return oracle::randomBytes(rng, 10000);
+    }();
+};
+
+TEST_F(ProcessFileTest, ALongerDestinationIsCutToTheSourceLength)
+{
+    dir.write(QStringLiteral("src"), data);
+    dir.write(QStringLiteral("dst"), QByteArray(20000, 'z'));
+    bf.ProcessFile(dir.file(QStringLiteral("src")), dir.file(QStringLiteral("dst")), paEncode);
+    EXPECT_EQ(dir.read(QStringLiteral("dst")), ref.encipher(data));
+    EXPECT_EQ(dir.read(QStringLiteral("src")), data);
+}
+
+TEST_F(ProcessFileTest, SameNameOrBlankDestinationCodesInPlace)
+{
+    dir.write(QStringLiteral("f"), data);
+    bf.ProcessFile(dir.file(QStringLiteral("f")), dir.file(QStringLiteral("f")), paEncode);
+    EXPECT_EQ(dir.read(QStringLiteral("f")), ref.encipher(data));
+    bf.ProcessFile(dir.file(QStringLiteral("f")), QStringLiteral("  "), paDecode);
+    EXPECT_EQ(dir.read(QStringLiteral("f")), data);
+}
+
+// File names differ by letter case here: a name in other letters is another file.
+TEST_F(ProcessFileTest, NamesInOtherLetterCaseAreOtherFiles)
+{
+    dir.write(QStringLiteral("x.note"), data);
+    bf.ProcessFile(dir.file(QStringLiteral("x.note")), dir.file(QStringLiteral("X.note")), paEncode);
+    EXPECT_EQ(dir.read(QStringLiteral("x.note")), data);
+    EXPECT_EQ(dir.read(QStringLiteral("X.note")), ref.encipher(data));
+}
+
+TEST_F(ProcessFileTest, AMissingSourceRaisesAndMakesNothing)
+{
+    EXPECT_THROW(bf.ProcessFile(dir.file(QStringLiteral("none")), dir.file(QStringLiteral("out")), paEncode), core::Error);
+    EXPECT_FALSE(dir.exists(QStringLiteral("out")));
+}
+
+} // namespace
