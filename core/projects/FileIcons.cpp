@@ -1,0 +1,80 @@
+// File and folder icons, numbered in the order they were first asked for.
+#include "core/projects/FileIcons.h"
+
+#include "core/Error.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QList>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+
+namespace core::projects {
+namespace {
+
+struct IconList {
+    QHash<QString, int> byKind;
+    QList<QIcon> icons;
+};
+
+IconList& iconList()
+{
+    static IconList list;
+    return list;
+}
+
+QString kindOf(const QFileInfo& info)
+{
+    if (info.isDir())
+        return info.isRoot() ? QStringLiteral("drive") : QStringLiteral("folder");
+    if (info.isExecutable())
+        return QStringLiteral("program:") + info.suffix().toLower();
+    static const QMimeDatabase mime;
+    return QStringLiteral("file:") + mime.mimeTypeForFile(info).name();
+}
+
+} // namespace
+
+QIcon systemImage(int index)
+{
+    const IconList& list = iconList();
+    if (index < 0 || index >= list.icons.size())
+        return QIcon();
+    return list.icons.at(index);
+}
+
+} // namespace core::projects
+
+int GetImageIndex(const QString& fileName)
+{
+    using namespace core::projects;
+    if (fileName.isEmpty())
+        return -1;
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return -1;
+    IconList& list = iconList();
+    const QString kind = kindOf(info);
+    auto it = list.byKind.constFind(kind);
+    if (it != list.byKind.constEnd())
+        return it.value();
+    QIcon icon;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QFileIconProvider provider;
+        icon = provider.icon(info);
+    }
+    list.icons.append(icon);
+    const int index = static_cast<int>(list.icons.size()) - 1;
+    list.byKind.insert(kind, index);
+    return index;
+}
+
+QString GetAppFolderPath()
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (path.isEmpty())
+        throw core::Error(QStringLiteral("SHGetPathFromIDList failed : invalid pidl"));
+    return path;
+}

@@ -1,0 +1,41 @@
+// What the projects model asks of its host program.
+#include "core/projects/ProjectHost.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace core::projects {
+namespace {
+
+int g_taskImageIndex = 10;
+ConfirmFunction g_confirm;
+
+} // namespace
+
+int taskImageIndex()
+{
+    return g_taskImageIndex;
+}
+
+void setTaskImageIndex(int index)
+{
+    g_taskImageIndex = index;
+}
+
+void setConfirm(ConfirmFunction confirm)
+{
+    g_confirm = std::move(confirm);
+}
+
+bool confirm(const QString& question)
+{
+    if (g_confirm)
+        return g_confirm(question);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    return QMessageBox::question(nullptr, QApplication::applicationName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+} // namespace core::projects

@@ -1,0 +1,46 @@
+// Shared bits of the projects tests: the tree fixture and a scripted confirmation box.
+#pragma once
+
+#include "TestConfig.h"
+#include "core/projects/ProjectHost.h"
+#include "core/projects/TSFProjectManager.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace projects_test {
+
+// Loads tests/data/projects/<name> into the manager.
+inline void loadFixture(TSFProjectManager& pm, const QString& name)
+{
+    const QByteArray data = testing_support::readFile(QStringLiteral(VARDELLE_TEST_DATA_DIR "/projects/") + name);
+    ASSERT_FALSE(data.isEmpty()) << name.toStdString();
+    QString error;
+    ASSERT_TRUE(TSFProjectManager::parseXml(data, pm.Projects(), &error)) << error.toStdString();
+}
+
+inline QStringList taskIds(const TSFProject& project)
+{
+    QStringList ids;
+    for (int i = 0; i < project.Tasks().Count(); ++i)
+        ids << project.Tasks().at(i)->ID();
+    return ids;
+}
+
+// Answers every question with the given answer and remembers the questions.
+class ScriptedConfirm {
+public:
+    explicit ScriptedConfirm(bool answer)
+    {
+        core::projects::setConfirm([this, answer](const QString& q) {
+            questions << q;
+            return answer;
+        });
+    }
+    ~ScriptedConfirm() { core::projects::setConfirm({}); }
+    QStringList questions;
+};
+
+} // namespace projects_test

@@ -1,0 +1,97 @@
+// Two programs sharing one projects file: each one's changes survive the other's writes.
+#include "ProjectsFixture.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <memory>
+
+using namespace projects_test;
+using testing_support::TempDir;
+
+namespace {
+
+// One running copy of the helper program.
+class Writer {
+public:
+    explicit Writer(const QString& file)
+    {
+        m_process.setProgram(QStringLiteral(PROJECTS_FILE_TOOL));
+        m_process.start();
+        EXPECT_TRUE(m_process.waitForStarted(10000));
+        EXPECT_EQ(send("open " + file), "ok");
+    }
+    ~Writer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            send("quit");
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+        }
+    }
+    QString send(const QString& command)
+    {
+        m_process.write((command + "\n").toUtf8());
+        m_process.waitForBytesWritten(5000);
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(10000))
+                return QStringLiteral("no answer");
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
+struct Step {
+    int writer;
+    const char* command;
+};
+
+struct Order {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+class TwoWriters : public ::testing::TestWithParam<Order> {};
+
+} // namespace
+
+TEST_P(TwoWriters, TheFileHoldsTheChangesOfBoth)
+{
+    TempDir dir;
+    dir.write("Tasks.xml", testing_support::readFile(VARDELLE_TEST_DATA_DIR "/projects/three-tasks.xml"));
+    // Both read the file before either writes.
+    Writer first(dir.file("Tasks.xml"));
+    Writer second(dir.file("Tasks.xml"));
+    Writer* writers[] = {&first, &second};
+    for (const Step& step : GetParam().steps)
+        EXPECT_TRUE(writers[step.writer]->send(step.command).startsWith("ok")) << step.command;
+
+    TSFProjectManager pm;
+    pm.setFileName(dir.file("Tasks.xml"));
+    ASSERT_TRUE(pm.Load());
+    ASSERT_EQ(pm.Projects().Count(), 1);
+    const TSFProject* p = pm.Projects().at(0);
+    ASSERT_EQ(p->Tasks().Count(), 3) << taskIds(*p).join(' ').toStdString();
+    EXPECT_EQ(p->Tasks().at(0)->ID(), "T1");
+    EXPECT_EQ(p->Tasks().at(0)->TaskName(), "Letters sent");
+    EXPECT_EQ(p->Tasks().at(1)->ID(), "T3");
+    EXPECT_EQ(p->Tasks().at(1)->fileList(), QStringList{"/home/ann/taxes.ods"});
+    EXPECT_EQ(p->Tasks().at(1)->Description(), "due soon");
+    EXPECT_EQ(p->Tasks().at(2)->TaskName(), "Buy stamps");
+    EXPECT_EQ(p->Tasks().at(2)->ParentID(), "P");
+    EXPECT_FALSE(dir.exists("Tasks.xml.bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TwoWriters,
+    ::testing::Values(
+        Order{"AddFirst", {{0, "add-task P Buy stamps"}, {1, "rename T1 Letters sent"}, {1, "delete T2"}}},
+        Order{"AddLast", {{1, "rename T1 Letters sent"}, {1, "delete T2"}, {0, "add-task P Buy stamps"}}},
+        Order{"Interleaved", {{1, "rename T1 Letters sent"}, {0, "add-task P Buy stamps"}, {1, "delete T2"}}}),
+    [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
