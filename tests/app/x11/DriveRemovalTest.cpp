@@ -1,0 +1,47 @@
+// The program's folder disappears while Vardelle runs: it asks, and Yes ends it with nothing written.
+#include "tests/app/x11/X11Helpers.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace testing_support;
+using x11_support::findWindows;
+using x11_support::tool;
+
+namespace {
+
+TEST(DriveRemoval, YesEndsTheProgramAndWritesNothing)
+{
+    ProgramFolder folder;
+    auto p = folder.start(QStringLiteral("Vardelle"));
+    ASSERT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Temp")); }));
+    QThread::msleep(500);
+
+    const QString moved = folder.path() + QStringLiteral("-moved");
+    ASSERT_TRUE(QDir().rename(folder.path(), moved));
+    const QDateTime logTime = QFileInfo(moved + QStringLiteral("/Vardelle.log")).lastModified();
+    const QByteArray logText = readFile(moved + QStringLiteral("/Vardelle.log"));
+
+    QStringList boxes;
+    EXPECT_TRUE(waitUntil([&] { return !(boxes = findWindows(QStringLiteral("^Confirm$"))).isEmpty(); }, 8000))
+        << "no question";
+    EXPECT_EQ(p->state(), QProcess::Running) << "the program must wait for the answer";
+    if (!boxes.isEmpty())
+        tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.first(),
+                                        QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(p->waitForFinished(8000)) << "Yes did not end the program";
+    if (p->state() != QProcess::NotRunning)
+        terminateAndWait(*p);
+
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/Vardelle.ini")));
+    EXPECT_EQ(QFileInfo(moved + QStringLiteral("/Vardelle.log")).lastModified(), logTime);
+    EXPECT_EQ(readFile(moved + QStringLiteral("/Vardelle.log")), logText);
+    EXPECT_FALSE(QFileInfo::exists(folder.path())) << "something was written where the folder was";
+    QDir().rename(moved, folder.path()); // so that the test's folder is cleaned up
+}
+
+} // namespace
