@@ -1,0 +1,54 @@
+// What a due reminder can do on the system, as replaceable services, and the sticker-window hook.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TReminder;
+
+namespace core::reminders {
+
+struct MailMessage;
+
+// The operations reminders use to reach the system. Each member starts as the real
+// operation; tests put fakes in their place and restoreReminderServices() brings the
+// real ones back.
+struct ReminderServices {
+    // Starts a program with an argument list (no shell) without waiting; false when it cannot start.
+    std::function<bool(const QString& program, const QStringList& args, const QString& workDir)> startProgram;
+    // Opens a file that is not a program with the desktop's handler.
+    std::function<bool(const QString& file)> openDocument;
+    // Sends a file to the printer.
+    std::function<bool(const QString& file)> printFile;
+    // Asks the system to switch the computer off; true when the request was accepted.
+    std::function<bool()> powerOff;
+    // Ends the first of the user's own processes named so (no folder, no extension, any
+    // letter case); returns what ProcessList's KillProcess gave, or 1 when none was found.
+    std::function<int(const QString& name)> closeProgram;
+    // Plays a sound file, returning at once; a later sound stops an earlier one.
+    std::function<void(const QString& file)> playSound;
+    // Sends one mail; throws core::Error when it cannot be sent.
+    std::function<void(const MailMessage& message)> sendMail;
+    // The program folder where Pellory is looked for.
+    std::function<QString()> programFolder;
+};
+
+ReminderServices& reminderServices();
+void restoreReminderServices();
+
+// The main window's sticker window. When Pellory does not stand beside the program,
+// TReminder::ShowText calls this hook with the reminder; the main window sets it at
+// start to open a new sticker window for the reminder (top edge 32 pixels, right edge
+// 32 pixels from the screen's, text, caption, next date, colour, shown modeless).
+// Without a hook the text is not shown and a line is logged.
+using StickerWindowHook = std::function<void(TReminder& reminder)>;
+void setStickerWindowHook(StickerWindowHook hook);
+const StickerWindowHook& stickerWindowHook();
+
+// Whether the file is a program to start directly (an ELF file or a "#!" script with
+// the execute bit); anything else is opened with the desktop's handler.
+bool isProgramFile(const QString& path);
+
+} // namespace core::reminders

@@ -1,0 +1,360 @@
+// The reminders file, the minute timer, the due tests and the periodical rules.
+#include "core/reminders/ReminderCollection.h"
+
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/CommandGuard.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/reminders/Calendar.h"
+#include "core/reminders/ReminderFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace core::reminders;
+
+namespace {
+
+// Far enough for any rule: a year-day count of 366 comes round within eight years.
+constexpr int kNextDateSearchDays = 366 * 9;
+// How many days back a late tick looks for a periodical reminder's due minute.
+constexpr int kLateTickDays = 400;
+
+bool isAnnual(const TReminder& r)
+{
+    return r.ReminderType == rtHoliday || r.ReminderType == rtBirthday;
+}
+
+bool startedBy(const TReminder& r, const QDateTime& aDate)
+{
+    return minuteOf(r.DateTime) <= minuteOf(aDate);
+}
+
+// Whether day = k * n for some k from 1 to (daysInPeriod div n) + 1.
+bool isCountedDay(int day, int n, int daysInPeriod, bool onlyFirst)
+{
+    if (n <= 0)
+        return false;
+    if (day == n)
+        return true;
+    if (onlyFirst)
+        return false;
+    const int last = daysInPeriod / n + 1;
+    for (int k = 2; k <= last; ++k) {
+        if (day == k * n)
+            return true;
+    }
+    return false;
+}
+
+// Rolls an annual reminder's next date forward by whole years until it is not before 'day'.
+void rollAnnual(TReminder& r, const QDate& day)
+{
+    for (int i = 0; i < 10000 && r.NextTime.date() < day; ++i)
+        r.NextTime = oneYearLater(r.NextTime);
+}
+
+} // namespace
+
+TReminderCollection::TReminderCollection() : m_timer(std::make_unique<QTimer>())
+{
+    m_createdMinute = minuteOf(core::Clock::now());
+    m_timer->setInterval(60000);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), core::guarded([this] { CheckReminders(); }));
+    m_timer->start();
+}
+
+TReminderCollection::~TReminderCollection() = default;
+
+TReminder* TReminderCollection::CreateReminder()
+{
+    TReminder* r = Add();
+    r->ID = GetGUID();
+    return r;
+}
+
+bool TReminderCollection::Load(QString* error)
+{
+    if (!QFileInfo(m_fileName).isFile()) {
+        Clear();
+        core::writeLog(m_fileName + QStringLiteral(" file not found (reminders info)"));
+        return true;
+    }
+    QFile f(m_fileName);
+    QString why;
+    std::vector<std::unique_ptr<TReminder>> fresh;
+    bool ok = false;
+    if (!f.open(QIODevice::ReadOnly))
+        why = QStringLiteral("%1: %2").arg(m_fileName, f.errorString());
+    else
+        ok = parseRemindersFile(f.readAll(), m_fileName, fresh, &why);
+    if (!ok) {
+        core::writeLog(QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not reminders file"));
+        core::writeLog(why);
+        m_loadFailed = true;
+        if (error)
+            *error = why;
+        return false;
+    }
+    Clear();
+    const QDate today = core::Clock::today();
+    for (auto& r : fresh) {
+        // Annual reminders whose next date lies in an earlier year come to this year.
+        if (isAnnual(*r) && r->NextTime.date().isValid() && r->NextTime.date().year() < today.year())
+            rollAnnual(*r, QDate(today.year(), 1, 1));
+        append(std::move(r));
+    }
+    m_loadFailed = false;
+    UpdateTree();
+    return true;
+}
+
+void TReminderCollection::Save()
+{
+    if (m_fileName.isEmpty() || CloseWithoutSaving)
+        return;
+    if (!QFileInfo(m_fileName).absoluteDir().exists())
+        return;
+    if (m_loadFailed && QFileInfo::exists(m_fileName)) {
+        const QString aside = core::copyAside(m_fileName);
+        if (aside.isEmpty()) {
+            core::writeLog(QStringLiteral("Can't save reminders to the ") + m_fileName +
+                           QStringLiteral(" file: it failed to load and could not be copied aside."));
+            return;
+        }
+        core::writeLog(QStringLiteral("The reminders file that failed to load is kept as ") + aside);
+    }
+    m_loadFailed = false;
+    QString why;
+    if (!core::writeFileAtomic(m_fileName, remindersFileText(*this), &why)) {
+        if (Log)
+            Log->Add(QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file."));
+    }
+}
+
+TReminder* TReminderCollection::GetById(const QString& id) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (at(i)->ID == id)
+            return at(i);
+    }
+    return nullptr;
+}
+
+void TReminderCollection::CheckReminders()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    const QDateTime now = minuteOf(core::Clock::now());
+    QDateTime from = m_lastChecked.isValid() ? m_lastChecked.addSecs(60) : m_createdMinute;
+    if (m_lastChecked.isValid() && m_lastChecked > now)
+        from = now; // the clock went back: look at this minute only
+    if (from <= now) {
+        for (int i = 0; i < Count(); ++i) {
+            TReminder* r = at(i);
+            if (!r->Completed)
+                core::runGuarded([&] { checkOne(*r, from, now); });
+        }
+        m_lastChecked = now;
+    }
+    m_checking = false;
+}
+
+void TReminderCollection::checkOne(TReminder& r, const QDateTime& from, const QDateTime& to)
+{
+    switch (r.ReminderType) {
+    case rtOnce:
+    case rtStartIn: {
+        // A repetition that falls in the same late window runs too, each minute once.
+        for (int guard = 0; guard < 1000 && !r.Completed; ++guard) {
+            const QDateTime due = minuteOf(r.NextTime);
+            if (due < from || due > to || r.lastRunMinute() == due)
+                break;
+            r.setLastRunMinute(due);
+            r.Run();
+        }
+        return;
+    }
+    case rtHoliday:
+    case rtBirthday: {
+        // A day that passed while nobody watched is not run late: the next year's is due.
+        if (r.NextTime.date() < from.date())
+            rollAnnual(r, from.date());
+        const QDate day = r.NextTime.date();
+        if (day > to.date() || r.lastRunMinute().date() == day)
+            return;
+        r.setLastRunMinute(day == to.date() ? to : QDateTime(day, QTime(23, 59)));
+        r.Run();
+        r.NextTime = oneYearLater(r.NextTime);
+        return;
+    }
+    case rtPeriodical: {
+        if (isNoNextDate(r.NextTime))
+            return;
+        const QTime at(r.NextTime.time().hour(), r.NextTime.time().minute());
+        QDateTime due;
+        for (int back = 0; back <= kLateTickDays; ++back) {
+            const QDate day = to.date().addDays(-back);
+            if (day < from.date())
+                break;
+            const QDateTime candidate(day, at);
+            if (candidate < from || candidate > to)
+                continue;
+            if (periodMatches(r, candidate)) {
+                due = candidate;
+                break;
+            }
+        }
+        if (!due.isValid() || r.lastRunMinute() == due)
+            return;
+        r.setLastRunMinute(due);
+        r.Run();
+        r.NextTime = nextPeriodicalDate(r, due);
+        return;
+    }
+    }
+}
+
+bool TReminderCollection::periodMatches(const TReminder& r, const QDateTime& aDate)
+{
+    const TPeriod& p = r.Period;
+    const int n = p.DayCount;
+    const QDate date = aDate.date();
+    if (n == 1 && p.ByDays && startedBy(r, aDate))
+        return true;
+    if (p.ByDays) {
+        switch (p.PeriodMeasure) {
+        case pmWeek: {
+            const int d = date.dayOfWeek();
+            return d == n || (!p.RunOnceOnly && (d == 2 * n || d == 3 * n));
+        }
+        case pmMonth: {
+            const WeekDate wd = weekDateOf(date);
+            return isCountedDay(date.day(), n, QDate(wd.Year, wd.Month, 1).daysInMonth(), p.RunOnceOnly);
+        }
+        case pmYear: {
+            const WeekDate wd = weekDateOf(date);
+            return isCountedDay(date.dayOfYear(), n, QDate(wd.Year, 1, 1).daysInYear(), p.RunOnceOnly);
+        }
+        default:
+            return false;
+        }
+    }
+    const WeekDate wd = weekDateOf(date);
+    if (!startedBy(r, aDate) || !p.MonthOfYear[wd.Month] || !p.DayOfWeek[wd.Day])
+        return false;
+    // Week 5 has no box of its own; only the last-week box can take it.
+    if (wd.Week <= 4 && p.WeekOfMonth[wd.Week])
+        return true;
+    return p.LastWeek && wd.Week == lastDayWeekNumber(date.year(), date.month());
+}
+
+QDateTime TReminderCollection::nextPeriodicalDate(const TReminder& r, const QDateTime& aDate)
+{
+    const TPeriod& p = r.Period;
+    if (p.RunOnceOnly && !p.ByDays)
+        return noNextDate();
+    if (p.ByDays) {
+        const int limit = p.PeriodMeasure == pmWeek ? 7 : p.PeriodMeasure == pmMonth ? 31 : 366;
+        if (p.DayCount != 1 && (p.PeriodMeasure > pmYear || p.DayCount < 1 || p.DayCount > limit))
+            return noNextDate();
+    } else {
+        bool anyDay = false, anyMonth = false, anyWeek = p.LastWeek;
+        for (int i = 1; i <= 7; ++i)
+            anyDay = anyDay || p.DayOfWeek[i];
+        for (int i = 1; i <= 12; ++i)
+            anyMonth = anyMonth || p.MonthOfYear[i];
+        for (int i = 1; i <= 4; ++i)
+            anyWeek = anyWeek || p.WeekOfMonth[i];
+        if (!anyDay || !anyMonth || !anyWeek)
+            return noNextDate();
+    }
+    for (int i = 1; i <= kNextDateSearchDays; ++i) {
+        const QDateTime candidate(aDate.date().addDays(i), aDate.time());
+        if (periodMatches(r, candidate))
+            return candidate;
+    }
+    return noNextDate();
+}
+
+bool TReminderCollection::ChekPeriodicalDate(const QString& reminderId, const QDateTime& aDate) const
+{
+    const TReminder* r = GetById(reminderId);
+    return r && periodMatches(*r, aDate);
+}
+
+QDateTime TReminderCollection::GetNextPeriodicalDate(const QString& reminderId, const QDateTime& aDate) const
+{
+    const TReminder* r = GetById(reminderId);
+    return r ? nextPeriodicalDate(*r, aDate) : noNextDate();
+}
+
+void TReminderCollection::CheckMissedReminders(const QDateTime& aCloseTime)
+{
+    const QDateTime now = minuteOf(core::Clock::now());
+    const QDateTime close = minuteOf(aCloseTime);
+    auto monthDay = [](const QDateTime& d) { return d.date().month() * 100 + d.date().day(); };
+    auto hourMinute = [](const QDateTime& d) { return d.time().hour() * 100 + d.time().minute(); };
+    for (int i = 0; i < Count(); ++i) {
+        TReminder* r = at(i);
+        if (r->Completed)
+            continue;
+        core::runGuarded([&] {
+            switch (r->ReminderType) {
+            case rtOnce:
+            case rtStartIn: {
+                // The due moment of a once or start-in reminder is its next date.
+                const QDateTime due = minuteOf(r->NextTime);
+                if (close < due && due < now && r->lastRunMinute() != due) {
+                    r->setLastRunMinute(due);
+                    r->Run();
+                }
+                return;
+            }
+            case rtHoliday:
+            case rtBirthday: {
+                const int md = monthDay(r->DateTime);
+                if (md < monthDay(close) || md > monthDay(now))
+                    return;
+                r->setLastRunMinute(now);
+                r->Run();
+                if (r->ReminderType == rtHoliday)
+                    r->NextTime = oneYearLater(r->NextTime);
+                return;
+            }
+            case rtPeriodical: {
+                const int hm = hourMinute(r->DateTime);
+                if (hm < hourMinute(close) || hm > hourMinute(now))
+                    return;
+                QDateTime due(now.date(), QTime(r->DateTime.time().hour(), r->DateTime.time().minute()));
+                if (due > now)
+                    due = due.addDays(-1);
+                r->setLastRunMinute(due);
+                r->Run();
+                return;
+            }
+            }
+        });
+    }
+}
+
+void TReminderCollection::UpdateTree()
+{
+    if (!m_tree)
+        return;
+    m_tree->setUpdatesEnabled(false);
+    m_tree->clear();
+    m_tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Today")}));
+    auto* periodical = new QTreeWidgetItem(QStringList{QStringLiteral("Periodical")});
+    m_tree->addTopLevelItem(periodical);
+    for (const char* child : {"Daily", "Weekly", "Monthly", "Yearly"})
+        periodical->addChild(new QTreeWidgetItem(QStringList{QString::fromLatin1(child)}));
+    for (const char* top : {"Once", "Holidays", "Birthdays", "Start in"})
+        m_tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(top)}));
+    m_tree->setUpdatesEnabled(true);
+}
