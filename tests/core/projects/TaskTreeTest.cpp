@@ -1,0 +1,249 @@
+// The task tree, finding nodes in tree views, and the list views of a task or a project.
+#include "ProjectsFixture.h"
+
+#include "core/Helpers.h"
+#include "core/projects/FileIcons.h"
+#include "core/projects/TaskTree.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace projects_test;
+using core::projects::RecordRole;
+using core::projects::taskNodeData;
+using testing_support::TempDir;
+
+namespace {
+
+// "ID@depth" for every node in pre-order.
+QStringList outline(QTreeWidget& tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        out << QStringLiteral("%1@%2").arg(taskNodeData(*it).ID).arg(depth);
+    }
+    return out;
+}
+
+QTreeWidgetItem* find(QTreeWidget& tree, const QString& id)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if (taskNodeData(*it).ID == id)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(TaskTree, EachTaskStandsOnceUnderItsParentInCollectionOrder)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeWidget tree;
+    new QTreeWidgetItem(&tree, QStringList{"left over"});
+    pm.LoadVTree(&tree);
+    // Orphans, cycles and a second task with a used identifier get no node.
+    EXPECT_EQ(outline(tree),
+              QStringList({"P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "DUP@1", "Q@0", "C@1"}));
+    EXPECT_EQ(find(tree, "A1")->text(0), "Dig");
+}
+
+TEST(TaskTree, NodeRecordsOfProjectsAndTasks)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeWidget tree;
+    pm.LoadVTree(&tree);
+    const TTaskNodeData p = taskNodeData(find(tree, "P"));
+    EXPECT_TRUE(p.IsProject);
+    EXPECT_FALSE(p.IsTask);
+    EXPECT_EQ(p.ParentID, "0");
+    EXPECT_EQ(p.Name, "Garden");
+    EXPECT_EQ(p.Priority, -1);
+    EXPECT_EQ(p.Progress, 0);
+    EXPECT_TRUE(p.Description.isEmpty());
+    EXPECT_EQ(p.StartDate, QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(p.EndDate, QDateTime(QDate(2025, 4, 1), QTime(18, 0)));
+    EXPECT_EQ(taskNodeData(find(tree, "Q")).EndDate, QDateTime(QDate(2025, 5, 2), QTime(0, 0)));
+
+    const TTaskNodeData t = taskNodeData(find(tree, "A1"));
+    EXPECT_TRUE(t.IsTask);
+    EXPECT_FALSE(t.IsProject);
+    EXPECT_EQ(t.ParentID, "A");
+    EXPECT_EQ(t.Progress, 5);
+    EXPECT_EQ(t.Priority, 3);
+    EXPECT_EQ(t.EndDate, QDateTime(QDate(2025, 3, 3), QTime(0, 0)));
+    // A snapshot: later changes to the model do not reach it.
+    pm.Projects().at(0)->Tasks().at(2)->setProgress(9);
+    EXPECT_EQ(taskNodeData(find(tree, "A1")).Progress, 5);
+}
+
+TEST(TaskTree, EmptyModelsAndProjectsWithoutTasks)
+{
+    TSFProjectManager pm;
+    QTreeWidget tree;
+    pm.LoadVTree(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    pm.AddProject("alone");
+    pm.LoadVTree(&tree);
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+}
+
+TEST(TaskTree, AProjectAddedToAFilledTreePassesOverIdentifiersAlreadyThere)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeWidget tree;
+    pm.Projects().at(0)->LoadVTree(&tree);
+    pm.Projects().at(1)->LoadVTree(&tree);
+    EXPECT_EQ(outline(tree),
+              QStringList({"P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "DUP@1", "Q@0", "C@1"}));
+}
+
+TEST(TaskTree, AVeryDeepChainOfTasks)
+{
+    TSFProjectManager pm;
+    pm.AddProject("deep");
+    TSFProject* p = pm.Projects().at(0);
+    QString parent;
+    for (int i = 0; i < 2000; ++i)
+        parent = p->AddTask(QString::number(i), parent);
+    QTreeWidget tree;
+    pm.LoadVTree(&tree);
+    EXPECT_EQ(outline(tree).size(), 2001);
+    pm.GoToItem(parent, &tree);
+    EXPECT_EQ(taskNodeData(tree.currentItem()).ID, parent);
+    p->Tasks().DeleteChildTasks(p->Tasks().at(0)->ID());
+    EXPECT_EQ(p->Tasks().Count(), 0);
+}
+
+TEST(TaskTree, GoToItemOpensTheWayToADeepTaskAndSelectsIt)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeWidget tree;
+    pm.LoadVTree(&tree);
+    tree.collapseAll();
+    tree.setCurrentItem(find(tree, "Q"));
+
+    pm.GoToItem("nothing", &tree);
+    EXPECT_EQ(tree.currentItem(), find(tree, "Q"));
+    EXPECT_FALSE(find(tree, "P")->isExpanded());
+
+    pm.GoToItem("A1a", &tree);
+    EXPECT_EQ(tree.currentItem(), find(tree, "A1a"));
+    EXPECT_TRUE(find(tree, "A1a")->isSelected());
+    for (const char* id : {"P", "A", "A1"})
+        EXPECT_TRUE(find(tree, id)->isExpanded()) << id;
+    EXPECT_FALSE(find(tree, "Q")->isExpanded());
+}
+
+TEST(TaskTree, GoToByIdSearchesEveryTopLevelNode)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeWidget tree;
+    EXPECT_FALSE(GoToByID("C", &tree));
+    pm.LoadVTree(&tree);
+    tree.collapseAll();
+    EXPECT_TRUE(GoToByID("C", &tree));
+    EXPECT_EQ(tree.currentItem(), find(tree, "C"));
+    EXPECT_TRUE(GoToByID("A1", &tree));
+    EXPECT_EQ(tree.currentItem(), find(tree, "A1"));
+    EXPECT_FALSE(GoToByID("none", &tree));
+    EXPECT_FALSE(find(tree, "B")->isExpanded());
+
+    // Plain identifiers as item data work too; a node without data ends its branch.
+    QTreeWidget plain;
+    auto* top = new QTreeWidgetItem(&plain, QStringList{"no data"});
+    auto* under = new QTreeWidgetItem(top);
+    under->setData(0, RecordRole, QStringLiteral("X1"));
+    auto* second = new QTreeWidgetItem(&plain);
+    second->setData(0, RecordRole, QStringLiteral("X2"));
+    auto* blank = new QTreeWidgetItem(second);
+    auto* deep = new QTreeWidgetItem(second);
+    deep->setData(0, RecordRole, QStringLiteral("X3"));
+    (void)blank;
+    EXPECT_FALSE(GoToNode("X1", nullptr));
+    EXPECT_FALSE(GoToByID("X1", &plain));
+    EXPECT_TRUE(GoToByID("X3", &plain));
+    EXPECT_EQ(plain.currentItem(), deep);
+}
+
+TEST(TaskLists, ATaskListsItsFoldersThenItsFiles)
+{
+    TempDir dir;
+    QDir().mkpath(dir.file("Docs"));
+    dir.write("a.txt", "x");
+    auto task = TSFTask::CreateParented("P");
+    task->AddFile(dir.file("a.txt"), "");
+    task->AddFolder(dir.file("Docs"), "My docs");
+    task->AddFile(dir.file("gone.txt"), "");
+
+    QListWidget list;
+    list.addItem("left over");
+    task->Browse(&list);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(0)->text(), "My docs");
+    EXPECT_EQ(list.item(1)->text(), "a.txt");
+    EXPECT_EQ(list.item(2)->text(), "gone.txt");
+    const auto folder = list.item(0)->data(RecordRole).value<TFolderRecord>();
+    EXPECT_TRUE(folder.IsFolder);
+    EXPECT_FALSE(folder.IsFile);
+    EXPECT_EQ(folder.ID, task->Folders().at(0)->ID());
+    EXPECT_EQ(folder.Path, dir.file("Docs"));
+    EXPECT_EQ(folder.Name, "My docs");
+    const auto file = list.item(1)->data(RecordRole).value<TFolderRecord>();
+    EXPECT_TRUE(file.IsFile);
+    EXPECT_EQ(file.ID, "-1");
+    EXPECT_EQ(file.Path, dir.file("a.txt"));
+    EXPECT_EQ(file.Name, "a.txt");
+    EXPECT_EQ(list.item(0)->data(core::projects::ImageIndexRole).toInt(), GetImageIndex(dir.file("Docs")));
+    EXPECT_GE(list.item(1)->data(core::projects::ImageIndexRole).toInt(), 0);
+    EXPECT_EQ(list.item(2)->data(core::projects::ImageIndexRole).toInt(), -1);
+
+    auto empty = TSFTask::CreateParented("P");
+    empty->Browse(&list);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(TaskLists, AProjectListsItsTasksWithTheProgramFolderIcon)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QListWidget list;
+    pm.Projects().at(1)->Browse(&list);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(1)->text(), "Paint");
+    const auto record = list.item(1)->data(RecordRole).value<TFolderRecord>();
+    EXPECT_TRUE(record.IsTask);
+    EXPECT_EQ(record.ID, "C");
+    EXPECT_EQ(record.Path, "Paint");
+    EXPECT_EQ(record.Name, "Paint");
+    const int image = GetImageIndex(core::programFolder());
+    EXPECT_GE(image, 0);
+    EXPECT_EQ(list.item(0)->data(core::projects::ImageIndexRole).toInt(), image);
+    EXPECT_EQ(list.item(1)->data(core::projects::ImageIndexRole).toInt(), image);
+}
+
+TEST(FileIcons, OneNumberPerKindAndMinusOneForNothing)
+{
+    TempDir dir;
+    dir.write("a.txt", "x");
+    dir.write("b.txt", "y");
+    QDir().mkpath(dir.file("sub"));
+    EXPECT_EQ(GetImageIndex(dir.file("missing")), -1);
+    EXPECT_EQ(GetImageIndex(QString()), -1);
+    EXPECT_EQ(GetImageIndex(dir.file("a.txt")), GetImageIndex(dir.file("b.txt")));
+    EXPECT_EQ(GetImageIndex(dir.file("sub")), GetImageIndex(dir.path()));
+    EXPECT_NE(GetImageIndex(dir.file("sub")), GetImageIndex(dir.file("a.txt")));
+}
