@@ -1,0 +1,148 @@
+// Locked note content in memory, check values, and file replacement that leaves no old bytes behind.
+#include "core/crypto/LockedContent.h"
+
+#include "core/AtomicFile.h"
+#include "core/CodePage.h"
+#include "core/Error.h"
+#include "core/crypto/HCMngr.h"
+#include "core/crypto/SecureWipe.h"
+#include "core/crypto/StringFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace core::crypto {
+namespace {
+
+QByteArray passwordDigest(const QString& password, THashClass cls)
+{
+    QByteArray bytes = core::keyBytes(password);
+    QByteArray digest = THash::DigestOf(cls, bytes);
+    secureZero(bytes);
+    return digest;
+}
+
+// Overwrites what the open file holds with "0", 'passes' times, each pass forced to the disk.
+void overwrite(QFile& file, int passes)
+{
+    const qint64 size = file.size();
+    const QByteArray zeros(static_cast<qsizetype>(qMin<qint64>(size, 65536)), '0');
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!file.seek(0))
+            throw core::Error(QStringLiteral("Cannot overwrite \"%1\". %2").arg(file.fileName(), file.errorString()));
+        for (qint64 done = 0; done < size;) {
+            const qint64 n = qMin<qint64>(size - done, zeros.size());
+            if (file.write(zeros.constData(), n) != n)
+                throw core::Error(QStringLiteral("Cannot overwrite \"%1\". %2").arg(file.fileName(), file.errorString()));
+            done += n;
+        }
+        file.flush();
+        ::fsync(file.handle());
+    }
+}
+
+} // namespace
+
+QString passwordCheckValue(const QString& password, THashClass cls)
+{
+    QByteArray key = passwordDigest(password, cls);
+    QByteArray digest = THash::DigestOf(cls, key);
+    secureZero(key);
+    return BytesToText(digest);
+}
+
+QString legacyCheckValue(const QString& password, THashClass cls)
+{
+    QByteArray key = passwordDigest(password, cls);
+    const QString text = BytesToText(key);
+    secureZero(key);
+    return text;
+}
+
+CheckMatch matchCheckValue(const QString& password, const QString& stored, THashClass cls)
+{
+    if (password.isEmpty() || stored.isEmpty())
+        return CheckMatch::None;
+    if (passwordCheckValue(password, cls) == stored)
+        return CheckMatch::Current;
+    if (legacyCheckValue(password, cls) == stored)
+        return CheckMatch::Legacy;
+    return CheckMatch::None;
+}
+
+namespace {
+
+QByteArray code(const QByteArray& in, const QString& password, TCipherManager* manager, bool encipher)
+{
+    TCipherManager local;
+    TCipherManager& m = manager ? *manager : local;
+    try {
+        m.InitKey(password);
+        QByteArray out = encipher ? m.EncipherBytes(in) : m.DecipherBytes(in);
+        m.WipeKey();
+        return out;
+    } catch (...) {
+        m.WipeKey();
+        throw;
+    }
+}
+
+} // namespace
+
+QByteArray encipherContent(const QByteArray& plain, const QString& password, TCipherManager* manager)
+{
+    return code(plain, password, manager, true);
+}
+
+QByteArray decipherContent(const QByteArray& cipher, const QString& password, TCipherManager* manager)
+{
+    return code(cipher, password, manager, false);
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw core::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return data;
+}
+
+void replaceFileContent(const QString& path, const QByteArray& data, int passes)
+{
+    // Holding the old file open keeps its bytes reachable after the new file took its name.
+    QFile old(path);
+    const bool haveOld = passes > 0 && QFileInfo(path).isFile() && old.open(QIODevice::ReadWrite);
+    QString error;
+    if (!core::writeFileAtomic(path, data, &error))
+        throw core::Error(error);
+    if (haveOld) {
+        try {
+            overwrite(old, passes);
+        } catch (const core::Error&) {
+            // The new content is in place; the old bytes could not be overwritten.
+        }
+    }
+}
+
+void wipeFile(const QString& path, int passes)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    for (int pass = 0; pass < passes; ++pass) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        overwrite(file, 1);
+        file.close();
+    }
+    QFile file(path);
+    if (!file.remove())
+        throw core::Error(QStringLiteral("Cannot delete file \"%1\". %2").arg(path, file.errorString()));
+}
+
+} // namespace core::crypto

@@ -1,0 +1,152 @@
+// Locked notes: password checks, locking and unlocking, and reading and writing a locked note's
+// content. Content is enciphered and deciphered in memory only; no plain text of a locked note is
+// written anywhere, and a note file is always replaced whole.
+#include "core/notebook/TNoteBook.h"
+
+#include "core/Error.h"
+#include "core/crypto/HCMngr.h"
+#include "core/crypto/LockedContent.h"
+#include "core/crypto/SecureWipe.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using core::crypto::CheckMatch;
+
+THashClass hashClassOf(THashManager* manager)
+{
+    return manager ? manager->HashClass() : DefaultHashClass();
+}
+
+QString samePathKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+QString TNoteBook::HashPassword(const QString& Password)
+{
+    return core::crypto::passwordCheckValue(Password, hashClassOf(HashManager));
+}
+
+// A check value of the old form (the key itself) is replaced by the current form as soon as the
+// password proves right, and the index is written at once.
+bool TNoteBook::IsPasswordCorrect(const QString& NoteID, const QString& Password)
+{
+    TNote* note = GetNoteByID(NoteID);
+    if (!note)
+        return false;
+    switch (core::crypto::matchCheckValue(Password, note->PasswordHash, hashClassOf(HashManager))) {
+    case CheckMatch::Current:
+        return true;
+    case CheckMatch::Legacy:
+        note->PasswordHash = HashPassword(Password);
+        Save(false);
+        return true;
+    case CheckMatch::None:
+        break;
+    }
+    return false;
+}
+
+void TNoteBook::EncryptNote(const QString& NoteID, const QString& Password)
+{
+    TNote* note = GetNoteByID(NoteID);
+    if (!note)
+        throw core::Error(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
+    if (note->Locked)
+        throw core::Error(QStringLiteral("The note \"%1\" is already locked.").arg(note->Caption));
+    // An empty password could never be given back: the password check refuses it.
+    if (Password.isEmpty())
+        throw core::Error(QStringLiteral("A note can't be locked with an empty password."));
+    EncryptFile(GetFilePath(NoteID), Password);
+    note->Locked = true;
+    note->PasswordHash = HashPassword(Password);
+    Save(false);
+}
+
+void TNoteBook::DecryptNote(const QString& NoteID, const QString& Password)
+{
+    TNote* note = GetNoteByID(NoteID);
+    if (!note)
+        throw core::Error(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
+    if (!note->Locked)
+        throw core::Error(QStringLiteral("The note \"%1\" is not locked.").arg(note->Caption));
+    if (!IsPasswordCorrect(NoteID, Password))
+        throw core::Error(QStringLiteral("Wrong password for the note \"%1\".").arg(note->Caption));
+    DecryptFile(GetFilePath(NoteID), Password);
+    note->Locked = false;
+    note->PasswordHash.clear();
+    Save(false);
+}
+
+bool TNoteBook::EncryptFile(const QString& FileName, const QString& Password)
+{
+    if (FileName.isEmpty())
+        throw core::Error(QStringLiteral("No file to encipher."));
+    QByteArray plain = core::crypto::readWholeFile(FileName);
+    const QByteArray cipher = core::crypto::encipherContent(plain, Password, CryptManager);
+    core::crypto::secureZero(plain);
+    core::crypto::replaceFileContent(FileName, cipher, 5);
+    return true;
+}
+
+// The file has no check value of its own: a wrong password gives bytes that are not the content.
+// Unlocking a note (DecryptNote) checks the password first.
+bool TNoteBook::DecryptFile(const QString& FileName, const QString& Password)
+{
+    if (FileName.isEmpty())
+        throw core::Error(QStringLiteral("No file to decipher."));
+    const QByteArray cipher = core::crypto::readWholeFile(FileName);
+    QByteArray plain = core::crypto::decipherContent(cipher, Password, CryptManager);
+    core::crypto::replaceFileContent(FileName, plain, 5);
+    core::crypto::secureZero(plain);
+    return true;
+}
+
+void TNoteBook::WipeFile(const QString& FileName, int Passes)
+{
+    core::crypto::wipeFile(FileName, Passes);
+}
+
+namespace {
+
+// The locked note of this notebook whose body file the path names, or null.
+TNote* lockedNoteOfFile(TNoteBook& nb, const QString& FileName)
+{
+    const QString key = samePathKey(FileName);
+    const QString id = QFileInfo(FileName).completeBaseName();
+    TNote* note = nb.GetNoteByID(id);
+    if (note && note->Locked && samePathKey(nb.GetFilePath(id)) == key)
+        return note;
+    return nullptr;
+}
+
+} // namespace
+
+QByteArray TNoteBook::LoadDecrypted(const QString& FileName, const QString& Password)
+{
+    if (TNote* note = lockedNoteOfFile(*this, FileName))
+        if (!IsPasswordCorrect(note->ID, Password))
+            throw core::Error(QStringLiteral("Wrong password for the note \"%1\".").arg(note->Caption));
+    const QByteArray cipher = core::crypto::readWholeFile(FileName);
+    return core::crypto::decipherContent(cipher, Password, CryptManager);
+}
+
+// Only ciphertext reaches the disk; on any failure the file keeps its previous content and the
+// error goes to the caller.
+void TNoteBook::SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf)
+{
+    if (!QFileInfo(QFileInfo(FileName).absolutePath()).isDir())
+        throw core::Error(QStringLiteral("The locked note can't be saved: the folder of \"%1\" is missing.").arg(FileName));
+    if (TNote* note = lockedNoteOfFile(*this, FileName))
+        if (!IsPasswordCorrect(note->ID, Password))
+            throw core::Error(QStringLiteral("Wrong password for the note \"%1\".").arg(note->Caption));
+    const QByteArray cipher = core::crypto::encipherContent(Rtf, Password, CryptManager);
+    core::crypto::replaceFileContent(FileName, cipher, 0);
+}
