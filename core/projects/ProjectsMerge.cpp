@@ -4,28 +4,76 @@
 #include "core/Log.h"
 #include "core/projects/TSFProject.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
 namespace core::projects {
 namespace {
 
-int projectIndex(const TSFProjectCollection& projects, const QString& id)
+// Items are matched by identifier and, for an identifier a file repeats, by its
+// occurrence: the second "X" here is the second "X" there.
+template <class C>
+QStringList occurrenceKeys(const C& items)
 {
-    for (int i = 0; i < projects.Count(); ++i)
-        if (projects.at(i)->ID() == id)
-            return i;
-    return -1;
+    QHash<QString, int> seen;
+    QStringList keys;
+    for (int i = 0; i < items.Count(); ++i) {
+        const QString& id = items.at(i)->ID();
+        keys << id + QChar(0) + QString::number(seen[id]++);
+    }
+    return keys;
+}
+
+QHash<QString, int> indexByKey(const QStringList& keys)
+{
+    QHash<QString, int> out;
+    for (int i = 0; i < keys.size(); ++i)
+        out.insert(keys.at(i), i);
+    return out;
+}
+
+template <class C>
+QSet<QString> idsOf(const C& items)
+{
+    QSet<QString> ids;
+    for (int i = 0; i < items.Count(); ++i)
+        ids.insert(items.at(i)->ID());
+    return ids;
 }
 
 void mergeTasks(const TSFTaskCollection& base, const TSFTaskCollection& mine, TSFTaskCollection& theirs)
 {
-    for (int i = 0; i < base.Count(); ++i) {
-        const QString& id = base.at(i)->ID();
-        if (mine.GetTaskIndex(id) < 0)
-            theirs.DeleteChildTasks(id);
+    const QStringList baseKeys = occurrenceKeys(base);
+    const QStringList mineKeys = occurrenceKeys(mine);
+    const QHash<QString, int> baseIndex = indexByKey(baseKeys);
+    const QHash<QString, int> mineIndex = indexByKey(mineKeys);
+    const QSet<QString> mineIds = idsOf(mine);
+
+    // Deleted here: gone there too, with everything that hangs under them there.
+    QHash<QString, int> theirsIndex = indexByKey(occurrenceKeys(theirs));
+    std::vector<const TSFTask*> dropOne;
+    QStringList dropSubtree;
+    for (const QString& key : baseKeys) {
+        if (mineIndex.contains(key))
+            continue;
+        const QString& id = base.at(baseIndex.value(key))->ID();
+        if (!mineIds.contains(id))
+            dropSubtree << id;
+        else if (theirsIndex.contains(key))
+            dropOne.push_back(theirs.at(theirsIndex.value(key)));
     }
+    for (const TSFTask* task : dropOne)
+        theirs.Delete(theirs.indexOf(task));
+    for (const QString& id : dropSubtree)
+        theirs.DeleteChildTasks(id);
+
+    theirsIndex = indexByKey(occurrenceKeys(theirs));
     for (int i = 0; i < mine.Count(); ++i) {
         const TSFTask* task = mine.at(i);
-        const int b = base.GetTaskIndex(task->ID());
-        const int t = theirs.GetTaskIndex(task->ID());
+        const int b = baseIndex.value(mineKeys.at(i), -1);
+        const int t = theirsIndex.value(mineKeys.at(i), -1);
         if (b < 0) {
             if (t < 0)
                 theirs.Add()->assign(*task);
@@ -43,8 +91,9 @@ void mergeTasks(const TSFTaskCollection& base, const TSFTaskCollection& mine, TS
 
 bool addsTasks(const TSFProject& base, const TSFProject& mine)
 {
+    const QSet<QString> known = idsOf(base.Tasks());
     for (int i = 0; i < mine.Tasks().Count(); ++i)
-        if (base.Tasks().GetTaskIndex(mine.Tasks().at(i)->ID()) < 0)
+        if (!known.contains(mine.Tasks().at(i)->ID()))
             return true;
     return false;
 }
@@ -53,18 +102,25 @@ bool addsTasks(const TSFProject& base, const TSFProject& mine)
 
 void mergeChanges(const TSFProjectCollection& base, const TSFProjectCollection& mine, TSFProjectCollection& theirs)
 {
-    for (int i = 0; i < base.Count(); ++i) {
-        const QString& id = base.at(i)->ID();
-        if (projectIndex(mine, id) < 0) {
-            const int t = projectIndex(theirs, id);
-            if (t >= 0)
-                theirs.Delete(t);
-        }
-    }
+    const QStringList baseKeys = occurrenceKeys(base);
+    const QStringList mineKeys = occurrenceKeys(mine);
+    const QHash<QString, int> baseIndex = indexByKey(baseKeys);
+    const QHash<QString, int> mineIndex = indexByKey(mineKeys);
+
+    QHash<QString, int> theirsIndex = indexByKey(occurrenceKeys(theirs));
+    std::vector<const TSFProject*> dropped;
+    for (const QString& key : baseKeys)
+        if (!mineIndex.contains(key) && theirsIndex.contains(key))
+            dropped.push_back(theirs.at(theirsIndex.value(key)));
+    for (const TSFProject* project : dropped)
+        theirs.Delete(theirs.indexOf(project));
+
+    theirsIndex = indexByKey(occurrenceKeys(theirs));
+    const TSFTaskCollection noTasks;
     for (int i = 0; i < mine.Count(); ++i) {
         const TSFProject* project = mine.at(i);
-        const int b = projectIndex(base, project->ID());
-        const int t = projectIndex(theirs, project->ID());
+        const int b = baseIndex.value(mineKeys.at(i), -1);
+        const int t = theirsIndex.value(mineKeys.at(i), -1);
         if (b < 0 && t < 0) {
             theirs.Add()->assign(*project);
             continue;
@@ -76,14 +132,9 @@ void mergeChanges(const TSFProjectCollection& base, const TSFProjectCollection& 
             continue;
         }
         TSFProject* target = theirs.at(t);
-        if (b < 0) {
+        if (b < 0 || !project->sameFieldsAs(*base.at(b)))
             target->assignFields(*project);
-            mergeTasks(TSFTaskCollection(), project->Tasks(), target->Tasks());
-            continue;
-        }
-        if (!project->sameFieldsAs(*base.at(b)))
-            target->assignFields(*project);
-        mergeTasks(base.at(b)->Tasks(), project->Tasks(), target->Tasks());
+        mergeTasks(b < 0 ? noTasks : base.at(b)->Tasks(), project->Tasks(), target->Tasks());
     }
 }
 

@@ -5,6 +5,8 @@
 #include "core/projects/TSFTask.h"
 
 #include <QDateTime>
+#include <QIcon>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -61,7 +63,8 @@ public:
     void Load(const QDomElement& node);
     // Adds the project's node and its tasks' nodes at the end of the tree.
     void LoadVTree(QTreeWidget* tree) const;
-    void loadVTree(QTreeWidget* tree, QSet<QString>& placed) const;
+    // The same, passing over identifiers in 'placed' and adding the new ones to it.
+    void loadVTree(QTreeWidget* tree, QSet<QString>& placed, const QList<QIcon>* images = nullptr) const;
     // Lists the project's tasks.
     void Browse(QListWidget* listView) const;
 

@@ -163,6 +163,40 @@ bool TSFProjectManager::Load(QString* error)
     return true;
 }
 
+bool TSFProjectManager::fileChangedOnDisk() const
+{
+    if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile())
+        return false;
+    QByteArray data;
+    if (!readWhole(m_fileName, data, nullptr))
+        return false;
+    return !m_fileSeen || digestOf(data) != m_fileDigest;
+}
+
+bool TSFProjectManager::Refresh(QString* error)
+{
+    if (!fileChangedOnDisk())
+        return false;
+    if (hasUnsavedChanges())
+        return Save(error);
+    QByteArray data;
+    QString why;
+    TSFProjectCollection fresh;
+    if (!readWhole(m_fileName, data, &why) || !parseXml(data, fresh, &why)) {
+        why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why);
+        core::writeLog(why);
+        if (error)
+            *error = why;
+        return false;
+    }
+    m_projects.assign(fresh);
+    m_base.assign(fresh);
+    m_fileSeen = true;
+    m_fileDigest = digestOf(data);
+    m_loadFailed = false;
+    return true;
+}
+
 bool TSFProjectManager::hasUnsavedChanges() const
 {
     return !sameProjects(m_base, m_projects);
@@ -191,7 +225,7 @@ bool TSFProjectManager::Save(QString* error)
     // Both programs write this file; one at a time reads, merges and writes it.
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
-    const bool locked = lock.tryLock(10000);
+    const bool locked = lock.tryLock(3000);
     if (!locked)
         core::writeLog(QStringLiteral("%1 is locked by another program; saving anyway").arg(m_fileName));
     return writeModel(error);

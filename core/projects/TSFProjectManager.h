@@ -5,9 +5,10 @@
 #include "core/projects/TSFProject.h"
 
 #include <QByteArray>
+#include <QIcon>
+#include <QList>
 #include <QString>
 
-class QObject;
 class QTreeWidget;
 
 class TSFProjectManager : public core::Object {
@@ -21,9 +22,10 @@ public:
     const TSFProjectCollection& Projects() const { return m_projects; }
     // Copies the projects of the given collection in place of the manager's own.
     void setProjects(const TSFProjectCollection& projects) { m_projects.assign(projects); }
-    // The host's images; not owned, and the model never reads them.
-    QObject* ImageList() const { return m_imageList; }
-    void setImageList(QObject* v) { m_imageList = v; }
+    // The host's images, not owned: the task tree shows image 0 on projects and
+    // each task's ImageIndex on tasks. None by default.
+    const QList<QIcon>* ImageList() const { return m_imageList; }
+    void setImageList(const QList<QIcon>* v) { m_imageList = v; }
 
     // Appends a project and returns its identifier; nothing is written.
     QString AddProject(const QString& name);
@@ -47,6 +49,12 @@ public:
     bool hasUnsavedChanges() const;
     // True after a Load that failed, until the file has been written or read again.
     bool loadFailed() const { return m_loadFailed; }
+    // True when the file is not what this program last read or wrote.
+    bool fileChangedOnDisk() const;
+    // Brings in what another program wrote since this one last read or wrote the
+    // file; unsaved changes of this program are applied to it and written. True
+    // when the model was replaced.
+    bool Refresh(QString* error = nullptr);
 
     // Empties the tree and fills it with every project and its tasks.
     void LoadVTree(QTreeWidget* tree) const;
@@ -64,7 +72,7 @@ private:
 
     QString m_fileName;
     TSFProjectCollection m_projects;
-    QObject* m_imageList = nullptr;
+    const QList<QIcon>* m_imageList = nullptr;
 
     // The model as last read from or written to the file, and the file's content then.
     TSFProjectCollection m_base;

@@ -12,11 +12,15 @@
 namespace core::projects {
 namespace {
 
-QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const TTaskNodeData& data)
+QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const TTaskNodeData& data, int image,
+                         const QList<QIcon>* images)
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, data.Name);
     item->setData(0, RecordRole, QVariant::fromValue(data));
+    item->setData(0, ImageIndexRole, image);
+    if (images && image >= 0 && image < images->size())
+        item->setIcon(0, images->at(image));
     return item;
 }
 
@@ -92,7 +96,7 @@ void TSFProject::LoadVTree(QTreeWidget* tree) const
     loadVTree(tree, placed);
 }
 
-void TSFProject::loadVTree(QTreeWidget* tree, QSet<QString>& placed) const
+void TSFProject::loadVTree(QTreeWidget* tree, QSet<QString>& placed, const QList<QIcon>* images) const
 {
     TTaskNodeData record;
     record.ID = m_id;
@@ -102,7 +106,7 @@ void TSFProject::loadVTree(QTreeWidget* tree, QSet<QString>& placed) const
     record.Priority = -1;
     record.StartDate = m_startDate;
     record.EndDate = EndDate();
-    QTreeWidgetItem* root = addNode(tree, nullptr, record);
+    QTreeWidgetItem* root = addNode(tree, nullptr, record, m_imageIndex, images);
     placed.insert(m_id);
 
     QHash<QString, std::vector<int>> children;
@@ -128,7 +132,7 @@ void TSFProject::loadVTree(QTreeWidget* tree, QSet<QString>& placed) const
         if (placed.contains(task->ID()))
             continue;
         placed.insert(task->ID());
-        QTreeWidgetItem* node = addNode(tree, frame.node, taskRecord(*task, frame.id));
+        QTreeWidgetItem* node = addNode(tree, frame.node, taskRecord(*task, frame.id), task->ImageIndex(), images);
         stack.push_back({node, task->ID(), 0});
     }
 }
@@ -141,7 +145,7 @@ void TSFProjectManager::LoadVTree(QTreeWidget* tree) const
     const_cast<TSFProjectCollection&>(m_projects).SortByPriority();
     QSet<QString> placed;
     for (int i = 0; i < m_projects.Count(); ++i)
-        m_projects.at(i)->loadVTree(tree, placed);
+        m_projects.at(i)->loadVTree(tree, placed, m_imageList);
 }
 
 void TSFProjectManager::GoToItem(const QString& itemId, QTreeWidget* tree) const

@@ -38,7 +38,7 @@ namespace core::projects {
 
 // The role under which items keep their record (column 0).
 constexpr int RecordRole = Qt::UserRole;
-// The role under which list items keep their image number.
+// The role under which tree nodes and list items keep their image number.
 constexpr int ImageIndexRole = Qt::UserRole + 1;
 
 // The node's record; empty when the node has none (or is null).

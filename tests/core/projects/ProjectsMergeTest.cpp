@@ -136,3 +136,84 @@ TEST_F(SharedFile, AFileTheOtherLeftUnreadableIsCopiedAsideFirst)
     ASSERT_EQ(file.Projects().Count(), 2);
     EXPECT_EQ(file.Projects().at(1)->ProjectName(), "mine");
 }
+
+TEST_F(SharedFile, RefreshBringsInWhatTheOtherWrote)
+{
+    EXPECT_FALSE(b.fileChangedOnDisk());
+    EXPECT_FALSE(b.Refresh());
+    const QString added = a.Projects().at(0)->AddTask("From a");
+    ASSERT_TRUE(a.Save());
+    EXPECT_TRUE(b.fileChangedOnDisk());
+    EXPECT_TRUE(b.Refresh());
+    EXPECT_GE(tasks(b).GetTaskIndex(added), 0);
+    EXPECT_FALSE(b.fileChangedOnDisk());
+    EXPECT_FALSE(b.hasUnsavedChanges());
+
+    // Unsaved changes of this program stay and are written with the other's.
+    tasks(b).DeleteChildTasks("T1");
+    tasks(a).at(0)->setDescription("edited by a");
+    ASSERT_TRUE(a.Save());
+    EXPECT_TRUE(b.Refresh());
+    EXPECT_EQ(tasks(b).GetTaskIndex("T1"), -1);
+    EXPECT_FALSE(b.hasUnsavedChanges());
+    TSFProjectManager file;
+    reload(file);
+    EXPECT_EQ(tasks(file).GetTaskIndex("T1"), -1);
+    EXPECT_GE(tasks(file).GetTaskIndex(added), 0);
+}
+
+TEST(SharedFileWithRepeatedIds, EachCopyOfARepeatedIdentifierKeepsItsOwnValues)
+{
+    TempDir dir;
+    dir.write("Tasks.xml", testing_support::readFile(VARDELLE_TEST_DATA_DIR "/projects/tree.xml"));
+    TSFProjectManager a;
+    TSFProjectManager b;
+    for (TSFProjectManager* pm : {&a, &b}) {
+        pm->setFileName(dir.file("Tasks.xml"));
+        ASSERT_TRUE(pm->Load());
+    }
+    // The tree holds the identifier "DUP" in both projects, and a cycle of parents.
+    a.Projects().at(1)->Tasks().at(0)->setProgress(8);
+    ASSERT_TRUE(a.Save());
+    b.Projects().at(0)->Tasks().DeleteChildTasks("X");
+    ASSERT_TRUE(b.Save());
+
+    TSFProjectManager file;
+    file.setFileName(dir.file("Tasks.xml"));
+    ASSERT_TRUE(file.Load());
+    ASSERT_EQ(file.Projects().Count(), 2);
+    EXPECT_EQ(taskIds(*file.Projects().at(0)), QStringList({"A", "B", "A1", "A1a", "O", "A2", "DUP"}));
+    EXPECT_EQ(file.Projects().at(0)->Tasks().at(6)->TaskName(), "Shared id, first");
+    EXPECT_EQ(file.Projects().at(0)->Tasks().at(6)->Progress(), 0);
+    EXPECT_EQ(file.Projects().at(1)->Tasks().at(0)->TaskName(), "Shared id, second");
+    EXPECT_EQ(file.Projects().at(1)->Tasks().at(0)->Progress(), 8);
+}
+
+TEST(SharedFileWithRepeatedIds, RepeatedTaskIdentifiersInOneProject)
+{
+    const QByteArray xml = "<Projects><Project ID=\"P\"><Tasks>"
+                           "<Task ID=\"D\" TaskName=\"one\" ParentID=\"P\"/>"
+                           "<Task ID=\"D\" TaskName=\"two\" ParentID=\"P\"/>"
+                           "<Task ID=\"E\" TaskName=\"three\" ParentID=\"P\"/>"
+                           "</Tasks></Project></Projects>";
+    TempDir dir;
+    dir.write("Tasks.xml", xml);
+    TSFProjectManager a;
+    TSFProjectManager b;
+    for (TSFProjectManager* pm : {&a, &b}) {
+        pm->setFileName(dir.file("Tasks.xml"));
+        ASSERT_TRUE(pm->Load());
+    }
+    a.Projects().at(0)->Tasks().at(2)->setTaskName("THREE");
+    ASSERT_TRUE(a.Save());
+    b.Projects().at(0)->Tasks().at(1)->setTaskName("TWO");
+    ASSERT_TRUE(b.Save());
+    TSFProjectManager file;
+    file.setFileName(dir.file("Tasks.xml"));
+    ASSERT_TRUE(file.Load());
+    const TSFTaskCollection& tasks = file.Projects().at(0)->Tasks();
+    ASSERT_EQ(tasks.Count(), 3);
+    EXPECT_EQ(tasks.at(0)->TaskName(), "one");
+    EXPECT_EQ(tasks.at(1)->TaskName(), "TWO");
+    EXPECT_EQ(tasks.at(2)->TaskName(), "THREE");
+}

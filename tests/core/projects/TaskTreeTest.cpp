@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -84,6 +85,28 @@ TEST(TaskTree, NodeRecordsOfProjectsAndTasks)
     // A snapshot: later changes to the model do not reach it.
     pm.Projects().at(0)->Tasks().at(2)->setProgress(9);
     EXPECT_EQ(taskNodeData(find(tree, "A1")).Progress, 5);
+}
+
+TEST(TaskTree, NodesShowTheHostsImages)
+{
+    QList<QIcon> images;
+    for (int i = 0; i < 11; ++i) {
+        QPixmap pixmap(4, 4);
+        pixmap.fill(QColor(i * 20, 0, 0));
+        images << QIcon(pixmap);
+    }
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeWidget tree;
+    pm.LoadVTree(&tree);
+    EXPECT_TRUE(find(tree, "A")->icon(0).isNull());
+    EXPECT_EQ(find(tree, "A")->data(0, core::projects::ImageIndexRole).toInt(), 10);
+    EXPECT_EQ(find(tree, "P")->data(0, core::projects::ImageIndexRole).toInt(), 0);
+
+    pm.setImageList(&images);
+    pm.LoadVTree(&tree);
+    EXPECT_EQ(find(tree, "P")->icon(0).cacheKey(), images.at(0).cacheKey());
+    EXPECT_EQ(find(tree, "A1a")->icon(0).cacheKey(), images.at(10).cacheKey());
 }
 
 TEST(TaskTree, EmptyModelsAndProjectsWithoutTasks)
