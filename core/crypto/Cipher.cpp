@@ -322,28 +322,26 @@ const TCipherClassInfo& TCipher_Blowfish::classInfo()
 
 inline void TCipher_Blowfish::encrypt(uint32_t& left, uint32_t& right) const
 {
-    const uint32_t* s = const_cast<TCipher_Blowfish*>(this)->keyWords();
+    const uint32_t* s = keyWords();
     const uint32_t* p = s + kPOffset;
     uint32_t l = left ^ p[0];
     uint32_t r = right;
-    for (int i = 1; i <= 16; i += 2) {
-        r ^= BF_F(l) ^ p[i];
-        l ^= BF_F(r) ^ p[i + 1];
-    }
+#define BF_ROUND(i) r ^= BF_F(l) ^ p[i]; l ^= BF_F(r) ^ p[(i) + 1]
+    BF_ROUND(1); BF_ROUND(3); BF_ROUND(5); BF_ROUND(7); BF_ROUND(9); BF_ROUND(11); BF_ROUND(13); BF_ROUND(15);
+#undef BF_ROUND
     left = r ^ p[17];
     right = l;
 }
 
 inline void TCipher_Blowfish::decrypt(uint32_t& left, uint32_t& right) const
 {
-    const uint32_t* s = const_cast<TCipher_Blowfish*>(this)->keyWords();
+    const uint32_t* s = keyWords();
     const uint32_t* p = s + kPOffset;
     uint32_t l = left ^ p[17];
     uint32_t r = right;
-    for (int i = 16; i >= 1; i -= 2) {
-        r ^= BF_F(l) ^ p[i];
-        l ^= BF_F(r) ^ p[i - 1];
-    }
+#define BF_ROUND(i) r ^= BF_F(l) ^ p[i]; l ^= BF_F(r) ^ p[(i) - 1]
+    BF_ROUND(16); BF_ROUND(14); BF_ROUND(12); BF_ROUND(10); BF_ROUND(8); BF_ROUND(6); BF_ROUND(4); BF_ROUND(2);
+#undef BF_ROUND
     left = r ^ p[0];
     right = l;
 }

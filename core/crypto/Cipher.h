@@ -97,6 +97,7 @@ protected:
     uint8_t* workBuffer() { return m_buffer.data(); }
     uint8_t* keyState() { return reinterpret_cast<uint8_t*>(m_state.data()); }
     uint32_t* keyWords() { return m_state.data(); }
+    const uint32_t* keyWords() const { return m_state.data(); }
 
 private:
     TCipherClass m_class;
