@@ -1,0 +1,244 @@
+// The reminder mail delivered to a real SMTP server (aiosmtpd) on 127.0.0.1: envelope, headers, body,
+// no authentication step, and header fields with line breaks refused.
+#include "core/Error.h"
+#include "core/reminders/MailPassword.h"
+#include "core/reminders/Reminder.h"
+#include "core/reminders/ReminderMail.h"
+#include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "TestConfig.h"
+
+#if __has_include("core/crypto/StringCipher.h")
+#include "core/crypto/StringCipher.h"
+#define HAVE_STRING_CIPHER 1
+#endif
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+using reminder_testing::FakeClock;
+using reminder_testing::MemoryLog;
+
+namespace {
+
+// The recording SMTP server, started for one test on a free port.
+class SmtpRecorder {
+public:
+    SmtpRecorder()
+    {
+        const QString python =
+            QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+        m_proc.start(python, {QStringLiteral(VARDELLE_TEST_DATA_DIR "/reminders/smtp_recorder.py")});
+        QElapsedTimer t;
+        t.start();
+        while (m_port == 0 && t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
+            m_proc.waitForReadyRead(200);
+            while (m_proc.canReadLine()) {
+                const QByteArray line = m_proc.readLine().trimmed();
+                if (line.startsWith("PORT "))
+                    m_port = line.mid(5).toInt();
+            }
+        }
+    }
+    ~SmtpRecorder()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    int port() const { return m_port; }
+
+    // Reads what the server recorded until a QUIT (or the time is up).
+    void collect(int timeoutMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        bool quit = false;
+        while (!quit && t.elapsed() < timeoutMs) {
+            m_proc.waitForReadyRead(100);
+            while (m_proc.canReadLine()) {
+                const QByteArray line = m_proc.readLine();
+                m_raw += line;
+                const QJsonObject o = QJsonDocument::fromJson(line).object();
+                if (o.contains("data"))
+                    messages.append(o);
+                else if (o.contains("command")) {
+                    commands.append(o.value("command").toString() + QLatin1Char(' ') + o.value("arg").toString());
+                    quit = quit || o.value("command").toString() == "QUIT";
+                }
+            }
+        }
+    }
+
+    QStringList commands;
+    QList<QJsonObject> messages;
+    QByteArray m_raw;
+
+private:
+    QProcess m_proc;
+    int m_port = 0;
+};
+
+class ReminderMail : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(server.port(), 0) << "the SMTP server did not start";
+        const int port = server.port();
+        core::reminders::reminderServices().sendMail = [port](const core::reminders::MailMessage& m) {
+            core::reminders::MailMessage onTestPort = m;
+            onTestPort.port = port;
+            core::reminders::sendMailMessage(onTestPort);
+        };
+    }
+    void TearDown() override { core::reminders::restoreReminderServices(); }
+
+    static void fill(TReminder& r)
+    {
+        r.Caption = QStringLiteral("Dentist");
+        r.EmailText = QStringLiteral("Line 1\n.dot\r\nLast");
+        r.Email.SMTP = QStringLiteral("127.0.0.1");
+        r.Email.Login = QStringLiteral("me");
+        r.Email.Email = QStringLiteral("to@example.org");
+#ifdef HAVE_STRING_CIPHER
+        r.Email.Password = EncryptString(QStringLiteral("secret"));
+#else
+        r.Email.Password = QStringLiteral("c2VjcmV0");
+#endif
+        r.Scenario.SendMail = true;
+    }
+
+    FakeClock clock{QDateTime(QDate(2025, 6, 3), QTime(9, 0, 0))};
+    MemoryLog log;
+    SmtpRecorder server;
+};
+
+} // namespace
+
+TEST_F(ReminderMail, DeliversWithoutAuthentication)
+{
+    TReminder r;
+    r.Caption = QStringLiteral("Dentist");
+    r.EmailText = QStringLiteral("Line 1\n.dot\r\nLast");
+    r.Email = {QStringLiteral("127.0.0.1"), QStringLiteral("me"), QString(), QStringLiteral("to@example.org")};
+#ifdef HAVE_STRING_CIPHER
+    r.Email.Password = EncryptString(QStringLiteral("secret"));
+#endif
+    r.Scenario.SendMail = true;
+    r.ReminderType = rtOnce;
+
+    // The program's own message goes to port 25; the test moves it to its server.
+    const core::reminders::MailMessage m = core::reminders::reminderMailMessage(r);
+    EXPECT_EQ(m.port, 25);
+    EXPECT_EQ(m.host, "127.0.0.1");
+    EXPECT_EQ(m.login, "me");
+#ifdef HAVE_STRING_CIPHER
+    EXPECT_EQ(m.password, "secret");
+#endif
+
+    r.Run();
+    server.collect();
+    ASSERT_EQ(server.messages.size(), 1) << server.m_raw.constData();
+    EXPECT_TRUE(r.Completed);
+    const QJsonObject msg = server.messages.first();
+    EXPECT_EQ(msg.value("rcpt_tos").toArray().size(), 1);
+    EXPECT_EQ(msg.value("rcpt_tos").toArray().at(0).toString(), "to@example.org");
+    EXPECT_EQ(server.commands.filter(QRegularExpression("^MAIL FROM:<there is no address>( |$)")).size(), 1)
+        << server.commands.join("\n").toStdString();
+    EXPECT_TRUE(server.commands.first().startsWith("EHLO"));
+
+    const QString data = msg.value("data").toString();
+    const qsizetype split = data.indexOf("\r\n\r\n");
+    ASSERT_GT(split, 0);
+    const QString headers = data.left(split + 2);
+    const QString body = data.mid(split + 4);
+    EXPECT_TRUE(headers.contains("Subject: Dentist\r\n")) << headers.toStdString();
+    EXPECT_TRUE(headers.contains("From: \"Vardelle notification\" <there is no address>\r\n"));
+    EXPECT_TRUE(headers.contains("To: <to@example.org>\r\n"));
+    EXPECT_TRUE(headers.contains("X-Mailer: Vardelle Indy SMTP\r\n"));
+    EXPECT_TRUE(headers.contains("Date: Tue, 03 Jun 2025 09:00:00 "));
+    // The dot at a line start travels stuffed and arrives as it was; line ends are CR LF.
+    EXPECT_EQ(body, "Line 1\r\n.dot\r\nLast\r\n");
+
+    // The server offered AUTH; nothing was tried, and the password went nowhere.
+    for (const QString& c : server.commands) {
+        EXPECT_FALSE(c.startsWith("AUTH")) << c.toStdString();
+    }
+    EXPECT_FALSE(server.m_raw.contains("secret"));
+    EXPECT_FALSE(server.m_raw.contains("c2VjcmV0"));
+    EXPECT_FALSE(log.lines().join("\n").contains("secret"));
+}
+
+TEST_F(ReminderMail, NonAsciiSubjectIsEncoded)
+{
+    TReminder r;
+        fill(r);
+    r.Caption = QStringLiteral("Zahnarzt \u00fcbermorgen \u2013 nicht vergessen, bitte rechtzeitig");
+    r.SendMail();
+    server.collect();
+    ASSERT_EQ(server.messages.size(), 1);
+    const QString data = server.messages.first().value("data").toString();
+    const QString subject = data.mid(data.indexOf("Subject: ") + 9, data.indexOf("\r\nX-Mailer") - data.indexOf("Subject: ") - 9);
+    QByteArray decoded;
+    for (QString word : subject.split("\r\n ")) {
+        ASSERT_TRUE(word.startsWith("=?UTF-8?B?") && word.endsWith("?=")) << word.toStdString();
+        EXPECT_LE(word.size(), 75);
+        decoded += QByteArray::fromBase64(word.mid(10, word.size() - 12).toLatin1());
+    }
+    EXPECT_EQ(QString::fromUtf8(decoded), r.Caption);
+}
+
+TEST_F(ReminderMail, LineBreaksInHeaderFieldsAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TReminder&)> change;
+    };
+    const Case cases[] = {
+        {"subject", [](TReminder& r) { r.Caption = "X\r\nBcc: evil@example.org"; }},
+        {"recipient", [](TReminder& r) { r.Email.Email = "a@b.org>\r\nRCPT TO:<evil@example.org"; }},
+        {"bare line feed", [](TReminder& r) { r.Caption = "X\nBcc: evil@example.org"; }},
+        {"server", [](TReminder& r) { r.Email.SMTP = "127.0.0.1\r\nevil"; }},
+    };
+    for (const Case& c : cases) {
+        TReminder r;
+        fill(r);
+        c.change(r);
+        EXPECT_THROW(r.SendMail(), core::Error) << c.name;
+        r.ReminderType = rtOnce;
+        r.Run(); // logged, and the reminder still completes
+        EXPECT_TRUE(r.Completed) << c.name;
+    }
+    EXPECT_TRUE(log.contains("line break"));
+    server.collect(1000);
+    EXPECT_TRUE(server.messages.isEmpty());
+    for (const QString& c : server.commands)
+        EXPECT_FALSE(c.startsWith("RCPT")) << c.toStdString();
+}
+
+TEST_F(ReminderMail, UnreachableServerIsAnError)
+{
+    // A port nobody listens on.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int deadPort = probe.serverPort();
+    probe.close();
+    TReminder r;
+    fill(r);
+    core::reminders::MailMessage m = core::reminders::reminderMailMessage(r);
+    m.port = deadPort;
+    try {
+        core::reminders::sendMailMessage(m);
+        FAIL() << "no error";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains("to@example.org")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("127.0.0.1"));
+    }
+}
