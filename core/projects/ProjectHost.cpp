@@ -1,6 +1,8 @@
 // What the projects model asks of its host program.
 #include "core/projects/ProjectHost.h"
 
+#include "core/Helpers.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -36,6 +38,19 @@ bool confirm(const QString& question)
     return QMessageBox::question(nullptr, QApplication::applicationName(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+QString tasksFilePath()
+{
+    return core::programFolder() + QStringLiteral("/Notes/Tasks.xml");
+}
+
+QString priorityName(int priority)
+{
+    static const char* const names[] = {"Lowest", "Low", "Normal", "High", "Critical"};
+    if (priority < 1 || priority > 5)
+        return QString();
+    return QLatin1String(names[priority - 1]);
 }
 
 } // namespace core::projects

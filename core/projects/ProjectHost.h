@@ -17,4 +17,12 @@ using ConfirmFunction = std::function<bool(const QString& question)>;
 void setConfirm(ConfirmFunction confirm);
 bool confirm(const QString& question);
 
+// The projects file both programs share: "Tasks.xml" in the data folder "Notes"
+// beside the program.
+QString tasksFilePath();
+
+// The name of a task priority: 1 "Lowest", 2 "Low", 3 "Normal", 4 "High",
+// 5 "Critical"; empty for any other number.
+QString priorityName(int priority);
+
 } // namespace core::projects

@@ -2,6 +2,7 @@
 #include "ProjectsFixture.h"
 
 #include "core/Clock.h"
+#include "core/Helpers.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::TempDir;
@@ -338,4 +339,12 @@ TEST(ProjectModel, AContactIsAReferenceThatDiesWithItsObject)
         EXPECT_EQ(task->AssignedTo(), &contact);
     }
     EXPECT_EQ(task->AssignedTo(), nullptr);
+}
+
+TEST(ProjectModel, PriorityNames)
+{
+    const QStringList names{"", "Lowest", "Low", "Normal", "High", "Critical", ""};
+    for (int p = 0; p <= 6; ++p)
+        EXPECT_EQ(core::projects::priorityName(p), names.at(p)) << p;
+    EXPECT_EQ(core::projects::priorityName(-1), "");
 }

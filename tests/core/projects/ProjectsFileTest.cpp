@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Helpers.h"
+#include "core/Log.h"
 #include "core/projects/ProjectsMerge.h"
 #include "tests/support/TempDir.h"
 
@@ -345,6 +346,22 @@ INSTANTIATE_TEST_SUITE_P(
                               "line 3"},
                       BadCase{"Truncated", "<Projects>\n  <Project ID=\"P\" ProjectName=\"x\">\n    <Tas", "line 3"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST(ProjectsFile, ALoadErrorGoesToTheLog)
+{
+    TempDir dir;
+    const QString oldFolder = core::programFolder();
+    core::setProgramFolder(dir.path());
+    core::startCore();
+    dir.write("Tasks.xml", "<Projects><Project Priority=\"x\"/></Projects>");
+    TSFProjectManager pm;
+    pm.setFileName(dir.file("Tasks.xml"));
+    EXPECT_FALSE(pm.Load());
+    const QString log = QString::fromUtf8(dir.read("Vardelle.log"));
+    core::finishCore();
+    core::setProgramFolder(oldFolder);
+    EXPECT_TRUE(log.contains(QDir::toNativeSeparators(dir.file("Tasks.xml")) + ": line 1")) << log.toStdString();
+}
 
 TEST(ProjectsFile, AMissingFileLeavesTheModelAlone)
 {
