@@ -1,0 +1,23 @@
+// The common library every script language sees under the same names.
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+
+namespace script {
+
+class Interpreter;
+
+struct Builtin {
+    const char* name;
+    int minArgs;
+    int maxArgs; // -1: any number
+    unsigned byRefMask; // bit i: argument i is passed by reference
+    Value (*fn)(Interpreter& in, Value* const* args, int argc);
+};
+
+// The routine of that name (case-insensitive), or nullptr.
+const Builtin* findBuiltin(const QString& name);
+
+} // namespace script

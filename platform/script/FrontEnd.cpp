@@ -1,0 +1,25 @@
+// Chooses the lexer and parser of a module's language.
+#include "FrontEnd.h"
+
+#include "ScriptError.h"
+#include "pascal/PascalLexer.h"
+#include "pascal/PascalParser.h"
+
+namespace script {
+
+void parseModule(const LanguageSettings& language, Module& module)
+{
+    module.caseSensitive = language.caseSensitive;
+    module.mustDeclare = language.mustDeclare;
+    module.jsStyle = language.jsOperators;
+    const QString n = language.name.toLower();
+    if (n == QLatin1String("paxpascal")) {
+        pascal::PascalLexer lexer(module.source);
+        pascal::PascalParser parser(lexer.tokenize(), module);
+        parser.parseModule();
+        return;
+    }
+    throw CompileError(QStringLiteral("No front end for %1").arg(language.name), 1);
+}
+
+} // namespace script

@@ -1,0 +1,1544 @@
+// The tree-walking interpreter: statements, expressions, script calls, host calls, errors and stops.
+#include "Interpreter.h"
+
+#include "Builtins.h"
+#include "Scripter.h"
+
+#include <pthread.h>
+
+#include <cmath>
+
+namespace script {
+
+namespace {
+
+Value exceptionRecord(const QString& message)
+{
+    Value r = Value::record(Registry::instance().findRecord(QStringLiteral("Exception")));
+    r.recordData()->fields[0] = Value(message);
+    return r;
+}
+
+bool isSimple(const TypeRef& t)
+{
+    return t.kind == TypeRef::Kind::Int || t.kind == TypeRef::Kind::Float || t.kind == TypeRef::Kind::String
+           || t.kind == TypeRef::Kind::Bool;
+}
+
+// Stores into a typed variable: simple types convert, records are copied.
+inline void store(Value& slot, const Value& v, const TypeRef* type)
+{
+    if (type && isSimple(*type) && !v.isNil()) {
+        if ((type->kind == TypeRef::Kind::Int && v.isInt()) || (type->kind == TypeRef::Kind::String && v.isString()))
+            slot = v;
+        else
+            slot = convertTo(v, *type);
+    } else if (v.isRecord()) {
+        slot = v.deepCopy();
+    } else {
+        slot = v;
+    }
+}
+
+struct HandlingGuard {
+    std::vector<RunError>& list;
+    HandlingGuard(std::vector<RunError>& l, const RunError& e) : list(l) { list.push_back(e); }
+    ~HandlingGuard() { list.pop_back(); }
+};
+
+} // namespace
+
+Interpreter::Interpreter(Scripter& scripter, const std::vector<Module*>& modules,
+                         const std::vector<ScripterObject>& objects, std::atomic<bool>& stopFlag)
+    : m_scripter(scripter), m_modules(modules), m_objects(objects), m_stop(stopFlag)
+{
+    // Half of this thread's stack is ours; deep recursion stops there with "Stack overflow".
+    size_t stackSize = 8u << 20;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* addr = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 0)
+            stackSize = size;
+        pthread_attr_destroy(&attr);
+    }
+    m_stackLimit = std::min<size_t>(stackSize / 2, 64u << 20);
+}
+
+void Interpreter::run()
+{
+    char probe = 0;
+    m_stackBase = &probe;
+    for (Module* m : m_modules) {
+        m->globalValues.clear();
+        m->globalValues.reserve(m->globalTypes.size());
+        for (const TypeRef& t : m->globalTypes)
+            m->globalValues.push_back(zeroValue(t));
+    }
+    // The units' top-level code first, then the main module's.
+    std::vector<Module*> order(m_modules.begin() + (m_modules.empty() ? 0 : 1), m_modules.end());
+    if (!m_modules.empty())
+        order.push_back(m_modules.front());
+    for (Module* m : order) {
+        m_module = m;
+        m_function = nullptr;
+        m_fp = nullptr;
+        m_line = 1;
+        if (!m->main)
+            continue;
+        try {
+            exec(m->main.get());
+        } catch (RunError& e) {
+            if (!e.line) {
+                e.line = m_line;
+                e.module = m_module->name;
+            }
+            throw;
+        }
+    }
+}
+
+bool Interpreter::truth(const Value& v) const
+{
+    if (m_module && m_module->jsStyle) {
+        switch (v.kind()) {
+        case ValueKind::Empty:
+        case ValueKind::Null:
+            return false;
+        case ValueKind::String:
+            return !v.stringValue().isEmpty();
+        case ValueKind::Object:
+            return v.handle()->alive();
+        case ValueKind::Float:
+            return v.floatValue() != 0 && !std::isnan(v.floatValue());
+        default:
+            return v.toBool();
+        }
+    }
+    return v.toBool();
+}
+
+// ---- statements ---------------------------------------------------------------------------------
+
+Interpreter::Flow Interpreter::execBlock(const std::vector<StmtPtr>& stmts)
+{
+    for (const StmtPtr& s : stmts) {
+        const Flow f = exec(s.get());
+        if (f != Flow::Normal)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::exec(const Stmt* s)
+{
+    m_line = s->line;
+    switch (s->kind) {
+    case StmtKind::Block:
+        return execBlock(s->stmts);
+    case StmtKind::Empty:
+        return Flow::Normal;
+    case StmtKind::ExprStmt:
+        eval(s->a.get());
+        return Flow::Normal;
+    case StmtKind::Assign:
+        if (s->compound) {
+            const Value cur = eval(s->target.get());
+            assign(s->target.get(), arith(s->op, cur, eval(s->a.get()), m_module->jsStyle));
+        } else {
+            assign(s->target.get(), eval(s->a.get()));
+        }
+        return Flow::Normal;
+    case StmtKind::VarDecl:
+        assign(s->target.get(), s->a ? eval(s->a.get()) : zeroValue(s->type));
+        return Flow::Normal;
+    case StmtKind::If:
+        if (truth(eval(s->a.get())))
+            return exec(s->body.get());
+        return s->elseBody ? exec(s->elseBody.get()) : Flow::Normal;
+    case StmtKind::While:
+        while (truth(eval(s->a.get()))) {
+            const Flow f = exec(s->body.get());
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Return)
+                return f;
+            checkStop();
+        }
+        return Flow::Normal;
+    case StmtKind::DoWhile:
+        for (;;) {
+            const Flow f = exec(s->body.get());
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Return)
+                return f;
+            checkStop();
+            m_line = s->a->line;
+            const bool cond = truth(eval(s->a.get()));
+            if (s->flag ? cond : !cond)
+                break;
+        }
+        return Flow::Normal;
+    case StmtKind::For:
+        return execFor(s);
+    case StmtKind::CFor:
+        if (s->init)
+            exec(s->init.get());
+        for (;;) {
+            if (s->a && !truth(eval(s->a.get())))
+                break;
+            const Flow f = exec(s->body.get());
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Return)
+                return f;
+            checkStop();
+            if (s->step)
+                exec(s->step.get());
+        }
+        return Flow::Normal;
+    case StmtKind::ForIn: {
+        const Value container = eval(s->a.get());
+        QList<Value> keys;
+        if (container.isArray()) {
+            for (size_t i = 0; i < container.arrayData()->items.size(); ++i)
+                keys << Value(static_cast<int64_t>(i) + container.arrayData()->low);
+        } else if (container.isRecord() && container.recordData()->type) {
+            for (const QString& n : container.recordData()->type->fieldNames)
+                keys << Value(n);
+        } else if (container.isString()) {
+            for (int i = 0; i < container.stringValue().size(); ++i)
+                keys << Value(i + 1);
+        }
+        for (const Value& k : keys) {
+            assign(s->target.get(), k);
+            const Flow f = exec(s->body.get());
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Return)
+                return f;
+            checkStop();
+        }
+        return Flow::Normal;
+    }
+    case StmtKind::Case:
+        return execCase(s);
+    case StmtKind::Return:
+        if (s->a) {
+            Value v = eval(s->a.get());
+            if (m_function && m_function->resultSlot >= 0)
+                store(m_fp[m_function->resultSlot], v, &m_function->resultType);
+            else
+                m_returnValue = std::move(v);
+        }
+        return Flow::Return;
+    case StmtKind::Break:
+        return Flow::Break;
+    case StmtKind::Continue:
+        return Flow::Continue;
+    case StmtKind::Try:
+        return execTry(s);
+    case StmtKind::Raise: {
+        if (!s->a) {
+            if (m_handling.empty())
+                throw RunError(QStringLiteral("Re-raising an exception outside an exception handler"));
+            throw RunError(m_handling.back());
+        }
+        Value v = eval(s->a.get());
+        QString message;
+        if (v.isRecord() && v.recordData()->type && v.recordData()->type->name == QLatin1String("Exception"))
+            message = v.recordData()->fields[0].toString();
+        else
+            message = v.toString(m_module->jsStyle);
+        if (!m_module->jsStyle && !v.isRecord())
+            v = exceptionRecord(message);
+        throw RunError(message, v);
+    }
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execFor(const Stmt* s)
+{
+    const Value from = eval(s->a.get());
+    const Value to = eval(s->b.get());
+    const Value step = s->c ? eval(s->c.get()) : Value(int64_t(s->flag ? -1 : 1));
+    Value scratch;
+    Value* var = ref(s->target.get(), scratch);
+    if (from.isInt() && to.isInt() && step.isInt() && var && var != &scratch) {
+        int64_t i = from.intValue();
+        const int64_t end = to.intValue();
+        const int64_t st = step.intValue();
+        for (;;) {
+            if (st >= 0 ? i > end : i < end)
+                break;
+            *var = Value(i);
+            const Flow f = exec(s->body.get());
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Return)
+                return f;
+            checkStop();
+            // The body may have changed the counter (Basic allows it).
+            i = (var->isInt() ? var->intValue() : var->toInt()) + st;
+        }
+        return Flow::Normal;
+    }
+    double i = from.toFloat();
+    const double end = to.toFloat();
+    const double st = step.toFloat();
+    for (;;) {
+        if (st >= 0 ? i > end : i < end)
+            break;
+        assign(s->target.get(), Value(i));
+        const Flow f = exec(s->body.get());
+        if (f == Flow::Break)
+            break;
+        if (f == Flow::Return)
+            return f;
+        checkStop();
+        i = eval(s->target.get()).toFloat() + st;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execCase(const Stmt* s)
+{
+    const Value sel = eval(s->a.get());
+    const bool js = m_module->jsStyle;
+    int start = -1, fallback = -1;
+    for (size_t i = 0; i < s->arms.size() && start < 0; ++i) {
+        const CaseArm& arm = s->arms[i];
+        if (arm.isDefault) {
+            fallback = static_cast<int>(i);
+            continue;
+        }
+        for (size_t v = 0; v < arm.values.size(); ++v) {
+            const Value low = eval(arm.values[v].get());
+            if (arm.rangeHigh[v]) {
+                const Value high = eval(arm.rangeHigh[v].get());
+                bool ok1 = true, ok2 = true;
+                if (compare(sel, low, js, ok1) >= 0 && compare(sel, high, js, ok2) <= 0 && ok1 && ok2) {
+                    start = static_cast<int>(i);
+                    break;
+                }
+            } else if (equals(sel, low, js, js)) {
+                start = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (start < 0)
+        start = fallback;
+    if (start < 0)
+        return Flow::Normal;
+    if (!s->flag)
+        return exec(s->arms[static_cast<size_t>(start)].body.get());
+    for (size_t i = static_cast<size_t>(start); i < s->arms.size(); ++i) {
+        const Flow f = exec(s->arms[i].body.get());
+        if (f == Flow::Break)
+            return Flow::Normal;
+        if (f != Flow::Normal)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execTry(const Stmt* s)
+{
+    auto guarded = [&]() -> Flow {
+        if (!s->hasHandler)
+            return exec(s->body.get());
+        Value* const savedFp = m_fp;
+        Module* const savedModule = m_module;
+        Function* const savedFunction = m_function;
+        const int savedDepth = m_depth;
+        try {
+            return exec(s->body.get());
+        } catch (RunError& e) {
+            if (!e.line) {
+                e.line = m_line;
+                e.module = m_module->name;
+            }
+            m_fp = savedFp;
+            m_module = savedModule;
+            m_function = savedFunction;
+            m_depth = savedDepth;
+            const Value ex = e.payload().isEmpty() ? exceptionRecord(e.message()) : e.payload();
+            if (s->catchVar)
+                assign(s->catchVar.get(), ex);
+            HandlingGuard guard(m_handling, e);
+            return s->elseBody ? exec(s->elseBody.get()) : Flow::Normal;
+        }
+    };
+    if (!s->finallyBody)
+        return guarded();
+    Flow f;
+    try {
+        f = guarded();
+    } catch (RunError&) {
+        const Flow ff = exec(s->finallyBody.get());
+        if (ff != Flow::Normal)
+            return ff;
+        throw;
+    }
+    const Flow ff = exec(s->finallyBody.get());
+    return ff != Flow::Normal ? ff : f;
+}
+
+// ---- places -------------------------------------------------------------------------------------
+
+Value* Interpreter::ref(const Expr* e, Value& scratch)
+{
+    switch (e->kind) {
+    case ExprKind::Local: {
+        Value& v = m_fp[e->slot];
+        return v.isRef() ? v.refTarget() : &v;
+    }
+    case ExprKind::Global:
+        return &e->module->globalValues[static_cast<size_t>(e->slot)];
+    case ExprKind::Index:
+    case ExprKind::Call: {
+        if (e->args.size() != 1 || !e->a)
+            return nullptr;
+        const Expr* base = e->a.get();
+        if (e->kind == ExprKind::Call && base->kind != ExprKind::Local && base->kind != ExprKind::Global)
+            return nullptr;
+        Value* bp = ref(base, scratch);
+        if (!bp) {
+            if (base->kind == ExprKind::Member)
+                return nullptr; // may be an indexed property
+            scratch = eval(base);
+            bp = &scratch;
+        }
+        if (!bp->isArray())
+            return nullptr;
+        ArrayData* a = bp->arrayData();
+        const int64_t i = eval(e->args[0].get()).toInt() - a->low;
+        if (i < 0 || i >= static_cast<int64_t>(a->items.size()))
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i + a->low));
+        return &a->items[static_cast<size_t>(i)];
+    }
+    case ExprKind::Member: {
+        Value* bp = ref(e->a.get(), scratch);
+        if (!bp || !bp->isRecord())
+            return nullptr;
+        const int idx = bp->recordData()->type ? bp->recordData()->type->fieldIndex(e->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
+        return &bp->recordData()->fields[static_cast<size_t>(idx)];
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void Interpreter::assign(const Expr* target, const Value& v)
+{
+    switch (target->kind) {
+    case ExprKind::Local: {
+        Value& slot = m_fp[target->slot];
+        const TypeRef* t = m_function ? &m_function->slotTypes[static_cast<size_t>(target->slot)] : nullptr;
+        store(slot.isRef() ? *slot.refTarget() : slot, v, t);
+        return;
+    }
+    case ExprKind::Global:
+        store(target->module->globalValues[static_cast<size_t>(target->slot)], v,
+              &target->module->globalTypes[static_cast<size_t>(target->slot)]);
+        return;
+    case ExprKind::Member:
+        setMember(target, v);
+        return;
+    case ExprKind::Index:
+        setIndexed(target->a.get(), target->args, v);
+        return;
+    case ExprKind::Call:
+        setIndexed(target->a.get(), target->args, v);
+        return;
+    case ExprKind::RegVar:
+        if (!target->variable->set)
+            throw RunError(QStringLiteral("Cannot assign to the read-only variable '%1'").arg(target->variable->name));
+        target->variable->set(v);
+        return;
+    default:
+        throw RunError(QStringLiteral("Left side cannot be assigned to"));
+    }
+}
+
+// ---- expressions --------------------------------------------------------------------------------
+
+Value Interpreter::eval(const Expr* e)
+{
+    switch (e->kind) {
+    case ExprKind::Literal:
+        return e->literal;
+    case ExprKind::Local: {
+        const Value& v = m_fp[e->slot];
+        return v.isRef() ? *v.refTarget() : v;
+    }
+    case ExprKind::Global:
+        return e->module->globalValues[static_cast<size_t>(e->slot)];
+    case ExprKind::Member:
+        return getMember(e);
+    case ExprKind::Index:
+        return getIndexed(e, e->a.get(), e->args);
+    case ExprKind::Call:
+        return call(e);
+    case ExprKind::Unary:
+        return unary(e->op, eval(e->a.get()));
+    case ExprKind::Binary:
+        return binary(e);
+    case ExprKind::Assign: {
+        Value v = e->flag ? arith(e->op, eval(e->a.get()), eval(e->b.get()), e->jsStyle) : eval(e->b.get());
+        assign(e->a.get(), v);
+        return v;
+    }
+    case ExprKind::IncDec: {
+        const Value cur = eval(e->a.get());
+        const Value next = arith(e->op, cur, Value(int64_t(1)), false);
+        assign(e->a.get(), next);
+        return e->flag ? next : cur;
+    }
+    case ExprKind::Ternary:
+        return truth(eval(e->a.get())) ? eval(e->b.get()) : eval(e->c.get());
+    case ExprKind::New:
+        if (e->a->kind == ExprKind::ClassRef)
+            return construct(e->a->cls, QStringLiteral("Create"), e->args);
+        if (e->a->kind == ExprKind::RecordTypeRef) {
+            Value r = Value::record(e->a->record);
+            for (size_t i = 0; i < e->args.size() && i < r.recordData()->fields.size(); ++i)
+                r.recordData()->fields[i] = eval(e->args[i].get());
+            return r;
+        }
+        if (e->a->kind == ExprKind::Name && e->a->name == QLatin1String("Array")) {
+            Value a = Value::array(0, 0);
+            for (const ExprPtr& x : e->args)
+                a.arrayData()->items.push_back(eval(x.get()));
+            return a;
+        }
+        throw RunError(QStringLiteral("'new' needs a class"));
+    case ExprKind::Is: {
+        const Value v = eval(e->a.get());
+        if (!v.isObject() || !v.handle()->alive())
+            return Value(false);
+        const ClassInfo* have = classOf(v);
+        const ClassInfo* want = Registry::instance().findClass(e->name);
+        return Value(have && want && have->inheritsFrom(want));
+    }
+    case ExprKind::As: {
+        const Value v = eval(e->a.get());
+        if (v.isNil())
+            return Value::null();
+        const ClassInfo* have = v.isObject() ? liveClass(v, e->name) : nullptr;
+        const ClassInfo* want = Registry::instance().findClass(e->name);
+        if (!have || !want || !have->inheritsFrom(want))
+            throw RunError(QStringLiteral("Invalid class typecast"));
+        return v;
+    }
+    case ExprKind::ArrayLit: {
+        Value a = Value::array(0, 0);
+        for (const ExprPtr& x : e->args)
+            a.arrayData()->items.push_back(eval(x.get()).deepCopy());
+        return a;
+    }
+    case ExprKind::Typeof: {
+        const Value v = eval(e->a.get());
+        switch (v.kind()) {
+        case ValueKind::Empty:
+            return Value("undefined");
+        case ValueKind::Bool:
+            return Value("boolean");
+        case ValueKind::Int:
+        case ValueKind::Float:
+            return Value("number");
+        case ValueKind::String:
+            return Value("string");
+        case ValueKind::Class:
+            return Value("function");
+        default:
+            return Value("object");
+        }
+    }
+    case ExprKind::ClassRef:
+        return Value::classRef(e->cls);
+    case ExprKind::RegVar:
+        if (!e->variable->get)
+            return Value();
+        return e->variable->get();
+    case ExprKind::ScripterObject: {
+        const ScripterObject& o = m_objects[static_cast<size_t>(e->objectIndex)];
+        return o.get ? o.get() : Value::null();
+    }
+    case ExprKind::ScriptFunc:
+        throw RunError(QStringLiteral("'%1' is a function, not a value").arg(e->function->name));
+    case ExprKind::HostRoutine:
+    case ExprKind::BuiltinFunc:
+        throw RunError(QStringLiteral("A routine is not a value"));
+    case ExprKind::NamespaceRef:
+    case ExprKind::ModuleRef:
+    case ExprKind::RecordTypeRef:
+    case ExprKind::Name:
+        throw RunError(QStringLiteral("'%1' is not a value").arg(e->name));
+    }
+    return Value();
+}
+
+Value Interpreter::binary(const Expr* e)
+{
+    switch (e->op) {
+    case Op::And:
+    case Op::Or: {
+        const Value l = eval(e->a.get());
+        if (l.isBool()) {
+            if (e->op == Op::And ? !l.boolValue() : l.boolValue())
+                return l;
+            return Value(eval(e->b.get()).toBool());
+        }
+        const Value r = eval(e->b.get());
+        if (r.isBool() || l.isNil())
+            return Value(e->op == Op::And ? (l.toBool() && r.toBool()) : (l.toBool() || r.toBool()));
+        return Value(e->op == Op::And ? (l.toInt() & r.toInt()) : (l.toInt() | r.toInt()));
+    }
+    case Op::LogAnd:
+        return Value(truth(eval(e->a.get())) && truth(eval(e->b.get())));
+    case Op::LogOr:
+        return Value(truth(eval(e->a.get())) || truth(eval(e->b.get())));
+    case Op::JsAnd: {
+        Value l = eval(e->a.get());
+        return truth(l) ? eval(e->b.get()) : l;
+    }
+    case Op::JsOr: {
+        Value l = eval(e->a.get());
+        return truth(l) ? l : eval(e->b.get());
+    }
+    default: {
+        const Value l = eval(e->a.get());
+        return arith(e->op, l, eval(e->b.get()), e->jsStyle);
+    }
+    }
+}
+
+static bool bothInt(const Value& a, const Value& b)
+{
+    return a.isInt() && b.isInt();
+}
+
+Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
+{
+    if (bothInt(a, b)) {
+        const int64_t x = a.intValue(), y = b.intValue();
+        switch (op) {
+        case Op::Add:
+        case Op::JsAdd:
+            return Value(static_cast<int64_t>(static_cast<uint64_t>(x) + static_cast<uint64_t>(y)));
+        case Op::Sub:
+            return Value(static_cast<int64_t>(static_cast<uint64_t>(x) - static_cast<uint64_t>(y)));
+        case Op::Mul:
+            return Value(static_cast<int64_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)));
+        case Op::Lt:
+            return Value(x < y);
+        case Op::Le:
+            return Value(x <= y);
+        case Op::Gt:
+            return Value(x > y);
+        case Op::Ge:
+            return Value(x >= y);
+        case Op::Eq:
+        case Op::StrictEq:
+            return Value(x == y);
+        case Op::Ne:
+        case Op::StrictNe:
+            return Value(x != y);
+        case Op::CDiv:
+        case Op::IntDiv:
+        case Op::Mod:
+            if (y == 0) {
+                if (js && op == Op::Mod)
+                    return Value(std::nan(""));
+                throw RunError(QStringLiteral("Division by zero"));
+            }
+            if (x == INT64_MIN && y == -1)
+                return op == Op::Mod ? Value(int64_t(0)) : Value(x);
+            return op == Op::Mod ? Value(x % y) : Value(x / y);
+        default:
+            break;
+        }
+    }
+    switch (op) {
+    case Op::Add:
+        if (a.isString() && b.isString())
+            return Value(a.stringValue() + b.stringValue());
+        if ((a.isString() && b.isNil()) || (a.isNil() && b.isString()))
+            return Value(a.toString() + b.toString());
+        [[fallthrough]];
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div:
+    case Op::CDiv: {
+        if (bothInt(a, b) || (a.isNil() && b.isInt()) || (a.isInt() && b.isNil()) || (a.isBool() && b.isInt())) {
+            const int64_t x = a.toInt(), y = b.toInt();
+            if (op == Op::Add)
+                return Value(x + y);
+            if (op == Op::Sub)
+                return Value(x - y);
+            if (op == Op::Mul)
+                return Value(x * y);
+        }
+        const double x = a.toFloat(), y = b.toFloat();
+        switch (op) {
+        case Op::Add:
+            return Value(x + y);
+        case Op::Sub:
+            return Value(x - y);
+        case Op::Mul:
+            return Value(x * y);
+        default:
+            if (y == 0 && !js)
+                throw RunError(QStringLiteral("Division by zero"));
+            return Value(x / y);
+        }
+    }
+    case Op::JsAdd:
+        if (a.isString() || b.isString() || a.isObject() || b.isObject() || a.isRecord() || b.isRecord()
+            || a.isArray() || b.isArray())
+            return Value(a.toString(true) + b.toString(true));
+        if (a.isEmpty() || b.isEmpty())
+            return Value(std::nan(""));
+        return arith(Op::Add, a.isBool() ? Value(a.toInt()) : a, b.isBool() ? Value(b.toInt()) : b, false);
+    case Op::Concat:
+        return Value(a.toString(js) + b.toString(js));
+    case Op::IntDiv: {
+        const int64_t y = b.toInt();
+        if (y == 0)
+            throw RunError(QStringLiteral("Division by zero"));
+        return arith(Op::IntDiv, Value(a.toInt()), Value(y), js);
+    }
+    case Op::Mod:
+        if (js || a.isFloat() || b.isFloat()) {
+            if (js)
+                return Value(std::fmod(a.toFloat(), b.toFloat()));
+        }
+        return arith(Op::Mod, Value(a.toInt()), Value(b.toInt()), js);
+    case Op::Eq:
+        return Value(equals(a, b, js, false));
+    case Op::Ne:
+        return Value(!equals(a, b, js, false));
+    case Op::StrictEq:
+        return Value(equals(a, b, js, true));
+    case Op::StrictNe:
+        return Value(!equals(a, b, js, true));
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge: {
+        bool ok = true;
+        const int c = compare(a, b, js, ok);
+        if (!ok)
+            return Value(false);
+        switch (op) {
+        case Op::Lt:
+            return Value(c < 0);
+        case Op::Le:
+            return Value(c <= 0);
+        case Op::Gt:
+            return Value(c > 0);
+        default:
+            return Value(c >= 0);
+        }
+    }
+    case Op::Xor:
+        if (a.isBool() || b.isBool())
+            return Value(a.toBool() != b.toBool());
+        return Value(a.toInt() ^ b.toInt());
+    case Op::BitAnd:
+        return Value(a.toInt() & b.toInt());
+    case Op::BitOr:
+        return Value(a.toInt() | b.toInt());
+    case Op::BitXor:
+        return Value(a.toInt() ^ b.toInt());
+    case Op::Shl:
+        return Value(static_cast<int64_t>(static_cast<uint64_t>(a.toInt()) << (b.toInt() & 63)));
+    case Op::Shr:
+        return Value(static_cast<int64_t>(static_cast<uint64_t>(a.toInt()) >> (b.toInt() & 63)));
+    default:
+        throw RunError(QStringLiteral("Invalid operation"));
+    }
+}
+
+Value Interpreter::unary(Op op, const Value& v)
+{
+    switch (op) {
+    case Op::Neg:
+        if (v.isInt())
+            return Value(static_cast<int64_t>(0 - static_cast<uint64_t>(v.intValue())));
+        return Value(-v.toFloat());
+    case Op::Plus:
+        if (v.isInt() || v.isFloat())
+            return v;
+        return Value(v.toFloat());
+    case Op::Not:
+        if (v.isBool() || v.isNil())
+            return Value(!v.toBool());
+        return Value(~v.toInt());
+    case Op::LogNot:
+        return Value(!truth(v));
+    case Op::BitNot:
+        return Value(~v.toInt());
+    default:
+        throw RunError(QStringLiteral("Invalid operation"));
+    }
+}
+
+int Interpreter::compare(const Value& a, const Value& b, bool js, bool& comparable)
+{
+    comparable = true;
+    if (a.isNumber() && b.isNumber()) {
+        if (bothInt(a, b))
+            return a.intValue() < b.intValue() ? -1 : (a.intValue() > b.intValue() ? 1 : 0);
+        const double x = a.toFloat(), y = b.toFloat();
+        if (std::isnan(x) || std::isnan(y)) {
+            comparable = false;
+            return 0;
+        }
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.isString() && b.isString())
+        return a.stringValue().compare(b.stringValue());
+    if (a.isBool() && b.isBool())
+        return int(a.boolValue()) - int(b.boolValue());
+    if ((a.isNumber() || a.isBool() || a.isNil()) && (b.isNumber() || b.isBool() || b.isNil())) {
+        return compare(Value(a.toFloat()), Value(b.toFloat()), js, comparable);
+    }
+    if (js) {
+        Value x, y;
+        if ((a.isString() && parseNumber(a.stringValue().trimmed(), x) && b.isNumber())
+            || (b.isString() && parseNumber(b.stringValue().trimmed(), y) && a.isNumber()))
+            return compare(a.isString() ? x : a, b.isString() ? y : b, js, comparable);
+        comparable = false;
+        return 0;
+    }
+    throw RunError(QStringLiteral("Type mismatch: cannot compare %1 with %2").arg(a.typeName(), b.typeName()));
+}
+
+bool Interpreter::equals(const Value& a, const Value& b, bool js, bool strict)
+{
+    if (a.isNil() || b.isNil()) {
+        if (a.isObject())
+            return !a.handle()->alive() && !strict;
+        if (b.isObject())
+            return !b.handle()->alive() && !strict;
+        if (strict)
+            return a.kind() == b.kind();
+        if (!js && (a.isString() || b.isString()))
+            return a.toString().isEmpty() && b.toString().isEmpty();
+        return a.isNil() && b.isNil();
+    }
+    if (a.isObject() || b.isObject())
+        return a.sameObject(b);
+    if (a.isClass() || b.isClass())
+        return a.isClass() && b.isClass() && a.classInfo() == b.classInfo();
+    if (a.isRecord() || b.isRecord() || a.isArray() || b.isArray()) {
+        if (a.kind() != b.kind())
+            return false;
+        return a.isRecord() ? a.recordData() == b.recordData() : a.arrayData() == b.arrayData();
+    }
+    if (strict) {
+        if (a.isNumber() != b.isNumber() || (!a.isNumber() && a.kind() != b.kind()))
+            return false;
+    }
+    if (!js && !strict) {
+        // Pascal, Basic and C: a number never equals a text
+        if ((a.isString() && !b.isString()) || (b.isString() && !a.isString())) {
+            Value n;
+            const Value& s = a.isString() ? a : b;
+            const Value& o = a.isString() ? b : a;
+            if (o.isNumber() && parseNumber(s.stringValue().trimmed(), n))
+                return n.toFloat() == o.toFloat();
+            return false;
+        }
+    }
+    bool ok = true;
+    if (js && (a.isString() != b.isString())) {
+        Value n;
+        const Value& s = a.isString() ? a : b;
+        const Value& o = a.isString() ? b : a;
+        if (!parseNumber(s.stringValue().trimmed(), n))
+            return s.stringValue().trimmed().isEmpty() && o.toFloat() == 0;
+        return n.toFloat() == o.toFloat();
+    }
+    const int c = compare(a, b, js, ok);
+    return ok && c == 0;
+}
+
+// ---- members and indexes ------------------------------------------------------------------------
+
+const ClassInfo* Interpreter::classOf(const Value& obj) const
+{
+    ObjectHandle* h = obj.handle();
+    if (!h->cls)
+        h->cls = Registry::instance().findClass(h->className);
+    return h->cls;
+}
+
+const ClassInfo* Interpreter::liveClass(const Value& obj, const QString& member) const
+{
+    if (!obj.handle()->alive())
+        throw RunError(QStringLiteral("Access to a freed object ('%1')").arg(member));
+    const ClassInfo* cls = classOf(obj);
+    if (!cls)
+        throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(obj.handle()->className, member));
+    return cls;
+}
+
+static Value stringMember(const QString& s, const QString& lower, const std::vector<Value>& args, bool& found)
+{
+    found = true;
+    auto argInt = [&](size_t i, int64_t def) { return i < args.size() ? args[i].toInt() : def; };
+    const int64_t len = s.size();
+    if (lower == QLatin1String("length"))
+        return Value(len);
+    if (lower == QLatin1String("touppercase"))
+        return Value(s.toUpper());
+    if (lower == QLatin1String("tolowercase"))
+        return Value(s.toLower());
+    if (lower == QLatin1String("trim"))
+        return Value(s.trimmed());
+    if (lower == QLatin1String("charat")) {
+        const int64_t i = argInt(0, 0);
+        return Value(i >= 0 && i < len ? QString(s[static_cast<int>(i)]) : QString());
+    }
+    if (lower == QLatin1String("indexof"))
+        return Value(static_cast<int64_t>(s.indexOf(args.empty() ? QString() : args[0].toString(true))));
+    if (lower == QLatin1String("substring") || lower == QLatin1String("substr")) {
+        int64_t a = std::clamp<int64_t>(argInt(0, 0), 0, len);
+        int64_t b = lower == QLatin1String("substr") ? std::clamp<int64_t>(a + argInt(1, len), 0, len)
+                                                     : std::clamp<int64_t>(argInt(1, len), 0, len);
+        if (a > b)
+            std::swap(a, b);
+        return Value(s.mid(static_cast<int>(a), static_cast<int>(b - a)));
+    }
+    found = false;
+    return Value();
+}
+
+Value Interpreter::getMember(const Expr* e)
+{
+    const Expr* be = e->a.get();
+    if (be->kind == ExprKind::ClassRef) {
+        static const std::vector<ExprPtr> none;
+        return construct(be->cls, e->name, none);
+    }
+    const Value base = eval(be);
+    switch (base.kind()) {
+    case ValueKind::Object: {
+        const ClassInfo* cls = liveClass(base, e->name);
+        if (e->cacheClass != cls) {
+            e->cacheProperty = cls->findProperty(e->lowerName);
+            e->cacheMethod = e->cacheProperty ? nullptr : cls->findMethod(e->lowerName);
+            e->cacheClass = cls;
+        }
+        if (const PropertyInfo* p = e->cacheProperty) {
+            if (!p->getter)
+                throw RunError(QStringLiteral("Property '%1' cannot be read").arg(e->name));
+            if (!p->sig.params.empty())
+                throw RunError(QStringLiteral("Property '%1' needs an index").arg(e->name));
+            return invokeHost(p->getter, base, nullptr, 0);
+        }
+        static const std::vector<ExprPtr> none;
+        if (e->cacheMethod) {
+            if (!e->flag)
+                throw RunError(QStringLiteral("Method '%1' needs parentheses").arg(e->name));
+            return callHost(e->cacheMethod, base, none);
+        }
+        return callMember(e, none, false);
+    }
+    case ValueKind::Record: {
+        const RecordData* r = base.recordData();
+        const int idx = r->type ? r->type->fieldIndex(e->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
+        return r->fields[static_cast<size_t>(idx)];
+    }
+    case ValueKind::String: {
+        bool found = false;
+        Value v = stringMember(base.stringValue(), e->lowerName, {}, found);
+        if (found && e->lowerName == QLatin1String("length"))
+            return v;
+        break;
+    }
+    case ValueKind::Array:
+        if (e->lowerName == QLatin1String("length") || e->lowerName == QLatin1String("count"))
+            return Value(static_cast<int64_t>(base.arrayData()->items.size()));
+        break;
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(e->name));
+    default:
+        break;
+    }
+    throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(e->name, base.typeName()));
+}
+
+void Interpreter::setMember(const Expr* e, const Value& v)
+{
+    Value scratch;
+    Value* bp = ref(e->a.get(), scratch);
+    if (!bp) {
+        scratch = eval(e->a.get());
+        bp = &scratch;
+    }
+    if (bp->isRecord()) {
+        RecordData* r = bp->recordData();
+        const int idx = r->type ? r->type->fieldIndex(e->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
+        r->fields[static_cast<size_t>(idx)] = convertTo(v, r->type->fieldTypes[static_cast<size_t>(idx)]);
+        return;
+    }
+    if (bp->isObject()) {
+        const Value base = *bp;
+        const ClassInfo* cls = liveClass(base, e->name);
+        const PropertyInfo* p = cls->findProperty(e->lowerName);
+        if (!p)
+            throw RunError(QStringLiteral("Unknown property '%1' of %2").arg(e->name, cls->name));
+        if (!p->setter)
+            throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(e->name));
+        if (!p->sig.params.empty())
+            throw RunError(QStringLiteral("Property '%1' needs an index").arg(e->name));
+        Value arg = convertTo(v, p->sig.result);
+        Value* argv[1] = {&arg};
+        invokeHost(p->setter, base, argv, 1);
+        return;
+    }
+    if (bp->isNil())
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(e->name));
+    throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(e->name, bp->typeName()));
+}
+
+Value Interpreter::elementOf(const Value& c, const Value& index)
+{
+    if (c.isArray()) {
+        const ArrayData* a = c.arrayData();
+        const int64_t i = index.toInt() - a->low;
+        if (i < 0 || i >= static_cast<int64_t>(a->items.size()))
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(index.toInt()));
+        return a->items[static_cast<size_t>(i)];
+    }
+    if (c.isString()) {
+        const int64_t i = index.toInt();
+        if (i < 1 || i > c.stringValue().size())
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i));
+        return Value(QString(c.stringValue()[static_cast<int>(i - 1)]));
+    }
+    if (c.isObject()) {
+        const ClassInfo* cls = liveClass(c, QStringLiteral("Items"));
+        const PropertyInfo* p = cls->findProperty(QStringLiteral("items"));
+        if (!p)
+            p = cls->findProperty(QStringLiteral("strings"));
+        if (p && p->getter && p->sig.params.size() == 1) {
+            Value arg = convertTo(index, p->sig.params[0].type);
+            Value* argv[1] = {&arg};
+            return invokeHost(p->getter, c, argv, 1);
+        }
+    }
+    if (c.isNil())
+        throw RunError(QStringLiteral("Access to a nil object"));
+    throw RunError(QStringLiteral("%1 cannot be indexed").arg(c.typeName()));
+}
+
+Value Interpreter::getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args)
+{
+    if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
+        const Value obj = eval(base->a.get());
+        if (obj.isObject()) {
+            const ClassInfo* cls = liveClass(obj, base->name);
+            const PropertyInfo* p = cls->findProperty(base->lowerName);
+            if (p && !p->sig.params.empty()) {
+                if (!p->getter)
+                    throw RunError(QStringLiteral("Property '%1' cannot be read").arg(base->name));
+                if (args.size() != p->sig.params.size())
+                    throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(base->name));
+                Value temps[4];
+                Value* argv[4];
+                for (size_t i = 0; i < args.size() && i < 4; ++i) {
+                    temps[i] = convertTo(eval(args[i].get()), p->sig.params[i].type);
+                    argv[i] = &temps[i];
+                }
+                return invokeHost(p->getter, obj, argv, static_cast<int>(args.size()));
+            }
+        }
+        // An ordinary member whose value is indexed.
+        Expr tmp(ExprKind::Literal, base->line);
+        tmp.literal = obj;
+        Value c;
+        {
+            // evaluate the member on the value already computed
+            Expr m(ExprKind::Member, base->line);
+            m.name = base->name;
+            m.lowerName = base->lowerName;
+            m.flag = base->flag;
+            m.a = std::make_unique<Expr>(ExprKind::Literal, base->line);
+            m.a->literal = obj;
+            c = getMember(&m);
+        }
+        for (const ExprPtr& a : args)
+            c = elementOf(c, eval(a.get()));
+        return c;
+    }
+    (void)e;
+    Value c = eval(base);
+    for (const ExprPtr& a : args)
+        c = elementOf(c, eval(a.get()));
+    return c;
+}
+
+void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v)
+{
+    if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
+        Value scratch;
+        Value* rp = ref(base->a.get(), scratch);
+        const Value obj = rp ? *rp : eval(base->a.get());
+        if (obj.isObject()) {
+            const ClassInfo* cls = liveClass(obj, base->name);
+            const PropertyInfo* p = cls->findProperty(base->lowerName);
+            if (p && !p->sig.params.empty()) {
+                if (!p->setter)
+                    throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(base->name));
+                if (args.size() != p->sig.params.size() || args.size() > 3)
+                    throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(base->name));
+                Value temps[4];
+                Value* argv[4];
+                size_t i = 0;
+                for (; i < args.size(); ++i) {
+                    temps[i] = convertTo(eval(args[i].get()), p->sig.params[i].type);
+                    argv[i] = &temps[i];
+                }
+                temps[i] = convertTo(v, p->sig.result);
+                argv[i] = &temps[i];
+                invokeHost(p->setter, obj, argv, static_cast<int>(i + 1));
+                return;
+            }
+        }
+    }
+    if (args.size() != 1)
+        throw RunError(QStringLiteral("Wrong number of indexes"));
+    Value scratch;
+    Value* cp = ref(base, scratch);
+    if (!cp) {
+        scratch = eval(base);
+        cp = &scratch;
+    }
+    const Value index = eval(args[0].get());
+    if (cp->isArray()) {
+        ArrayData* a = cp->arrayData();
+        const int64_t i = index.toInt() - a->low;
+        if (i < 0 || i >= static_cast<int64_t>(a->items.size())) {
+            if (m_module->jsStyle && i >= 0 && i < 10'000'000) {
+                a->items.resize(static_cast<size_t>(i + 1));
+            } else {
+                throw RunError(QStringLiteral("Index out of bounds (%1)").arg(index.toInt()));
+            }
+        }
+        a->items[static_cast<size_t>(i)] = v.deepCopy();
+        return;
+    }
+    if (cp->isString() && cp != &scratch) {
+        const int64_t i = index.toInt();
+        if (i < 1 || i > cp->stringValue().size())
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i));
+        const QString ch = v.toString();
+        if (ch.size() != 1)
+            throw RunError(QStringLiteral("A single character is expected"));
+        cp->stringRef()[static_cast<int>(i - 1)] = ch[0];
+        return;
+    }
+    if (cp->isObject()) {
+        const ClassInfo* cls = liveClass(*cp, QStringLiteral("Items"));
+        const PropertyInfo* p = cls->findProperty(QStringLiteral("items"));
+        if (!p)
+            p = cls->findProperty(QStringLiteral("strings"));
+        if (p && p->setter && p->sig.params.size() == 1) {
+            Value a0 = convertTo(index, p->sig.params[0].type);
+            Value a1 = convertTo(v, p->sig.result);
+            Value* argv[2] = {&a0, &a1};
+            invokeHost(p->setter, *cp, argv, 2);
+            return;
+        }
+    }
+    if (cp->isNil())
+        throw RunError(QStringLiteral("Access to a nil object"));
+    throw RunError(QStringLiteral("%1 cannot be indexed").arg(cp->typeName()));
+}
+
+// ---- calls --------------------------------------------------------------------------------------
+
+void Interpreter::stackOverflow() const
+{
+    throw RunError(QStringLiteral("Stack overflow"));
+}
+
+void Interpreter::enterCall()
+{
+    char probe = 0;
+    const size_t used = static_cast<size_t>(m_stackBase - &probe);
+    if (m_depth + 1 > m_maxDepth || used > m_stackLimit)
+        stackOverflow();
+    ++m_depth;
+}
+
+Value Interpreter::call(const Expr* e)
+{
+    const Expr* callee = e->a.get();
+    switch (callee->kind) {
+    case ExprKind::ScriptFunc:
+        return callScript(callee->function, e->args);
+    case ExprKind::HostRoutine: {
+        const MethodInfo* m = callee->method;
+        if (m->explicitSelf) {
+            const Value self = eval(e->args[0].get());
+            if (!self.isObject())
+                throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(m->sig.name));
+            liveClass(self, m->sig.name);
+            return callHost(m, self, e->args, 1);
+        }
+        return callHost(m, Value(), e->args);
+    }
+    case ExprKind::BuiltinFunc:
+        return callBuiltin(callee->builtin, e->args);
+    case ExprKind::Member:
+        return callMember(callee, e->args, true);
+    case ExprKind::ClassRef: {
+        // A type cast: TNote(x)
+        if (e->args.size() != 1)
+            throw RunError(QStringLiteral("A type cast takes one value"));
+        const Value v = eval(e->args[0].get());
+        if (v.isNil())
+            return Value::null();
+        const ClassInfo* have = v.isObject() ? liveClass(v, callee->cls->name) : nullptr;
+        if (!have || !have->inheritsFrom(callee->cls))
+            throw RunError(QStringLiteral("Invalid class typecast"));
+        return v;
+    }
+    default: {
+        Value c = eval(callee);
+        if (c.isArray() || c.isString() || c.isObject()) {
+            for (const ExprPtr& a : e->args)
+                c = elementOf(c, eval(a.get()));
+            return c;
+        }
+        throw RunError(QStringLiteral("Not a routine"));
+    }
+    }
+}
+
+Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset, int presetCount)
+{
+    checkStop();
+    if (!fn->body)
+        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
+    std::vector<Value> frame(static_cast<size_t>(fn->slotCount));
+    const size_t nparams = fn->params.size();
+    for (size_t i = 0; i < nparams; ++i) {
+        const Param& p = fn->params[i];
+        if (preset && static_cast<int>(i) < presetCount) {
+            frame[i] = preset[i];
+        } else if (i < args.size()) {
+            if (p.byRef) {
+                Value* r = ref(args[i].get(), frame[i]);
+                if (r && r != &frame[i])
+                    frame[i] = Value::ref(r);
+                else
+                    frame[i] = eval(args[i].get());
+            } else {
+                Value v = eval(args[i].get());
+                if (isSimple(p.type) && !v.isNil())
+                    frame[i] = convertTo(v, p.type);
+                else
+                    frame[i] = v.deepCopy();
+            }
+        } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
+            frame[i] = eval(fn->defaultExprs[i].get());
+        } else if (!fn->module->jsStyle) {
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
+        }
+    }
+    for (size_t i = nparams; i < args.size(); ++i)
+        eval(args[i].get()); // JavaScript: extra arguments are evaluated and dropped
+    for (size_t i = nparams; i < static_cast<size_t>(fn->slotCount); ++i)
+        frame[i] = zeroValue(fn->slotTypes[i]);
+
+    Value* const savedFp = m_fp;
+    Module* const savedModule = m_module;
+    Function* const savedFunction = m_function;
+    const int savedLine = m_line;
+    enterCall();
+    m_fp = frame.data();
+    m_module = fn->module;
+    m_function = fn;
+    m_returnValue = Value();
+    auto restore = [&]() {
+        m_fp = savedFp;
+        m_module = savedModule;
+        m_function = savedFunction;
+        m_line = savedLine;
+        --m_depth;
+    };
+    try {
+        exec(fn->body.get());
+    } catch (RunError& e) {
+        if (!e.line) {
+            e.line = m_line;
+            e.module = m_module->name;
+        }
+        restore();
+        throw;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    Value result;
+    if (fn->resultSlot >= 0) {
+        const Value& r = frame[static_cast<size_t>(fn->resultSlot)];
+        result = r.isRef() ? *r.refTarget() : r;
+    } else {
+        result = std::move(m_returnValue);
+        m_returnValue = Value();
+    }
+    restore();
+    return result;
+}
+
+Value Interpreter::callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t first)
+{
+    const size_t given = args.size() > first ? args.size() - first : 0;
+    const size_t count = m->convertArgs ? m->sig.params.size() : given;
+    if (given > count)
+        throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
+    constexpr size_t Small = 8;
+    Value smallTemps[Small];
+    Value* smallPtrs[Small];
+    std::vector<Value> bigTemps;
+    std::vector<Value*> bigPtrs;
+    Value* temps = smallTemps;
+    Value** ptrs = smallPtrs;
+    if (count > Small) {
+        bigTemps.resize(count);
+        bigPtrs.resize(count);
+        temps = bigTemps.data();
+        ptrs = bigPtrs.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (i < given) {
+            const Expr* a = args[first + i].get();
+            if (m->convertArgs && m->sig.params[i].byRef) {
+                Value* r = ref(a, temps[i]);
+                if (r && r != &temps[i]) {
+                    ptrs[i] = r;
+                    continue;
+                }
+                temps[i] = eval(a);
+            } else {
+                Value v = eval(a);
+                temps[i] = m->convertArgs ? convertTo(v, m->sig.params[i].type) : v;
+            }
+        } else if (m->sig.params[i].hasDefault) {
+            temps[i] = m->sig.params[i].defaultValue;
+        } else {
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
+        }
+        ptrs[i] = &temps[i];
+    }
+    return invokeHost(m, self, ptrs, static_cast<int>(count));
+}
+
+Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc)
+{
+    checkStop();
+    const bool destructor = m->sig.kind == Signature::Kind::Destructor;
+    void* target = self.isObject() ? self.handle()->ptr : nullptr;
+    if (destructor) {
+        if (!self.isObject() || !self.handle()->alive())
+            throw RunError(QStringLiteral("Access to a freed object ('%1')").arg(m->sig.name));
+        if (!m_created.contains(target) && !Registry::instance().mayFree(self))
+            throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
+    }
+    CallContext ctx;
+    ctx.self = self;
+    ctx.args = argv;
+    ctx.argc = argc;
+    ctx.scripter = &m_scripter;
+    Value r;
+    try {
+        if (m->thunk)
+            r = m->thunk(ctx);
+    } catch (const RunError&) {
+        throw;
+    } catch (const TerminateSignal&) {
+        throw;
+    } catch (const EngineError& e) {
+        throw RunError(e.message());
+    } catch (const std::exception& e) {
+        throw RunError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+    }
+    if (destructor) {
+        m_created.remove(target);
+        return Value();
+    }
+    if (m->sig.kind == Signature::Kind::Constructor) {
+        if (r.isObject())
+            m_created.insert(r.handle()->ptr);
+        return r;
+    }
+    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result))
+        return convertTo(r, m->sig.result);
+    if (!m->sig.hasResult && m->convertArgs)
+        return Value();
+    return r;
+}
+
+Value Interpreter::construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args)
+{
+    const MethodInfo* m = cls->findMethod(ctorName.toLower());
+    if (!m)
+        throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, ctorName));
+    return callHost(m, Value::classRef(cls), args);
+}
+
+void Interpreter::freeObject(const Value& obj)
+{
+    if (obj.isNil())
+        return;
+    if (!obj.isObject())
+        throw RunError(QStringLiteral("Free needs an object"));
+    const ClassInfo* cls = liveClass(obj, QStringLiteral("Free"));
+    const MethodInfo* d = cls->findMethod(QStringLiteral("destroy"));
+    if (!d || d->sig.kind != Signature::Kind::Destructor)
+        throw RunError(QStringLiteral("Cannot free %1").arg(cls->name));
+    invokeHost(d, obj, nullptr, 0);
+}
+
+Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens)
+{
+    const Expr* be = callee->a.get();
+    const QString& lower = callee->lowerName;
+    if (be->kind == ExprKind::ClassRef)
+        return construct(be->cls, callee->name, args);
+    if (be->kind == ExprKind::RecordTypeRef) {
+        if (lower != QLatin1String("create"))
+            throw RunError(QStringLiteral("Unknown member '%1'").arg(callee->name));
+        Value r = Value::record(be->record);
+        for (size_t i = 0; i < args.size() && i < r.recordData()->fields.size(); ++i)
+            r.recordData()->fields[i] = convertTo(eval(args[i].get()), be->record->fieldTypes[i]);
+        return r;
+    }
+    Value base = eval(be);
+    switch (base.kind()) {
+    case ValueKind::Object: {
+        const ClassInfo* cls = liveClass(base, callee->name);
+        if (callee->cacheClass != cls) {
+            callee->cacheProperty = cls->findProperty(lower);
+            callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(lower);
+            callee->cacheClass = cls;
+        }
+        if (callee->cacheMethod)
+            return callHost(callee->cacheMethod, base, args);
+        if (const PropertyInfo* p = callee->cacheProperty) {
+            if (!p->sig.params.empty()) // Basic: Items(I)
+                return getIndexed(nullptr, callee, args);
+            if (!p->getter)
+                throw RunError(QStringLiteral("Property '%1' cannot be read").arg(callee->name));
+            Value v = invokeHost(p->getter, base, nullptr, 0);
+            for (const ExprPtr& a : args)
+                v = elementOf(v, eval(a.get()));
+            return v;
+        }
+        if (lower == QLatin1String("free") || lower == QLatin1String("destroy")) {
+            if (!args.empty())
+                throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(callee->name));
+            freeObject(base);
+            return Value();
+        }
+        if (lower == QLatin1String("classname"))
+            return Value(cls->name);
+        throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, callee->name));
+    }
+    case ValueKind::Record: {
+        const RecordData* r = base.recordData();
+        const int idx = r->type ? r->type->fieldIndex(callee->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(callee->name));
+        Value v = r->fields[static_cast<size_t>(idx)];
+        for (const ExprPtr& a : args)
+            v = elementOf(v, eval(a.get()));
+        return v;
+    }
+    case ValueKind::String: {
+        std::vector<Value> values;
+        for (const ExprPtr& a : args)
+            values.push_back(eval(a.get()));
+        bool found = false;
+        Value v = stringMember(base.stringValue(), lower, values, found);
+        if (found)
+            return v;
+        break;
+    }
+    case ValueKind::Array: {
+        ArrayData* a = base.arrayData();
+        if (lower == QLatin1String("push") || lower == QLatin1String("add")) {
+            for (const ExprPtr& x : args)
+                a->items.push_back(eval(x.get()).deepCopy());
+            return Value(static_cast<int64_t>(a->items.size()));
+        }
+        if (lower == QLatin1String("join")) {
+            const QString sep = args.empty() ? QStringLiteral(",") : eval(args[0].get()).toString(true);
+            QStringList parts;
+            for (const Value& v : a->items)
+                parts << v.toString(true);
+            return Value(parts.join(sep));
+        }
+        if (lower == QLatin1String("length") || lower == QLatin1String("count"))
+            return Value(static_cast<int64_t>(a->items.size()));
+        break;
+    }
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(callee->name));
+    default:
+        break;
+    }
+    (void)withParens;
+    throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(callee->name, base.typeName()));
+}
+
+Value Interpreter::callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args)
+{
+    checkStop();
+    const size_t n = args.size();
+    std::vector<Value> temps(n);
+    std::vector<Value*> ptrs(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i < 32 && (b->byRefMask & (1u << i))) {
+            Value* r = ref(args[i].get(), temps[i]);
+            if (!r || r == &temps[i])
+                throw RunError(QStringLiteral("Variable required for '%1'").arg(QLatin1String(b->name)));
+            ptrs[i] = r;
+        } else {
+            temps[i] = eval(args[i].get());
+            ptrs[i] = &temps[i];
+        }
+    }
+    try {
+        return b->fn(*this, ptrs.data(), static_cast<int>(n));
+    } catch (const RunError&) {
+        throw;
+    } catch (const TerminateSignal&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw RunError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace script

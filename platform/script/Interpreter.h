@@ -1,0 +1,94 @@
+// Runs the resolved tree: expressions, statements, calls into scripts and into the host.
+#pragma once
+
+#include "Ast.h"
+#include "Resolver.h"
+#include "ScriptError.h"
+
+#include <QSet>
+
+#include <atomic>
+#include <functional>
+
+namespace script {
+
+class Scripter;
+
+class Interpreter {
+public:
+    Interpreter(Scripter& scripter, const std::vector<Module*>& modules, const std::vector<ScripterObject>& objects,
+                std::atomic<bool>& stopFlag);
+    // Runs the units' top-level code, then the main module's. Throws RunError (with module and line)
+    // or TerminateSignal.
+    void run();
+
+    Scripter& scripter() { return m_scripter; }
+    bool jsStyle() const { return m_module && m_module->jsStyle; }
+    void setMaxDepth(int depth) { m_maxDepth = depth; }
+    void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
+    // Checks the stop request; called at loop back-edges and calls.
+    void checkStop()
+    {
+        if (m_stop.load(std::memory_order_relaxed))
+            throw TerminateSignal();
+        if (m_stepHook && ++m_steps % 4096 == 0)
+            m_stepHook();
+    }
+
+private:
+    enum class Flow { Normal, Break, Continue, Return };
+
+    Value eval(const Expr* e);
+    Flow exec(const Stmt* s);
+    Flow execBlock(const std::vector<StmtPtr>& stmts);
+    Flow execFor(const Stmt* s);
+    Flow execCase(const Stmt* s);
+    Flow execTry(const Stmt* s);
+    Value* ref(const Expr* e, Value& scratch);
+    void assign(const Expr* target, const Value& v);
+    Value binary(const Expr* e);
+    Value arith(Op op, const Value& a, const Value& b, bool js);
+    Value unary(Op op, const Value& v);
+    int compare(const Value& a, const Value& b, bool js, bool& comparable);
+    bool equals(const Value& a, const Value& b, bool js, bool strict);
+    bool truth(const Value& v) const;
+
+    Value call(const Expr* e);
+    Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0);
+    Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
+    Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    Value callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args);
+    Value callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens);
+    Value construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args);
+    Value getMember(const Expr* e);
+    void setMember(const Expr* e, const Value& v);
+    Value getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args);
+    void setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v);
+    Value elementOf(const Value& container, const Value& index);
+    const ClassInfo* classOf(const Value& obj) const;
+    const ClassInfo* liveClass(const Value& obj, const QString& member) const;
+    void freeObject(const Value& obj);
+    void enterCall();
+    [[noreturn]] void stackOverflow() const;
+
+    Scripter& m_scripter;
+    std::vector<Module*> m_modules;
+    const std::vector<ScripterObject>& m_objects;
+    std::atomic<bool>& m_stop;
+    std::function<void()> m_stepHook;
+    unsigned m_steps = 0;
+
+    Value* m_fp = nullptr;
+    Module* m_module = nullptr;
+    Function* m_function = nullptr;
+    int m_line = 0;
+    int m_depth = 0;
+    int m_maxDepth = 16000;
+    const char* m_stackBase = nullptr;
+    size_t m_stackLimit = 0;
+    Value m_returnValue;
+    std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
+    QSet<void*> m_created;            // objects this run created: only those may be freed
+};
+
+} // namespace script

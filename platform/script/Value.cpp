@@ -1,0 +1,288 @@
+// The value model: construction, conversions and the text of a value.
+#include "Value.h"
+
+#include "Registry.h"
+#include "ScriptError.h"
+
+#include <cmath>
+#include <limits>
+
+namespace script {
+
+Value Value::object(void* ptr, const QString& className, std::weak_ptr<void> token)
+{
+    if (!ptr)
+        return null();
+    Value v;
+    v.m_kind = ValueKind::Object;
+    auto h = std::make_shared<ObjectHandle>();
+    h->ptr = ptr;
+    h->tracked = !token.owner_before(std::weak_ptr<void>{}) && !std::weak_ptr<void>{}.owner_before(token)
+                     ? false
+                     : true;
+    h->token = std::move(token);
+    h->className = className;
+    v.m_heap = std::move(h);
+    return v;
+}
+
+Value Value::untrackedObject(void* ptr, const QString& className)
+{
+    return object(ptr, className);
+}
+
+Value Value::record(const RecordType* type)
+{
+    Value v;
+    v.m_kind = ValueKind::Record;
+    auto r = std::make_shared<RecordData>();
+    r->type = type;
+    if (type) {
+        for (const TypeRef& t : type->fieldTypes)
+            r->fields.push_back(zeroValue(t));
+    }
+    v.m_heap = std::move(r);
+    return v;
+}
+
+Value Value::array(int64_t low, size_t count)
+{
+    Value v;
+    v.m_kind = ValueKind::Array;
+    auto a = std::make_shared<ArrayData>();
+    a->low = low;
+    a->items.resize(count);
+    v.m_heap = std::move(a);
+    return v;
+}
+
+Value Value::classRef(const ClassInfo* cls)
+{
+    Value v;
+    v.m_kind = ValueKind::Class;
+    v.m_u.cls = cls;
+    return v;
+}
+
+Value Value::ref(Value* target)
+{
+    Value v;
+    v.m_kind = ValueKind::Ref;
+    v.m_u.ref = target;
+    return v;
+}
+
+int64_t Value::toInt() const
+{
+    switch (m_kind) {
+    case ValueKind::Int:
+        return m_u.i;
+    case ValueKind::Float:
+        if (!std::isfinite(m_u.d) || std::fabs(m_u.d) > 9.2e18)
+            throw RunError(QStringLiteral("Integer overflow"));
+        return static_cast<int64_t>(std::trunc(m_u.d));
+    case ValueKind::Bool:
+        return m_u.b ? 1 : 0;
+    case ValueKind::Empty:
+        return 0;
+    case ValueKind::String: {
+        Value n;
+        if (parseNumber(m_str.trimmed(), n))
+            return n.toInt();
+        throw RunError(QStringLiteral("'%1' is not a valid integer value").arg(m_str));
+    }
+    case ValueKind::Ref:
+        return m_u.ref->toInt();
+    default:
+        throw RunError(QStringLiteral("Type mismatch: %1 where a number is expected").arg(typeName()));
+    }
+}
+
+int Value::toInt32() const
+{
+    const int64_t v = toInt();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw RunError(QStringLiteral("Integer overflow"));
+    return static_cast<int>(v);
+}
+
+double Value::toFloat() const
+{
+    switch (m_kind) {
+    case ValueKind::Int:
+        return static_cast<double>(m_u.i);
+    case ValueKind::Float:
+        return m_u.d;
+    case ValueKind::Bool:
+        return m_u.b ? 1 : 0;
+    case ValueKind::Empty:
+        return 0;
+    case ValueKind::String: {
+        Value n;
+        if (parseNumber(m_str.trimmed(), n))
+            return n.toFloat();
+        throw RunError(QStringLiteral("'%1' is not a valid floating point value").arg(m_str));
+    }
+    case ValueKind::Ref:
+        return m_u.ref->toFloat();
+    default:
+        throw RunError(QStringLiteral("Type mismatch: %1 where a number is expected").arg(typeName()));
+    }
+}
+
+bool Value::toBool() const
+{
+    switch (m_kind) {
+    case ValueKind::Bool:
+        return m_u.b;
+    case ValueKind::Int:
+        return m_u.i != 0;
+    case ValueKind::Float:
+        return m_u.d != 0 && !std::isnan(m_u.d);
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        return false;
+    case ValueKind::String:
+        if (m_str.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (m_str.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || m_str.isEmpty())
+            return false;
+        throw RunError(QStringLiteral("'%1' is not a valid boolean value").arg(m_str));
+    case ValueKind::Object:
+        return handle()->alive();
+    case ValueKind::Ref:
+        return m_u.ref->toBool();
+    default:
+        return true;
+    }
+}
+
+QString formatFloat(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("NAN");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', 15);
+}
+
+QString Value::toString(bool jsStyle) const
+{
+    switch (m_kind) {
+    case ValueKind::Empty:
+        return jsStyle ? QStringLiteral("undefined") : QString();
+    case ValueKind::Null:
+        return jsStyle ? QStringLiteral("null") : QString();
+    case ValueKind::Bool:
+        if (jsStyle)
+            return m_u.b ? QStringLiteral("true") : QStringLiteral("false");
+        return m_u.b ? QStringLiteral("True") : QStringLiteral("False");
+    case ValueKind::Int:
+        return QString::number(m_u.i);
+    case ValueKind::Float:
+        return formatFloat(m_u.d);
+    case ValueKind::String:
+        return m_str;
+    case ValueKind::Object:
+        return QStringLiteral("[object %1]").arg(handle()->className);
+    case ValueKind::Record: {
+        const RecordData* r = recordData();
+        if (r->type && r->type->name == QLatin1String("Exception") && !r->fields.empty())
+            return r->fields[0].toString(jsStyle);
+        return QStringLiteral("[record %1]").arg(r->type ? r->type->name : QString());
+    }
+    case ValueKind::Array: {
+        QStringList parts;
+        for (const Value& v : arrayData()->items)
+            parts << v.toString(jsStyle);
+        return parts.join(QLatin1Char(','));
+    }
+    case ValueKind::Class:
+        return m_u.cls ? m_u.cls->name : QString();
+    case ValueKind::Ref:
+        return m_u.ref->toString(jsStyle);
+    }
+    return QString();
+}
+
+Value Value::deepCopy() const
+{
+    if (m_kind == ValueKind::Record) {
+        Value v = *this;
+        auto r = std::make_shared<RecordData>();
+        r->type = recordData()->type;
+        for (const Value& f : recordData()->fields)
+            r->fields.push_back(f.deepCopy());
+        v.m_heap = std::move(r);
+        return v;
+    }
+    if (m_kind == ValueKind::Ref)
+        return m_u.ref->deepCopy();
+    return *this;
+}
+
+QString Value::typeName() const
+{
+    switch (m_kind) {
+    case ValueKind::Empty:
+        return QStringLiteral("Unassigned");
+    case ValueKind::Null:
+        return QStringLiteral("nil");
+    case ValueKind::Bool:
+        return QStringLiteral("Boolean");
+    case ValueKind::Int:
+        return QStringLiteral("Integer");
+    case ValueKind::Float:
+        return QStringLiteral("Double");
+    case ValueKind::String:
+        return QStringLiteral("String");
+    case ValueKind::Object:
+        return handle()->className;
+    case ValueKind::Record:
+        return recordData()->type ? recordData()->type->name : QStringLiteral("record");
+    case ValueKind::Array:
+        return QStringLiteral("array");
+    case ValueKind::Class:
+        return QStringLiteral("class");
+    case ValueKind::Ref:
+        return m_u.ref->typeName();
+    }
+    return QString();
+}
+
+bool Value::sameObject(const Value& other) const
+{
+    return m_kind == ValueKind::Object && other.m_kind == ValueKind::Object && handle()->ptr == other.handle()->ptr;
+}
+
+bool parseNumber(const QString& text, Value& out)
+{
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    if (text.startsWith(QLatin1Char('$'))) {
+        const qint64 v = text.mid(1).toLongLong(&ok, 16);
+        if (ok)
+            out = Value(static_cast<int64_t>(v));
+        return ok;
+    }
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const qint64 v = text.mid(2).toLongLong(&ok, 16);
+        if (ok)
+            out = Value(static_cast<int64_t>(v));
+        return ok;
+    }
+    const qint64 i = text.toLongLong(&ok, 10);
+    if (ok) {
+        out = Value(static_cast<int64_t>(i));
+        return true;
+    }
+    const double d = text.toDouble(&ok);
+    if (ok)
+        out = Value(d);
+    return ok;
+}
+
+} // namespace script

@@ -1,0 +1,132 @@
+// The one value model shared by every script language and by the host bindings.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace script {
+
+struct ClassInfo;
+struct RecordType;
+
+enum class ValueKind : uint8_t { Empty, Null, Bool, Int, Float, String, Object, Record, Array, Class, Ref };
+
+// A host object seen by scripts: a raw pointer, the class name the host gave it, and
+// an optional lifetime token that expires when the object is destroyed.
+struct ObjectHandle {
+    void* ptr = nullptr;
+    std::weak_ptr<void> token;
+    bool tracked = false;
+    QString className;
+    mutable const ClassInfo* cls = nullptr;
+    bool alive() const { return ptr && (!tracked || !token.expired()); }
+};
+
+class Value;
+
+struct RecordData {
+    const RecordType* type = nullptr;
+    std::vector<Value> fields;
+};
+
+struct ArrayData {
+    int64_t low = 0;
+    std::vector<Value> items;
+};
+
+class Value {
+public:
+    Value() = default;
+    Value(bool b) : m_kind(ValueKind::Bool) { m_u.b = b; }
+    Value(int i) : m_kind(ValueKind::Int) { m_u.i = i; }
+    Value(int64_t i) : m_kind(ValueKind::Int) { m_u.i = i; }
+    Value(double d) : m_kind(ValueKind::Float) { m_u.d = d; }
+    Value(const QString& s) : m_kind(ValueKind::String), m_str(s) {}
+    Value(const char* s) : m_kind(ValueKind::String), m_str(QString::fromUtf8(s)) {}
+
+    static Value null()
+    {
+        Value v;
+        v.m_kind = ValueKind::Null;
+        return v;
+    }
+    // A host object; an empty pointer gives nil. The token (core objects have one) lets the
+    // engine see that the object was destroyed.
+    static Value object(void* ptr, const QString& className, std::weak_ptr<void> token = {});
+    static Value untrackedObject(void* ptr, const QString& className);
+    static Value record(const RecordType* type);
+    static Value array(int64_t low, size_t count);
+    static Value classRef(const ClassInfo* cls);
+    static Value ref(Value* target);
+
+    ValueKind kind() const { return m_kind; }
+    bool isEmpty() const { return m_kind == ValueKind::Empty; }
+    bool isNull() const { return m_kind == ValueKind::Null; }
+    bool isNil() const { return m_kind == ValueKind::Null || m_kind == ValueKind::Empty; }
+    bool isBool() const { return m_kind == ValueKind::Bool; }
+    bool isInt() const { return m_kind == ValueKind::Int; }
+    bool isFloat() const { return m_kind == ValueKind::Float; }
+    bool isNumber() const { return m_kind == ValueKind::Int || m_kind == ValueKind::Float; }
+    bool isString() const { return m_kind == ValueKind::String; }
+    bool isObject() const { return m_kind == ValueKind::Object; }
+    bool isRecord() const { return m_kind == ValueKind::Record; }
+    bool isArray() const { return m_kind == ValueKind::Array; }
+    bool isClass() const { return m_kind == ValueKind::Class; }
+    bool isRef() const { return m_kind == ValueKind::Ref; }
+
+    // Raw access; the caller has checked the kind.
+    bool boolValue() const { return m_u.b; }
+    int64_t intValue() const { return m_u.i; }
+    double floatValue() const { return m_u.d; }
+    const QString& stringValue() const { return m_str; }
+    QString& stringRef() { return m_str; }
+    ObjectHandle* handle() const { return static_cast<ObjectHandle*>(m_heap.get()); }
+    RecordData* recordData() const { return static_cast<RecordData*>(m_heap.get()); }
+    ArrayData* arrayData() const { return static_cast<ArrayData*>(m_heap.get()); }
+    const ClassInfo* classInfo() const { return m_u.cls; }
+    Value* refTarget() const { return m_u.ref; }
+
+    // The host object behind an object value, or nullptr for nil, non-objects and freed objects.
+    template <class T>
+    T* objectAs() const
+    {
+        if (m_kind != ValueKind::Object || !handle()->alive())
+            return nullptr;
+        return static_cast<T*>(handle()->ptr);
+    }
+
+    // Conversions; a value that does not convert throws a run error.
+    int64_t toInt() const;
+    int toInt32() const; // throws "Integer overflow" outside 32 bits
+    double toFloat() const;
+    bool toBool() const;
+    // The text a script sees; JavaScript spells booleans and nil its own way.
+    QString toString(bool jsStyle = false) const;
+    // A copy that shares nothing mutable with this value (records are values).
+    Value deepCopy() const;
+    // A description of the kind for error messages.
+    QString typeName() const;
+
+    bool sameObject(const Value& other) const;
+
+private:
+    ValueKind m_kind = ValueKind::Empty;
+    union {
+        bool b;
+        int64_t i;
+        double d;
+        const ClassInfo* cls;
+        Value* ref;
+    } m_u{};
+    QString m_str;
+    std::shared_ptr<void> m_heap;
+};
+
+QString formatFloat(double d);
+// Parses a whole text as a number (decimal, $hex or 0x hex, or a float); false when it is not one.
+bool parseNumber(const QString& text, Value& out);
+
+} // namespace script

@@ -1,0 +1,280 @@
+// One table of script cases, each written in the four languages, run against a small fake model.
+#include "FakeModel.h"
+
+#include <gtest/gtest.h>
+
+// The languages whose front ends exist (bit 0 Pascal, 1 Basic, 2 C, 3 JavaScript).
+#define ENABLED_LANGUAGES 1
+
+using script::Scripter;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* pp; // paxPascal
+    const char* pb; // paxBasic
+    const char* pc; // paxC
+    const char* js; // paxJavaScript
+    const char* out;   // printed lines joined by '|'
+    int errorLine = 0; // 0: the script must succeed
+    const char* errorText = nullptr;
+    bool compileError = false;
+};
+
+const Case Cases[] = {
+    {"PropertyReadWrite",
+     "var T: TThing;\nbegin\n  T := Shelf.Things.Items[0];\n  T.Name := T.Name + '!';\n  print(T.Name);\n"
+     "  T.Size := 11; print(T.Size);\n  T.Size := 4; print(T.Size);\nend.",
+     "Dim T\nSet T = Shelf.Things.Items(0)\nT.Name = T.Name & \"!\"\nprint T.Name\nT.Size = 11 : print T.Size\n"
+     "T.Size = 4 : print T.Size",
+     "TThing T = Shelf.Things.Items[0];\nT.Name = T.Name + \"!\";\nprint(T.Name);\nT.Size = 11; print(T.Size);\n"
+     "T.Size = 4; print(T.Size);",
+     "var T = Shelf.Things.Items[0];\nT.Name = T.Name + \"!\";\nprint(T.Name);\nT.Size = 11; print(T.Size);\n"
+     "T.Size = 4; print(T.Size);",
+     "alpha!|0|4"},
+    {"AccessorRoutines",
+     "begin\n  print(TThing__GetName(Shelf.Things.Items[1]));\n  TThing__PutName(Shelf.Things.Items[1], 'b2');\n"
+     "  print(Shelf.Things.Items[1].Name);\nend.",
+     "print TThing__GetName(Shelf.Things.Items(1))\nTThing__PutName Shelf.Things.Items(1), \"b2\"\n"
+     "print Shelf.Things.Items(1).Name",
+     "print(TThing__GetName(Shelf.Things.Items[1]));\nTThing__PutName(Shelf.Things.Items[1], \"b2\");\n"
+     "print(Shelf.Things.Items[1].Name);",
+     "print(TThing__GetName(Shelf.Things.Items[1]));\nTThing__PutName(Shelf.Things.Items[1], \"b2\");\n"
+     "print(Shelf.Things.Items[1].Name);",
+     "beta|b2"},
+    {"VarAndDefaultParameters",
+     "var N: string; T: TThing;\nbegin\n  T := Shelf.Things.Add('new'); print(T.Name);\n"
+     "  T := Shelf.Things.Add('kid', 'T1'); print(T.Name);\n  if Shelf.Things.IsThing('T2', N) then print(N);\n"
+     "  N := 'keep';\n  print(Shelf.Things.IsThing('nope', N)); print(N);\nend.",
+     "Dim N, T\nSet T = Shelf.Things.Add(\"new\") : print T.Name\nSet T = Shelf.Things.Add(\"kid\", \"T1\") : print T.Name\n"
+     "If Shelf.Things.IsThing(\"T2\", N) Then print N\nN = \"keep\"\nprint Shelf.Things.IsThing(\"nope\", N) : print N",
+     "string N; TThing T;\nT = Shelf.Things.Add(\"new\"); print(T.Name);\nT = Shelf.Things.Add(\"kid\", \"T1\"); print(T.Name);\n"
+     "if (Shelf.Things.IsThing(\"T2\", N)) print(N);\nN = \"keep\";\nprint(Shelf.Things.IsThing(\"nope\", N)); print(N);",
+     "var N = \"\";\nvar T = Shelf.Things.Add(\"new\"); print(T.Name);\nT = Shelf.Things.Add(\"kid\", \"T1\"); print(T.Name);\n"
+     "if (Shelf.Things.IsThing(\"T2\", N)) print(N);\nN = \"keep\";\nprint(Shelf.Things.IsThing(\"nope\", N) ? \"True\" : \"False\"); print(N);",
+     "new|kid<T1|beta|False|keep"},
+    {"ConstructorAndFree",
+     "var S: TShelf;\nbegin\n  S := TShelf.Create;\n  S.Title := 'mine'; print(S.Title);\n  S.Free;\n  print('freed');\nend.",
+     "Dim S\nSet S = TShelf.Create\nS.Title = \"mine\" : print S.Title\nS.Free\nprint \"freed\"",
+     "TShelf S = TShelf.Create();\nS.Title = \"mine\"; print(S.Title);\nS.Free();\nprint(\"freed\");",
+     "var S = new TShelf();\nS.Title = \"mine\"; print(S.Title);\nS.Free();\nprint(\"freed\");",
+     "mine|freed"},
+    {"FreedObjectIsARunError",
+     "var S: TShelf;\nbegin\n  S := TShelf.Create;\n  S.Free;\n  print(S.Title);\nend.",
+     "Dim S\nSet S = TShelf.Create\nS.Free\nprint S.Title",
+     "TShelf S = TShelf.Create();\nS.Free();\nprint(S.Title);",
+     "var S = TShelf.Create();\nS.Free();\nprint(S.Title);",
+     "", 5, "freed object"},
+    {"ProgramObjectsCannotBeFreed",
+     "begin\n  print('x');\n  Shelf.Free;\n  print('y');\nend.",
+     "print \"x\"\nShelf.Free\nprint \"y\"",
+     "print(\"x\");\nShelf.Free();\nprint(\"y\");",
+     "print(\"x\");\nShelf.Free();\nprint(\"y\");",
+     "x", 3, "Cannot free TShelf"},
+    {"CollectionItemsCanBeFreed",
+     "begin\n  Shelf.Things.Items[0].Free;\n  print(Shelf.Things.Count);\n  print(Shelf.Things.Items[0].ID);\nend.",
+     "Shelf.Things.Items(0).Free\nprint Shelf.Things.Count\nprint Shelf.Things.Items(0).ID",
+     "Shelf.Things.Items[0].Free();\nprint(Shelf.Things.Count);\nprint(Shelf.Things.Items[0].ID);",
+     "Shelf.Things.Items[0].Free();\nprint(Shelf.Things.Count);\nprint(Shelf.Things.Items[0].ID);",
+     "1|T2"},
+    {"Enumerations",
+     "var T: TThing;\nbegin\n  T := Shelf.Things.Items[0];\n  T.Kind := tkHuge;\n  print(T.Kind = tkHuge);\n"
+     "  print(tkLarge); print(T.Kind);\nend.",
+     "Dim T\nSet T = Shelf.Things.Items(0)\nT.Kind = tkHuge\nprint T.Kind = tkHuge\nprint tkLarge : print T.Kind",
+     "TThing T = Shelf.Things.Items[0];\nT.Kind = tkHuge;\nprint(T.Kind == tkHuge ? \"True\" : \"False\");\n"
+     "print(tkLarge); print(T.Kind);",
+     "var T = Shelf.Things.Items[0];\nT.Kind = tkHuge;\nprint(T.Kind == tkHuge ? \"True\" : \"False\");\n"
+     "print(tkLarge); print(T.Kind);",
+     "True|1|2"},
+    {"RecordsComeBackAsCopies",
+     "var T: TThing; P: TPeriod;\nbegin\n  T := Shelf.Things.Items[0];\n  P := T.Period;\n  P.Days[3] := True;\n"
+     "  print(T.Period.Days[3]);\n  T.Period := P;\n  print(T.Period.Days[3]);\n  P.Every := 5;\n"
+     "  print(T.Period.Every);\nend.",
+     "Dim T, P\nSet T = Shelf.Things.Items(0)\nP = T.Period\nP.Days(3) = True\nprint T.Period.Days(3)\n"
+     "T.Period = P\nprint T.Period.Days(3)\nP.Every = 5\nprint T.Period.Every",
+     "TThing T = Shelf.Things.Items[0];\nTPeriod P = T.Period;\nP.Days[3] = true;\nprint(T.Period.Days[3]);\n"
+     "T.Period = P;\nprint(T.Period.Days[3]);\nP.Every = 5;\nprint(T.Period.Every);",
+     "var T = Shelf.Things.Items[0];\nvar P = T.Period;\nP.Days[3] = true;\nprint(T.Period.Days[3] ? \"True\" : \"False\");\n"
+     "T.Period = P;\nprint(T.Period.Days[3] ? \"True\" : \"False\");\nP.Every = 5;\nprint(T.Period.Every);",
+     "False|True|1"},
+    {"LoopOverCountAndItems",
+     "var I: Integer;\nbegin\n  for I := 0 to Shelf.Things.Count - 1 do\n"
+     "    print(IntToStr(I) + ':' + Shelf.Things.Items[I].ID + ':' + Shelf.Things.Items[I].ClassName);\nend.",
+     "Dim I\nFor I = 0 To Shelf.Things.Count - 1\n  print I & \":\" & Shelf.Things.Items(I).ID & \":\" & Shelf.Things.Items(I).ClassName\nNext",
+     "int I;\nfor (I = 0; I < Shelf.Things.Count; I++)\n"
+     "  print(IntToStr(I) + \":\" + Shelf.Things.Items[I].ID + \":\" + Shelf.Things.Items[I].ClassName());",
+     "for (var I = 0; I < Shelf.Things.Count; I++)\n"
+     "  print(I + \":\" + Shelf.Things.Items[I].ID + \":\" + Shelf.Things.Items[I].ClassName());",
+     "0:T1:TThing|1:T2:TThing"},
+    {"HostExceptionsAreCaught",
+     "begin\n  try\n    Shelf.Things.Items[0].Fail;\n    print('no');\n  except\n    on E: Exception do print('caught ' + E.Message);\n"
+     "  end;\n  print('after');\nend.",
+     "Try\n  Shelf.Things.Items(0).Fail\n  print \"no\"\nCatch E\n  print \"caught \" & E.Message\nEnd Try\nprint \"after\"",
+     "try {\n  Shelf.Things.Items[0].Fail();\n  print(\"no\");\n} catch (E) {\n  print(\"caught \" + E.Message);\n}\nprint(\"after\");",
+     "try {\n  Shelf.Things.Items[0].Fail();\n  print(\"no\");\n} catch (e) {\n  print(\"caught \" + e.message);\n}\nprint(\"after\");",
+     "caught Thing refused|after"},
+    {"UncaughtHostExceptionNamesTheCallingLine",
+     "begin\n  print('a');\n  Shelf.Things.Items[5].Name := 'x';\nend.",
+     "print \"a\"\nShelf.Things.Items(5).Name = \"x\"",
+     "print(\"a\");\nShelf.Things.Items[5].Name = \"x\";",
+     "print(\"a\");\nShelf.Things.Items[5].Name = \"x\";",
+     "a", 3, "List index out of bounds"},
+    {"NamespacesRoutinesVariablesConstants",
+     "begin\n  print(uFake.GetGUID); print(uOther.GetGUID); print(Twice(21));\n  print(TruncExt('/a/b.c.txt')); print(GetFileSize('abcd'));\n"
+     "  print(UserFolder); UserFolder := '/x'; print(uFake.UserFolder); print(GUID_1);\nend.",
+     "print uFake.GetGUID : print uOther.GetGUID : print Twice(21)\nprint TruncExt(\"/a/b.c.txt\") : print GetFileSize(\"abcd\")\n"
+     "print UserFolder : UserFolder = \"/x\" : print uFake.UserFolder : print GUID_1",
+     "print(uFake.GetGUID()); print(uOther.GetGUID()); print(Twice(21));\nprint(TruncExt(\"/a/b.c.txt\")); print(GetFileSize(\"abcd\"));\n"
+     "print(UserFolder); UserFolder = \"/x\"; print(uFake.UserFolder); print(GUID_1);",
+     "print(uFake.GetGUID()); print(uOther.GetGUID()); print(Twice(21));\nprint(TruncExt(\"/a/b.c.txt\")); print(GetFileSize(\"abcd\"));\n"
+     "print(UserFolder); UserFolder = \"/x\"; print(uFake.UserFolder); print(GUID_1);",
+     "F-guid|O-guid|42|b.c|4|/start|/x|{3B0D6A51}"},
+    {"ReadOnlyPropertyIsRefused",
+     "var T: TThing;\nbegin\n  T := Shelf.Things.Items[0];\n  print('before ' + T.ID);\n  T.ID := 'X';\n  print('after');\nend.",
+     "Dim T\nSet T = Shelf.Things.Items(0)\nprint \"before \" & T.ID\nT.ID = \"X\"\nprint \"after\"",
+     "TThing T = Shelf.Things.Items[0];\nprint(\"before \" + T.ID);\nT.ID = \"X\";\nprint(\"after\");",
+     "var T = Shelf.Things.Items[0];\nprint(\"before \" + T.ID);\nT.ID = \"X\";\nprint(\"after\");",
+     "before T1", 5, "read-only property 'ID'"},
+    {"IndexedProperty",
+     "var T: TThing;\nbegin\n  T := Shelf.Things.Items[0];\n  print(T.Files[1]);\n  T.Files[1] := 'c.txt';\n  print(T.Files[1]);\nend.",
+     "Dim T\nSet T = Shelf.Things.Items(0)\nprint T.Files(1)\nT.Files(1) = \"c.txt\"\nprint T.Files(1)",
+     "TThing T = Shelf.Things.Items[0];\nprint(T.Files[1]);\nT.Files[1] = \"c.txt\";\nprint(T.Files[1]);",
+     "var T = Shelf.Things.Items[0];\nprint(T.Files[1]);\nT.Files[1] = \"c.txt\";\nprint(T.Files[1]);",
+     "b.txt|c.txt"},
+    {"UndeclaredVariableIsACompileError",
+     "begin\n  print('never');\n  Y := 1;\nend.",
+     "print \"never\"\n\nY = 1",
+     "print(\"never\");\n\nY = 1;",
+     nullptr, "", 3, "Undeclared identifier", true},
+    {"SyntaxErrorNamesItsLine",
+     "begin\n  print('never');\n  if then;\nend.",
+     "print \"never\"\n\nIf Then",
+     "print(\"never\");\n\nif (;",
+     "print(\"never\");\n\nvar = ;",
+     "", 3, "expected", true},
+    {"StringsEscapesAndOneBasedIndex",
+     "var S: string;\nbegin\n  print('a\\tb'); print(Copy('hello', 2, 3)); print(Pos('l', 'hello'));\n  S := 'abc'; print(S[1]);\n"
+     "  print(UpperCase(S) + LowerCase('X') + Trim('  y ')); print(Length(S)); print(StrToInt('12') + 1);\nend.",
+     "Dim S\nprint \"a\\tb\" : print Mid(\"hello\", 2, 3) : print Pos(\"l\", \"hello\")\nS = \"abc\" : print S(1)\n"
+     "print UCase(S) & LCase(\"X\") & Trim(\"  y \") : print Len(S) : print StrToInt(\"12\") + 1",
+     "string S;\nprint(\"a\\tb\"); print(Copy(\"hello\", 2, 3)); print(Pos(\"l\", \"hello\"));\nS = \"abc\"; print(S[1]);\n"
+     "print(UpperCase(S) + LowerCase(\"X\") + Trim(\"  y \")); print(Length(S)); print(StrToInt(\"12\") + 1);",
+     "var S;\nprint(\"a\\tb\"); print(Copy(\"hello\", 2, 3)); print(Pos(\"l\", \"hello\"));\nS = \"abc\"; print(S[1]);\n"
+     "print(UpperCase(S) + LowerCase(\"X\") + Trim(\"  y \")); print(S.length); print(StrToInt(\"12\") + 1);",
+     "a\tb|ell|3|a|ABCxy|3|13"},
+    {"ScriptRaisesAndCatches",
+     "begin\n  try\n    raise Exception.Create('boom');\n  except\n    on E: Exception do print(E.Message);\n  end;\n"
+     "  try\n    print('body');\n  finally\n    print('finally');\n  end;\n  raise Exception.Create('left');\nend.",
+     "Try\n  Throw \"boom\"\nCatch E\n  print E.Message\nEnd Try\nTry\n  print \"body\"\nFinally\n  print \"finally\"\nEnd Try\nThrow \"left\"",
+     "try {\n  throw \"boom\";\n} catch (E) {\n  print(E.Message);\n}\ntry {\n  print(\"body\");\n} finally {\n  print(\"finally\");\n}\nthrow \"left\";",
+     "try {\n  throw \"boom\";\n} catch (e) {\n  print(e);\n}\ntry {\n  print(\"body\");\n} finally {\n  print(\"finally\");\n}\nthrow \"left\";",
+     "boom|body|finally", 12, "left"},
+    {"RoutinesRecursionAndLoops",
+     "function Fib(N: Integer): Integer;\nbegin\n  if N < 2 then Result := N else Result := Fib(N - 1) + Fib(N - 2);\nend;\n"
+     "procedure Twice2(var X: Integer);\nbegin\n  X := X * 2;\nend;\n"
+     "var I, S: Integer;\nbegin\n  S := 0; I := 0;\n  while I < 5 do begin I := I + 1; if I = 2 then continue; S := S + I; end;\n"
+     "  repeat I := I - 1 until I = 0;\n  Twice2(S);\n  print(Fib(15)); print(S); print(7 div 2); print(7 mod 3); print(7 / 2);\n"
+     "  case S of 1..10: print('small'); 26: print('26'); else print('other'); end;\nend.",
+     "Function Fib(N)\n  If N < 2 Then\n    Fib = N\n  Else\n    Fib = Fib(N - 1) + Fib(N - 2)\n  End If\nEnd Function\n"
+     "Sub Twice2(ByRef X)\n  X = X * 2\nEnd Sub\nDim I, S\nS = 0 : I = 0\nDo While I < 5\n  I = I + 1\n  If I <> 2 Then S = S + I\nLoop\n"
+     "Do\n  I = I - 1\nLoop Until I = 0\nTwice2 S\nprint Fib(15) : print S : print 7 \\ 2 : print 7 Mod 3 : print 7 / 2\n"
+     "Select Case S\n  Case 1 To 10\n    print \"small\"\n  Case 26\n    print \"26\"\n  Case Else\n    print \"other\"\nEnd Select",
+     "int Fib(int N) {\n  if (N < 2) return N;\n  return Fib(N - 1) + Fib(N - 2);\n}\nvoid Twice2(int &X) { X = X * 2; }\n"
+     "int I = 0, S = 0;\nwhile (I < 5) { I++; if (I == 2) continue; S += I; }\ndo { I--; } while (I != 0);\nTwice2(S);\n"
+     "print(Fib(15)); print(S); print(7 / 2); print(7 % 3); print(7.0 / 2);\n"
+     "switch (S) { case 26: print(\"26\"); break; default: print(\"other\"); }",
+     "function Fib(N) {\n  if (N < 2) return N;\n  return Fib(N - 1) + Fib(N - 2);\n}\nvar box = [0];\nfunction Twice2(b) { b[0] = b[0] * 2; }\n"
+     "var I = 0, S = 0;\nwhile (I < 5) { I++; if (I == 2) continue; S += I; }\ndo { I--; } while (I != 0);\nbox[0] = S; Twice2(box); S = box[0];\n"
+     "print(Fib(15)); print(S); print(Math_floor(7 / 2)); print(7 % 3); print(7 / 2);\n"
+     "switch (S) { case 26: print(\"26\"); break; default: print(\"other\"); }",
+     "610|26|3|1|3.5|26"},
+    {"DeepRecursionIsAStackOverflow",
+     "function F(N: Integer): Integer;\nbegin\n  Result := F(N + 1);\nend;\nbegin\n  F(0);\nend.",
+     "Function F(N)\n  F = F(N + 1)\nEnd Function\nF 0",
+     "int F(int N) {\n  return F(N + 1);\n}\nF(0);",
+     "function f(n) { return f(n + 1); }\nf(0);",
+     "", 3, "Stack overflow"},
+    {"TerminateStopsSilently",
+     "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
+     "print \"a\"\nTerminateScript\nprint \"b\"",
+     "print(\"a\");\nTerminateScript();\nprint(\"b\");",
+     "print(\"a\");\nTerminateScript();\nprint(\"b\");",
+     "a"},
+};
+
+const char* const Short[] = {"Pascal", "Basic", "C", "JavaScript"};
+const char* const LanguageNames[] = {"paxPascal", "paxBasic", "paxC", "paxJavaScript"};
+
+struct Param {
+    int caseIndex;
+    int language;
+};
+
+std::vector<Param> allParams()
+{
+    std::vector<Param> out;
+    for (int c = 0; c < static_cast<int>(std::size(Cases)); ++c) {
+        const Case& k = Cases[c];
+        const char* texts[] = {k.pp, k.pb, k.pc, k.js};
+        for (int l = 0; l < 4; ++l) {
+            if (texts[l] && script::Scripter::defaultSettings(QLatin1String(LanguageNames[l])).name.size()
+                && ENABLED_LANGUAGES & (1 << l))
+                out.push_back({c, l});
+        }
+    }
+    return out;
+}
+
+class LanguageTable : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        fake::registerModel();
+        fake::Shelf& shelf = fake::programShelf();
+        shelf.things.items.clear();
+        shelf.things.nextId = 1;
+        shelf.things.add(QStringLiteral("alpha"));
+        shelf.things.add(QStringLiteral("beta"));
+        fake::userFolder = QStringLiteral("/start");
+    }
+};
+
+TEST_P(LanguageTable, RunsAsExpected)
+{
+    const Case& k = Cases[GetParam().caseIndex];
+    const int lang = GetParam().language;
+    const char* texts[] = {k.pp, k.pb, k.pc, k.js};
+    Scripter s;
+    s.registerAllLanguages();
+    s.registerObject(QStringLiteral("Shelf"), QStringLiteral("TShelf"),
+                     [] { return fake::programShelf().value(); });
+    QStringList printed;
+    s.setPrintSink([&](const QString& t) { printed << t; });
+    s.addModule(QStringLiteral("MainScript"), QLatin1String(LanguageNames[lang]));
+    s.addCode(QStringLiteral("MainScript"), QString::fromUtf8(texts[lang]));
+    const bool ok = s.run();
+    EXPECT_EQ(printed.join(QLatin1Char('|')), QString::fromUtf8(k.out));
+    if (k.errorLine == 0) {
+        EXPECT_TRUE(ok) << s.error().toString().toStdString();
+    } else {
+        ASSERT_FALSE(ok);
+        EXPECT_EQ(s.error().kind, k.compileError ? script::ScriptError::Kind::Compile : script::ScriptError::Kind::Run)
+            << s.error().toString().toStdString();
+        EXPECT_EQ(s.error().module, QStringLiteral("MainScript"));
+        EXPECT_EQ(s.error().line, k.errorLine) << s.error().toString().toStdString();
+        EXPECT_TRUE(s.error().description.contains(QString::fromUtf8(k.errorText), Qt::CaseInsensitive))
+            << s.error().description.toStdString();
+        const QStringList lines = QString::fromUtf8(texts[lang]).split(QLatin1Char('\n'));
+        EXPECT_EQ(s.error().lineText, lines.value(k.errorLine - 1));
+    }
+    if (QLatin1String(k.name) == QLatin1String("TerminateStopsSilently"))
+        EXPECT_EQ(s.state(), Scripter::State::Terminated);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageTable, ::testing::ValuesIn(allParams()),
+                         [](const ::testing::TestParamInfo<Param>& info) {
+                             return std::string(Cases[info.param.caseIndex].name) + "_" + Short[info.param.language];
+                         });
+
+} // namespace
