@@ -8,8 +8,17 @@
 namespace {
 
 // Characters a decoder leaves out wherever they stand.
-const QString kSkip = QStringLiteral(" $()[]{},;:-_\\*\"'\t\n\r");
-const QString kMime64Digits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+const QString& skipChars()
+{
+    static const QString chars = QStringLiteral(" $()[]{},;:-_\\*\"'\t\n\r");
+    return chars;
+}
+
+const QString& mime64Digits()
+{
+    static const QString digits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+    return digits;
+}
 
 std::vector<const TStringFormat*>& registry()
 {
@@ -28,8 +37,8 @@ const std::array<int8_t, 128>& mime64Values()
     static const std::array<int8_t, 128> table = [] {
         std::array<int8_t, 128> t{};
         t.fill(-1);
-        for (int i = 0; i < kMime64Digits.size(); ++i)
-            t[static_cast<size_t>(kMime64Digits.at(i).unicode())] = static_cast<int8_t>(i);
+        for (int i = 0; i < mime64Digits().size(); ++i)
+            t[static_cast<size_t>(mime64Digits().at(i).unicode())] = static_cast<int8_t>(i);
         return t;
     }();
     return table;
@@ -69,7 +78,7 @@ const TStringFormat& TStringFormat::instance()
 
 QString TStringFormat_HEX::Alphabet() const
 {
-    return QStringLiteral("0123456789ABCDEF") + kSkip;
+    return QStringLiteral("0123456789ABCDEF") + skipChars();
 }
 
 bool TStringFormat_HEX::IsValidInput(const QString& text, bool decoding) const
@@ -98,7 +107,7 @@ QByteArray TStringFormat_HEX::DecodeText(const QString& text) const
     QByteArray digits;
     digits.reserve(text.size());
     for (QChar c : text)
-        if (!kSkip.contains(c))
+        if (!skipChars().contains(c))
             digits.append(static_cast<char>(c.unicode()));
     if (digits.size() % 2)
         digits.prepend('0');
@@ -113,7 +122,7 @@ const TStringFormat_HEX& TStringFormat_HEX::instance()
 
 QString TStringFormat_HEXL::Alphabet() const
 {
-    return QStringLiteral("0123456789abcdef") + kSkip;
+    return QStringLiteral("0123456789abcdef") + skipChars();
 }
 
 QString TStringFormat_HEXL::EncodeBytes(const QByteArray& bytes) const
@@ -131,7 +140,7 @@ const TStringFormat_HEXL& TStringFormat_HEXL::instance()
 
 QString TStringFormat_MIME64::Alphabet() const
 {
-    return kMime64Digits + kSkip;
+    return mime64Digits() + skipChars();
 }
 
 QString TStringFormat_MIME64::EncodeBytes(const QByteArray& bytes) const

@@ -27,6 +27,22 @@ QString samePathKey(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+QString wrongPassword()
+{
+    return QStringLiteral("Wrong password for the note \"%1\".");
+}
+
+// The locked note of this notebook whose body file the path names, or null.
+TNote* lockedNoteOfFile(TNoteBook& nb, const QString& FileName)
+{
+    const QString key = samePathKey(FileName);
+    const QString id = QFileInfo(FileName).completeBaseName();
+    TNote* note = nb.GetNoteByID(id);
+    if (note && note->Locked && samePathKey(nb.GetFilePath(id)) == key)
+        return note;
+    return nullptr;
+}
+
 } // namespace
 
 QString TNoteBook::HashPassword(const QString& Password)
@@ -78,7 +94,7 @@ void TNoteBook::DecryptNote(const QString& NoteID, const QString& Password)
     if (!note->Locked)
         throw core::Error(QStringLiteral("The note \"%1\" is not locked.").arg(note->Caption));
     if (!IsPasswordCorrect(NoteID, Password))
-        throw core::Error(QStringLiteral("Wrong password for the note \"%1\".").arg(note->Caption));
+        throw core::Error(wrongPassword().arg(note->Caption));
     DecryptFile(GetFilePath(NoteID), Password);
     note->Locked = false;
     note->PasswordHash.clear();
@@ -96,12 +112,15 @@ bool TNoteBook::EncryptFile(const QString& FileName, const QString& Password)
     return true;
 }
 
-// The file has no check value of its own: a wrong password gives bytes that are not the content.
-// Unlocking a note (DecryptNote) checks the password first.
+// A file has no check value of its own: a wrong password gives bytes that are not the content.
+// The body file of a locked note is therefore only deciphered with that note's password.
 bool TNoteBook::DecryptFile(const QString& FileName, const QString& Password)
 {
     if (FileName.isEmpty())
         throw core::Error(QStringLiteral("No file to decipher."));
+    if (TNote* note = lockedNoteOfFile(*this, FileName))
+        if (!IsPasswordCorrect(note->ID, Password))
+            throw core::Error(wrongPassword().arg(note->Caption));
     const QByteArray cipher = core::crypto::readWholeFile(FileName);
     QByteArray plain = core::crypto::decipherContent(cipher, Password, CryptManager);
     core::crypto::replaceFileContent(FileName, plain, 5);
@@ -114,26 +133,11 @@ void TNoteBook::WipeFile(const QString& FileName, int Passes)
     core::crypto::wipeFile(FileName, Passes);
 }
 
-namespace {
-
-// The locked note of this notebook whose body file the path names, or null.
-TNote* lockedNoteOfFile(TNoteBook& nb, const QString& FileName)
-{
-    const QString key = samePathKey(FileName);
-    const QString id = QFileInfo(FileName).completeBaseName();
-    TNote* note = nb.GetNoteByID(id);
-    if (note && note->Locked && samePathKey(nb.GetFilePath(id)) == key)
-        return note;
-    return nullptr;
-}
-
-} // namespace
-
 QByteArray TNoteBook::LoadDecrypted(const QString& FileName, const QString& Password)
 {
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
-            throw core::Error(QStringLiteral("Wrong password for the note \"%1\".").arg(note->Caption));
+            throw core::Error(wrongPassword().arg(note->Caption));
     const QByteArray cipher = core::crypto::readWholeFile(FileName);
     return core::crypto::decipherContent(cipher, Password, CryptManager);
 }
@@ -146,7 +150,7 @@ void TNoteBook::SaveEncrypted(const QString& FileName, const QString& Password, 
         throw core::Error(QStringLiteral("The locked note can't be saved: the folder of \"%1\" is missing.").arg(FileName));
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
-            throw core::Error(QStringLiteral("Wrong password for the note \"%1\".").arg(note->Caption));
+            throw core::Error(wrongPassword().arg(note->Caption));
     const QByteArray cipher = core::crypto::encipherContent(Rtf, Password, CryptManager);
     core::crypto::replaceFileContent(FileName, cipher, 0);
 }

@@ -192,12 +192,13 @@ TEST_F(Locking, OpenAndSaveKeepTheNoteLockedAndWriteOnlyCiphertext)
     EXPECT_EQ(filesInNotebookFolder(), before);
 }
 
-TEST_F(Locking, OpenAndSaveRefuseAWrongPassword)
+TEST_F(Locking, OpenSaveAndDecipherRefuseAWrongPassword)
 {
     nb->EncryptNote(a->ID, QStringLiteral("password"));
     const QByteArray locked = readFile(path);
     EXPECT_THROW(nb->LoadDecrypted(path, QStringLiteral("wrong")), core::Error);
     EXPECT_THROW(nb->SaveEncrypted(path, QStringLiteral("wrong"), "{\\rtf1 x}"), core::Error);
+    EXPECT_THROW(nb->DecryptFile(path, QStringLiteral("wrong")), core::Error);
     EXPECT_EQ(readFile(path), locked);
 }
 

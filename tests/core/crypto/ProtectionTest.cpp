@@ -86,6 +86,19 @@ TEST(ProcessString, EncodesKeyBytesAsBase64AndBack)
         EXPECT_EQ(rec.ProcessString(rec.ProcessString(text, paEncode), paDecode), text);
 }
 
+// A protection given another takes it along in every step of a run: a cipher that also hashes what it writes.
+TEST(ProcessChain, TheNextProtectionTakesPartInTheRun)
+{
+    auto hash = std::make_shared<THash_RipeMD256>();
+    TCipher_Blowfish bf(QStringLiteral("chain"), hash);
+    const QByteArray plain("some bytes to encipher and hash at once");
+    bf.ProcessBytes(plain, paEncode);
+    EXPECT_EQ(hash->Digest(), oracle::ripemd256(plain)) << "encoding hands the plain bytes on before enciphering";
+    const QByteArray cipher = bf.ProcessBytes(plain, paEncode);
+    bf.ProcessBytes(cipher, paDecode);
+    EXPECT_EQ(hash->Digest(), oracle::ripemd256(plain)) << "decoding hands the deciphered bytes on";
+}
+
 class ProcessFileTest : public ::testing::Test {
 protected:
     TempDir dir;
