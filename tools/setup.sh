@@ -15,7 +15,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip openbox x11-utils
-    python3 python3-aiosmtpd python3-dateutil
+    python3 python3-aiosmtpd python3-dateutil dbus-daemon python3-dbus python3-gi
     cabextract gcab libcrypto++-dev unrtf lua5.4 libxml2-utils
 )
 

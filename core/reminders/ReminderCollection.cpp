@@ -151,17 +151,18 @@ void TReminderCollection::CheckReminders()
         return;
     m_checking = true;
     const QDateTime now = minuteOf(core::Clock::now());
+    // From the minute after the last check to this one. This minute is always looked at
+    // (a call right after a reminder was added, a clock that went back): the reminders'
+    // own last-run minutes keep a minute from running twice.
     QDateTime from = m_lastChecked.isValid() ? m_lastChecked.addSecs(60) : m_createdMinute;
-    if (m_lastChecked.isValid() && m_lastChecked > now)
-        from = now; // the clock went back: look at this minute only
-    if (from <= now) {
-        for (int i = 0; i < Count(); ++i) {
-            TReminder* r = at(i);
-            if (!r->Completed)
-                core::runGuarded([&] { checkOne(*r, from, now); });
-        }
-        m_lastChecked = now;
+    if (from > now)
+        from = now;
+    for (int i = 0; i < Count(); ++i) {
+        TReminder* r = at(i);
+        if (!r->Completed)
+            core::runGuarded([&] { checkOne(*r, from, now); });
     }
+    m_lastChecked = now;
     m_checking = false;
 }
 

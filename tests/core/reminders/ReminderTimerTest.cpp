@@ -97,6 +97,24 @@ TEST_F(ReminderTimer, DoubledTickRunsOnce)
     EXPECT_EQ(shown, QStringList({"daily 06-03 09:00", "daily 06-04 09:00"}));
 }
 
+TEST_F(ReminderTimer, CheckRightAfterAddingRunsAReminderOfTheCurrentMinute)
+{
+    TReminderCollection c;
+    tickAt(c, at(2025, 6, 3, 9, 0, 5));
+    TReminder* r = add(c, "new", rtOnce, at(2025, 6, 3, 9, 0));
+    tickAt(c, at(2025, 6, 3, 9, 0, 40));
+    EXPECT_EQ(shown, QStringList({"new 06-03 09:00"}));
+    EXPECT_TRUE(r->Completed);
+    // What scripts see: the due test of one reminder.
+    r->Completed = false;
+    EXPECT_TRUE(r->Check(at(2025, 6, 3, 9, 0, 59)));
+    EXPECT_FALSE(r->Check(at(2025, 6, 3, 9, 1)));
+    r->ReminderType = rtBirthday;
+    EXPECT_TRUE(r->Check(at(2031, 6, 3, 23, 0)));
+    r->Completed = true;
+    EXPECT_FALSE(r->Check(at(2031, 6, 3, 23, 0)));
+}
+
 TEST_F(ReminderTimer, RepeatsRunTenMinutesApartThenComplete)
 {
     TReminderCollection c;
