@@ -1,6 +1,11 @@
 // Vardelle's main window: its pages, menus, tool bar and tray icon, and the program's life cycle.
 #pragma once
 
+#include "core/crypto/HCMngr.h"
+#include "core/notebook/TNoteBook.h"
+#include "core/projects/TSFProjectManager.h"
+#include "core/reminders/ReminderCollection.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -84,6 +89,8 @@ public:
     bool isExiting() const { return m_exiting; }
     bool isLoadingNotebook() const { return m_loadingNotebook; }
     bool isEnding() const { return m_ending; }
+    // True once the program has ended its run (Exit, the session's end, the drive question).
+    bool isClosed() const { return m_finalClose; }
 
     // ----- the data objects the window owns for the whole run
     // Writes the open notebook's index; with 'pack' packs it into its archive.
@@ -93,6 +100,9 @@ public:
     void saveRecycle();
     // Opens the default notebook at start, asking when it was not packed at the last close.
     void openDefaultNotebook(const QString& name, const QString& lastNote);
+    // The question asked when the default notebook was not packed at the last close: true for Yes
+    // (keep the unpacked files). Tests put their own answer in place.
+    std::function<bool()> askUncleanExit;
     // Adds a note under the open notebook's root and writes the index; false when there is no notebook.
     bool addNoteUnderRoot(const QString& caption);
     // The open notebook's name, empty when none is open.
@@ -142,6 +152,14 @@ public:
     void RunScript1Click();
     void AlignCenter3Click();
 
+    // ----- the data objects, owned for the whole run (scripts see them by these names)
+    std::unique_ptr<THashManager> HashManager;
+    std::unique_ptr<TCipherManager> CryptManager;
+    std::unique_ptr<TNoteBook> NoteBook;
+    std::unique_ptr<TNoteBook> Recycle;
+    std::unique_ptr<TReminderCollection> ReminderCollection;
+    std::unique_ptr<TSFProjectManager> PM;
+
     // ----- controls (public: the pages' own code and the scripts reach them)
     QToolBar* ToolBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
@@ -185,6 +203,7 @@ private:
     QAction* act(const QString& name, const QString& text);
 
     // The start-up steps.
+    void createManagers();
     void registerHotKeys();
     void releaseHotKeys();
     void setUpScripts();
@@ -210,6 +229,7 @@ private:
     bool m_driveQuestionOpen = false;
     bool m_hotKeysLogged = false;
     int m_splitterWidth = 0;
+    bool m_noteBookReady = false; // the open notebook has been read (or made) since its file was named
 
     os::HotKeys* m_hotKeys = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;

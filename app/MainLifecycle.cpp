@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 
@@ -62,7 +63,12 @@ void TfrmMain::finalClose()
         m_driveWatch->blockSignals(true);
     CoolTrayIcon1->hide();
     hide();
-    QCoreApplication::quit();
+    // A question still open (the session ended while it was asked) is answered "no".
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isModal() && dialog->isVisible())
+            dialog->reject();
+    // Ends every event loop, also one that runs before the main loop has started.
+    QCoreApplication::exit(0);
 }
 
 void TfrmMain::saveProjectsAndRecycle()

@@ -6,5 +6,4 @@ void TfrmMain::New3Click() {}
 void TfrmMain::Edit1Click() {}
 void TfrmMain::Delete2Click() {}
 void TfrmMain::mnuNewStickerClick() {}
-void TfrmMain::RunMissedReminders() {}
 void TfrmMain::CalendarClick() {}

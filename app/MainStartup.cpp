@@ -33,7 +33,13 @@ void TfrmMain::FormCreate(const QStringList& arguments)
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CoolTrayIcon1->show();
 
-    // Every step is guarded: a step that fails is logged and the others still run.
+    // Every step is guarded: a step that fails is logged and the others still run. A step
+    // that ends the program (the session ended during a question) ends the start too.
+    auto runStep = [this](const QString& name, const std::function<void()>& step) {
+        if (!m_finalClose)
+            TfrmMain::runStep(name, step);
+    };
+    runStep(QStringLiteral("Managers"), [this] { createManagers(); });
     runStep(QStringLiteral("Hot keys"), [this] { registerHotKeys(); });
     runStep(QStringLiteral("Scripts"), [this] { setUpScripts(); });
     FlagScope loading(m_loadingNotebook);
@@ -41,7 +47,7 @@ void TfrmMain::FormCreate(const QStringList& arguments)
     runStep(QStringLiteral("Reminders"), [this] { createReminders(); });
     runStep(QStringLiteral("Notebook"), [this] { createNoteBook(); });
     runStep(QStringLiteral("Recycle bin"), [this] { createRecycle(); });
-    Calendar->setSelectedDate(core::Clock::today());
+    runStep(QStringLiteral("Calendar"), [this] { Calendar->setSelectedDate(core::Clock::today()); });
 
     const QString first = arguments.isEmpty() ? QString() : arguments.first();
     if (!first.isEmpty() && QFileInfo(first).isFile()) {

@@ -22,8 +22,10 @@ int main(int argc, char* argv[])
         applyProgramOptions();
         TfrmMain frm;
         frm.FormCreate(QApplication::arguments().mid(1));
-        frm.showAtStart();
-        rc = app.exec();
+        if (!frm.isClosed()) {
+            frm.showAtStart();
+            rc = app.exec();
+        }
     }
 
     core::finishCore();

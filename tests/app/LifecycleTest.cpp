@@ -1,6 +1,7 @@
 // Vardelle's life cycle from a copied program folder: first start, single instance, session end, settings.
 #include "core/DateText.h"
 #include "core/IniFile.h"
+#include "tests/app/NotebookFixture.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 
 using namespace testing_support;
+using namespace notebook_fixture;
 
 namespace {
 
@@ -35,6 +37,8 @@ TEST(Lifecycle, FirstStartMakesItsFoldersAndASecondStartEndsAtOnce)
     auto first = startVardelle(folder);
     EXPECT_TRUE(folder.exists(QStringLiteral("Notes")));
     EXPECT_TRUE(folder.exists(QStringLiteral("Temp")));
+    const QByteArray recycle = folder.read(QStringLiteral("Notes/Recycle/Recycle.ntb"));
+    EXPECT_TRUE(recycle.contains("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"Recycle\"")) << recycle.toStdString();
     const QString firstLine = QString::fromUtf8(folder.read(QStringLiteral("Vardelle.log"))).split(QStringLiteral("\r\n")).first();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+\\t Application started$")).match(firstLine).hasMatch()) << firstLine.toStdString();
 
@@ -113,6 +117,99 @@ TEST(Lifecycle, DefaultNotebookNameThatIsAPathIsNotUsed)
     ASSERT_TRUE(terminateAndWait(*p));
     EXPECT_FALSE(folder.exists(QStringLiteral("Outside")));
     EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Default"));
+}
+
+// The session's end saves what Exit saves: the notebook packed, the recycle bin packed, the settings.
+TEST(Lifecycle, SessionEndPacksTheNotebookAndTheRecycleBin)
+{
+    ProgramFolder folder;
+    folder.setEnv(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default"), {kNoteX}));
+    const QByteArray tasks = "<Projects>\r\n</Projects>\r\n";
+    folder.write(QStringLiteral("Notes/Tasks.xml"), tasks);
+    auto p = startVardelle(folder);
+    EXPECT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Notes/Default/") + kNoteX + QStringLiteral(".note")); }));
+    ASSERT_TRUE(terminateAndWait(*p));
+    EXPECT_FALSE(folder.exists(QStringLiteral("Notes/Default")));
+    QStringList packed = listCabinet(folder.file(QStringLiteral("Notes/Default.vrk")));
+    packed.sort();
+    EXPECT_EQ(packed.join(QLatin1Char(' ')).toStdString(), (kNoteX + QStringLiteral(".note Default.ntb")).toStdString());
+    EXPECT_EQ(extractFromCabinet(folder.file(QStringLiteral("Notes/Default.vrk")), kNoteX + QStringLiteral(".note")),
+              rtfText("text of " + kNoteX.toUtf8()));
+    EXPECT_FALSE(folder.exists(QStringLiteral("Notes/Recycle")));
+    EXPECT_TRUE(listCabinet(folder.file(QStringLiteral("Notes/Recycle.vrk"))).contains(QStringLiteral("Recycle.ntb")));
+    const core::IniFile ini = settings(folder);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Default"));
+    const QString closeTime = ini.ReadString(QStringLiteral("Options"), QStringLiteral("CloseTime"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b\\d{4}\\b")).match(closeTime).hasMatch()) << closeTime.toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("Notes/Tasks.xml")), tasks) << "no change, no write";
+}
+
+// The first start finds no notebook at all: an empty "Default" notebook is made, so it has a root.
+TEST(Lifecycle, MissingDefaultNotebookIsMade)
+{
+    ProgramFolder folder;
+    auto p = startVardelle(folder);
+    ASSERT_TRUE(terminateAndWait(*p));
+    const QStringList files = listCabinet(folder.file(QStringLiteral("Notes/Default.vrk")));
+    EXPECT_EQ(files, QStringList{QStringLiteral("Default.ntb")});
+    EXPECT_TRUE(extractFromCabinet(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default.ntb"))
+                    .contains("ID=\"0\" ParentID=\"0\""));
+}
+
+// A projects file that cannot be read stops nothing: the settings and the notebook still load,
+// and the file is not written over.
+TEST(Lifecycle, DamagedProjectsFileIsKeptAndTheStartGoesOn)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default"), {kNoteX}));
+    const QByteArray damaged = "<Projects><Project";
+    folder.write(QStringLiteral("Notes/Tasks.xml"), damaged);
+    auto p = startVardelle(folder);
+    ASSERT_TRUE(terminateAndWait(*p));
+    EXPECT_EQ(folder.read(QStringLiteral("Notes/Tasks.xml")), damaged);
+    EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Default"));
+    EXPECT_TRUE(listCabinet(folder.file(QStringLiteral("Notes/Default.vrk"))).contains(kNoteX + QStringLiteral(".note")));
+}
+
+// The first argument opens a notebook only when it is a notebook index.
+TEST(Lifecycle, CommandLineNotebook)
+{
+    {
+        ProgramFolder folder;
+        folder.write(QStringLiteral("Notes/Work/Work.ntb"), indexText(QStringLiteral("Work"), {kNoteY}));
+        auto p = startVardelle(folder, {folder.file(QStringLiteral("Notes/Work/Work.ntb"))});
+        ASSERT_TRUE(terminateAndWait(*p));
+        EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Work"));
+        EXPECT_TRUE(listCabinet(folder.file(QStringLiteral("Notes/Work.vrk"))).contains(QStringLiteral("Work.ntb")));
+        EXPECT_FALSE(folder.exists(QStringLiteral("Notes/Default.vrk"))) << "the default notebook was not opened";
+    }
+    struct Case {
+        const char* what;
+        QString argument;
+    };
+    const Case fallbacks[] = {
+        {"missing file", QStringLiteral("/nonexistent/none.ntb")},
+        {"empty argument", QString()},
+        {"a text file", QStringLiteral("x/x.txt")},
+        {"an index outside its folder", QStringLiteral("y/Other.ntb")},
+    };
+    for (const Case& c : fallbacks) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        const QByteArray text = "not a notebook\n";
+        folder.write(QStringLiteral("x/x.txt"), text);
+        folder.write(QStringLiteral("y/Other.ntb"), indexText(QStringLiteral("Other"), {}));
+        const QString arg = c.argument.startsWith(QLatin1Char('/')) || c.argument.isEmpty() ? c.argument : folder.file(c.argument);
+        auto p = startVardelle(folder, {arg});
+        ASSERT_TRUE(terminateAndWait(*p));
+        EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Default"));
+        EXPECT_TRUE(folder.exists(QStringLiteral("Notes/Default.vrk")));
+        EXPECT_EQ(folder.read(QStringLiteral("x/x.txt")), text);
+        EXPECT_FALSE(folder.exists(QStringLiteral("x/x"))) << "no folder is made beside an outside file";
+        EXPECT_FALSE(folder.exists(QStringLiteral("Other")));
+        EXPECT_TRUE(folder.exists(QStringLiteral("y/Other.ntb")));
+    }
 }
 
 } // namespace
