@@ -11,9 +11,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 #include <QXmlStreamWriter>
 
 using namespace core::projects;
@@ -225,7 +227,14 @@ bool TSFProjectManager::Save(QString* error)
     // Both programs write this file; one at a time reads, merges and writes it.
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
-    const bool locked = lock.tryLock(3000);
+    // Saves take milliseconds, so the lock is asked for often rather than with Qt's long pauses.
+    QElapsedTimer waited;
+    waited.start();
+    bool locked = lock.tryLock(0);
+    while (!locked && lock.error() == QLockFile::LockFailedError && waited.elapsed() < 3000) {
+        QThread::msleep(5);
+        locked = lock.tryLock(0);
+    }
     if (!locked)
         core::writeLog(QStringLiteral("%1 is locked by another program; saving anyway").arg(m_fileName));
     return writeModel(error);

@@ -34,8 +34,16 @@ public:
     }
     QString send(const QString& command)
     {
+        post(command);
+        return answer();
+    }
+    void post(const QString& command)
+    {
         m_process.write((command + "\n").toUtf8());
         m_process.waitForBytesWritten(5000);
+    }
+    QString answer()
+    {
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(10000))
                 return QStringLiteral("no answer");
@@ -95,3 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
         Order{"AddLast", {{1, "rename T1 Letters sent"}, {1, "delete T2"}, {0, "add-task P Buy stamps"}}},
         Order{"Interleaved", {{1, "rename T1 Letters sent"}, {0, "add-task P Buy stamps"}, {1, "delete T2"}}}),
     [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
+
+TEST(TwoWritersAtOnce, SavesThatRunAtTheSameTimeLoseNothing)
+{
+    TempDir dir;
+    dir.write("Tasks.xml", testing_support::readFile(VARDELLE_TEST_DATA_DIR "/projects/three-tasks.xml"));
+    Writer first(dir.file("Tasks.xml"));
+    Writer second(dir.file("Tasks.xml"));
+    const int rounds = 25;
+    for (int i = 0; i < rounds; ++i) {
+        first.post(QStringLiteral("add-task P first %1").arg(i));
+        second.post(QStringLiteral("add-task P second %1").arg(i));
+        EXPECT_TRUE(first.answer().startsWith("ok"));
+        EXPECT_TRUE(second.answer().startsWith("ok"));
+    }
+    TSFProjectManager pm;
+    pm.setFileName(dir.file("Tasks.xml"));
+    ASSERT_TRUE(pm.Load());
+    QStringList names;
+    for (int i = 0; i < pm.Projects().at(0)->Tasks().Count(); ++i)
+        names << pm.Projects().at(0)->Tasks().at(i)->TaskName();
+    EXPECT_EQ(names.size(), 4 + 2 * rounds);
+    for (int i = 0; i < rounds; ++i) {
+        EXPECT_TRUE(names.contains(QStringLiteral("first %1").arg(i))) << i;
+        EXPECT_TRUE(names.contains(QStringLiteral("second %1").arg(i))) << i;
+    }
+    EXPECT_FALSE(dir.exists("Tasks.xml.lock"));
+}
