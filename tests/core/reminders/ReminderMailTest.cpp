@@ -2,16 +2,13 @@
 // no authentication step, and header fields with line breaks refused.
 #include "core/Error.h"
 #include "core/reminders/MailPassword.h"
-#include "core/reminders/Reminder.h"
+#include "core/reminders/ReminderCollection.h"
 #include "core/reminders/ReminderMail.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "TestConfig.h"
 
-#if __has_include("core/crypto/StringCipher.h")
 #include "core/crypto/StringCipher.h"
-#define HAVE_STRING_CIPHER 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -107,11 +104,7 @@ protected:
         r.Email.SMTP = QStringLiteral("127.0.0.1");
         r.Email.Login = QStringLiteral("me");
         r.Email.Email = QStringLiteral("to@example.org");
-#ifdef HAVE_STRING_CIPHER
         r.Email.Password = EncryptString(QStringLiteral("secret"));
-#else
-        r.Email.Password = QStringLiteral("c2VjcmV0");
-#endif
         r.Scenario.SendMail = true;
     }
 
@@ -124,24 +117,35 @@ protected:
 
 TEST_F(ReminderMail, DeliversWithoutAuthentication)
 {
-    TReminder r;
-    r.Caption = QStringLiteral("Dentist");
-    r.EmailText = QStringLiteral("Line 1\n.dot\r\nLast");
-    r.Email = {QStringLiteral("127.0.0.1"), QStringLiteral("me"), QString(), QStringLiteral("to@example.org")};
-#ifdef HAVE_STRING_CIPHER
-    r.Email.Password = EncryptString(QStringLiteral("secret"));
-#endif
-    r.Scenario.SendMail = true;
-    r.ReminderType = rtOnce;
+    // The reminder comes from the reminders file, its password enciphered there.
+    testing_support::TempDir dir;
+    {
+        TReminderCollection out;
+        out.SetFileName(dir.file("Reminders.xml"));
+        TReminder* w = out.CreateReminder();
+        w->Caption = QStringLiteral("Dentist");
+        w->EmailText = QStringLiteral("Line 1\n.dot\r\nLast");
+        w->Email = {QStringLiteral("127.0.0.1"), QStringLiteral("me"), EncryptString(QStringLiteral("secret")),
+                    QStringLiteral("to@example.org")};
+        w->Scenario.SendMail = true;
+        w->ReminderType = rtOnce;
+        out.Save();
+    }
+    const QByteArray file = dir.read("Reminders.xml");
+    EXPECT_FALSE(file.contains("secret"));
+    TReminderCollection in;
+    in.SetFileName(dir.file("Reminders.xml"));
+    ASSERT_TRUE(in.Load());
+    ASSERT_EQ(in.Count(), 1);
+    TReminder& r = *in.at(0);
+    EXPECT_FALSE(r.Email.Password.isEmpty());
 
     // The program's own message goes to port 25; the test moves it to its server.
     const core::reminders::MailMessage m = core::reminders::reminderMailMessage(r);
     EXPECT_EQ(m.port, 25);
     EXPECT_EQ(m.host, "127.0.0.1");
     EXPECT_EQ(m.login, "me");
-#ifdef HAVE_STRING_CIPHER
     EXPECT_EQ(m.password, "secret");
-#endif
 
     r.Run();
     server.collect();
@@ -172,7 +176,7 @@ TEST_F(ReminderMail, DeliversWithoutAuthentication)
         EXPECT_FALSE(c.startsWith("AUTH")) << c.toStdString();
     }
     EXPECT_FALSE(server.m_raw.contains("secret"));
-    EXPECT_FALSE(server.m_raw.contains("c2VjcmV0"));
+    EXPECT_FALSE(server.m_raw.contains(r.Email.Password.toUtf8()));
     EXPECT_FALSE(log.lines().join("\n").contains("secret"));
 }
 
