@@ -2,6 +2,10 @@
 #include "FrontEnd.h"
 
 #include "ScriptError.h"
+#include "c/CLexer.h"
+#include "c/CParser.h"
+#include "javascript/JsLexer.h"
+#include "javascript/JsParser.h"
 #include "pascal/PascalLexer.h"
 #include "pascal/PascalParser.h"
 
@@ -16,6 +20,18 @@ void parseModule(const LanguageSettings& language, Module& module)
     if (n == QLatin1String("paxpascal")) {
         pascal::PascalLexer lexer(module.source);
         pascal::PascalParser parser(lexer.tokenize(), module);
+        parser.parseModule();
+        return;
+    }
+    if (n == QLatin1String("paxc")) {
+        c::CLexer lexer(module.source);
+        c::CParser parser(lexer.tokenize(), module);
+        parser.parseModule();
+        return;
+    }
+    if (n == QLatin1String("paxjavascript")) {
+        javascript::JsLexer lexer(module.source);
+        javascript::JsParser parser(lexer.tokenize(), module);
         parser.parseModule();
         return;
     }

@@ -16,6 +16,7 @@ struct Token {
     QString text; // identifier or punctuation as written
     Value value;  // Number and String
     int line = 1;
+    bool newlineBefore = false; // a line break separates it from the token before
 };
 
 using TokenList = std::vector<Token>;

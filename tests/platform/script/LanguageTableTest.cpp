@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 // The languages whose front ends exist (bit 0 Pascal, 1 Basic, 2 C, 3 JavaScript).
-#define ENABLED_LANGUAGES 1
+#define ENABLED_LANGUAGES 13
 
 using script::Scripter;
 
@@ -17,7 +17,7 @@ struct Case {
     const char* pc; // paxC
     const char* js; // paxJavaScript
     const char* out;   // printed lines joined by '|'
-    int errorLine = 0; // 0: the script must succeed
+    const char* errorMark = nullptr; // text on the failing line (alternatives split by '|'); none: success
     const char* errorText = nullptr;
     bool compileError = false;
 };
@@ -65,13 +65,13 @@ const Case Cases[] = {
      "Dim S\nSet S = TShelf.Create\nS.Free\nprint S.Title",
      "TShelf S = TShelf.Create();\nS.Free();\nprint(S.Title);",
      "var S = TShelf.Create();\nS.Free();\nprint(S.Title);",
-     "", 5, "freed object"},
+     "", "Title", "freed object"},
     {"ProgramObjectsCannotBeFreed",
      "begin\n  print('x');\n  Shelf.Free;\n  print('y');\nend.",
      "print \"x\"\nShelf.Free\nprint \"y\"",
      "print(\"x\");\nShelf.Free();\nprint(\"y\");",
      "print(\"x\");\nShelf.Free();\nprint(\"y\");",
-     "x", 3, "Cannot free TShelf"},
+     "x", "Shelf.Free", "Cannot free TShelf"},
     {"CollectionItemsCanBeFreed",
      "begin\n  Shelf.Things.Items[0].Free;\n  print(Shelf.Things.Count);\n  print(Shelf.Things.Items[0].ID);\nend.",
      "Shelf.Things.Items(0).Free\nprint Shelf.Things.Count\nprint Shelf.Things.Items(0).ID",
@@ -119,7 +119,7 @@ const Case Cases[] = {
      "print \"a\"\nShelf.Things.Items(5).Name = \"x\"",
      "print(\"a\");\nShelf.Things.Items[5].Name = \"x\";",
      "print(\"a\");\nShelf.Things.Items[5].Name = \"x\";",
-     "a", 3, "List index out of bounds"},
+     "a", "Name", "List index out of bounds"},
     {"NamespacesRoutinesVariablesConstants",
      "begin\n  print(uFake.GetGUID); print(uOther.GetGUID); print(Twice(21));\n  print(TruncExt('/a/b.c.txt')); print(GetFileSize('abcd'));\n"
      "  print(UserFolder); UserFolder := '/x'; print(uFake.UserFolder); print(GUID_1);\nend.",
@@ -135,7 +135,7 @@ const Case Cases[] = {
      "Dim T\nSet T = Shelf.Things.Items(0)\nprint \"before \" & T.ID\nT.ID = \"X\"\nprint \"after\"",
      "TThing T = Shelf.Things.Items[0];\nprint(\"before \" + T.ID);\nT.ID = \"X\";\nprint(\"after\");",
      "var T = Shelf.Things.Items[0];\nprint(\"before \" + T.ID);\nT.ID = \"X\";\nprint(\"after\");",
-     "before T1", 5, "read-only property 'ID'"},
+     "before T1", "X", "read-only property 'ID'"},
     {"IndexedProperty",
      "var T: TThing;\nbegin\n  T := Shelf.Things.Items[0];\n  print(T.Files[1]);\n  T.Files[1] := 'c.txt';\n  print(T.Files[1]);\nend.",
      "Dim T\nSet T = Shelf.Things.Items(0)\nprint T.Files(1)\nT.Files(1) = \"c.txt\"\nprint T.Files(1)",
@@ -146,13 +146,13 @@ const Case Cases[] = {
      "begin\n  print('never');\n  Y := 1;\nend.",
      "print \"never\"\n\nY = 1",
      "print(\"never\");\n\nY = 1;",
-     nullptr, "", 3, "Undeclared identifier", true},
+     nullptr, "", "Y", "Undeclared identifier", true},
     {"SyntaxErrorNamesItsLine",
      "begin\n  print('never');\n  if then;\nend.",
      "print \"never\"\n\nIf Then",
      "print(\"never\");\n\nif (;",
      "print(\"never\");\n\nvar = ;",
-     "", 3, "expected", true},
+     "", "if |If |var =", "expected", true},
     {"StringsEscapesAndOneBasedIndex",
      "var S: string;\nbegin\n  print('a\\tb'); print(Copy('hello', 2, 3)); print(Pos('l', 'hello'));\n  S := 'abc'; print(S[1]);\n"
      "  print(UpperCase(S) + LowerCase('X') + Trim('  y ')); print(Length(S)); print(StrToInt('12') + 1);\nend.",
@@ -169,7 +169,7 @@ const Case Cases[] = {
      "Try\n  Throw \"boom\"\nCatch E\n  print E.Message\nEnd Try\nTry\n  print \"body\"\nFinally\n  print \"finally\"\nEnd Try\nThrow \"left\"",
      "try {\n  throw \"boom\";\n} catch (E) {\n  print(E.Message);\n}\ntry {\n  print(\"body\");\n} finally {\n  print(\"finally\");\n}\nthrow \"left\";",
      "try {\n  throw \"boom\";\n} catch (e) {\n  print(e);\n}\ntry {\n  print(\"body\");\n} finally {\n  print(\"finally\");\n}\nthrow \"left\";",
-     "boom|body|finally", 12, "left"},
+     "boom|body|finally", "left", "left"},
     {"RoutinesRecursionAndLoops",
      "function Fib(N: Integer): Integer;\nbegin\n  if N < 2 then Result := N else Result := Fib(N - 1) + Fib(N - 2);\nend;\n"
      "procedure Twice2(var X: Integer);\nbegin\n  X := X * 2;\nend;\n"
@@ -186,7 +186,7 @@ const Case Cases[] = {
      "switch (S) { case 26: print(\"26\"); break; default: print(\"other\"); }",
      "function Fib(N) {\n  if (N < 2) return N;\n  return Fib(N - 1) + Fib(N - 2);\n}\nvar box = [0];\nfunction Twice2(b) { b[0] = b[0] * 2; }\n"
      "var I = 0, S = 0;\nwhile (I < 5) { I++; if (I == 2) continue; S += I; }\ndo { I--; } while (I != 0);\nbox[0] = S; Twice2(box); S = box[0];\n"
-     "print(Fib(15)); print(S); print(Math_floor(7 / 2)); print(7 % 3); print(7 / 2);\n"
+     "print(Fib(15)); print(S); print(Trunc(7 / 2)); print(7 % 3); print(7 / 2);\n"
      "switch (S) { case 26: print(\"26\"); break; default: print(\"other\"); }",
      "610|26|3|1|3.5|26"},
     {"DeepRecursionIsAStackOverflow",
@@ -194,7 +194,7 @@ const Case Cases[] = {
      "Function F(N)\n  F = F(N + 1)\nEnd Function\nF 0",
      "int F(int N) {\n  return F(N + 1);\n}\nF(0);",
      "function f(n) { return f(n + 1); }\nf(0);",
-     "", 3, "Stack overflow"},
+     "", "(N + 1)|(n + 1)", "Stack overflow"},
     {"TerminateStopsSilently",
      "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
      "print \"a\"\nTerminateScript\nprint \"b\"",
@@ -218,8 +218,7 @@ std::vector<Param> allParams()
         const Case& k = Cases[c];
         const char* texts[] = {k.pp, k.pb, k.pc, k.js};
         for (int l = 0; l < 4; ++l) {
-            if (texts[l] && script::Scripter::defaultSettings(QLatin1String(LanguageNames[l])).name.size()
-                && ENABLED_LANGUAGES & (1 << l))
+            if (texts[l] && (ENABLED_LANGUAGES & (1 << l)))
                 out.push_back({c, l});
         }
     }
@@ -255,21 +254,34 @@ TEST_P(LanguageTable, RunsAsExpected)
     s.addCode(QStringLiteral("MainScript"), QString::fromUtf8(texts[lang]));
     const bool ok = s.run();
     EXPECT_EQ(printed.join(QLatin1Char('|')), QString::fromUtf8(k.out));
-    if (k.errorLine == 0) {
+    const QStringList lines = QString::fromUtf8(texts[lang]).split(QLatin1Char('\n'));
+    int errorLine = 0;
+    if (k.errorMark) {
+        for (const QString& mark : QString::fromUtf8(k.errorMark).split(QLatin1Char('|'))) {
+            for (int i = 0; i < lines.size() && !errorLine; ++i) {
+                if (lines[i].contains(mark))
+                    errorLine = i + 1;
+            }
+            if (errorLine)
+                break;
+        }
+        ASSERT_GT(errorLine, 0) << "no line holds the mark";
+    }
+    if (!k.errorMark) {
         EXPECT_TRUE(ok) << s.error().toString().toStdString();
     } else {
         ASSERT_FALSE(ok);
         EXPECT_EQ(s.error().kind, k.compileError ? script::ScriptError::Kind::Compile : script::ScriptError::Kind::Run)
             << s.error().toString().toStdString();
         EXPECT_EQ(s.error().module, QStringLiteral("MainScript"));
-        EXPECT_EQ(s.error().line, k.errorLine) << s.error().toString().toStdString();
+        EXPECT_EQ(s.error().line, errorLine) << s.error().toString().toStdString();
         EXPECT_TRUE(s.error().description.contains(QString::fromUtf8(k.errorText), Qt::CaseInsensitive))
             << s.error().description.toStdString();
-        const QStringList lines = QString::fromUtf8(texts[lang]).split(QLatin1Char('\n'));
-        EXPECT_EQ(s.error().lineText, lines.value(k.errorLine - 1));
+        EXPECT_EQ(s.error().lineText, lines.value(errorLine - 1));
     }
-    if (QLatin1String(k.name) == QLatin1String("TerminateStopsSilently"))
+    if (QLatin1String(k.name) == QLatin1String("TerminateStopsSilently")) {
         EXPECT_EQ(s.state(), Scripter::State::Terminated);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageTable, ::testing::ValuesIn(allParams()),

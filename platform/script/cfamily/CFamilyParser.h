@@ -1,0 +1,39 @@
+// Parser of the C-like languages; paxC and paxJavaScript differ in declarations and operators.
+#pragma once
+
+#include "../ParserBase.h"
+
+namespace script::cfamily {
+
+class CFamilyParser : public ParserBase {
+public:
+    CFamilyParser(TokenList tokens, Module& module, bool javaScript)
+        : ParserBase(std::move(tokens), module, true), m_js(javaScript) {}
+    void parseModule() override;
+
+private:
+    bool isTypeStart() const;
+    bool isFunctionDefinition() const;
+    TypeRef typeName();
+    void functionDefinition(bool jsFunction);
+    StmtPtr statement();
+    StmtPtr block();
+    StmtPtr declaration(bool jsKeyword);
+    StmtPtr forStatement();
+    StmtPtr switchStatement();
+    StmtPtr tryStatement();
+    void endStatement();
+    ExprPtr expression();
+    ExprPtr assignment();
+    ExprPtr conditional();
+    ExprPtr binaryLevel(int level);
+    ExprPtr unaryExpr();
+    ExprPtr postfix(ExprPtr base);
+    ExprPtr primary();
+    void arguments(Expr& call);
+
+    bool m_js;
+    int m_functionDepth = 0;
+};
+
+} // namespace script::cfamily
