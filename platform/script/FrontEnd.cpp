@@ -2,6 +2,8 @@
 #include "FrontEnd.h"
 
 #include "ScriptError.h"
+#include "basic/BasicLexer.h"
+#include "basic/BasicParser.h"
 #include "c/CLexer.h"
 #include "c/CParser.h"
 #include "javascript/JsLexer.h"
@@ -20,6 +22,12 @@ void parseModule(const LanguageSettings& language, Module& module)
     if (n == QLatin1String("paxpascal")) {
         pascal::PascalLexer lexer(module.source);
         pascal::PascalParser parser(lexer.tokenize(), module);
+        parser.parseModule();
+        return;
+    }
+    if (n == QLatin1String("paxbasic")) {
+        basic::BasicLexer lexer(module.source);
+        basic::BasicParser parser(lexer.tokenize(), module);
         parser.parseModule();
         return;
     }

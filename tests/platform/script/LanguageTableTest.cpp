@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-// The languages whose front ends exist (bit 0 Pascal, 1 Basic, 2 C, 3 JavaScript).
-#define ENABLED_LANGUAGES 13
-
 using script::Scripter;
 
 namespace {
@@ -218,7 +215,7 @@ std::vector<Param> allParams()
         const Case& k = Cases[c];
         const char* texts[] = {k.pp, k.pb, k.pc, k.js};
         for (int l = 0; l < 4; ++l) {
-            if (texts[l] && (ENABLED_LANGUAGES & (1 << l)))
+            if (texts[l])
                 out.push_back({c, l});
         }
     }

@@ -145,3 +145,64 @@ TEST(Scripter, TheErrorSinkSeesEveryError)
     EXPECT_EQ(seen[0].line, 2);
     EXPECT_EQ(seen[0].description, QStringLiteral("x"));
 }
+
+TEST(Scripter, ModulesInFourLanguagesCallEachOther)
+{
+    Session r;
+    r.module(QStringLiteral("demo"), QStringLiteral("paxPascal"),
+             QStringLiteral("var S: TShelf;\r\nbegin\r\n  S := TShelf.Create;\r\n  Greet(S, 'main');\r\n  Shout(S, 'main');\r\n"
+                            "  print(S.Title);\r\n  print(Twice3(7));\r\n  S.Free;\r\nend.\r\n"));
+    r.module(QStringLiteral("greet"), QStringLiteral("paxBasic"),
+             QStringLiteral("Sub Greet(L, From)\r\n  L.Title = L.Title & \"hello from basic, called by \" & From & \";\"\r\nEnd Sub\r\n"));
+    r.module(QStringLiteral("shout"), QStringLiteral("paxJavaScript"),
+             QStringLiteral("function Shout(L, from) { L.Title = L.Title + \"HELLO FROM JS, CALLED BY \" + from; }\r\n"));
+    r.module(QStringLiteral("calc"), QStringLiteral("paxC"), QStringLiteral("int Twice3(int n) { return greet_twice(n) + n; }\r\n"
+                                                                            "int greet_twice(int n) { return Twice(n); }\r\n"));
+    ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+    EXPECT_EQ(r.printed, (QStringList{QStringLiteral("hello from basic, called by main;HELLO FROM JS, CALLED BY main"),
+                                      QStringLiteral("21")}));
+}
+
+TEST(Scripter, CaseRulesFollowEachLanguage)
+{
+    Session r;
+    // Pascal and Basic names ignore case; C and JavaScript names keep it, registry names never do.
+    r.module(QStringLiteral("m"), QStringLiteral("paxJavaScript"),
+             QStringLiteral("var a = 1; var A = 2; print(a + A); print(twice(2)); print(typeof a);"));
+    ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+    EXPECT_EQ(r.printed, (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("number")}));
+    r.s.reset();
+    r.printed.clear();
+    r.module(QStringLiteral("m"), QStringLiteral("paxPascal"), QStringLiteral("var A: Integer;\nbegin\n  a := 5; PRINT(A);\nend."));
+    ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+    EXPECT_EQ(r.printed, QStringList{QStringLiteral("5")});
+    r.s.reset();
+    r.module(QStringLiteral("m"), QStringLiteral("paxC"), QStringLiteral("int a = 1;\nprint(A);"));
+    EXPECT_FALSE(r.s.run());
+    EXPECT_EQ(r.s.error().line, 2);
+}
+
+TEST(Scripter, JavaScriptOperatorsOnlyInJavaScript)
+{
+    Session r;
+    r.module(QStringLiteral("m"), QStringLiteral("paxJavaScript"),
+             QStringLiteral("print(\"1\" + 2); print(1 == \"1\"); print(1 === \"1\"); print(null == undefined); print(7 / 2);"));
+    ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+    EXPECT_EQ(r.printed.join(QLatin1Char(' ')), QStringLiteral("12 true false true 3.5"));
+    r.s.reset();
+    r.printed.clear();
+    r.module(QStringLiteral("m"), QStringLiteral("paxPascal"), QStringLiteral("begin\n  print('1' + 2);\n  print('a' + 2);\nend."));
+    EXPECT_FALSE(r.s.run());
+    EXPECT_EQ(r.printed, QStringList{QStringLiteral("3")});
+    EXPECT_EQ(r.s.error().line, 3);
+}
+
+TEST(Scripter, Win32IsDefinedForPascalAndC)
+{
+    Session r;
+    r.module(QStringLiteral("a"), QStringLiteral("paxPascal"),
+             QStringLiteral("begin\n{$IFDEF WIN32}\n  print('win');\n{$ELSE}\n  print('other');\n{$ENDIF}\nend."));
+    r.module(QStringLiteral("b"), QStringLiteral("paxC"), QStringLiteral("#ifndef WIN32\nprint(\"no\");\n#else\nprint(\"c\");\n#endif\n"));
+    ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+    EXPECT_EQ(r.printed, (QStringList{QStringLiteral("c"), QStringLiteral("win")}));
+}
