@@ -1,0 +1,66 @@
+// The default notebook left unpacked by the last run: the start asks which state to keep.
+#include "tests/app/NotebookFixture.h"
+#include "tests/app/x11/X11Helpers.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+using namespace testing_support;
+using namespace notebook_fixture;
+using x11_support::findWindows;
+using x11_support::tool;
+
+namespace {
+
+struct Answer {
+    const char* key;
+    bool keepsUnpacked;
+};
+
+class UncleanExit : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(UncleanExit, AnswerDecidesWhichStateIsKept)
+{
+    ProgramFolder folder;
+    // The archive has note X only; the unpacked folder has X and Y (Y added after the last pack).
+    ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default"), {kNoteX}));
+    folder.write(QStringLiteral("Notes/Default/Default.ntb"), indexText(QStringLiteral("Default"), {kNoteX, kNoteY}));
+    folder.write(QStringLiteral("Notes/Default/") + kNoteX + QStringLiteral(".note"), rtfText("x"));
+    folder.write(QStringLiteral("Notes/Default/") + kNoteY + QStringLiteral(".note"), rtfText("y"));
+
+    auto p = folder.start(QStringLiteral("Vardelle"));
+    QStringList boxes;
+    ASSERT_TRUE(waitUntil([&] { return !(boxes = findWindows(QStringLiteral("^Confirm$"))).isEmpty(); }, 15000));
+    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.first(),
+                                    QStringLiteral("key"), QLatin1String(GetParam().key)});
+    EXPECT_TRUE(waitUntil([] { return findWindows(QStringLiteral("^Confirm$")).isEmpty(); }, 5000));
+    QThread::msleep(500);
+    ASSERT_TRUE(terminateAndWait(*p));
+
+    const QByteArray index = extractFromCabinet(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default.ntb"));
+    EXPECT_TRUE(index.contains(kNoteX.toUtf8()));
+    EXPECT_EQ(index.contains(kNoteY.toUtf8()), GetParam().keepsUnpacked) << index.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UncleanExit,
+                         ::testing::Values(Answer{"Return", true}, Answer{"Escape", false}),
+                         [](const auto& info) { return std::string(info.param.keepsUnpacked ? "Yes" : "No"); });
+
+// Ending the session while the question is open leaves both states as they were.
+TEST(UncleanExitEnding, SessionEndWhileAskingWritesNoNotebook)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default"), {kNoteX}));
+    const QByteArray unpacked = indexText(QStringLiteral("Default"), {kNoteX, kNoteY});
+    folder.write(QStringLiteral("Notes/Default/Default.ntb"), unpacked);
+    const QByteArray archive = folder.read(QStringLiteral("Notes/Default.vrk"));
+    auto p = folder.start(QStringLiteral("Vardelle"));
+    ASSERT_TRUE(waitUntil([&] { return !findWindows(QStringLiteral("^Confirm$")).isEmpty(); }, 15000));
+    ASSERT_TRUE(terminateAndWait(*p));
+    EXPECT_EQ(folder.read(QStringLiteral("Notes/Default/Default.ntb")), unpacked);
+    EXPECT_EQ(folder.read(QStringLiteral("Notes/Default.vrk")), archive);
+}
+
+} // namespace
