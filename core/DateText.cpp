@@ -205,3 +205,187 @@ QDateTime fromDateNumber(double value)
 }
 
 } // namespace core
+
+namespace core {
+namespace {
+
+// Splits a date or time format into fields and literals; false when it holds a field the fast
+// reader does not know (month or day names, quoted text...).
+bool tokenize(const QString& format, QList<QPair<char, int>>* fields, QStringList* literals)
+{
+    QString literal;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        int j = i;
+        while (j < format.size() && format.at(j) == c)
+            ++j;
+        const int run = j - i;
+        const char k = c.toLatin1();
+        bool field = true;
+        switch (k) {
+        case 'M':
+            if (run > 4)
+                return false;
+            break;
+        case 'd':
+        case 'h':
+        case 'H':
+        case 'm':
+        case 's':
+            if (run > 2)
+                return false;
+            break;
+        case 'y':
+            if (run != 4)
+                return false;
+            break;
+        case 'A':
+        case 'a':
+            if (run != 1)
+                return false;
+            break;
+        case 'P':
+        case 'p':
+            if (i == 0 || (format.at(i - 1) != QLatin1Char('A') && format.at(i - 1) != QLatin1Char('a')))
+                return false;
+            i = j;
+            continue; // part of "AP"
+        case '\'':
+        case 'z':
+        case 't':
+            return false;
+        default:
+            field = false;
+        }
+        if (!field) {
+            if (c.isLetterOrNumber())
+                return false;
+            literal += format.mid(i, run);
+            i = j;
+            continue;
+        }
+        literals->append(literal);
+        literal.clear();
+        fields->append({k == 'a' ? 'A' : k, run});
+        i = j;
+    }
+    literals->append(literal);
+    return true;
+}
+
+} // namespace
+
+DateTimeReader::DateTimeReader(const QLocale& locale) : m_locale(locale)
+{
+    QList<QPair<char, int>> dateFields, timeFields;
+    QStringList dateLits, timeLits;
+    if (!tokenize(shortDateFormat(locale), &dateFields, &dateLits)
+        || !tokenize(longTimeFormat(locale), &timeFields, &timeLits))
+        return;
+    auto add = [&](const QList<QPair<char, int>>& fields, const QStringList& lits) {
+        for (int i = 0; i < fields.size(); ++i) {
+            if (!lits.at(i).isEmpty())
+                m_tokens.append({0, 0, lits.at(i)});
+            const char k = fields.at(i).first;
+            const int run = fields.at(i).second;
+            if (k == 'M' && run >= 3)
+                m_tokens.append({'N', run, QString()}); // a month name
+            else
+                m_tokens.append({k, (k == 'y' || run == 2) ? run : 0, QString()});
+        }
+        if (!lits.last().isEmpty())
+            m_tokens.append({0, 0, lits.last()});
+    };
+    add(dateFields, dateLits);
+    m_dateTokens = m_tokens.size();
+    m_tokens.append({0, 0, QStringLiteral(" ")});
+    add(timeFields, timeLits);
+    m_fast = true;
+}
+
+bool DateTimeReader::parseFast(const QString& text, QDateTime* out) const
+{
+    int values[128] = {};
+    bool pm = false, hasAmPm = false;
+    int pos = 0;
+    const int n = text.size();
+    for (int t = 0; t < m_tokens.size(); ++t) {
+        const Token& tok = m_tokens.at(t);
+        if (t == m_dateTokens && pos == n)
+            break; // the date alone: midnight
+        if (tok.kind == 0) {
+            if (QStringView(text).mid(pos, tok.text.size()) != tok.text)
+                return false;
+            pos += tok.text.size();
+            continue;
+        }
+        if (tok.kind == 'A') {
+            const QString am = m_locale.amText(), pmText = m_locale.pmText();
+            if (!am.isEmpty() && QStringView(text).mid(pos, am.size()).compare(am, Qt::CaseInsensitive) == 0) {
+                pos += am.size();
+            } else if (!pmText.isEmpty()
+                       && QStringView(text).mid(pos, pmText.size()).compare(pmText, Qt::CaseInsensitive) == 0) {
+                pos += pmText.size();
+                pm = true;
+            } else {
+                return false;
+            }
+            hasAmPm = true;
+            continue;
+        }
+        if (tok.kind == 'N') {
+            const QLocale::FormatType type = tok.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
+            int found = 0, foundLength = 0;
+            for (int m = 1; m <= 12; ++m) {
+                const QString name = m_locale.monthName(m, type);
+                if (name.size() > foundLength && !name.isEmpty()
+                    && QStringView(text).mid(pos, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+                    found = m;
+                    foundLength = name.size();
+                }
+            }
+            if (!found)
+                return false;
+            values[static_cast<unsigned char>('M')] = found;
+            pos += foundLength;
+            continue;
+        }
+        const int maxDigits = tok.width ? tok.width : 2;
+        int digits = 0, v = 0;
+        while (digits < maxDigits && pos < n && text.at(pos).unicode() >= '0' && text.at(pos).unicode() <= '9') {
+            v = v * 10 + (text.at(pos).unicode() - '0');
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0 || (tok.width && digits != tok.width))
+            return false;
+        values[static_cast<unsigned char>(tok.kind)] = v;
+    }
+    if (pos != n)
+        return false;
+    int hour = values['H'];
+    if (values['h'] || hasAmPm) {
+        hour = values['h'];
+        if (hasAmPm) {
+            if (hour < 1 || hour > 12)
+                return false;
+            hour = hour % 12 + (pm ? 12 : 0);
+        }
+    }
+    const QDate d(values['y'], values['M'], values['d']);
+    const QTime time(hour, values['m'], values['s']);
+    if (!d.isValid() || !time.isValid())
+        return false;
+    *out = QDateTime(d, time);
+    return out->isValid();
+}
+
+std::optional<QDateTime> DateTimeReader::read(const QString& text) const
+{
+    QDateTime dt;
+    if (m_fast && parseFast(text, &dt))
+        return dt;
+    return textToDateTime(text, m_locale);
+}
+
+} // namespace core

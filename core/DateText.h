@@ -31,3 +31,28 @@ double toDateNumber(const QDateTime& dt);
 QDateTime fromDateNumber(double days);
 
 } // namespace core
+
+namespace core {
+
+// Reads many texts of one locale quickly: the writer's own form is parsed directly, anything
+// else goes through textToDateTime. Gives the same results as textToDateTime.
+class DateTimeReader {
+public:
+    explicit DateTimeReader(const QLocale& locale = QLocale());
+    std::optional<QDateTime> read(const QString& text) const;
+
+private:
+    struct Token {
+        char kind;    // 'd','M','y','h','H','m','s','A' (am/pm), or 0 for a literal
+        int width;    // digits for fixed-width fields, 0 for one or two digits
+        QString text; // the literal
+    };
+    bool parseFast(const QString& text, QDateTime* out) const;
+
+    QLocale m_locale;
+    QList<Token> m_tokens;
+    int m_dateTokens = 0; // tokens of the date part (the time follows a blank)
+    bool m_fast = false;
+};
+
+} // namespace core

@@ -121,6 +121,7 @@ IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out)
         return fail(r.hasError() ? r.errorString() : QStringLiteral("no root element"));
 
     QSet<QString> seen;
+    const core::DateTimeReader dates;
     bool notesDone = false;
     while (r.readNextStartElement()) {
         if (notesDone || r.name() != QLatin1String("Notes")) {
@@ -142,7 +143,7 @@ IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out)
             note->Caption = attr(a, QLatin1StringView("Caption"));
             note->CreationTime = core::zeroDateTime();
             if (a.hasAttribute(QLatin1StringView("Created"))) {
-                if (auto dt = core::textToDateTime(attr(a, QLatin1StringView("Created"))))
+                if (auto dt = dates.read(attr(a, QLatin1StringView("Created"))))
                     note->CreationTime = *dt;
             }
             if (a.hasAttribute(QLatin1StringView("PasswordHash")))

@@ -57,6 +57,11 @@ TNote* TNoteCollection::AddNote(const QString& ID, const QString& ParentID, cons
 void TNoteCollection::takeNotesFrom(TNoteCollection& other)
 {
     Clear();
+    // Taken from the back (cheap), put in again in their order.
+    std::vector<std::unique_ptr<core::CollectionItem>> items;
+    items.reserve(static_cast<size_t>(other.Count()));
     while (other.Count() > 0)
-        insertItem(other.takeItem(0));
+        items.push_back(other.takeItem(other.Count() - 1));
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        insertItem(std::move(*it));
 }

@@ -1,0 +1,245 @@
+// Speed of a large notebook: saving the index, loading it with the tree, packing and unpacking,
+// each beside the same work done by an independent tool (xmllint, gcab, cabextract).
+#include "core/Helpers.h"
+#include "core/notebook/TNoteBook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One generated notebook per size: notes with an RTF body of about 2 KB, three tags and one link.
+struct Generated {
+    QTemporaryDir dir;
+    QString index;   // the index file
+    QString folder;  // the notebook folder
+    QString pristine; // a copy of the folder, to put back after packing
+    QString archive;
+};
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+Generated& notebookOf(int notes)
+{
+    static std::map<int, std::unique_ptr<Generated>> cache;
+    auto& slot = cache[notes];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Generated>();
+    Generated& g = *slot;
+    UserFolder = g.dir.path() + QStringLiteral("/Notes");
+    QDir().mkpath(UserFolder);
+    QTreeWidget tree;
+    TNoteBook nb;
+    nb.Tree = &tree;
+    nb.NewNotebook(UserFolder + QStringLiteral("/Big/Big.ntb"));
+    QString parent = QStringLiteral("0");
+    QString previous = QStringLiteral("0");
+    QByteArray filler;
+    for (int i = 0; filler.size() < 2000; ++i)
+        filler += "\\par Line " + QByteArray::number(i) + " of a note with some words in it, \\b bold\\b0  and plain. ";
+    for (int i = 0; i < notes; ++i) {
+        // A tree some levels deep: every tenth note opens a new branch under the root.
+        if (i % 10 == 0)
+            parent = QStringLiteral("0");
+        auto* note = nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
+        note->CreationTime = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, i % 60));
+        note->TagCollection.AddTag(QStringLiteral("Project"), QStringLiteral("p%1").arg(i % 7), QStringLiteral("p"));
+        note->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QStringLiteral("new"));
+        note->TagCollection.AddTag(QStringLiteral("Owner"), QStringLiteral("me"), QString());
+        note->LinkCollection.AddLink(note->ID, previous, QStringLiteral("see also"));
+        QFile body(nb.GetFilePath(note->ID));
+        body.open(QIODevice::WriteOnly);
+        body.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + filler + "}");
+        previous = note->ID;
+        parent = note->ID;
+    }
+    nb.Save(false);
+    g.index = nb.FileName();
+    g.folder = QDir(UserFolder).filePath(QStringLiteral("Big"));
+    g.archive = UserFolder + QStringLiteral("/Big.vrk");
+    g.pristine = g.dir.path() + QStringLiteral("/pristine");
+    copyFolder(g.folder, g.pristine);
+    return g;
+}
+
+int runTool(const QString& program, const QStringList& args, const QString& workDir = QString())
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return p.exitCode();
+}
+
+void useFolderOf(Generated& g)
+{
+    UserFolder = g.dir.path() + QStringLiteral("/Notes");
+    if (!QFile::exists(g.index)) {
+        DeleteFolder(g.folder);
+        copyFolder(g.pristine, g.folder);
+    }
+}
+
+void BM_SaveIndex(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    useFolderOf(g);
+    QTreeWidget tree;
+    TNoteBook nb;
+    nb.Tree = &tree;
+    nb.setFileName(g.index);
+    nb.Load(false);
+    for (auto _ : state)
+        nb.Save(false);
+}
+
+void BM_LoadWithTree(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    useFolderOf(g);
+    QTreeWidget tree;
+    TNoteBook nb;
+    nb.Tree = &tree;
+    nb.setFileName(g.index);
+    for (auto _ : state) {
+        if (!nb.Load(false))
+            state.SkipWithError("load failed");
+    }
+}
+
+void BM_XmllintParse(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    useFolderOf(g);
+    for (auto _ : state)
+        runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), g.index});
+}
+
+void BM_Pack(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        useFolderOf(g);
+        TNoteBook nb;
+        nb.setFileName(g.index);
+        state.ResumeTiming();
+        nb.Compress();
+    }
+    useFolderOf(g);
+}
+
+void BM_GcabCreate(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    useFolderOf(g);
+    const QStringList files = QDir(g.folder).entryList(QDir::Files);
+    const QString out = g.dir.path() + QStringLiteral("/gcab.cab");
+    for (auto _ : state)
+        runTool(QStringLiteral("gcab"), QStringList{QStringLiteral("-c"), QStringLiteral("-z"), out} + files, g.folder);
+}
+
+void BM_Unpack(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    useFolderOf(g);
+    {
+        TNoteBook nb;
+        nb.setFileName(g.index);
+        nb.Compress();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteFolder(g.folder);
+        TNoteBook nb;
+        nb.setFileName(g.index);
+        state.ResumeTiming();
+        nb.Decompress();
+    }
+}
+
+void BM_Cabextract(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    const QString out = g.dir.path() + QStringLiteral("/cabextract");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(out).removeRecursively();
+        state.ResumeTiming();
+        runTool(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), out, g.archive});
+    }
+}
+
+#define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_SaveIndex) SIZES;
+BENCHMARK(BM_LoadWithTree) SIZES;
+BENCHMARK(BM_XmllintParse) SIZES;
+BENCHMARK(BM_Pack) SIZES;
+BENCHMARK(BM_GcabCreate) SIZES;
+BENCHMARK(BM_Unpack) SIZES;
+BENCHMARK(BM_Cabextract) SIZES;
+
+// Collects the real time of every run for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void ratio(SummaryReporter& rep, const char* what, const std::string& a, const std::string& b, double aim)
+{
+    if (!rep.times.count(a) || !rep.times.count(b) || rep.times[b] <= 0)
+        return;
+    const double r = rep.times[a] / rep.times[b];
+    std::printf("%-46s %7.2f  (aim <= %.1f) %s\n", what, r, aim, r <= aim ? "ok" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    std::printf("\n");
+    for (const char* n : {"1000", "10000"}) {
+        const std::string s = std::string("/") + n + "/real_time";
+        std::printf("-- %s notes\n", n);
+        ratio(rep, "load with tree / xmllint --noout", "BM_LoadWithTree" + s, "BM_XmllintParse" + s, 3.0);
+        ratio(rep, "pack / gcab -c -z", "BM_Pack" + s, "BM_GcabCreate" + s, 1.2);
+        ratio(rep, "unpack / cabextract", "BM_Unpack" + s, "BM_Cabextract" + s, 1.2);
+    }
+    std::printf("-- growth from 1,000 to 10,000 notes\n");
+    for (const char* b : {"BM_SaveIndex", "BM_LoadWithTree", "BM_Pack", "BM_Unpack"})
+        ratio(rep, b, std::string(b) + "/10000/real_time", std::string(b) + "/1000/real_time", 12.0);
+    benchmark::Shutdown();
+    return 0;
+}
