@@ -1,15 +1,19 @@
-// Dorvane's entry point.
+// Dorvane's entry point: the task list window, several copies may run side by side.
+#include "taskcompanion/TfrmMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
+    // The window's place and staying on top need X11 (or XWayland).
+    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvane"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Dorvane"));
-    window.setWindowFlag(Qt::WindowStaysOnTopHint);
-    window.resize(320, 400);
-    window.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Dorvane"));
+    dorvane::TfrmMain frmMain;
+    frmMain.show();
     return app.exec();
 }

@@ -1,0 +1,85 @@
+// The task dialog shared by Vardelle and Dorvane: name, progress, priority, start, end and description
+// of one task; Dorvane's form adds a project selector on top for new tasks.
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTimeEdit;
+class TSFProjectManager;
+class TSFTask;
+
+class TfrmTask : public QDialog {
+    Q_OBJECT
+public:
+    enum class Layout {
+        WithProjectSelector, // Dorvane: "Select Project" row on top (shown only when adding)
+        NameOnTop,           // Vardelle: the name label above a full-width name field
+    };
+
+    // The values the dialog writes into a task.
+    struct Values {
+        QString taskName; // blank keeps the old name
+        int progress = 0;
+        int priority = 3; // outside 1..5 keeps the old priority
+        QDateTime startDate;
+        QDateTime endDate;
+        QString description; // lines joined with CR LF
+    };
+
+    explicit TfrmTask(TSFProjectManager* manager, Layout layout = Layout::NameOnTop, QWidget* parent = nullptr);
+
+    // The task LoadTask and SaveTask work on.
+    void SetTaskID(const QString& id) { m_taskId = id; }
+    const QString& TaskID() const { return m_taskId; }
+
+    // Fills the controls from the task; a task that is not found leaves them as they are.
+    void LoadTask();
+    // Writes the controls into the task and saves the projects file. False when the task is
+    // not found (nothing changed) or the file could not be written ('error' says why).
+    [[nodiscard]] bool SaveTask(QString* error = nullptr);
+
+    // Shows or hides the project selector row (Dorvane shows it when adding a task).
+    void setProjectSelectorVisible(bool visible);
+
+    // The controls' values, and putting values into the controls.
+    Values values() const;
+    void setValues(const Values& values);
+    // Writes the values into a task through its setters.
+    static void applyValues(TSFTask& task, const Values& values);
+    // The task with this identifier in the manager, or none.
+    static TSFTask* findTask(TSFProjectManager& manager, const QString& id);
+
+    QLabel* Label7;
+    QComboBox* cbProject;
+    QLabel* Label1;
+    QLineEdit* edtName;
+    QLabel* Label2;
+    QSlider* TrackBar1;
+    QLabel* Label3;
+    QComboBox* cbPriority;
+    QLabel* Label4;
+    QDateEdit* dtStart;
+    QTimeEdit* tmStart;
+    QLabel* Label5;
+    QDateEdit* dtEnd;
+    QTimeEdit* tmEnd;
+    QLabel* Label6;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button2; // OK
+    QPushButton* Button1; // Cancel
+
+private:
+    void TrackBar1Change(int position);
+
+    TSFProjectManager* m_manager;
+    QString m_taskId;
+};

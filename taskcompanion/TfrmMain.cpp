@@ -1,0 +1,412 @@
+// Dorvane's main window.
+#include "taskcompanion/TfrmMain.h"
+
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/CommandGuard.h"
+#include "core/DateText.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/projects/ProjectHost.h"
+#include "core/projects/ui/TfrmTask.h"
+#include "taskcompanion/Images.h"
+#include "taskcompanion/TForm1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace dorvane {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Dorvane");
+
+TfrmMain::Prompts defaultPrompts(QWidget* owner)
+{
+    TfrmMain::Prompts p;
+    p.inputBox = [owner](const QString& caption, const QString& prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    };
+    p.message = [owner](const QString& text) { QMessageBox::information(owner, kTitle, text); };
+    p.confirm = [owner](const QString& text, const QString& caption) {
+        return QMessageBox::question(owner, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    p.error = [owner](const QString& text) { QMessageBox::critical(owner, kTitle, text); };
+    p.saveFileName = [owner](const QString& proposed) {
+        QFileDialog dialog(owner, QString(), proposed, QStringLiteral("Text files (*.txt)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.selectFile(proposed);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    };
+    p.exec = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+    return p;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent, Prompts prompts)
+    : QMainWindow(parent), m_projectManager(std::make_unique<TSFProjectManager>()), m_prompts(std::move(prompts))
+{
+    const Prompts desktop = defaultPrompts(this);
+    if (!m_prompts.inputBox)
+        m_prompts.inputBox = desktop.inputBox;
+    if (!m_prompts.message)
+        m_prompts.message = desktop.message;
+    if (!m_prompts.confirm)
+        m_prompts.confirm = desktop.confirm;
+    if (!m_prompts.error)
+        m_prompts.error = desktop.error;
+    if (!m_prompts.saveFileName)
+        m_prompts.saveFileName = desktop.saveFileName;
+    if (!m_prompts.exec)
+        m_prompts.exec = desktop.exec;
+
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto button = [this](ToolImage image, const QString& hint, const char* name, void (TfrmMain::*slot)()) {
+        QAction* a = ToolBar1->addAction(toolImage(image), hint);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, core::guarded([this, slot] { (this->*slot)(); }));
+        return a;
+    };
+    ToolButton1 = button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1",
+                         &TfrmMain::ToolButton1Click);
+    ToolButton2 = button(ToolImage::AddTask, QStringLiteral("Add New Task"), "ToolButton2", &TfrmMain::ToolButton2Click);
+    ToolButton3 = button(ToolImage::EditTask, QStringLiteral("Edit Task"), "ToolButton3", &TfrmMain::ToolButton3Click);
+    ToolButton4 = button(ToolImage::DeleteTask, QStringLiteral("Delete Task"), "ToolButton4",
+                         &TfrmMain::ToolButton4Click);
+    ToolBar1->addSeparator();
+    ToolButton10 = button(ToolImage::Options, QStringLiteral("Options"), "ToolButton10", &TfrmMain::ToolButton10Click);
+    ToolButton6 = button(ToolImage::SendReport, QStringLiteral("Send Report"), "ToolButton6",
+                         &TfrmMain::ToolButton6Click);
+    ToolButton7 = button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7",
+                         &TfrmMain::ToolButton7Click);
+    ToolBar1->addSeparator();
+    ToolButton8 = button(ToolImage::About, QStringLiteral("About"), "ToolButton8", &TfrmMain::ToolButton8Click);
+
+    addToolBarBreak();
+    ToolBar2 = addToolBar(QStringLiteral("ToolBar2"));
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setMovable(false);
+    ToolBar2->setFloatable(false);
+    Calendar = new QDateEdit(ToolBar2);
+    Calendar->setObjectName(QStringLiteral("Calendar"));
+    Calendar->setCalendarPopup(true);
+    Calendar->setDisplayFormat(core::shortDateFormat());
+    Calendar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Calendar->setMinimumWidth(120);
+    ToolBar2->addWidget(Calendar);
+
+    List = new QTreeWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setRootIsDecorated(false);
+    List->setUniformRowHeights(true);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setIconSize(QSize(16, 16));
+    List->setHeaderLabels({QStringLiteral("Task"), QStringLiteral("Project"), QStringLiteral("Progress")});
+    List->setColumnWidth(0, 100);
+    List->setColumnWidth(1, 90);
+    List->setColumnWidth(2, 60);
+    setCentralWidget(List);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { ListDblClick(); }));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+
+    placeWindow();
+    core::runGuarded([this] { FormCreate(); });
+    connect(Calendar, &QDateEdit::dateChanged, this, core::guarded([this] { CalendarChange(); }));
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QPoint TfrmMain::designedPosition(const QRect& workArea)
+{
+    return QPoint(workArea.x() + workArea.width() - kOuterWidth - 2, kTop);
+}
+
+void TfrmMain::placeWindow()
+{
+    // The frame is the window manager's: until it is known, the client area gets the whole size.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+    if (QScreen* s = screen())
+        move(designedPosition(s->availableGeometry()));
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placedAfterShow)
+        return;
+    m_placedAfterShow = true;
+    // Once the window manager has framed the window, fit the outer size and place the frame.
+    QTimer::singleShot(200, this, [this] { placeWindow(); });
+}
+
+void TfrmMain::FormCreate()
+{
+    core::projects::setTaskImageIndex(1);
+    m_projectManager->setFileName(core::programFolder() + QStringLiteral("/Notes/Tasks.xml"));
+    QString error;
+    if (!m_projectManager->Load(&error))
+        m_prompts.error(error);
+    setCalendarValue(core::Clock::now());
+    RefreshList(calendarValue());
+}
+
+QDateTime TfrmMain::calendarValue() const
+{
+    return QDateTime(Calendar->date(), m_calendarTime);
+}
+
+void TfrmMain::setCalendarValue(const QDateTime& value)
+{
+    m_calendarTime = value.time();
+    if (Calendar->date() == value.date())
+        RefreshList(calendarValue());
+    else
+        Calendar->setDate(value.date()); // CalendarChange refreshes
+}
+
+void TfrmMain::CalendarChange()
+{
+    RefreshList(calendarValue());
+}
+
+void TfrmMain::RefreshList(const QDateTime& when)
+{
+    List->clear();
+    QDateTime moment = when;
+    const QDateTime now = core::Clock::now();
+    if (moment.date() == now.date())
+        moment = now;
+    const TSFProjectCollection& projects = m_projectManager->Projects();
+    for (int p = 0; p < projects.Count(); ++p) {
+        const TSFProject* project = projects.Items(p);
+        const TSFTaskCollection& tasks = project->Tasks();
+        for (int t = 0; t < tasks.Count(); ++t) {
+            const TSFTask* task = tasks.Items(t);
+            if (!(task->StartDate() <= moment && moment <= task->EndDate()))
+                continue;
+            auto* row = new QTreeWidgetItem(List);
+            row->setText(0, task->TaskName());
+            row->setText(1, project->ProjectName());
+            row->setText(2, QString::number(task->Progress() * 10) + QLatin1Char('%'));
+            row->setData(0, Qt::UserRole, task->ID());
+            const int image = priorityImageIndex(task->Priority());
+            if (image >= 0)
+                row->setIcon(0, priorityImage(image));
+        }
+    }
+}
+
+QString TfrmMain::selectedTaskId() const
+{
+    const QList<QTreeWidgetItem*> rows = List->selectedItems();
+    if (rows.isEmpty())
+        return QString();
+    return rows.first()->data(0, Qt::UserRole).toString();
+}
+
+bool TfrmMain::saveProjects()
+{
+    QString error;
+    if (m_projectManager->Save(&error))
+        return true;
+    m_prompts.error(QStringLiteral("The tasks could not be saved: ") + error);
+    return false;
+}
+
+void TfrmMain::ToolButton1Click()
+{
+    const std::optional<QString> name =
+        m_prompts.inputBox(QStringLiteral("Create New Project"), QStringLiteral("Enter Project Name"));
+    if (!name || name->trimmed().isEmpty())
+        return;
+    m_projectManager->AddProject(*name);
+    if (saveProjects())
+        m_prompts.message(QStringLiteral("Project \"") + *name + QStringLiteral("\" successfully added."));
+    RefreshList(calendarValue());
+}
+
+void TfrmMain::ToolButton2Click()
+{
+    TfrmTask dialog(m_projectManager.get(), TfrmTask::Layout::WithProjectSelector, this);
+    // The start is a little before now, date and time alike (so just after midnight it is yesterday evening).
+    const QDateTime now = core::Clock::now();
+    TfrmTask::Values defaults;
+    defaults.startDate = now.addMSecs(-864000);
+    defaults.endDate = now.addDays(1);
+    defaults.priority = 3;
+    dialog.setValues(defaults);
+    dialog.cbProject->clear();
+    const TSFProjectCollection& projects = m_projectManager->Projects();
+    for (int p = 0; p < projects.Count(); ++p)
+        dialog.cbProject->addItem(projects.Items(p)->ProjectName(), projects.Items(p)->ID());
+    dialog.cbProject->setCurrentIndex(projects.Count() > 0 ? 0 : -1);
+    dialog.setProjectSelectorVisible(true);
+    if (!m_prompts.exec(dialog))
+        return;
+    if (dialog.edtName->text().trimmed().isEmpty()) {
+        m_prompts.message(QStringLiteral("You should enter task name."));
+    } else if (dialog.cbProject->currentIndex() < 0) {
+        m_prompts.message(QStringLiteral("You should enter a project before adding a task."));
+    } else {
+        const int p = projects.GetProjectIndex(dialog.cbProject->currentData().toString());
+        if (p >= 0) {
+            const QString id = projects.Items(p)->AddTask(dialog.edtName->text());
+            dialog.SetTaskID(id);
+            QString error;
+            if (!dialog.SaveTask(&error))
+                m_prompts.error(QStringLiteral("The tasks could not be saved: ") + error);
+        }
+    }
+    RefreshList(calendarValue());
+}
+
+void TfrmMain::ToolButton3Click()
+{
+    ListDblClick();
+}
+
+void TfrmMain::ListDblClick()
+{
+    const QString id = selectedTaskId();
+    if (id.isEmpty())
+        return;
+    TfrmTask dialog(m_projectManager.get(), TfrmTask::Layout::WithProjectSelector, this);
+    dialog.SetTaskID(id);
+    dialog.LoadTask();
+    if (!m_prompts.exec(dialog))
+        return;
+    QString error;
+    if (!dialog.SaveTask(&error))
+        m_prompts.error(QStringLiteral("The task could not be saved: ") + error);
+    RefreshList(calendarValue());
+}
+
+void TfrmMain::ToolButton4Click()
+{
+    const QString id = selectedTaskId();
+    if (id.isEmpty())
+        return;
+    if (!m_prompts.confirm(QStringLiteral("Do you wish to delete the task?"), QStringLiteral("Task deleting")))
+        return;
+    TSFProjectCollection& projects = m_projectManager->Projects();
+    for (int p = 0; p < projects.Count(); ++p) {
+        TSFTaskCollection& tasks = projects.Items(p)->Tasks();
+        if (tasks.GetTaskIndex(id) >= 0) {
+            // The task goes with everything under it, as in Vardelle.
+            tasks.DeleteChildTasks(id);
+            saveProjects();
+            RefreshList(calendarValue());
+            return;
+        }
+    }
+}
+
+void TfrmMain::ToolButton8Click()
+{
+    m_prompts.message(QStringLiteral("Dorvane for Vardelle\n\nThe tasks of the moment, always in sight.\n"
+                                     "Reads and writes the projects file Vardelle keeps beside it."));
+}
+
+QString TfrmMain::templatePath()
+{
+    return core::programFolder() + QLatin1Char('/') + QLatin1String(kTemplateFileName);
+}
+
+void TfrmMain::ToolButton10Click()
+{
+    TForm1 form(this);
+    form.LoadOptions(templatePath());
+    if (!m_prompts.exec(form))
+        return;
+    QString error;
+    if (!form.SaveOptions(templatePath(), &error))
+        m_prompts.error(error);
+}
+
+QStringList TfrmMain::BuildReport(bool mail)
+{
+    const ReportTemplate tmpl = readReportTemplate(templatePath());
+    const QString today = core::dateToText(core::Clock::today());
+    QList<ReportTask> rows;
+    for (int i = 0; i < List->topLevelItemCount(); ++i) {
+        ReportTask row;
+        const TSFTask* task =
+            TfrmTask::findTask(*m_projectManager, List->topLevelItem(i)->data(0, Qt::UserRole).toString());
+        row.found = task != nullptr;
+        if (task) {
+            row.taskName = task->TaskName();
+            row.description = task->Description();
+            row.progress = task->Progress();
+            row.priority = task->Priority();
+        }
+        rows.append(row);
+    }
+    const QStringList lines = buildReportLines(tmpl, rows, today);
+    if (mail)
+        SendReportMail(tmpl.address, tmpl.cc, tmpl.bcc, replaceDateMark(tmpl.subject, today), reportText(lines));
+    return lines;
+}
+
+void TfrmMain::SendReportMail(const QString& address, const QString& cc, const QString& bcc, const QString& subject,
+                              const QString& body)
+{
+    const QString url = mailtoUrl(address, cc, bcc, subject, body);
+    if (!QDesktopServices::openUrl(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode)))
+        core::writeLog(QStringLiteral("No mail program took the report."));
+}
+
+void TfrmMain::ToolButton6Click()
+{
+    BuildReport(true);
+}
+
+void TfrmMain::ToolButton7Click()
+{
+    const QString path = m_prompts.saveFileName(core::programFolder() + QStringLiteral("/Report.txt"));
+    if (path.isEmpty())
+        return;
+    const QStringList lines = BuildReport(false);
+    QString error;
+    if (!core::writeFileAtomic(path, reportText(lines).toUtf8(), &error))
+        m_prompts.error(error);
+}
+
+} // namespace dorvane

@@ -1,0 +1,110 @@
+// Dorvane's main window: the tasks active at a chosen moment, with the commands on them and the report.
+#pragma once
+
+#include "core/projects/TSFProjectManager.h"
+#include "taskcompanion/DailyReport.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QDateEdit;
+class QDialog;
+class QStatusBar;
+class QToolBar;
+class QTreeWidget;
+
+namespace dorvane {
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The boxes and dialogs the commands ask through; tests put their own answers in place.
+    struct Prompts {
+        // The text typed, or nothing when the box was cancelled.
+        std::function<std::optional<QString>(const QString& caption, const QString& prompt)> inputBox;
+        std::function<void(const QString& text)> message;
+        // True for OK.
+        std::function<bool(const QString& text, const QString& caption)> confirm;
+        std::function<void(const QString& text)> error;
+        // The file chosen to save the report to, empty when cancelled.
+        std::function<QString(const QString& proposed)> saveFileName;
+        // Runs a dialog modally; true when it closed with OK.
+        std::function<bool(QDialog& dialog)> exec;
+    };
+
+    // Loads the projects file from the program's folder (+ "Notes/Tasks.xml") and lists the tasks of now.
+    // Boxes left empty in 'prompts' are the desktop's own.
+    explicit TfrmMain(QWidget* parent = nullptr, Prompts prompts = {});
+    ~TfrmMain() override;
+
+    Prompts& prompts() { return m_prompts; }
+    TSFProjectManager& ProjectManager() { return *m_projectManager; }
+
+    // The window's designed place for a screen's work area.
+    static QPoint designedPosition(const QRect& workArea);
+    static constexpr int kOuterWidth = 282;
+    static constexpr int kOuterHeight = 500;
+    static constexpr int kTop = 198;
+
+    // Fills the list with the tasks active at the moment (now when the moment lies on today).
+    void RefreshList(const QDateTime& moment);
+    // The date picker's value: its date with the time of day it was set to.
+    QDateTime calendarValue() const;
+    void setCalendarValue(const QDateTime& value);
+
+    // The commands of the tool bar.
+    void ToolButton1Click(); // Create Project
+    void ToolButton2Click(); // Add Task
+    void ToolButton3Click(); // Edit Task
+    void ListDblClick();
+    void ToolButton4Click(); // Delete Task
+    void ToolButton10Click(); // Options
+    void ToolButton6Click(); // Send Report
+    void ToolButton7Click(); // Make Report
+    void ToolButton8Click(); // About
+
+    // The report's lines for the rows shown now; with mail, also hands them to the mail program.
+    QStringList BuildReport(bool mail);
+    // Builds the mailto URL and has the desktop open it.
+    void SendReportMail(const QString& address, const QString& cc, const QString& bcc, const QString& subject,
+                        const QString& body);
+    // The settings file of the report.
+    static QString templatePath();
+
+    QToolBar* ToolBar1;
+    QToolBar* ToolBar2;
+    QDateEdit* Calendar;
+    QTreeWidget* List;
+    QStatusBar* StatusBar1;
+    QAction* ToolButton1;
+    QAction* ToolButton2;
+    QAction* ToolButton3;
+    QAction* ToolButton4;
+    QAction* ToolButton10;
+    QAction* ToolButton6;
+    QAction* ToolButton7;
+    QAction* ToolButton8;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void CalendarChange();
+    QString selectedTaskId() const;
+    // Saves the projects file; a failure is shown. True when written.
+    bool saveProjects();
+    void placeWindow();
+
+    std::unique_ptr<TSFProjectManager> m_projectManager;
+    Prompts m_prompts;
+    QTime m_calendarTime;
+    bool m_placedAfterShow = false;
+};
+
+} // namespace dorvane

@@ -1,0 +1,154 @@
+// The task dialog both programs share: loading a task into it and saving it back.
+#include "core/projects/ui/TfrmTask.h"
+
+#include "core/projects/TSFProjectManager.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTimeEdit>
+
+using testing_support::TempDir;
+
+namespace {
+
+struct RoundTrip {
+    const char* label;
+    int progress;      // stored in the task
+    int priority;      // stored in the task (9 bypasses the setter)
+    const char* typed; // typed over the name; nullptr leaves it
+    QDateTime start;   // put into the pickers; invalid leaves them
+    QDateTime end;
+    // expected after OK
+    int savedProgress;
+    int savedPriority;
+    const char* savedName;
+};
+
+QDateTime dt(int d, int h, int m, int s)
+{
+    return QDateTime(QDate(2025, 6, d), QTime(h, m, s));
+}
+
+class TaskDialog : public ::testing::TestWithParam<RoundTrip> {
+protected:
+    void SetUp() override
+    {
+        m_manager.setFileName(m_dir.file("Tasks.xml"));
+        const QString pid = m_manager.AddProject("P");
+        TSFProject* p = m_manager.Projects().Items(0);
+        m_taskId = p->AddTask("Old name", pid);
+        TSFTask* t = p->Tasks().Items(0);
+        t->setStartDate(dt(1, 8, 30, 15));
+        t->setEndDate(dt(2, 17, 45, 59));
+        t->setDescription("first\r\nsecond");
+        ASSERT_TRUE(m_manager.Save());
+    }
+    TempDir m_dir;
+    TSFProjectManager m_manager;
+    QString m_taskId;
+};
+
+} // namespace
+
+TEST_P(TaskDialog, OkStoresWhatTheControlsHoldThroughTheSetters)
+{
+    const RoundTrip& c = GetParam();
+    TSFTask* task = TfrmTask::findTask(m_manager, m_taskId);
+    task->setProgress(c.progress);
+    if (c.priority >= 1 && c.priority <= 5)
+        task->setPriority(c.priority);
+    ASSERT_TRUE(m_manager.Save());
+    if (c.priority == 9) {
+        // Only the file can hold a priority the setter refuses.
+        m_dir.write("Tasks.xml", m_dir.read("Tasks.xml").replace("Priority=\"3\" Progress", "Priority=\"9\" Progress"));
+        ASSERT_TRUE(m_manager.Load());
+        ASSERT_EQ(TfrmTask::findTask(m_manager, m_taskId)->Priority(), 9);
+    }
+
+    TfrmTask dlg(&m_manager);
+    dlg.SetTaskID(m_taskId);
+    dlg.LoadTask();
+    EXPECT_EQ(dlg.TrackBar1->value(), qMin(c.progress, 10));
+    EXPECT_EQ(dlg.cbPriority->currentIndex(), c.priority >= 1 && c.priority <= 5 ? c.priority - 1 : -1);
+    EXPECT_EQ(dlg.edtName->text(), "Old name");
+    EXPECT_EQ(dlg.Memo1->toPlainText(), "first\nsecond");
+    EXPECT_EQ(QDateTime(dlg.dtStart->date(), dlg.tmStart->time()), dt(1, 8, 30, 15));
+    EXPECT_EQ(QDateTime(dlg.dtEnd->date(), dlg.tmEnd->time()), dt(2, 17, 45, 59));
+
+    if (c.typed)
+        dlg.edtName->setText(QString::fromUtf8(c.typed));
+    if (c.start.isValid()) {
+        dlg.dtStart->setDate(c.start.date());
+        dlg.tmStart->setTime(c.start.time());
+        dlg.dtEnd->setDate(c.end.date());
+        dlg.tmEnd->setTime(c.end.time());
+    }
+    ASSERT_TRUE(dlg.SaveTask());
+
+    TSFProjectManager reread;
+    reread.setFileName(m_dir.file("Tasks.xml"));
+    ASSERT_TRUE(reread.Load());
+    const TSFTask* saved = TfrmTask::findTask(reread, m_taskId);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Progress(), c.savedProgress);
+    EXPECT_EQ(saved->Priority(), c.savedPriority);
+    EXPECT_EQ(saved->TaskName(), QString::fromUtf8(c.savedName));
+    EXPECT_EQ(saved->Description(), "first\r\nsecond");
+    EXPECT_EQ(saved->StartDate(), c.start.isValid() ? c.start : dt(1, 8, 30, 15));
+    EXPECT_EQ(saved->EndDate(), c.start.isValid() ? c.end : dt(2, 17, 45, 59));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaskDialog,
+    ::testing::Values(RoundTrip{"unchanged", 4, 2, nullptr, {}, {}, 4, 2, "Old name"},
+                      RoundTrip{"done, critical", 10, 5, "New", {}, {}, 10, 5, "New"},
+                      RoundTrip{"zero, lowest, blank name keeps", 0, 1, "   ", {}, {}, 0, 1, "Old name"},
+                      RoundTrip{"priority from file outside the list stays", 3, 9, " spaced ", {}, {}, 3, 9, " spaced "},
+                      RoundTrip{"end before start is kept", 5, 3, nullptr, dt(20, 23, 59, 58), dt(10, 0, 0, 1), 5, 3,
+                                "Old name"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(TaskDialogForm, UnknownTaskShowsDefaultsAndOkWritesNothing)
+{
+    TempDir dir;
+    TSFProjectManager manager;
+    manager.setFileName(dir.file("Tasks.xml"));
+    TfrmTask dlg(&manager);
+    dlg.SetTaskID("NO SUCH TASK");
+    dlg.LoadTask();
+    EXPECT_EQ(dlg.cbPriority->currentText(), "Normal");
+    EXPECT_EQ(dlg.TrackBar1->value(), 0);
+    EXPECT_FALSE(dlg.SaveTask());
+    EXPECT_FALSE(dir.exists("Tasks.xml"));
+}
+
+TEST(TaskDialogForm, LayoutsAndTheProgressHint)
+{
+    TfrmTask vardelle(nullptr);
+    EXPECT_EQ(vardelle.windowTitle(), "Task Properties");
+    EXPECT_EQ(vardelle.size(), QSize(331, 349));
+    EXPECT_TRUE(vardelle.cbProject->isHidden());
+    EXPECT_EQ(vardelle.edtName->geometry(), QRect(16, 24, 305, 21));
+    EXPECT_EQ(vardelle.TrackBar1->geometry().top(), 64);
+
+    TfrmTask dorvane(nullptr, TfrmTask::Layout::WithProjectSelector);
+    EXPECT_EQ(dorvane.edtName->geometry(), QRect(88, 40, 233, 21));
+    EXPECT_EQ(dorvane.Memo1->geometry(), QRect(16, 224, 305, 89));
+    dorvane.setProjectSelectorVisible(true);
+    EXPECT_FALSE(dorvane.cbProject->isHidden());
+    EXPECT_FALSE(dorvane.Label7->isHidden());
+
+    dorvane.TrackBar1->setValue(7);
+    EXPECT_EQ(dorvane.TrackBar1->toolTip(), "70 %");
+    QStringList items;
+    for (int i = 0; i < dorvane.cbPriority->count(); ++i)
+        items << dorvane.cbPriority->itemText(i);
+    EXPECT_EQ(items, QStringList({"Lowest", "Low", "Normal", "High", "Critical"}));
+}

@@ -1,0 +1,491 @@
+// Dorvane's window over a projects file: the list at chosen moments, the commands and the report.
+#include "taskcompanion/TfrmMain.h"
+
+#include "core/Clock.h"
+#include "core/Helpers.h"
+#include "core/projects/ui/TfrmTask.h"
+#include "taskcompanion/Images.h"
+#include "tests/support/TempDir.h"
+#include "TestConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QUrlQuery>
+
+using namespace dorvane;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    return readFile(QStringLiteral(VARDELLE_TEST_DATA_DIR "/taskcompanion/") + QLatin1String(name));
+}
+
+QDateTime at(int month, int day, int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2024, month, day), QTime(h, m, s));
+}
+
+// Receives the URLs the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TaskWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::setProgramFolder(m_dir.path());
+        setNow(at(3, 5, 10, 0));
+    }
+    void TearDown() override
+    {
+        core::Clock::setSource({});
+        core::setProgramFolder(QString());
+    }
+    void setNow(const QDateTime& now)
+    {
+        m_now = now;
+        core::Clock::setSource([this] { return m_now; });
+    }
+    void withFixture() { m_dir.write("Notes/Tasks.xml", fixture("Tasks.xml")); }
+
+    std::unique_ptr<TfrmMain> open()
+    {
+        TfrmMain::Prompts p;
+        p.message = [this](const QString& t) { m_messages << t; };
+        p.error = [this](const QString& t) { m_errors << t; };
+        p.confirm = [this](const QString& text, const QString& caption) {
+            m_messages << caption + ": " + text;
+            return m_confirmAnswer;
+        };
+        p.inputBox = [this](const QString&, const QString&) { return m_input; };
+        p.saveFileName = [this](const QString& proposed) {
+            m_proposed = proposed;
+            return m_saveAs;
+        };
+        p.exec = [this](QDialog& d) { return m_dialog ? m_dialog(d) : false; };
+        return std::make_unique<TfrmMain>(nullptr, std::move(p));
+    }
+
+    static QStringList names(const TfrmMain& w)
+    {
+        QStringList out;
+        for (int i = 0; i < w.List->topLevelItemCount(); ++i)
+            out << w.List->topLevelItem(i)->text(0);
+        return out;
+    }
+    static QTreeWidgetItem* row(const TfrmMain& w, const QString& name)
+    {
+        for (int i = 0; i < w.List->topLevelItemCount(); ++i)
+            if (w.List->topLevelItem(i)->text(0) == name)
+                return w.List->topLevelItem(i);
+        return nullptr;
+    }
+    static void select(TfrmMain& w, const QString& name)
+    {
+        QTreeWidgetItem* r = row(w, name);
+        ASSERT_NE(r, nullptr) << name.toStdString();
+        w.List->setCurrentItem(r);
+    }
+    QString tasksFile() const { return QString::fromUtf8(m_dir.read("Notes/Tasks.xml")); }
+
+    TempDir m_dir;
+    QDateTime m_now;
+    QStringList m_messages;
+    QStringList m_errors;
+    bool m_confirmAnswer = true;
+    std::optional<QString> m_input;
+    QString m_saveAs;
+    QString m_proposed;
+    std::function<bool(QDialog&)> m_dialog;
+};
+
+struct MomentCase {
+    QDateTime now;
+    QDateTime picker;
+    QStringList expected;
+};
+
+} // namespace
+
+TEST_F(TaskWindow, ListsTheTasksActiveAtTheChosenMomentInProjectAndTaskOrder)
+{
+    withFixture();
+    const QString rd = QStringLiteral("R&D #1 50% done? yes");
+    const MomentCase cases[] = {
+        // Today: now stands in for the picker's time; a task ending exactly now is listed, a sub-task is a plain row.
+        {at(3, 5, 10, 0), at(3, 5, 10, 0), {"Write plan", "Review", "Odd priority", rd}},
+        {at(3, 5, 10, 0), at(3, 5, 23, 0), {"Write plan", "Review", "Odd priority", rd}},
+        // Later today the task that starts at 11:00 is listed and the one that ended at 10:00 is not.
+        {at(3, 5, 11, 30), at(3, 5, 8, 0), {"Write plan", "Later today", "Review", rd}},
+        // Another day: the picker's date and time; both ends of a task are included.
+        {at(3, 5, 10, 0), at(3, 11, 10, 0), {"Next week", rd}},
+        {at(3, 5, 10, 0), at(3, 4, 0, 0), {"Review", "Odd priority", rd}},
+        {at(3, 20, 10, 0), at(3, 5, 17, 0), {"Write plan", "Later today", "Review", rd}},
+        {at(3, 20, 10, 0), at(3, 5, 17, 0, 1), {"Later today", "Review", rd}},
+        {at(3, 5, 10, 0), at(2, 1, 12, 0), {}},
+    };
+    auto w = open();
+    for (const MomentCase& c : cases) {
+        setNow(c.now);
+        w->setCalendarValue(c.picker);
+        EXPECT_EQ(names(*w), c.expected) << c.now.toString().toStdString() << " / " << c.picker.toString().toStdString();
+    }
+}
+
+TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
+{
+    withFixture();
+    setNow(at(3, 5, 11, 30));
+    auto w = open();
+    ASSERT_EQ(w->List->columnCount(), 3);
+    struct Expected {
+        const char* name;
+        const char* project;
+        const char* progress;
+        const char* id;
+        int image;
+    } rows[] = {
+        {"Write plan", "Alpha", "100%", "A1000000000000000000000000000001", 0},
+        {"Later today", "Alpha", "40%", "A1000000000000000000000000000002", 1},
+        {"Review", "Alpha", "0%", "A1000000000000000000000000000003", 2},
+        {"R&D #1 50% done? yes", "Gamma", "50%", "C1000000000000000000000000000001", 2},
+    };
+    ASSERT_EQ(w->List->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QTreeWidgetItem* r = w->List->topLevelItem(i);
+        EXPECT_EQ(r->text(0), rows[i].name);
+        EXPECT_EQ(r->text(1), rows[i].project);
+        EXPECT_EQ(r->text(2), rows[i].progress);
+        EXPECT_EQ(r->data(0, Qt::UserRole).toString(), rows[i].id);
+        EXPECT_EQ(r->icon(0).pixmap(16).toImage(), priorityImage(rows[i].image).pixmap(16).toImage()) << rows[i].name;
+    }
+    setNow(at(3, 5, 10, 0));
+    w->setCalendarValue(at(3, 5, 10, 0));
+    EXPECT_TRUE(row(*w, "Odd priority")->icon(0).isNull());
+    EXPECT_EQ(row(*w, "Odd priority")->text(2), "70%");
+}
+
+TEST(PriorityImages, EachPriorityHasItsImage)
+{
+    const int expected[] = {-1, 2, 2, 0, 1, 1, -1, -1};
+    for (int p = 0; p <= 7; ++p)
+        EXPECT_EQ(priorityImageIndex(p), expected[p]) << p;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(priorityImage(i).isNull());
+    EXPECT_NE(priorityImage(0).pixmap(16).toImage(), priorityImage(1).pixmap(16).toImage());
+    EXPECT_TRUE(priorityImage(3).isNull());
+}
+
+TEST_F(TaskWindow, MakeReportWritesTheListedTasksByteForByte)
+{
+    withFixture();
+    m_dir.write("TaskTemplate.ini", fixture("TaskTemplate.ini"));
+    auto w = open();
+    m_saveAs = m_dir.file("Report.txt");
+    w->ToolButton7Click();
+    EXPECT_EQ(QDir::cleanPath(m_proposed), QDir::cleanPath(m_dir.file("Report.txt")));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+    EXPECT_EQ(m_dir.read("Report.txt"), fixture("Report.expected.txt"));
+}
+
+TEST_F(TaskWindow, CancelledSaveDialogWritesNoReport)
+{
+    withFixture();
+    auto w = open();
+    m_saveAs.clear();
+    w->ToolButton7Click();
+    EXPECT_FALSE(m_dir.exists("Report.txt"));
+}
+
+TEST_F(TaskWindow, MakeReportToAnUnwritablePlaceIsAnError)
+{
+    withFixture();
+    auto w = open();
+    m_saveAs = m_dir.file("missing/Report.txt");
+    w->ToolButton7Click();
+    EXPECT_EQ(m_errors.size(), 1);
+}
+
+TEST_F(TaskWindow, SendReportHandsTheDesktopAMailtoUrlThatDecodesToTheSameReport)
+{
+    withFixture();
+    m_dir.write("TaskTemplate.ini", fixture("TaskTemplate.ini"));
+    auto w = open();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    w->ToolButton6Click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    const QUrl url = catcher.urls.first();
+    const QString encoded = QString::fromLatin1(url.toEncoded());
+    EXPECT_TRUE(encoded.startsWith("mailto:boss@example.com?bcc=audit@example.com&subject=Daily%20report%203%2F5%2F2024"
+                                   "&body=Hello%203%2F5%2F2024%2C%20team%0D%0A%0D%0A"))
+        << encoded.toStdString();
+    EXPECT_TRUE(encoded.contains("R%26D%20%231%2050%25%20done%3F%20yes")) << encoded.toStdString();
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItems().size(), 3);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Daily report 3/5/2024");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded).toUtf8(), fixture("Report.expected.txt"));
+}
+
+TEST_F(TaskWindow, WithoutTemplateTheReportUsesTheDefaults)
+{
+    withFixture();
+    auto w = open();
+    w->setCalendarValue(at(2, 1, 12, 0));
+    const QStringList lines = w->BuildReport(false);
+    EXPECT_EQ(lines, QStringList({"Hello, Boss!", "", "This is my daily report 3/5/2024", "", "", "Best Regards, My Name"}));
+}
+
+TEST_F(TaskWindow, OptionsDialogWritesTheTemplateOnOkOnly)
+{
+    auto w = open();
+    m_dialog = [](QDialog& d) {
+        d.findChild<QLineEdit*>("edtHello")->setText("Hi #date#");
+        return false;
+    };
+    w->ToolButton10Click();
+    EXPECT_FALSE(m_dir.exists("TaskTemplate.ini"));
+    m_dialog = [](QDialog& d) {
+        d.findChild<QLineEdit*>("edtHello")->setText("Hi #date#");
+        return true;
+    };
+    w->ToolButton10Click();
+    EXPECT_EQ(w->BuildReport(false).first(), "Hi 3/5/2024");
+    EXPECT_TRUE(m_dir.read("TaskTemplate.ini").contains("RegardsText=\r\n"));
+}
+
+TEST_F(TaskWindow, AddTaskProposesAStartJustBeforeNowAndAnEndADayLater)
+{
+    struct Case {
+        QDateTime now;
+        QDateTime start;
+    } cases[] = {
+        {at(3, 5, 10, 0), at(3, 5, 9, 45, 36)},
+        {at(3, 5, 0, 5), at(3, 4, 23, 50, 36)}, // just after midnight the start is yesterday evening
+    };
+    for (const Case& c : cases) {
+        setNow(c.now);
+        auto w = open();
+        QDateTime start, end;
+        QStringList projects;
+        bool selectorShown = false;
+        m_dialog = [&](QDialog& d) {
+            auto& dlg = dynamic_cast<TfrmTask&>(d);
+            start = QDateTime(dlg.dtStart->date(), dlg.tmStart->time());
+            end = QDateTime(dlg.dtEnd->date(), dlg.tmEnd->time());
+            for (int i = 0; i < dlg.cbProject->count(); ++i)
+                projects << dlg.cbProject->itemText(i);
+            selectorShown = !dlg.cbProject->isHidden() && !dlg.Label7->isHidden();
+            EXPECT_EQ(dlg.cbProject->currentIndex(), -1);
+            EXPECT_EQ(dlg.cbPriority->currentText(), "Normal");
+            return false;
+        };
+        w->ToolButton2Click();
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.now.addDays(1));
+        EXPECT_TRUE(projects.isEmpty());
+        EXPECT_TRUE(selectorShown);
+    }
+}
+
+TEST_F(TaskWindow, AddTaskAsksForANameFirstThenForAProject)
+{
+    auto w = open();
+    m_dialog = [](QDialog&) { return true; };
+    w->ToolButton2Click();
+    m_dialog = [](QDialog& d) {
+        dynamic_cast<TfrmTask&>(d).edtName->setText("  x ");
+        return true;
+    };
+    w->ToolButton2Click();
+    EXPECT_EQ(m_messages, QStringList({"You should enter task name.", "You should enter a project before adding a task."}));
+    EXPECT_FALSE(m_dir.exists("Notes/Tasks.xml"));
+}
+
+TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
+{
+    withFixture();
+    setNow(at(3, 5, 10, 0));
+    auto w = open();
+    m_dialog = [](QDialog& d) {
+        auto& dlg = dynamic_cast<TfrmTask&>(d);
+        EXPECT_EQ(dlg.cbProject->itemText(0), "Alpha");
+        EXPECT_EQ(dlg.cbProject->currentIndex(), 0);
+        dlg.cbProject->setCurrentIndex(1);
+        dlg.edtName->setText(" New one ");
+        dlg.TrackBar1->setValue(3);
+        dlg.cbPriority->setCurrentIndex(3);
+        dlg.Memo1->setPlainText("two\nlines");
+        return true;
+    };
+    w->ToolButton2Click();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+    QTreeWidgetItem* r = row(*w, " New one ");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->text(1), "Beta");
+    EXPECT_EQ(r->text(2), "30%");
+
+    TSFProjectManager other;
+    other.setFileName(m_dir.file("Notes/Tasks.xml"));
+    ASSERT_TRUE(other.Load());
+    const TSFTask* task = TfrmTask::findTask(other, r->data(0, Qt::UserRole).toString());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->TaskName(), " New one ");
+    EXPECT_EQ(task->Priority(), 4);
+    EXPECT_EQ(task->Progress(), 3);
+    EXPECT_EQ(task->Description(), "two\r\nlines");
+    EXPECT_EQ(task->StartDate(), at(3, 5, 9, 45, 36));
+    EXPECT_EQ(task->EndDate(), at(3, 6, 10, 0));
+    EXPECT_EQ(task->ParentID(), "B0000000000000000000000000000001");
+}
+
+TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
+{
+    withFixture();
+    auto w = open();
+    m_dialog = [](QDialog&) {
+        ADD_FAILURE() << "no dialog without a selected row";
+        return false;
+    };
+    w->List->clearSelection();
+    w->ToolButton3Click();
+
+    select(*w, "Write plan");
+    m_dialog = [](QDialog& d) {
+        auto& dlg = dynamic_cast<TfrmTask&>(d);
+        EXPECT_TRUE(dlg.cbProject->isHidden());
+        EXPECT_EQ(dlg.edtName->text(), "Write plan");
+        EXPECT_EQ(dlg.TrackBar1->value(), 10);
+        EXPECT_EQ(dlg.cbPriority->currentText(), "Normal");
+        EXPECT_EQ(dlg.Memo1->toPlainText(), "Outline & scope\nsecond line");
+        EXPECT_EQ(dlg.tmEnd->time(), QTime(17, 0));
+        dlg.edtName->setText("   ");
+        dlg.TrackBar1->setValue(6);
+        return true;
+    };
+    w->ToolButton3Click();
+    EXPECT_EQ(row(*w, "Write plan")->text(2), "60%");
+    EXPECT_TRUE(tasksFile().contains("TaskName=\"Write plan\""));
+    EXPECT_TRUE(tasksFile().contains("Progress=\"6\""));
+}
+
+TEST_F(TaskWindow, DeleteTaskAsksAndRemovesTheTaskWithItsSubTasks)
+{
+    withFixture();
+    auto w = open();
+    select(*w, "Write plan");
+    m_confirmAnswer = false;
+    w->ToolButton4Click();
+    EXPECT_EQ(m_messages, QStringList({"Task deleting: Do you wish to delete the task?"}));
+    EXPECT_TRUE(tasksFile().contains("Write plan"));
+
+    m_confirmAnswer = true;
+    w->ToolButton4Click();
+    EXPECT_EQ(names(*w), QStringList({"Odd priority", "R&D #1 50% done? yes"}));
+    const QString file = tasksFile();
+    EXPECT_FALSE(file.contains("Write plan"));
+    EXPECT_FALSE(file.contains("\"Review\""));
+    EXPECT_TRUE(file.contains("Later today"));
+}
+
+TEST_F(TaskWindow, CreateProjectSavesAsItsMessageSays)
+{
+    withFixture();
+    auto w = open();
+    m_input = QStringLiteral("   ");
+    w->ToolButton1Click();
+    m_input = std::nullopt;
+    w->ToolButton1Click();
+    EXPECT_TRUE(m_messages.isEmpty());
+    m_input = QStringLiteral(" Omega ");
+    w->ToolButton1Click();
+    EXPECT_EQ(m_messages, QStringList({"Project \" Omega \" successfully added."}));
+    w.reset();
+    EXPECT_TRUE(tasksFile().contains("ProjectName=\" Omega \""));
+}
+
+TEST_F(TaskWindow, AFailedSaveIsReportedNotSilent)
+{
+    // No "Notes" folder beside the program: nothing can be written.
+    auto w = open();
+    m_input = QStringLiteral("Omega");
+    w->ToolButton1Click();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_FALSE(QDir(m_dir.file("Notes")).exists());
+}
+
+TEST_F(TaskWindow, AFileThatFailedToLoadIsShownAndCopiedAsideBeforeAnyWrite)
+{
+    m_dir.write("Notes/Tasks.xml", "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
+    auto w = open();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(w->List->topLevelItemCount(), 0);
+    m_input = QStringLiteral("Omega");
+    w->ToolButton1Click();
+    EXPECT_EQ(m_dir.read("Notes/Tasks.xml.bad"), "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
+}
+
+TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
+{
+    withFixture();
+    auto w = open();
+
+    // Vardelle, standing in as the other writer, adds a project with a task and edits one of Dorvane's.
+    TSFProjectManager vardelle;
+    vardelle.setFileName(m_dir.file("Notes/Tasks.xml"));
+    ASSERT_TRUE(vardelle.Load());
+    const QString pid = vardelle.AddProject("From Vardelle");
+    TSFProject* p = vardelle.Projects().Items(vardelle.Projects().GetProjectIndex(pid));
+    const QString tid = p->AddTask("Vardelle's task");
+    p->Tasks().Items(p->Tasks().GetTaskIndex(tid))->setStartDate(at(3, 1, 0, 0));
+    p->Tasks().Items(p->Tasks().GetTaskIndex(tid))->setEndDate(at(3, 30, 0, 0));
+    TfrmTask::findTask(vardelle, "C1000000000000000000000000000001")->setDescription("changed in Vardelle");
+    ASSERT_TRUE(vardelle.Save());
+
+    // Dorvane then edits another task and deletes one.
+    select(*w, "Odd priority");
+    m_dialog = [](QDialog& d) {
+        dynamic_cast<TfrmTask&>(d).TrackBar1->setValue(9);
+        return true;
+    };
+    w->ToolButton3Click();
+    select(*w, "Write plan");
+    w->ToolButton4Click();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+
+    TSFProjectManager check;
+    check.setFileName(m_dir.file("Notes/Tasks.xml"));
+    ASSERT_TRUE(check.Load());
+    EXPECT_NE(TfrmTask::findTask(check, tid), nullptr);
+    ASSERT_NE(TfrmTask::findTask(check, "C1000000000000000000000000000001"), nullptr);
+    EXPECT_EQ(TfrmTask::findTask(check, "C1000000000000000000000000000001")->Description(), "changed in Vardelle");
+    ASSERT_NE(TfrmTask::findTask(check, "B1000000000000000000000000000001"), nullptr);
+    EXPECT_EQ(TfrmTask::findTask(check, "B1000000000000000000000000000001")->Progress(), 9);
+    EXPECT_EQ(TfrmTask::findTask(check, "A1000000000000000000000000000001"), nullptr);
+    // Dorvane's list shows the other writer's task after its own save.
+    EXPECT_NE(row(*w, "Vardelle's task"), nullptr);
+}
+
+#include "TaskWindowTest.moc"
