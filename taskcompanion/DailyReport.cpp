@@ -2,6 +2,7 @@
 #include "taskcompanion/DailyReport.h"
 
 #include "core/IniFile.h"
+#include "core/projects/ProjectHost.h"
 
 #include <QRegularExpression>
 
@@ -13,8 +14,6 @@ namespace {
 
 const QString kMail = QStringLiteral("Mail");
 const QString kReport = QStringLiteral("Report");
-
-const char* const kPriorityNames[] = {"Lowest", "Low", "Normal", "High", "Critical"};
 
 // Percent-encodes the UTF-8 bytes of 'text'; the unreserved characters and 'keep' stay as they are.
 QString percentEncode(const QString& text, const char* keep)
@@ -86,7 +85,7 @@ QStringList buildReportLines(const ReportTemplate& tmpl, const QList<ReportTask>
         else
             lines << QStringLiteral("   Progress: ") + QString::number(task.progress * 10) + QStringLiteral(" percents");
         if (task.priority >= 1 && task.priority <= 5)
-            lines << QStringLiteral("   Priority: ") + QLatin1String(kPriorityNames[task.priority - 1]);
+            lines << QStringLiteral("   Priority: ") + core::projects::priorityName(task.priority);
         for (const QString& custom : {tmpl.custom1, tmpl.custom2, tmpl.custom3})
             if (!custom.trimmed().isEmpty())
                 lines << QStringLiteral("   ") + custom + QStringLiteral(": ");

@@ -180,7 +180,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 void TfrmMain::FormCreate()
 {
     core::projects::setTaskImageIndex(1);
-    m_projectManager->setFileName(core::programFolder() + QStringLiteral("/Notes/Tasks.xml"));
+    m_projectManager->setFileName(core::projects::tasksFilePath());
     QString error;
     if (!m_projectManager->Load(&error))
         m_prompts.error(error);
