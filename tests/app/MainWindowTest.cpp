@@ -1,6 +1,9 @@
 // The main window in this process: menus, settings defaults, the command guard and the close button.
 #include "app/About.h"
 #include "app/Main.h"
+#include "app/Options.h"
+#include "core/CodePage.h"
+#include "core/crypto/StringCipher.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "core/Log.h"
@@ -195,6 +198,33 @@ TEST_F(MainWindowTest, AboutBox)
     QTimer::singleShot(0, &about, [&] { about.Button1->click(); });
     about.exec();
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, ClickOnTheTrayIconBringsTheWindowBack)
+{
+    TfrmMain frm;
+    frm.CoolTrayIcon1Click();
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_FALSE(frm.isMinimized());
+    frm.hideToTray();
+    QTest::qWait(50);
+    EXPECT_TRUE(!frm.isVisible() || frm.isMinimized());
+    frm.mnuOpenMainWindowClick();
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_FALSE(frm.isMinimized());
+}
+
+TEST_F(MainWindowTest, ProgramOptionsSetTheStringKeyAndTheCodePage)
+{
+    testing_support::writeFile(m_dir.file(QStringLiteral("Vardelle.ini")),
+                               "[Options]\r\nStringKey=my own key\r\nCodePage=windows-1251\r\n");
+    applyProgramOptions();
+    EXPECT_EQ(stringKey(), QStringLiteral("my own key"));
+    EXPECT_EQ(core::legacyCodePage(), QStringLiteral("windows-1251"));
+    testing_support::writeFile(m_dir.file(QStringLiteral("Vardelle.ini")), "");
+    applyProgramOptions();
+    EXPECT_EQ(stringKey(), defaultStringKey());
+    core::setLegacyCodePage(QStringLiteral("windows-1252"));
 }
 
 } // namespace
