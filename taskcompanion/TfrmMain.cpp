@@ -17,6 +17,8 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -149,6 +151,36 @@ TfrmMain::TfrmMain(QWidget* parent, Prompts prompts)
     placeWindow();
     core::runGuarded([this] { FormCreate(); });
     connect(Calendar, &QDateEdit::dateChanged, this, core::guarded([this] { CalendarChange(); }));
+    watchProjectsFile();
+}
+
+void TfrmMain::watchProjectsFile()
+{
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(250);
+    connect(m_refreshTimer, &QTimer::timeout, this, core::guarded([this] { projectsFileChanged(); }));
+    m_watcher = new QFileSystemWatcher(this);
+    const QString file = m_projectManager->FileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+    if (QFileInfo(file).isFile())
+        m_watcher->addPath(file);
+    auto later = [this](const QString&) { m_refreshTimer->start(); };
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, later);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, later);
+}
+
+void TfrmMain::projectsFileChanged()
+{
+    // A file replaced by renaming is a new file: follow it again.
+    const QString file = m_projectManager->FileName();
+    if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
+        m_watcher->addPath(file);
+    QString error;
+    if (m_projectManager->Refresh(&error))
+        RefreshList(calendarValue());
 }
 
 TfrmMain::~TfrmMain() = default;

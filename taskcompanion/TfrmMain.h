@@ -14,6 +14,8 @@
 class QAction;
 class QDateEdit;
 class QDialog;
+class QFileSystemWatcher;
+class QTimer;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
@@ -100,11 +102,16 @@ private:
     // Saves the projects file; a failure is shown. True when written.
     bool saveProjects();
     void placeWindow();
+    // Follows the projects file, so that what another program writes shows here.
+    void watchProjectsFile();
+    void projectsFileChanged();
 
     std::unique_ptr<TSFProjectManager> m_projectManager;
     Prompts m_prompts;
     QTime m_calendarTime;
     bool m_placedAfterShow = false;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_refreshTimer = nullptr;
 };
 
 } // namespace dorvane

@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/projects/ui/TfrmTask.h"
 #include "taskcompanion/Images.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 #include "TestConfig.h"
 
@@ -486,6 +487,21 @@ TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
     EXPECT_EQ(TfrmTask::findTask(check, "A1000000000000000000000000000001"), nullptr);
     // Dorvane's list shows the other writer's task after its own save.
     EXPECT_NE(row(*w, "Vardelle's task"), nullptr);
+}
+
+TEST_F(TaskWindow, WhatAnotherProgramWritesShowsInTheList)
+{
+    withFixture();
+    auto w = open();
+    TSFProjectManager vardelle;
+    vardelle.setFileName(m_dir.file("Notes/Tasks.xml"));
+    ASSERT_TRUE(vardelle.Load());
+    TSFProject* p = vardelle.Projects().Items(0);
+    const QString tid = p->AddTask("Written elsewhere");
+    p->Tasks().Items(p->Tasks().GetTaskIndex(tid))->setStartDate(at(3, 1, 0, 0));
+    ASSERT_TRUE(vardelle.Save());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return row(*w, "Written elsewhere") != nullptr; }, 5000));
+    EXPECT_FALSE(w->ProjectManager().hasUnsavedChanges());
 }
 
 #include "TaskWindowTest.moc"

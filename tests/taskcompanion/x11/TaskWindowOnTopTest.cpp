@@ -23,7 +23,7 @@ QString run(const QString& program, const QStringList& args)
 // The window of the process that carries the title, or empty.
 QString findWindow(qint64 pid)
 {
-    const QStringList ids = run("xdotool", {"search", "--pid", QString::number(pid), "--name", "^Dorvane$"})
+    const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Dorvane$"})
                                 .split('\n', Qt::SkipEmptyParts);
     return ids.isEmpty() ? QString() : ids.last().trimmed();
 }
@@ -74,6 +74,7 @@ TEST(TaskWindowOnX11, StandsAtTheRightEdgeOfTheWorkAreaAndStaysOnTop)
     Frame frame;
     const bool placed = waitUntil(
         [&] {
+            window = findWindow(p->processId());
             frame = frameOf(window);
             return frame.outer == expected && frame.state.contains("_NET_WM_STATE_ABOVE");
         },
