@@ -1,6 +1,7 @@
 // The data objects the main window owns for the whole run: the open notebook, the recycle
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
+#include "app/ReminderSticker.h"
 
 #include "core/Clock.h"
 #include "core/Helpers.h"
@@ -80,6 +81,7 @@ void TfrmMain::createManagers()
 
 void TfrmMain::createReminders()
 {
+    installStickerWindowHook();
     ReminderCollection = std::make_unique<TReminderCollection>();
     ReminderCollection->setOwnedByProgram(true);
     ReminderCollection->SetTree(RTree);

@@ -1,15 +1,30 @@
-// Pellory's entry point.
+// Pellory's entry point: one sticker, set up from the command line; the program ends with its window.
+#include "core/CodePage.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
+#include "sticker/PelloryWindow.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[])
 {
+    // Staying on top, the place and leaving the task bar need X11 (XWayland under Wayland).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellory"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Pellory"));
-    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
-    window.resize(240, 180);
-    window.show();
+    // A snoozed sticker is hidden for a while: the program ends only when it is closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    core::setProgramFolder(QApplication::applicationDirPath());
+    const QString codePage = core::IniFile(core::programFolder() + QStringLiteral("/Vardelle.ini"))
+                                 .ReadString(QStringLiteral("Options"), QStringLiteral("CodePage"));
+    if (!codePage.isEmpty())
+        core::setLegacyCodePage(codePage);
+
+    auto* window = new pellory::TfrmReminder;
+    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    pellory::setUpFromArguments(*window, QApplication::arguments().mid(1), core::programFolder());
+    window->move(pellory::startPlace(*window));
+    window->show();
     return app.exec();
 }

@@ -1,0 +1,140 @@
+// The sticker window of both programs: a small frameless window above the others with a caption, a date line and a text.
+#pragma once
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QSpinBox;
+class QTimer;
+class QToolButton;
+
+namespace sticker {
+
+// A label that looks and acts like a link: underlined, navy, a hand cursor, a click signal.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressed = false;
+};
+
+// The text of the sticker; a left press also starts moving the window.
+class StickerMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+signals:
+    void pressed(QMouseEvent* event);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+} // namespace sticker
+
+class TStickerWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 248;
+    static constexpr int kHeight = 231;
+    static constexpr int kOpaque = 255;
+    static constexpr int kFaded = 180;
+    static constexpr int kMaxMinutes = 20000;
+
+    explicit TStickerWindow(QWidget* parent = nullptr);
+    ~TStickerWindow() override;
+
+    // ----- controls (named as in the window's form)
+    QToolButton* SpeedButton1 = nullptr;      // "X"
+    sticker::StickerMemo* Memo1 = nullptr;
+    QLabel* DateLabel = nullptr;
+    sticker::LinkLabel* Label1 = nullptr;     // "Remind me in"
+    QLabel* Label2 = nullptr;                 // "min"
+    QLabel* lblCaption = nullptr;
+    sticker::LinkLabel* Label3 = nullptr;     // "Transparent" / "Make Visible"
+    QSpinBox* seMin = nullptr;
+    sticker::LinkLabel* Label4 = nullptr;     // "Save"
+    QTimer* Timer = nullptr;                  // brings a hidden sticker back
+
+    // The background: a stored colour number (plain or system colour).
+    void setColorNumber(std::int32_t number);
+    std::int32_t colorNumber() const { return m_colorNumber; }
+    QColor backgroundColor() const;
+
+    void setCaption(const QString& caption);
+    void setText(const QString& text);
+    // The date line: the date-time text of the moment.
+    void setDate(const QDateTime& moment);
+
+    // "Remind me in", its minutes and "min".
+    void setSnoozeVisible(bool visible);
+    void setSaveVisible(bool visible);
+    // The tool tips of the controls.
+    void setHintsShown(bool shown);
+
+    // 255 when opaque, 180 when faded.
+    int alpha() const { return m_alpha; }
+
+    // Places the window with its right edge 'rightGap' pixels left of 'rightEdge'.
+    void placeAt(int rightEdge, int rightGap, int top);
+
+    // Hides the window and shows it again after the minutes, by the wall clock: a suspend
+    // in between counts as time gone by.
+    void hideFor(int minutes);
+    bool isSnoozed() const { return m_snoozeUntil.isValid(); }
+    const QDateTime& snoozeUntil() const { return m_snoozeUntil; }
+    // How often a hidden sticker looks at the clock at most (tests shorten it).
+    static void setCheckInterval(int ms);
+
+    // Writes the memo's lines to the file (one line each, an existing file replaced).
+    bool saveText(const QString& path, QString* error) const;
+    // The file chooser of "Save": gets the window and the first folder, returns the file or
+    // empty. Tests put a fake in its place; an empty function brings the dialog back.
+    using SaveFileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    static void setSaveFileChooser(SaveFileChooser chooser);
+
+    // ----- the handlers
+    void SpeedButton1Click();
+    // "Remind me in": the programs differ here.
+    virtual void Label1Click();
+    void Label3Click();
+    void Label4Click();
+    void TimerTimer();
+
+protected:
+    // The first folder of the save dialog; empty leaves it to the dialog.
+    virtual QString saveFolder() const { return QString(); }
+
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void startMove(QMouseEvent* event);
+    void armTimer();
+    void applyColors();
+    void keepOffTaskBar();
+
+    std::int32_t m_colorNumber;
+    int m_alpha = kOpaque;
+    QDateTime m_snoozeUntil;
+    bool m_manualMove = false;
+    QPoint m_moveOffset;
+};
