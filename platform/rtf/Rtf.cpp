@@ -31,7 +31,9 @@ QString plainText(const QTextDocument* document, int lineWidth)
 QString rtfToPlainText(const QByteArray& rtf, int lineWidth)
 {
     QTextDocument doc;
-    readRtf(rtf, &doc);
+    RtfReader reader;
+    reader.setTextOnly(true);
+    reader.read(rtf, &doc);
     return plainText(&doc, lineWidth);
 }
 
@@ -43,6 +45,7 @@ void exerciseCodec(const QByteArray& bytes)
     QTextDocument again;
     readRtf(written, &again);
     (void)plainText(&again, 30);
+    (void)rtfToPlainText(bytes, 500);
 }
 
 } // namespace rtf

@@ -280,8 +280,9 @@ QString hyperlinkTarget(const QString& instruction)
 class Parser
 {
 public:
-    Parser(const QByteArray& data, QTextDocument* doc)
-        : m_tok(data)
+    Parser(const QByteArray& data, QTextDocument* doc, bool textOnly)
+        : m_textOnly(textOnly)
+        , m_tok(data)
         , m_doc(doc)
         , m_cursor(doc)
         , m_tables(doc)
@@ -319,6 +320,7 @@ private:
     void insertPicture();
     QColor color(int index) const;
 
+    bool m_textOnly;
     RtfTokenizer m_tok;
     QTextDocument* m_doc;
     QTextCursor m_cursor;
@@ -871,6 +873,8 @@ void Parser::text(std::string_view run)
     Group& g = top();
     switch (g.dest) {
     case Dest::Picture:
+        if (m_textOnly)
+            return;
         for (char ch : run) {
             int v = -1;
             if (ch >= '0' && ch <= '9')
@@ -1181,6 +1185,8 @@ void Parser::applyList()
 
 void Parser::insertPicture()
 {
+    if (m_textOnly)
+        return;
     Picture& p = m_pict;
     if (p.kind.isEmpty())
         p.kind = QStringLiteral("wmetafile8");
@@ -1275,7 +1281,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
-    Parser parser(rtf, document);
+    Parser parser(rtf, document, m_textOnly);
     QString error;
     bool ok = parser.run(&error);
     document->setUndoRedoEnabled(undo);

@@ -18,11 +18,15 @@ public:
     // and give false; a damaged RTF keeps what could be read and gives false with the line of the fault.
     bool read(const QByteArray& rtf, QTextDocument* document);
 
+    // Text only: pictures are neither decoded nor kept (for plain-text export, where they leave no text).
+    void setTextOnly(bool textOnly) { m_textOnly = textOnly; }
+
     bool hasError() const { return !m_error.isEmpty(); }
     QString errorString() const { return m_error; }
 
 private:
     QString m_error;
+    bool m_textOnly = false;
 };
 
 } // namespace rtf

@@ -99,4 +99,5 @@ TEST(PlainTextExport, OfRtfBytes)
 {
     EXPECT_EQ(rtf::rtfToPlainText("{\\rtf1 a\\par b}", 500), "a\r\nb\r\n");
     EXPECT_EQ(rtf::rtfToPlainText("\x13\x99 ciphertext", 500), "\r\n");
+    EXPECT_EQ(rtf::rtfToPlainText("{\\rtf1 a{\\pict\\pngblip 89504e47}b\\par c}", 500), "ab\r\nc\r\n");
 }
