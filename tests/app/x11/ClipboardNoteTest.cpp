@@ -45,14 +45,17 @@ TEST(ClipboardNote, BothHotKeysMakeANoteWithTheClipboardText)
     ASSERT_TRUE(waitUntil([] { return !canGrabV(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1); }, 15000));
     QThread::msleep(500);
 
+    // The index is written as soon as a note is added.
+    auto clipNotes = [&] { return folder.read(QStringLiteral("Notes/Default/Default.ntb")).count("Caption=\"Note at "); };
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
+    EXPECT_TRUE(waitUntil([&] { return clipNotes() == 1; }, 5000));
     EXPECT_TRUE(waitUntil([] {
         return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
             == QLatin1String("Vardelle");
     }, 5000)) << "the main window did not come to the front";
-    QThread::msleep(1000);
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+v")});
-    QThread::msleep(1500);
+    EXPECT_TRUE(waitUntil([&] { return clipNotes() == 2; }, 5000));
+    QThread::msleep(300);
     ASSERT_TRUE(terminateAndWait(*p));
     clip->kill();
     clip->waitForFinished();
