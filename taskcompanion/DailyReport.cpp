@@ -23,8 +23,8 @@ QString percentEncode(const QString& text, const char* keep)
     const QByteArray bytes = text.toUtf8();
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                                c == '.' || c == '_' || c == '~';
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved || (c != 0 && std::strchr(keep, c))) {
             out += QLatin1Char(static_cast<char>(c));
         } else {
@@ -83,7 +83,8 @@ QStringList buildReportLines(const ReportTemplate& tmpl, const QList<ReportTask>
         if (task.progress == 10)
             lines << QStringLiteral("   Progress: done");
         else
-            lines << QStringLiteral("   Progress: ") + QString::number(task.progress * 10) + QStringLiteral(" percents");
+            lines << QStringLiteral("   Progress: ") + QString::number(task.progress * 10) +
+                         QStringLiteral(" percents");
         if (task.priority >= 1 && task.priority <= 5)
             lines << QStringLiteral("   Priority: ") + core::projects::priorityName(task.priority);
         for (const QString& custom : {tmpl.custom1, tmpl.custom2, tmpl.custom3})

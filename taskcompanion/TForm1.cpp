@@ -50,10 +50,14 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent)
 QList<TForm1::Field> TForm1::fields() const
 {
     return {
-        {edtSubject, "Mail", "ReportSubject"}, {edtAddress, "Mail", "EmailAddress"},
-        {edtCC, "Mail", "CC"},                 {edtBCC, "Mail", "BCC"},
-        {edtHello, "Report", "HelloText"},     {edtIntro, "Report", "IntroText"},
-        {edtClosing, "Report", "RegardsText"}, {edtCustom1, "Report", "Custom1"},
+        {edtSubject, "Mail", "ReportSubject"},
+        {edtAddress, "Mail", "EmailAddress"},
+        {edtCC, "Mail", "CC"},
+        {edtBCC, "Mail", "BCC"},
+        {edtHello, "Report", "HelloText"},
+        {edtIntro, "Report", "IntroText"},
+        {edtClosing, "Report", "RegardsText"},
+        {edtCustom1, "Report", "Custom1"},
         {edtCustom2, "Report", "Custom2"},
     };
 }

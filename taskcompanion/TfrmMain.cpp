@@ -101,18 +101,19 @@ TfrmMain::TfrmMain(QWidget* parent, Prompts prompts)
         connect(a, &QAction::triggered, this, core::guarded([this, slot] { (this->*slot)(); }));
         return a;
     };
-    ToolButton1 = button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1",
-                         &TfrmMain::ToolButton1Click);
-    ToolButton2 = button(ToolImage::AddTask, QStringLiteral("Add New Task"), "ToolButton2", &TfrmMain::ToolButton2Click);
+    ToolButton1 =
+        button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1", &TfrmMain::ToolButton1Click);
+    ToolButton2 =
+        button(ToolImage::AddTask, QStringLiteral("Add New Task"), "ToolButton2", &TfrmMain::ToolButton2Click);
     ToolButton3 = button(ToolImage::EditTask, QStringLiteral("Edit Task"), "ToolButton3", &TfrmMain::ToolButton3Click);
-    ToolButton4 = button(ToolImage::DeleteTask, QStringLiteral("Delete Task"), "ToolButton4",
-                         &TfrmMain::ToolButton4Click);
+    ToolButton4 =
+        button(ToolImage::DeleteTask, QStringLiteral("Delete Task"), "ToolButton4", &TfrmMain::ToolButton4Click);
     ToolBar1->addSeparator();
     ToolButton10 = button(ToolImage::Options, QStringLiteral("Options"), "ToolButton10", &TfrmMain::ToolButton10Click);
-    ToolButton6 = button(ToolImage::SendReport, QStringLiteral("Send Report"), "ToolButton6",
-                         &TfrmMain::ToolButton6Click);
-    ToolButton7 = button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7",
-                         &TfrmMain::ToolButton7Click);
+    ToolButton6 =
+        button(ToolImage::SendReport, QStringLiteral("Send Report"), "ToolButton6", &TfrmMain::ToolButton6Click);
+    ToolButton7 =
+        button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7", &TfrmMain::ToolButton7Click);
     ToolBar1->addSeparator();
     ToolButton8 = button(ToolImage::About, QStringLiteral("About"), "ToolButton8", &TfrmMain::ToolButton8Click);
 
@@ -319,7 +320,11 @@ void TfrmMain::ToolButton2Click()
         m_prompts.message(QStringLiteral("You should enter a project before adding a task."));
     } else {
         const int p = projects.GetProjectIndex(dialog.cbProject->currentData().toString());
-        if (p >= 0) {
+        if (p < 0) {
+            // Another program deleted the project while the dialog was open.
+            m_prompts.error(QStringLiteral("The project \"") + dialog.cbProject->currentText() +
+                            QStringLiteral("\" no longer exists; the task was not added."));
+        } else {
             const QString id = projects.Items(p)->AddTask(dialog.edtName->text());
             dialog.SetTaskID(id);
             QString error;

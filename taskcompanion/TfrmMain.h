@@ -64,11 +64,11 @@ public:
     void ToolButton2Click(); // Add Task
     void ToolButton3Click(); // Edit Task
     void ListDblClick();
-    void ToolButton4Click(); // Delete Task
+    void ToolButton4Click();  // Delete Task
     void ToolButton10Click(); // Options
-    void ToolButton6Click(); // Send Report
-    void ToolButton7Click(); // Make Report
-    void ToolButton8Click(); // About
+    void ToolButton6Click();  // Send Report
+    void ToolButton7Click();  // Make Report
+    void ToolButton8Click();  // About
 
     // The report's lines for the rows shown now; with mail, also hands them to the mail program.
     QStringList BuildReport(bool mail);

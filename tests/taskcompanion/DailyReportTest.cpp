@@ -64,7 +64,8 @@ TEST(ReportTemplate, PresentEmptyKeysCountAndValuesStayAsWritten)
 TEST(ReportLines, EmptyListGivesGreetingIntroductionAndClosing)
 {
     const QStringList lines = buildReportLines(plainTemplate(), {}, QStringLiteral("3/5/2024"));
-    EXPECT_EQ(lines, QStringList({"Hello, Boss!", "", "This is my daily report 3/5/2024", "", "", "Best Regards, My Name"}));
+    EXPECT_EQ(lines,
+              QStringList({"Hello, Boss!", "", "This is my daily report 3/5/2024", "", "", "Best Regards, My Name"}));
 }
 
 TEST(ReportLines, TaskBlocksFollowTheRowsAndSkipTheNumbersOfMissingTasks)
@@ -79,14 +80,32 @@ TEST(ReportLines, TaskBlocksFollowTheRowsAndSkipTheNumbersOfMissingTasks)
     gone.found = false;
     const QList<ReportTask> rows = {task("Write", 10, 5, "all of it"), gone, task("Read", 4, 9), task("Nap", 0, 1)};
     const QStringList lines = buildReportLines(t, rows, QStringLiteral("3/5/2024"));
-    const QStringList expected = {
-        "Hi 3/5/2024 and 3/5/2024", "", "This is my daily report 3/5/2024", "",
-        "1. Task: Write", "   Description: all of it", "   Progress: done", "   Priority: Critical",
-        "   Hours #date#: ", "   Next: ", "",
-        "3. Task: Read", "   Description: ", "   Progress: 40 percents", "   Hours #date#: ", "   Next: ", "",
-        "4. Task: Nap", "   Description: ", "   Progress: 0 percents", "   Priority: Lowest", "   Hours #date#: ",
-        "   Next: ", "",
-        "", "Bye 3/5/2024"};
+    const QStringList expected = {"Hi 3/5/2024 and 3/5/2024",
+                                  "",
+                                  "This is my daily report 3/5/2024",
+                                  "",
+                                  "1. Task: Write",
+                                  "   Description: all of it",
+                                  "   Progress: done",
+                                  "   Priority: Critical",
+                                  "   Hours #date#: ",
+                                  "   Next: ",
+                                  "",
+                                  "3. Task: Read",
+                                  "   Description: ",
+                                  "   Progress: 40 percents",
+                                  "   Hours #date#: ",
+                                  "   Next: ",
+                                  "",
+                                  "4. Task: Nap",
+                                  "   Description: ",
+                                  "   Progress: 0 percents",
+                                  "   Priority: Lowest",
+                                  "   Hours #date#: ",
+                                  "   Next: ",
+                                  "",
+                                  "",
+                                  "Bye 3/5/2024"};
     EXPECT_EQ(lines, expected);
 }
 
@@ -124,19 +143,21 @@ TEST_P(MailtoUrl, ParametersFollowInOrderAndOnlyTheGivenAddressesAppear)
 INSTANTIATE_TEST_SUITE_P(
     Addresses, MailtoUrl,
     ::testing::Values(
-        UrlCase{"cc@x.org", "bcc@y.org",
-                "mailto:boss@example.com?cc=cc@x.org&bcc=bcc@y.org&subject=Daily%20report%203%2F5%2F2024&body=a%20b%0D%0A"},
+        UrlCase{
+            "cc@x.org", "bcc@y.org",
+            "mailto:boss@example.com?cc=cc@x.org&bcc=bcc@y.org&subject=Daily%20report%203%2F5%2F2024&body=a%20b%0D%0A"},
         UrlCase{"  ", "bcc@y.org",
                 "mailto:boss@example.com?bcc=bcc@y.org&subject=Daily%20report%203%2F5%2F2024&body=a%20b%0D%0A"},
         UrlCase{"", "", "mailto:boss@example.com?subject=Daily%20report%203%2F5%2F2024&body=a%20b%0D%0A"},
-        UrlCase{"a@x.org, b@y.org", "",
-                "mailto:boss@example.com?cc=a@x.org,%20b@y.org&subject=Daily%20report%203%2F5%2F2024&body=a%20b%0D%0A"}));
+        UrlCase{
+            "a@x.org, b@y.org", "",
+            "mailto:boss@example.com?cc=a@x.org,%20b@y.org&subject=Daily%20report%203%2F5%2F2024&body=a%20b%0D%0A"}));
 
 TEST(MailtoUrlSafety, NoTextOfATaskCanCutTheReportOrAddARecipient)
 {
     const QString nasty = QStringLiteral("R&D #1 100% done? x&bcc=spy@evil.example\r\nnext=line + é");
-    const QStringList lines = buildReportLines(plainTemplate(), {task(nasty, 3, 3, "line one\nline two&cc=x@y")},
-                                               QStringLiteral("3/5/2024"));
+    const QStringList lines =
+        buildReportLines(plainTemplate(), {task(nasty, 3, 3, "line one\nline two&cc=x@y")}, QStringLiteral("3/5/2024"));
     const QString body = reportText(lines);
     const QString subject = QStringLiteral("Report & #tag ?x=1 %41");
     const QString url = mailtoUrl("me@example.com", "", "", subject, body);

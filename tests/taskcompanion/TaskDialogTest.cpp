@@ -107,12 +107,12 @@ TEST_P(TaskDialog, OkStoresWhatTheControlsHoldThroughTheSetters)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TaskDialog,
-    ::testing::Values(RoundTrip{"unchanged", 4, 2, nullptr, {}, {}, 4, 2, "Old name"},
-                      RoundTrip{"done, critical", 10, 5, "New", {}, {}, 10, 5, "New"},
-                      RoundTrip{"zero, lowest, blank name keeps", 0, 1, "   ", {}, {}, 0, 1, "Old name"},
-                      RoundTrip{"priority from file outside the list stays", 3, 9, " spaced ", {}, {}, 3, 9, " spaced "},
-                      RoundTrip{"end before start is kept", 5, 3, nullptr, dt(20, 23, 59, 58), dt(10, 0, 0, 1), 5, 3,
-                                "Old name"}),
+    ::testing::Values(
+        RoundTrip{"unchanged", 4, 2, nullptr, {}, {}, 4, 2, "Old name"},
+        RoundTrip{"done, critical", 10, 5, "New", {}, {}, 10, 5, "New"},
+        RoundTrip{"zero, lowest, blank name keeps", 0, 1, "   ", {}, {}, 0, 1, "Old name"},
+        RoundTrip{"priority from file outside the list stays", 3, 9, " spaced ", {}, {}, 3, 9, " spaced "},
+        RoundTrip{"end before start is kept", 5, 3, nullptr, dt(20, 23, 59, 58), dt(10, 0, 0, 1), 5, 3, "Old name"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(TaskDialogForm, UnknownTaskShowsDefaultsAndOkWritesNothing)

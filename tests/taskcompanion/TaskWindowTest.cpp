@@ -149,7 +149,8 @@ TEST_F(TaskWindow, ListsTheTasksActiveAtTheChosenMomentInProjectAndTaskOrder)
     for (const MomentCase& c : cases) {
         setNow(c.now);
         w->setCalendarValue(c.picker);
-        EXPECT_EQ(names(*w), c.expected) << c.now.toString().toStdString() << " / " << c.picker.toString().toStdString();
+        EXPECT_EQ(names(*w), c.expected) << c.now.toString().toStdString() << " / "
+                                         << c.picker.toString().toStdString();
     }
 }
 
@@ -255,7 +256,8 @@ TEST_F(TaskWindow, WithoutTemplateTheReportUsesTheDefaults)
     auto w = open();
     w->setCalendarValue(at(2, 1, 12, 0));
     const QStringList lines = w->BuildReport(false);
-    EXPECT_EQ(lines, QStringList({"Hello, Boss!", "", "This is my daily report 3/5/2024", "", "", "Best Regards, My Name"}));
+    EXPECT_EQ(lines,
+              QStringList({"Hello, Boss!", "", "This is my daily report 3/5/2024", "", "", "Best Regards, My Name"}));
 }
 
 TEST_F(TaskWindow, OptionsDialogWritesTheTemplateOnOkOnly)
@@ -320,7 +322,8 @@ TEST_F(TaskWindow, AddTaskAsksForANameFirstThenForAProject)
         return true;
     };
     w->ToolButton2Click();
-    EXPECT_EQ(m_messages, QStringList({"You should enter task name.", "You should enter a project before adding a task."}));
+    EXPECT_EQ(m_messages,
+              QStringList({"You should enter task name.", "You should enter a project before adding a task."}));
     EXPECT_FALSE(m_dir.exists("Notes/Tasks.xml"));
 }
 
@@ -359,6 +362,21 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
     EXPECT_EQ(task->StartDate(), at(3, 5, 9, 45, 36));
     EXPECT_EQ(task->EndDate(), at(3, 6, 10, 0));
     EXPECT_EQ(task->ParentID(), "B0000000000000000000000000000001");
+}
+
+TEST_F(TaskWindow, AddTaskToAProjectDeletedMeanwhileIsRefused)
+{
+    withFixture();
+    auto w = open();
+    m_dialog = [&w](QDialog& d) {
+        auto& dlg = dynamic_cast<TfrmTask&>(d);
+        dlg.edtName->setText("Late");
+        w->ProjectManager().DeleteProject("A0000000000000000000000000000001");
+        return true;
+    };
+    w->ToolButton2Click();
+    EXPECT_EQ(m_errors, QStringList({"The project \"Alpha\" no longer exists; the task was not added."}));
+    EXPECT_EQ(row(*w, "Late"), nullptr);
 }
 
 TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)

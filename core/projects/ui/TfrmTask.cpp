@@ -147,7 +147,8 @@ void TfrmTask::setValues(const Values& v)
     cbPriority->setCurrentIndex(v.priority >= 1 && v.priority <= 5 ? v.priority - 1 : -1);
     edtName->setText(v.taskName);
     QString text = v.description;
-    Memo1->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    Memo1->setPlainText(
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     dtStart->setDate(v.startDate.date());
     tmStart->setTime(v.startDate.time());
     dtEnd->setDate(v.endDate.date());

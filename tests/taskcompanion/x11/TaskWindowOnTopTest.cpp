@@ -23,8 +23,9 @@ QString run(const QString& program, const QStringList& args)
 // The window of the process that carries the title, or empty.
 QString findWindow(qint64 pid)
 {
-    const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Dorvane$"})
-                                .split('\n', Qt::SkipEmptyParts);
+    const QStringList ids =
+        run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Dorvane$"})
+            .split('\n', Qt::SkipEmptyParts);
     return ids.isEmpty() ? QString() : ids.last().trimmed();
 }
 

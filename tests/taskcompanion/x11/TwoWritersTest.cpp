@@ -21,8 +21,8 @@ QString run(const QStringList& args)
 
 QString windowOf(qint64 pid, const QString& title)
 {
-    const QStringList ids =
-        run({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", title}).split('\n', Qt::SkipEmptyParts);
+    const QStringList ids = run({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", title})
+                                .split('\n', Qt::SkipEmptyParts);
     return ids.isEmpty() ? QString() : ids.last().trimmed();
 }
 
