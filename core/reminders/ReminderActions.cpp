@@ -1,6 +1,7 @@
 // The real system operations behind reminders: programs, printing, power-off, processes, sound, mail.
 #include "core/reminders/ReminderActions.h"
 
+#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/reminders/ReminderMail.h"
 #include "platform/os/PowerOff.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QProcess>
+#include <QSoundEffect>
 #include <QUrl>
 
 namespace core::reminders {
@@ -52,17 +54,63 @@ int realCloseProgram(const QString& name)
     return 1;
 }
 
-// One player for the whole run, so that a later sound stops an earlier one.
+bool isWaveFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
+
+// Qt's media player needs GStreamer's base plugins; without them it cannot even start.
+bool mediaPlayerUsable()
+{
+    static const bool usable = [] {
+        const QChar colon(QLatin1Char(':'));
+        QStringList dirs = qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH_1_0").split(colon, Qt::SkipEmptyParts);
+        dirs += qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH").split(colon, Qt::SkipEmptyParts);
+        dirs << QStringLiteral("/usr/lib/x86_64-linux-gnu/gstreamer-1.0")
+             << QStringLiteral("/usr/lib/aarch64-linux-gnu/gstreamer-1.0") << QStringLiteral("/usr/lib/gstreamer-1.0")
+             << QStringLiteral("/usr/lib64/gstreamer-1.0");
+        for (const QString& dir : dirs) {
+            bool all = true;
+            for (const char* plugin : {"playback", "audioconvert", "audioresample", "volume"}) {
+                const QString so = dir + QStringLiteral("/libgst") + QLatin1String(plugin) + QStringLiteral(".so");
+                all = all && QFileInfo::exists(so);
+            }
+            if (all)
+                return true;
+        }
+        return false;
+    }();
+    return usable;
+}
+
+// One player of each kind for the whole run; a new sound stops the one playing.
 void realPlaySound(const QString& file)
 {
+    static QSoundEffect* effect = nullptr;
     static QMediaPlayer* player = nullptr;
+    if (effect)
+        effect->stop();
+    if (player)
+        player->stop();
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    if (isWaveFile(file)) {
+        if (!effect)
+            effect = new QSoundEffect();
+        effect->setSource(url);
+        effect->play();
+        return;
+    }
+    if (!mediaPlayerUsable())
+        throw core::Error(QStringLiteral("Can't play %1: this system plays wave files only.").arg(file));
     if (!player) {
         player = new QMediaPlayer();
-        auto* output = new QAudioOutput(player);
-        player->setAudioOutput(output);
+        player->setAudioOutput(new QAudioOutput(player));
     }
-    player->stop();
-    player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    player->setSource(url);
     player->play();
 }
 

@@ -27,7 +27,8 @@ struct ReminderServices {
     // Ends the first of the user's own processes named so (no folder, no extension, any
     // letter case); returns what ProcessList's KillProcess gave, or 1 when none was found.
     std::function<int(const QString& name)> closeProgram;
-    // Plays a sound file, returning at once; a later sound stops an earlier one.
+    // Plays a sound file, returning at once; a later sound stops an earlier one. Wave files
+    // always play; other kinds need the media player to have its GStreamer plugins.
     std::function<void(const QString& file)> playSound;
     // Sends one mail; throws core::Error when it cannot be sent.
     std::function<void(const MailMessage& message)> sendMail;
