@@ -31,6 +31,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createMenus();
     createToolBar();
     createTray();
+    createNotesWorkspace();
 }
 
 TfrmMain::~TfrmMain()

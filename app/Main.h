@@ -1,6 +1,7 @@
 // Vardelle's main window: its pages, menus, tool bar and tray icon, and the program's life cycle.
 #pragma once
 
+#include "app/EditorBinding.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/projects/TSFProjectManager.h"
@@ -13,8 +14,14 @@
 #include <functional>
 #include <memory>
 
+class NoteEditor;
 class QAction;
 class QCalendarWidget;
+class QComboBox;
+class QFontComboBox;
+class QListWidget;
+class QToolButton;
+class QTreeWidgetItem;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -132,6 +139,40 @@ public:
     // Inserts text at the editor's caret and gives the editor the focus.
     void insertIntoEditor(const QString& text);
 
+    // ----- the note editor and the note it holds (MainEditor.cpp)
+    // Writes the note being left and empties the editor (the tree's selection is about to move).
+    void TreeChanging();
+    // Writes the note the editor holds (when it may be written) and drops the binding.
+    void releaseEditor();
+    const EditorBinding& editorBinding() const { return m_binding; }
+    // Binds the editor to the selected locked note, open with its password (the lock commands).
+    void bindOpenLockedNote(const QString& noteId, const QString& password);
+    void FillLinkView();
+    void LinkViewClick();
+    void EditorCurTextStyleChanged();
+    void cmbFontClick();
+    void cmbFontSizeClick();
+    void PopupMenu2Popup();
+    // The "Enter Password" prompt: true and the typed text on OK.
+    bool AskPassword(QString& Password);
+    // The tags grid of the selected note.
+    void ShowNoteTags(const QString& NoteID);
+    void StoreNoteTags(const QString& NoteID);
+    // Records a note as opened in the recent notes.
+    void PushRecentNote(const QString& NoteID);
+
+    // ----- notebooks and the note tree (MainNotes.cpp)
+    void NotebooksPopupPopup();
+    // Opens the packed notebook of that name from the data folder.
+    void MenuClick(const QString& Name);
+    void mnuAddChildNoteClick() { tbAddNoteClick(); }
+    void TreeEdited(QTreeWidgetItem* Node);
+    void TreeExpanded(QTreeWidgetItem* Node);
+    // Moves the dragged note under the note of 'target'; 'source' is the widget the drag came from.
+    void TreeDragDrop(QTreeWidgetItem* target, QObject* source);
+    // The note of the last drag that started in the tree.
+    QString DragNoteID;
+
     // ----- commands of the reminders page
     void tbAddReminderClick();
     void New3Click();
@@ -180,6 +221,14 @@ public:
     QWidget* pnlReminders = nullptr; // the reminders list and its tool bar live here
     QTreeWidget* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
+    NoteEditor* Editor = nullptr;
+    QListWidget* LinkView = nullptr;
+    QToolBar* ToolBar4 = nullptr;
+    QFontComboBox* cmbFont = nullptr;
+    QComboBox* cmbFontSize = nullptr;
+    QToolButton* tbTable = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu3 = nullptr; // the tree's context menu
 
     QSystemTrayIcon* CoolTrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -200,6 +249,19 @@ private:
     void createMenus();
     void createToolBar();
     void createTray();
+    void createNotesWorkspace();
+    void createTreeMenu();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks for a line of text; false on Cancel.
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value);
+    // Runs 'change' (which rebuilds or empties the tree) with the editor released and the tree's
+    // selection events held back.
+    void rebuildingTree(const std::function<void()>& change);
+    // Writes the editor's content to the bound note when it may and has changed; true when written.
+    bool writeBoundNote();
+    void fillNotebookList(QMenu* menu);
+    // Selects the note and opens it (also when it is selected already).
+    void openNote(const QString& id);
     QAction* act(const QString& name, const QString& text);
 
     // The start-up steps.
@@ -230,6 +292,12 @@ private:
     bool m_hotKeysLogged = false;
     int m_splitterWidth = 0;
     bool m_noteBookReady = false; // the open notebook has been read (or made) since its file was named
+
+    EditorBinding m_binding;             // the note the editor holds
+    bool m_treeEventsHeld = false;       // the tree's selection events open nothing
+    QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
+    QString m_tagsNoteId;                // the note the tags grid shows
+    bool m_updatingFontCombos = false;
 
     os::HotKeys* m_hotKeys = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;

@@ -1,51 +1,438 @@
-// Commands of the notes workspace: the tree, the editor, notebooks, locks, tags and search.
+// Commands of the notes workspace: notebooks (list, open, new, save, help) and the note tree
+// (add, quick note, rename, delete, drag and drop, sorting on expand).
 #include "app/Main.h"
 
-#include "core/AtomicFile.h"
+#include "app/NoteEditor.h"
+#include "core/Clock.h"
+#include "core/CommandGuard.h"
+#include "core/DateText.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
-#include "platform/rtf/Rtf.h"
 
-#include <QFile>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
-void TfrmMain::tbAddNoteClick() {}
-void TfrmMain::tbRenameNoteClick() {}
-void TfrmMain::tbDeleteNoteClick() {}
-void TfrmMain::mnuAddNote1Click() {}
-void TfrmMain::mnuNewandPasteClick() {}
+#include <algorithm>
+
+namespace {
+
+const QString kRoot = QStringLiteral("0");
+
+// Sets a flag for the life of a scope; reset also when something throws.
+class FlagHold {
+public:
+    explicit FlagHold(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagHold() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+// The busy cursor for the life of a scope.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// True when 'item' lies in the subtree of 'ancestor' (itself included).
+bool isInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
+{
+    for (const QTreeWidgetItem* i = item; i; i = i->parent())
+        if (i == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TfrmMain::createTreeMenu()
+{
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    QAction* a = act(QStringLiteral("mnuAddChildNote"), QStringLiteral("Add Child Note"));
+    addCommand(a, [this] { mnuAddChildNoteClick(); });
+    PopupMenu3->addAction(a);
+    a = act(QStringLiteral("mnuRename"), QStringLiteral("Rename"));
+    addCommand(a, [this] { tbRenameNoteClick(); });
+    PopupMenu3->addAction(a);
+    PopupMenu3->addAction(act(QStringLiteral("mnuAddLink"), QStringLiteral("Add Link")));
+    a = act(QStringLiteral("mnuDelete"), QStringLiteral("Delete"));
+    addCommand(a, [this] { tbDeleteNoteClick(); });
+    PopupMenu3->addAction(a);
+    if (auto* saveAs = findChild<QAction*>(QStringLiteral("rvActionSaveAs1")))
+        PopupMenu3->addAction(saveAs);
+    a = act(QStringLiteral("mnuTagEditor"), QStringLiteral("Tag Editor..."));
+    addCommand(a, [this] { mnuTagEditorClick(); });
+    PopupMenu3->addAction(a);
+    a = act(QStringLiteral("mnuLock"), QStringLiteral("Lock"));
+    addCommand(a, [this] { tbLockNoteClick(); });
+    PopupMenu3->addAction(a);
+    PopupMenu3->addAction(act(QStringLiteral("mnuAddReminder"), QStringLiteral("Add Note Reminder")));
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (Tree->itemAt(pos))
+            PopupMenu3->popup(Tree->viewport()->mapToGlobal(pos));
+    });
+
+    // F7 adds a note wherever the focus is in the window.
+    if (auto* newNote = findChild<QAction*>(QStringLiteral("New1"))) {
+        newNote->setShortcut(QKeySequence(Qt::Key_F7));
+        newNote->setShortcutContext(Qt::WindowShortcut);
+        addAction(newNote);
+    }
+}
+
+bool TfrmMain::inputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("InputQuery"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+// ----- notebooks
+
+void TfrmMain::fillNotebookList(QMenu* menu)
+{
+    menu->clear();
+    const QFileInfoList entries = QDir(UserFolder).entryInfoList(
+        {QStringLiteral("*.vrk")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        const QString fileName = entry.fileName();
+        if (fileName == QLatin1String("Recycle.vrk") || fileName == QLatin1String("Help.vrk"))
+            continue;
+        const QString name = entry.completeBaseName();
+        QAction* item = menu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setData(name);
+        connect(item, &QAction::triggered, this, [this, name] { core::runGuarded([this, name] { MenuClick(name); }); });
+    }
+}
+
+void TfrmMain::Notebook1Click()
+{
+    fillNotebookList(mnuNotebookOpen);
+}
+
+void TfrmMain::NotebooksPopupPopup()
+{
+    fillNotebookList(NotebooksPopup);
+}
+
+void TfrmMain::MenuClick(const QString& Name)
+{
+    if (!NoteBook || !TNoteBook::IsValidNotebookName(Name))
+        return;
+    FlagHold loading(m_loadingNotebook);
+    EditorExit();
+    rebuildingTree([&] {
+        saveNoteBook(true);
+        BusyCursor busy;
+        // A notebook found unpacked asks the question asked at start.
+        openDefaultNotebook(Name, QString());
+    });
+    setTrayHint(noteBookName());
+    openNote(kRoot);
+}
+
+void TfrmMain::New2Click()
+{
+    if (!NoteBook)
+        return;
+    QString name;
+    if (!inputQuery(QStringLiteral("Creating new notebook"), QStringLiteral("Input notebook name"), name) || isBlank(name))
+        return;
+    // The name becomes a folder: the file name drops every "&", so the check looks at what is made.
+    QString folderName = name;
+    folderName.remove(QLatin1Char('&'));
+    if (!TNoteBook::IsValidNotebookName(folderName)) {
+        QMessageBox::warning(this, QStringLiteral("Vardelle"),
+                             QStringLiteral("A notebook name can't be \".\" or \"..\" and can't hold \"/\", \"\\\" "
+                                            "or control characters."));
+        return;
+    }
+    const QString folder = UserFolder + QLatin1Char('/') + folderName;
+    if (QFileInfo::exists(folder) || QFileInfo::exists(folder + QStringLiteral(".vrk"))) {
+        QMessageBox::information(this, QStringLiteral("Vardelle"), QStringLiteral("This notebook already exists."));
+        return;
+    }
+    EditorExit();
+    rebuildingTree([&] {
+        if (m_noteBookReady) {
+            NoteBook->Close();
+        } else {
+            Tree->clear();
+            NoteBook->NoteCollection()->Clear();
+        }
+        NoteBook->NewNotebook(folder + QLatin1Char('/') + folderName + QStringLiteral(".ntb"));
+        NoteBook->Save(false);
+        m_noteBookReady = true;
+    });
+    setTrayHint(noteBookName());
+    openNote(kRoot);
+}
+
+void TfrmMain::SaveNotesClick()
+{
+    if (!NoteBook || !m_noteBookReady || NoteBook->FileName().isEmpty())
+        return;
+    EditorExit();
+    const QString current = selectedNoteId();
+    rebuildingTree([&] {
+        NoteBook->Save(true);
+        // When packing failed the folder is still the newest state: it is read as it is.
+        NoteBook->Load(!QFileInfo(NoteBook->FileName()).isFile());
+    });
+    openNote(current);
+}
+
+void TfrmMain::LoadHelp1Click()
+{
+    if (!QFileInfo(UserFolder + QStringLiteral("/Help.vrk")).isFile())
+        return;
+    MenuClick(QStringLiteral("Help"));
+}
+
+// ----- notes
+
+void TfrmMain::openNote(const QString& id)
+{
+    QTreeWidgetItem* before = Tree->currentItem();
+    const bool found = NoteBook && !id.isEmpty() && NoteBook->GoToNote(id);
+    // Selecting another node opens it through the tree's change; otherwise open what is selected.
+    if (!found || Tree->currentItem() == before)
+        TreeClick();
+}
+
+void TfrmMain::tbAddNoteClick()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    if (!node) {
+        QMessageBox::information(this, QStringLiteral("Vardelle"),
+                                 QStringLiteral("You should select parent node before adding new note."));
+        return;
+    }
+    if (!NoteBook || !m_noteBookReady)
+        return;
+    const QString parent = HasNodeData(node) ? NodeData(node).ID : kRoot;
+    QString name;
+    if (!inputQuery(QStringLiteral("New Note Creation"), QStringLiteral("Input New Note Name"), name) || isBlank(name))
+        return;
+    if (NoteBook->Find(parent) < 0)
+        return; // the parent went away while the name was asked
+    NoteBook->Add(name, parent);
+    NoteBook->Save(false);
+}
+
+void TfrmMain::mnuAddNote1Click()
+{
+    if (!NoteBook || !m_noteBookReady || NoteBook->Find(kRoot) < 0)
+        return;
+    const QDateTime now = core::Clock::now();
+    const QString quick = QStringLiteral("Note at ") + core::timeToText(now.time());
+    QString text = quick;
+    if (!inputQuery(QStringLiteral("New Note Creation"), QStringLiteral("Input New Note Name"), text) || isBlank(text))
+        return;
+    rebuildingTree([&] {
+        if (text != quick) {
+            NoteBook->Add(text, kRoot);
+        } else {
+            // Filed by date: "Daily", under it today's date, under that the quick note; found by caption.
+            const QString today = core::dateToText(now.date());
+            TNoteCollection* notes = NoteBook->NoteCollection();
+            const int daily = NoteBook->FindCaption(QStringLiteral("Daily"));
+            const int day = NoteBook->FindCaption(today);
+            QString dayId;
+            if (daily < 0) {
+                const QString dailyId = NoteBook->Add(QStringLiteral("Daily"), kRoot)->ID;
+                dayId = NoteBook->Add(today, dailyId)->ID;
+            } else if (day < 0) {
+                dayId = NoteBook->Add(today, notes->at(daily)->ID)->ID;
+            } else {
+                dayId = notes->at(day)->ID;
+            }
+            NoteBook->Add(text, dayId);
+        }
+        NoteBook->Save(false);
+    });
+    PageControl1->setCurrentIndex(0);
+    restoreFromTray();
+    TreeClick();
+    Editor->setFocus();
+}
+
+void TfrmMain::mnuNewandPasteClick()
+{
+    if (!NoteBook || !m_noteBookReady || NoteBook->Find(kRoot) < 0)
+        return;
+    QString name;
+    if (!inputQuery(QStringLiteral("New Note Creation"), QStringLiteral("Input New Note Name"), name) || isBlank(name))
+        return;
+    rebuildingTree([&] {
+        NoteBook->Add(name, kRoot);
+        NoteBook->Save(false);
+    });
+    PageControl1->setCurrentIndex(0);
+    restoreFromTray();
+    TreeClick();
+    insertIntoEditor(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void TfrmMain::tbRenameNoteClick()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    if (!node || !node->parent() || !NoteBook)
+        return;
+    QString text = node->text(0);
+    if (!inputQuery(QStringLiteral("Rename Note"), QStringLiteral("Enter New Name"), text) || isBlank(text))
+        return;
+    TNote* note = HasNodeData(node) ? NoteBook->GetNoteByID(NodeData(node).ID) : nullptr;
+    if (!note || Tree->currentItem() != node)
+        return;
+    note->Caption = text;
+    {
+        FlagHold hold(m_treeEventsHeld);
+        node->setText(0, text);
+    }
+    NoteBook->Save(false);
+}
+
+void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
+{
+    if (!Node || !NoteBook || !HasNodeData(Node))
+        return;
+    TNote* note = NoteBook->GetNoteByID(NodeData(Node).ID);
+    if (!note)
+        return;
+    const QString text = Node->text(0);
+    const QString old = Node->parent() ? note->Caption : TruncExt(NoteBook->FileName());
+    if (text == old)
+        return; // not a change of the text (images, flags)
+    if (isBlank(text) || !Node->parent()) {
+        // A blank name, or the root's, is not taken: the edit is undone.
+        FlagHold hold(m_treeEventsHeld);
+        Node->setText(0, old);
+        return;
+    }
+    note->Caption = text;
+    NoteBook->Save(false);
+}
+
+void TfrmMain::tbDeleteNoteClick()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    if (!node || !HasNodeData(node) || !NoteBook)
+        return;
+    QTreeWidgetItem* parent = node->parent();
+    const TNode data = NodeData(node);
+    const TNote* note = NoteBook->GetNoteByID(data.ID);
+    if (data.Locked || (note && note->Locked)) {
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. "));
+        return;
+    }
+    if (QMessageBox::question(this, QStringLiteral("Confirm"),
+                              QStringLiteral("Do you wish to delete selected note and all the children notes?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        != QMessageBox::Yes)
+        return;
+    if (Tree->currentItem() != node)
+        return; // the selection moved while the question was open
+    // The editor lets go of the note before it and its file go.
+    rebuildingTree([&] {
+        NoteBook->DeleteNote(data.ID);
+        NoteBook->Save(false);
+        if (parent)
+            Tree->setCurrentItem(parent);
+    });
+    TreeClick();
+}
+
+void TfrmMain::TreeDragDrop(QTreeWidgetItem* target, QObject* source)
+{
+    // Only a note dragged from this tree is moved, and only where it keeps every note reachable.
+    if (source != Tree || DragNoteID.isEmpty() || !target || !HasNodeData(target) || !NoteBook)
+        return;
+    const QString targetId = NodeData(target).ID;
+    TNote* dragged = NoteBook->GetNoteByID(DragNoteID);
+    QTreeWidgetItem* draggedNode = NoteBook->GetNode(DragNoteID);
+    if (targetId == DragNoteID || !dragged || DragNoteID == kRoot || !draggedNode || isInSubtree(target, draggedNode))
+        return;
+    const QString id = DragNoteID;
+    rebuildingTree([&] {
+        dragged->ChangeParent(targetId);
+        NoteBook->Save(false);
+        NoteBook->Load(false);
+    });
+    setTrayHint(noteBookName());
+    openNote(id);
+}
+
+void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
+{
+    if (!Node || !NoteBook)
+        return;
+    // Sorting waits until the expansion (which may come from selecting a node) is over.
+    const QString id = NoteBook->GetNote(Node);
+    QTimer::singleShot(0, this, [this, id] {
+        core::runGuarded([this, id] {
+            QTreeWidgetItem* node = NoteBook ? NoteBook->GetNode(id) : nullptr;
+            if (!node || node->childCount() < 2)
+                return;
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            auto less = [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+                return collator.compare(a->text(0), b->text(0)) < 0;
+            };
+            QList<QTreeWidgetItem*> kids;
+            for (int i = 0; i < node->childCount(); ++i)
+                kids << node->child(i);
+            if (std::is_sorted(kids.begin(), kids.end(), less))
+                return;
+            // Only the direct children move; what was expanded and selected stays so.
+            QList<QTreeWidgetItem*> expanded;
+            for (QTreeWidgetItemIterator it(node); *it && isInSubtree(*it, node); ++it)
+                if ((*it)->isExpanded())
+                    expanded << *it;
+            QTreeWidgetItem* current = Tree->currentItem();
+            FlagHold hold(m_treeEventsHeld);
+            kids = node->takeChildren();
+            std::stable_sort(kids.begin(), kids.end(), less);
+            node->addChildren(kids);
+            for (QTreeWidgetItem* item : expanded)
+                item->setExpanded(true);
+            if (current)
+                Tree->setCurrentItem(current);
+        });
+    });
+}
+
+// ----- commands of later pages of the workspace
+
 void TfrmMain::mnuFindClick() {}
 void TfrmMain::mnuTagEditorClick() {}
 void TfrmMain::tbLockNoteClick() {}
 void TfrmMain::tbUnlockNoteClick() {}
-void TfrmMain::Notebook1Click() {}
-void TfrmMain::New2Click() {}
-void TfrmMain::SaveNotesClick() {}
-void TfrmMain::LoadHelp1Click() {}
 void TfrmMain::PopupMenu1Popup() {}
-void TfrmMain::EditorExit() {}
-void TfrmMain::TreeClick() {}
-void TfrmMain::insertIntoEditor(const QString& text)
-{
-    // With no editor on the Notes page yet, the text is added to the end of the selected
-    // note's file; a locked note is never written in clear.
-    if (!NoteBook || text.isEmpty())
-        return;
-    const QString id = selectedNoteId();
-    const TNote* note = NoteBook->GetNoteByID(id);
-    const QString path = NoteBook->GetFilePath(id);
-    if (!note || note->Locked || path.isEmpty() || CloseWithoutSaving)
-        return;
-    QTextDocument doc;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        rtf::readRtf(f.readAll(), &doc);
-    f.close();
-    QTextCursor cursor(&doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    QString error;
-    if (!core::writeFileAtomic(path, rtf::writeRtf(&doc), &error))
-        core::writeLog(error);
-}

@@ -1,0 +1,506 @@
+// The note editor beside the tree: opening the selected note, writing it back (plainly or
+// enciphered) to the note the editor is bound to, the links panel, the font boxes and the
+// Insert Table drop-down.
+#include "app/Main.h"
+
+#include "app/NoteEditor.h"
+#include "core/AtomicFile.h"
+#include "core/CommandGuard.h"
+#include "core/Error.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/crypto/SecureWipe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextTable>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+const QString kProtectedText =
+    QStringLiteral("This record protected by password. You should enter password to access record.");
+
+// Sets a flag for the life of a scope; reset also when something throws.
+class HoldFlag {
+public:
+    explicit HoldFlag(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~HoldFlag() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+// True when the bytes at least start like RTF (blanks before the group allowed).
+bool looksLikeRtf(const QByteArray& bytes)
+{
+    return bytes.trimmed().startsWith("{\\rtf");
+}
+
+// The table-size chooser of the Insert Table drop-down: a grid of cells, one per size.
+class TableSizeChooser : public QWidget {
+public:
+    TableSizeChooser(int rows, int columns, std::function<void(int, int)> chosen, QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        auto* grid = new QGridLayout(this);
+        grid->setSpacing(1);
+        grid->setContentsMargins(4, 4, 4, 4);
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= columns; ++c) {
+                auto* cell = new QToolButton(this);
+                cell->setObjectName(QStringLiteral("cell%1x%2").arg(r).arg(c));
+                cell->setFixedSize(16, 16);
+                cell->setToolTip(QStringLiteral("%1 x %2").arg(r).arg(c));
+                connect(cell, &QToolButton::clicked, this, [chosen, r, c] { chosen(r, c); });
+                grid->addWidget(cell, r - 1, c - 1);
+            }
+        }
+    }
+};
+
+} // namespace
+
+void TfrmMain::createNotesWorkspace()
+{
+    // The formatting bar with the font boxes and the Insert Table drop-down.
+    ToolBar4 = new QToolBar(pnlEditor);
+    ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
+    cmbFont = new QFontComboBox(ToolBar4);
+    cmbFont->setObjectName(QStringLiteral("cmbFont"));
+    cmbFont->setInsertPolicy(QComboBox::NoInsert);
+    cmbFontSize = new QComboBox(ToolBar4);
+    cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
+    cmbFontSize->setEditable(true);
+    cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
+    cmbFontSize->setMinimumContentsLength(3);
+    ToolBar4->addWidget(cmbFont);
+    ToolBar4->addWidget(cmbFontSize);
+    tbTable = new QToolButton(ToolBar4);
+    tbTable->setObjectName(QStringLiteral("tbTable"));
+    tbTable->setText(QStringLiteral("Table"));
+    tbTable->setToolTip(QStringLiteral("Insert Table"));
+    PopupMenu2 = new QMenu(tbTable);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    tbTable->setMenu(PopupMenu2);
+    tbTable->setPopupMode(QToolButton::InstantPopup);
+    ToolBar4->addWidget(tbTable);
+
+    Editor = new NoteEditor(pnlEditor);
+    Editor->setReadOnly(true);
+    LinkView = new QListWidget(pnlEditor);
+    LinkView->setObjectName(QStringLiteral("LinkView"));
+    LinkView->setViewMode(QListView::ListMode);
+    LinkView->setFlow(QListView::LeftToRight);
+    LinkView->setWrapping(true);
+    LinkView->setSortingEnabled(true);
+    LinkView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LinkView->setMouseTracking(true); // hot tracking
+    LinkView->setMaximumHeight(72);
+    pnlEditorLayout->addWidget(ToolBar4);
+    pnlEditorLayout->addWidget(Editor, 1);
+    pnlEditorLayout->addWidget(LinkView);
+
+    // The tree: in-place renaming, dragging notes onto notes, its context menu.
+    Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    Tree->setDragEnabled(true);
+    Tree->setAcceptDrops(true);
+    Tree->setDragDropMode(QAbstractItemView::DragDrop);
+    Tree->setDefaultDropAction(Qt::CopyAction);
+    Tree->setRootIsDecorated(false);
+    Tree->viewport()->installEventFilter(this);
+    Tree->installEventFilter(this);
+
+    connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem*, QTreeWidgetItem*) {
+        if (m_treeEventsHeld)
+            return;
+        core::runGuarded([this] {
+            TreeChanging();
+            TreeClick();
+        });
+    });
+    connect(Tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        // A click on the node that was already selected opens it again; a click that moved the
+        // selection has opened the note through the change already.
+        if (m_treeEventsHeld || item != m_itemAtPress || item != Tree->currentItem())
+            return;
+        core::runGuarded([this] { TreeClick(); });
+    });
+    connect(Tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (!m_treeEventsHeld && column == 0)
+            core::runGuarded([this, item] { TreeEdited(item); });
+    });
+    connect(Tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { core::runGuarded([this, item] { TreeExpanded(item); }); });
+
+    connect(Editor, &NoteEditor::exited, this, [this] {
+        if (!m_finalClose)
+            core::runGuarded([this] { EditorExit(); });
+    });
+    connect(Editor, &QTextEdit::currentCharFormatChanged, this,
+            [this](const QTextCharFormat&) { core::runGuarded([this] { EditorCurTextStyleChanged(); }); });
+    connect(LinkView, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem*) { core::runGuarded([this] { LinkViewClick(); }); });
+    connect(cmbFont, &QComboBox::activated, this, [this](int) { core::runGuarded([this] { cmbFontClick(); }); });
+    connect(cmbFontSize, &QComboBox::activated, this,
+            [this](int) { core::runGuarded([this] { cmbFontSizeClick(); }); });
+    connect(cmbFontSize->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { core::runGuarded([this] { cmbFontSizeClick(); }); });
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { core::runGuarded([this] { PopupMenu2Popup(); }); });
+    connect(NotebooksPopup, &QMenu::aboutToShow, this,
+            [this] { core::runGuarded([this] { NotebooksPopupPopup(); }); });
+
+    createTreeMenu();
+    EditorCurTextStyleChanged();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (Tree && watched == Tree->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_itemAtPress = Tree->currentItem();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->source() != Tree) {
+                drag->ignore();
+                return true;
+            }
+            if (event->type() == QEvent::DragEnter)
+                DragNoteID = NoteBook ? NoteBook->GetNote(Tree->currentItem()) : QString();
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            // Copy: the view must not remove the dragged rows itself; the tree is rebuilt instead.
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            const QString targetId = NoteBook ? NoteBook->GetNote(Tree->itemAt(drop->position().toPoint())) : QString();
+            QPointer<QObject> source = drop->source();
+            // The view is still inside its drag: rebuild the tree once the drag is over.
+            QTimer::singleShot(0, this, [this, targetId, source] {
+                core::runGuarded([&] {
+                    if (NoteBook && !targetId.isEmpty())
+                        TreeDragDrop(NoteBook->GetNode(targetId), source.data());
+                });
+            });
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    if (Tree && watched == Tree && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Exactly Ctrl held shows a multiple selection (no command uses more than the selected node).
+        if (key->modifiers() == Qt::ControlModifier)
+            Tree->setSelectionMode(event->type() == QEvent::KeyPress ? QAbstractItemView::ExtendedSelection
+                                                                     : QAbstractItemView::SingleSelection);
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Delete) {
+            core::runGuarded([this] { tbDeleteNoteClick(); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMain::writeBoundNote()
+{
+    if (CloseWithoutSaving || !m_binding.isWritable() || !Editor || !Editor->document()->isModified())
+        return false;
+    // The note must still be in the open notebook: a note just deleted never gets its file back.
+    if (!NoteBook || NoteBook->Find(m_binding.noteId()) < 0 || NoteBook->GetFilePath(m_binding.noteId()) != m_binding.filePath())
+        return false;
+    // With the program's drive or the notebook's folder gone nothing is written.
+    if (!QFileInfo(core::programFolder()).isDir() || !QFileInfo(QFileInfo(m_binding.filePath()).absolutePath()).isDir())
+        return false;
+    QByteArray rtf = Editor->rtf();
+    bool written = false;
+    if (m_binding.kind() == EditorBinding::Kind::Plain) {
+        QString error;
+        written = core::writeFileAtomic(m_binding.filePath(), rtf, &error);
+        if (!written)
+            core::writeLog(error);
+    } else {
+        try {
+            NoteBook->SaveEncrypted(m_binding.filePath(), m_binding.password(), rtf);
+            written = true;
+        } catch (const std::exception& e) {
+            core::writeLog(core::exceptionText(e));
+        }
+        core::crypto::secureZero(rtf);
+    }
+    if (written)
+        Editor->document()->setModified(false);
+    return written;
+}
+
+void TfrmMain::releaseEditor()
+{
+    if (m_binding.isWritable())
+        writeBoundNote();
+    m_binding.clear();
+}
+
+void TfrmMain::TreeChanging()
+{
+    if (!m_binding.isBound())
+        return;
+    const QString id = m_binding.noteId();
+    const EditorBinding::Kind kind = m_binding.kind();
+    writeBoundNote();
+    if (kind == EditorBinding::Kind::Plain)
+        StoreNoteTags(id);
+    m_binding.clear();
+    Editor->clearDocument();
+    if (kind != EditorBinding::Kind::Plain)
+        Editor->setReadOnly(true);
+}
+
+void TfrmMain::EditorExit()
+{
+    if (CloseWithoutSaving || !m_binding.isWritable())
+        return;
+    const QString id = m_binding.noteId();
+    if (writeBoundNote())
+        PushRecentNote(id);
+    TfrmMain::runStep(QStringLiteral("Tags"), [&] { StoreNoteTags(id); });
+}
+
+void TfrmMain::TreeClick()
+{
+    if (!Editor)
+        return;
+    // Whatever the editor held goes back to its own note first.
+    releaseEditor();
+    Editor->clearDocument();
+    QTreeWidgetItem* node = Tree->currentItem();
+    if (!node || !NoteBook || !HasNodeData(node))
+        return;
+    if (node->parent() && !(node->flags() & Qt::ItemIsEditable)) {
+        HoldFlag hold(m_treeEventsHeld);
+        node->setFlags(node->flags() | Qt::ItemIsEditable); // renamed in place; the root is not
+    }
+    const TNode data = NodeData(node);
+    const QString id = data.ID;
+    const QString path = NoteBook->GetFilePath(id);
+    if (path.isEmpty())
+        return;
+
+    if (data.Locked) {
+        Editor->showText(kProtectedText);
+        m_binding.bind(EditorBinding::Kind::LockedClosed, id, path);
+        // Nothing of the note shown before stays in the links panel and the tags grid.
+        LinkView->clear();
+        ShowNoteTags(QString());
+        Editor->setReadOnly(true);
+        if (m_loadingNotebook)
+            return;
+        QString password;
+        if (!AskPassword(password))
+            return;
+        // The prompt let events through: the selection may have moved on meanwhile.
+        if (Tree->currentItem() != node || m_binding.noteId() != id)
+            return;
+        if (password.trimmed().isEmpty() || !NoteBook->IsPasswordCorrect(id, password)) {
+            QMessageBox::warning(this, QStringLiteral("Vardelle"), QStringLiteral("Invalid password!"));
+            return;
+        }
+        QByteArray rtf;
+        if (QFileInfo(path).isFile()) {
+            try {
+                rtf = NoteBook->LoadDecrypted(path, password);
+            } catch (const std::exception& e) {
+                core::writeLog(core::exceptionText(e));
+                return; // stays closed: nothing is written over a file that could not be read
+            }
+        }
+        Editor->clearDocument();
+        QString error;
+        if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error) && !looksLikeRtf(rtf))
+            core::writeLog(QStringLiteral("The locked note ") + id + QStringLiteral(" did not decipher to RTF: ") + error);
+        core::crypto::secureZero(rtf);
+        m_binding.bind(EditorBinding::Kind::LockedOpen, id, path, password);
+        Editor->setReadOnly(false);
+        FillLinkView();
+        ShowNoteTags(id);
+        return;
+    }
+
+    Editor->setReadOnly(false);
+    EditorBinding::Kind kind = EditorBinding::Kind::Plain;
+    if (QFileInfo(path).isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray rtf = file.readAll();
+            QString error;
+            if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error) && !looksLikeRtf(rtf)) {
+                // Not RTF: shown as far as it could be read, and never written over.
+                core::writeLog(path + QStringLiteral(": ") + error);
+                kind = EditorBinding::Kind::Unreadable;
+                Editor->setReadOnly(true);
+            }
+            PushRecentNote(id);
+        } else {
+            core::writeLog(path + QStringLiteral(": ") + file.errorString());
+            kind = EditorBinding::Kind::Unreadable;
+            Editor->setReadOnly(true);
+        }
+    }
+    m_binding.bind(kind, id, path);
+    FillLinkView();
+    ShowNoteTags(id);
+}
+
+void TfrmMain::bindOpenLockedNote(const QString& noteId, const QString& password)
+{
+    if (!NoteBook)
+        return;
+    m_binding.bind(EditorBinding::Kind::LockedOpen, noteId, NoteBook->GetFilePath(noteId), password);
+    Editor->setReadOnly(false);
+}
+
+void TfrmMain::insertIntoEditor(const QString& text)
+{
+    if (!Editor)
+        return;
+    Editor->insertText(text);
+    Editor->setFocus();
+}
+
+void TfrmMain::rebuildingTree(const std::function<void()>& change)
+{
+    releaseEditor();
+    if (Editor)
+        Editor->clearDocument();
+    HoldFlag hold(m_treeEventsHeld);
+    change();
+}
+
+void TfrmMain::FillLinkView()
+{
+    LinkView->clear();
+    const QString id = selectedNoteId();
+    const TNote* note = (NoteBook && !id.isEmpty()) ? NoteBook->GetNoteByID(id) : nullptr;
+    if (!note)
+        return;
+    for (int i = 0; i < note->LinkCollection.Count(); ++i) {
+        const TLink* link = note->LinkCollection.at(i);
+        auto* item = new QListWidgetItem(link->Comment);
+        item->setData(Qt::UserRole, QVariant::fromValue(TNode{link->ChildId, link->ParentId, false}));
+        LinkView->addItem(item);
+    }
+}
+
+void TfrmMain::LinkViewClick()
+{
+    QListWidgetItem* item = LinkView->currentItem();
+    if (!item || !NoteBook || !item->data(Qt::UserRole).canConvert<TNode>())
+        return;
+    NoteBook->GoToNote(item->data(Qt::UserRole).value<TNode>().ID);
+}
+
+void TfrmMain::EditorCurTextStyleChanged()
+{
+    HoldFlag updating(m_updatingFontCombos);
+    const QTextCharFormat format = Editor->currentCharFormat();
+    const QFont font = format.font();
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family = families.isEmpty() ? font.family() : families.first();
+    cmbFont->setEditText(family);
+    const int index = cmbFont->findText(family, Qt::MatchFixedString);
+    if (index >= 0)
+        cmbFont->setCurrentIndex(index);
+    cmbFontClick();
+    const double size = format.fontPointSize() > 0 ? format.fontPointSize() : font.pointSizeF();
+    cmbFontSize->setEditText(QString::number(qRound(size)));
+}
+
+void TfrmMain::cmbFontClick()
+{
+    const QString name = cmbFont->currentText();
+    {
+        HoldFlag updating(m_updatingFontCombos);
+        QList<int> sizes = QFontDatabase::pointSizes(name);
+        if (sizes.isEmpty())
+            sizes = QFontDatabase::standardSizes();
+        const QString text = cmbFontSize->currentText();
+        cmbFontSize->clear();
+        for (int s : sizes)
+            cmbFontSize->addItem(QString::number(s));
+        cmbFontSize->setEditText(text);
+    }
+    if (m_updatingFontCombos)
+        return;
+    if (cmbFont->findText(name, Qt::MatchExactly) < 0) {
+        QApplication::beep();
+    } else {
+        QTextCharFormat only;
+        only.setFontFamilies({name});
+        Editor->mergeCurrentCharFormat(only);
+    }
+    PageControl1->setCurrentIndex(0);
+    Editor->setFocus();
+}
+
+void TfrmMain::cmbFontSizeClick()
+{
+    if (m_updatingFontCombos)
+        return;
+    bool ok = false;
+    const int size = cmbFontSize->currentText().trimmed().toInt(&ok);
+    if (!ok || size <= 0) {
+        QApplication::beep();
+    } else {
+        QTextCharFormat only;
+        only.setFontPointSize(size);
+        Editor->mergeCurrentCharFormat(only);
+    }
+    PageControl1->setCurrentIndex(0);
+    Editor->setFocus();
+}
+
+void TfrmMain::PopupMenu2Popup()
+{
+    PopupMenu2->clear();
+    auto* chooser = new QWidgetAction(PopupMenu2);
+    chooser->setDefaultWidget(new TableSizeChooser(8, 10, [this](int rows, int columns) {
+        PopupMenu2->close();
+        if (Editor->isReadOnly())
+            return;
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setCellPadding(2);
+        format.setCellSpacing(0);
+        Editor->textCursor().insertTable(rows, columns, format);
+        Editor->setFocus();
+    }));
+    PopupMenu2->addAction(chooser);
+}

@@ -1,0 +1,281 @@
+// Opening notes in the editor and writing them back to the note the editor holds: plain notes as
+// RTF, locked notes enciphered, nothing written for a locked note that is not open.
+#include "tests/app/WorkspaceFixture.h"
+
+#include <QFontComboBox>
+#include <QListWidget>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString A = id('A');
+const QString B = id('B');
+const QString L = id('C');
+const QString D = id('D');
+const QString kPassword = QStringLiteral("s3cret p\u00e4ss");
+const QString kProtected =
+    QStringLiteral("This record protected by password. You should enter password to access record.");
+
+class NoteEditorBinding : public WorkspaceTest {
+protected:
+    void startWithNotes(const QByteArray& ini = QByteArray())
+    {
+        makeNotebook(userFolder(), QStringLiteral("Default"),
+                     {{A, QStringLiteral("0"), QStringLiteral("Alpha"), {}, {}, {}},
+                      {B, QStringLiteral("0"), QStringLiteral("Beta"), "beta text", {}, {}},
+                      {L, QStringLiteral("0"), QStringLiteral("Locked"), "locked marker zq7", kPassword, {}},
+                      {D, B, QStringLiteral("Delta"), "delta text", {}, {}}});
+        start(ini);
+    }
+};
+
+// The two orders in which the tree's change and the editor's exit can come.
+struct LeaveCase {
+    const char* name;
+    bool focusFirst; // the click moves the focus before the selection (a mouse click)
+};
+
+class LeavingANote : public NoteEditorBinding, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingANote, WritesTheNoteOnceAsRtfAndTheEditorExitWritesNothingMore)
+{
+    startWithNotes();
+    WriteCounter writes(userFolder() + QStringLiteral("/Default"));
+    click(A);
+    EXPECT_TRUE(editorText().isEmpty()); // no file yet: an empty note
+    EXPECT_FALSE(frm->Editor->isReadOnly());
+    typeInEditor(QStringLiteral("Hello xyz"));
+    if (GetParam().focusFirst) {
+        click(B);
+    } else {
+        frm->Tree->setCurrentItem(node(B)); // the selection moves while the editor keeps the focus
+        frm->Tree->setFocus();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(writes.count(A + QStringLiteral(".note")), 1);
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
+    EXPECT_EQ(frm->editorBinding().noteId(), B);
+
+    // Later exits of the editor write neither note.
+    frm->Editor->setFocus();
+    QApplication::processEvents();
+    frm->Tree->setFocus();
+    QApplication::processEvents();
+    frm->EditorExit();
+    EXPECT_EQ(writes.count(A + QStringLiteral(".note")), 1);
+    EXPECT_EQ(writes.count(B + QStringLiteral(".note")), 0);
+
+    const QString path = noteFile(A);
+    const QByteArray bytes = testing_support::readFile(path);
+    EXPECT_TRUE(bytes.startsWith("{\\rtf1")) << bytes.toStdString();
+    EXPECT_TRUE(textOf(bytes).contains(QStringLiteral("Hello xyz"))) << textOf(bytes).toStdString();
+    EXPECT_TRUE(unrtfText(path).contains(QStringLiteral("Hello xyz"))) << unrtfText(path).toStdString();
+
+    // Opened again, the note shows what was typed.
+    click(A);
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("Hello xyz"));
+    EXPECT_EQ(frm->RecentNotes.first(), A);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LeavingANote,
+                         ::testing::Values(LeaveCase{"MouseClick", true}, LeaveCase{"SelectionFirst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NoteEditorBinding, EditorExitWritesTheOpenNote)
+{
+    startWithNotes();
+    click(B);
+    typeInEditor(QStringLiteral(" more"));
+    frm->Tree->setFocus(); // the editor loses the focus
+    QApplication::processEvents();
+    EXPECT_TRUE(textOf(testing_support::readFile(noteFile(B))).contains(QStringLiteral("beta text more")));
+}
+
+TEST_F(NoteEditorBinding, LockedNoteOpenedWithItsPasswordIsWrittenBackEnciphered)
+{
+    startWithNotes();
+    const QByteArray before = testing_support::readFile(noteFile(L));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_FALSE(before.startsWith("{\\rtf"));
+
+    DialogDriver driver;
+    driver.type(kPassword);
+    run(driver, [&] { click(L); });
+    EXPECT_TRUE(editorText().contains(QStringLiteral("locked marker zq7")));
+    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedOpen);
+
+    typeInEditor(QStringLiteral(" q"));
+    click(B);
+    const QByteArray after = testing_support::readFile(noteFile(L));
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(after.startsWith("{\\rtf"));
+    EXPECT_FALSE(anyFileHolds(m_dir.path(), "locked marker")) << "plain text of a locked note on disk";
+
+    // The core deciphers it with the password into RTF holding the new text.
+    const QByteArray rtf = frm->NoteBook->LoadDecrypted(noteFile(L), kPassword);
+    EXPECT_TRUE(textOf(rtf).contains(QStringLiteral("locked marker zq7 q"))) << textOf(rtf).toStdString();
+    EXPECT_EQ(frm->Editor->isReadOnly(), false); // B is plain and editable
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(DialogDriver&)> answer;
+    bool invalidMessage;
+};
+
+class RefusedPassword : public NoteEditorBinding, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
+{
+    startWithNotes();
+    const QByteArray before = testing_support::readFile(noteFile(L));
+    click(B); // the tags and links of B are shown before
+    DialogDriver driver;
+    GetParam().answer(driver);
+    if (GetParam().invalidMessage)
+        driver.press(QMessageBox::Ok);
+    run(driver, [&] { click(L); });
+    if (GetParam().invalidMessage)
+        EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Invalid password!"))) << driver.seen.join('\n').toStdString();
+    EXPECT_EQ(editorText(), kProtected);
+    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
+    EXPECT_EQ(frm->LinkView->count(), 0);
+
+    // Whatever happens to the editor now, nothing reaches the note's file.
+    frm->Editor->setFocus();
+    frm->Editor->textCursor().insertText(QStringLiteral("typed over"));
+    frm->EditorExit();
+    click(A);
+    frm->EditorExit();
+    EXPECT_EQ(testing_support::readFile(noteFile(L)), before);
+    EXPECT_FALSE(anyFileHolds(m_dir.path(), "locked marker"));
+    EXPECT_FALSE(anyFileHolds(m_dir.path(), "typed over"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusedPassword,
+    ::testing::Values(RefusedCase{"Wrong", [](DialogDriver& d) { d.type(QStringLiteral("wrong")); }, true},
+                      RefusedCase{"Cancel", [](DialogDriver& d) { d.cancel(); }, false},
+                      RefusedCase{"Blanks", [](DialogDriver& d) { d.type(QStringLiteral("   ")); }, true},
+                      RefusedCase{"Empty", [](DialogDriver& d) { d.type(QString()); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NoteEditorBinding, LockedLastNoteAtStartAsksNothingAndStaysUnchanged)
+{
+    DialogDriver driver;
+    startWithNotes("[Notebook]\r\nDefault=Default\r\nLastNote=" + L.toLatin1() + "\r\n");
+    QTest::qWait(20);
+    EXPECT_TRUE(driver.seen.isEmpty()) << driver.seen.join('\n').toStdString();
+    EXPECT_EQ(frm->selectedNoteId(), L);
+    EXPECT_EQ(editorText(), kProtected);
+    const QByteArray before = testing_support::readFile(noteFile(L));
+    click(B);
+    exitProgram();
+    // Packed at Exit: the archive's copy of the note is the same bytes.
+    ASSERT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
+    TNoteBook nb;
+    QTreeWidget tree;
+    nb.Tree = &tree;
+    nb.setFileName(userFolder() + QStringLiteral("/Default/Default.ntb"));
+    ASSERT_TRUE(nb.Load(true));
+    EXPECT_EQ(testing_support::readFile(noteFile(L)), before);
+}
+
+TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
+{
+    startWithNotes();
+    click(B);
+    typeInEditor(QStringLiteral(" unsaved"));
+    DialogDriver driver;
+    driver.press(QMessageBox::Yes);
+    run(driver, [&] { frm->tbDeleteNoteClick(); });
+    EXPECT_FALSE(QFileInfo::exists(noteFile(B)));
+    EXPECT_FALSE(QFileInfo::exists(noteFile(D)));
+    EXPECT_EQ(frm->selectedNoteId(), QStringLiteral("0"));
+    frm->Editor->setFocus();
+    QApplication::processEvents();
+    frm->Tree->setFocus();
+    QApplication::processEvents();
+    frm->EditorExit();
+    frm->ApplicationDeactivate();
+    EXPECT_FALSE(QFileInfo::exists(noteFile(B)));
+    EXPECT_FALSE(QFileInfo::exists(noteFile(D)));
+    EXPECT_EQ(frm->NoteBook->Find(B), -1);
+}
+
+TEST_F(NoteEditorBinding, NoteFileThatIsNotRtfIsShownReadOnlyAndKept)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"), {{A, QStringLiteral("0"), QStringLiteral("Alpha"), {}, {}, {}}});
+    start();
+    const QByteArray junk("\x01\x02 not rtf at all \xff", 20);
+    testing_support::writeFile(noteFile(A), junk);
+    click(A);
+    EXPECT_TRUE(frm->Editor->isReadOnly());
+    frm->Editor->textCursor().insertText(QStringLiteral("x"));
+    frm->EditorExit();
+    frm->TreeChanging();
+    EXPECT_EQ(testing_support::readFile(noteFile(A)), junk);
+}
+
+TEST_F(NoteEditorBinding, LinksPanelListsCommentsInOrderAndJumps)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{A, QStringLiteral("0"), QStringLiteral("Alpha"), {}, {}, {{B, QStringLiteral("zeta link")}, {D, QStringLiteral("alpha link")}, {id('E'), QStringLiteral("gone")}}},
+                  {B, QStringLiteral("0"), QStringLiteral("Beta"), "beta text", {}, {}},
+                  {D, QStringLiteral("0"), QStringLiteral("Delta"), {}, {}, {}}});
+    start();
+    click(A);
+    ASSERT_EQ(frm->LinkView->count(), 3);
+    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("alpha link"));
+    EXPECT_EQ(frm->LinkView->item(1)->text(), QStringLiteral("gone"));
+    EXPECT_EQ(frm->LinkView->item(2)->text(), QStringLiteral("zeta link"));
+    frm->LinkView->setCurrentRow(2);
+    frm->LinkViewClick();
+    EXPECT_EQ(frm->selectedNoteId(), B);
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
+    click(A);
+    frm->LinkView->setCurrentRow(1); // a link to a note that is gone selects nothing
+    frm->LinkViewClick();
+    EXPECT_EQ(frm->selectedNoteId(), A);
+}
+
+TEST_F(NoteEditorBinding, FontBoxesChangeOnlyTheirOwnPartOfTheFormat)
+{
+    startWithNotes();
+    click(B);
+    frm->Editor->selectAll();
+    const QTextCharFormat before = frm->Editor->currentCharFormat();
+
+    frm->cmbFontSize->setEditText(QStringLiteral("abc"));
+    frm->cmbFontSizeClick();
+    EXPECT_EQ(frm->Editor->currentCharFormat(), before);
+
+    frm->cmbFont->setEditText(QStringLiteral("No Such Font Family 123"));
+    frm->cmbFontClick();
+    EXPECT_EQ(frm->Editor->currentCharFormat(), before);
+
+    frm->cmbFontSize->setEditText(QStringLiteral("17"));
+    frm->cmbFontSizeClick();
+    QTextCharFormat f = frm->Editor->currentCharFormat();
+    EXPECT_EQ(f.fontPointSize(), 17);
+    EXPECT_EQ(f.fontFamilies(), before.fontFamilies());
+
+    ASSERT_GT(frm->cmbFont->count(), 1);
+    const QString other = frm->cmbFont->itemText(frm->cmbFont->count() - 1);
+    frm->cmbFont->setCurrentIndex(frm->cmbFont->count() - 1);
+    frm->cmbFontClick();
+    f = frm->Editor->currentCharFormat();
+    EXPECT_EQ(f.fontFamilies().toStringList(), QStringList{other});
+    EXPECT_EQ(f.fontPointSize(), 17);
+
+    // Moving the caret updates the boxes without changing the text.
+    frm->Editor->moveCursor(QTextCursor::Start);
+    frm->EditorCurTextStyleChanged();
+    EXPECT_EQ(frm->cmbFontSize->currentText(), QStringLiteral("17"));
+    EXPECT_TRUE(frm->Editor->document()->isModified());
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The main window in this process with a notebook made by the core library: answers to its
+// dialogs, a count of the writes of a file, and the texts of the notes.
+#pragma once
+
+#include "app/Main.h"
+#include "app/NoteEditor.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/crypto/HCMngr.h"
+#include "core/notebook/TNoteBook.h"
+#include "platform/rtf/Rtf.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <deque>
+#include <functional>
+
+namespace workspace_fixture {
+
+// Answers the modal dialogs that open, in order. A dialog with no answer left is rejected and noted.
+class DialogDriver : public QObject {
+public:
+    using Answer = std::function<void(QWidget*)>;
+
+    DialogDriver()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+
+    DialogDriver& then(Answer answer)
+    {
+        m_answers.push_back(std::move(answer));
+        return *this;
+    }
+    // Types the text into the dialog's line edit and presses OK.
+    DialogDriver& type(const QString& text)
+    {
+        return then([text](QWidget* w) {
+            if (auto* input = qobject_cast<QInputDialog*>(w)) {
+                input->setTextValue(text);
+                input->accept();
+            } else if (auto* edit = w->findChild<QLineEdit*>()) {
+                edit->setText(text);
+                static_cast<QDialog*>(w)->accept();
+            }
+        });
+    }
+    DialogDriver& cancel()
+    {
+        return then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    }
+    DialogDriver& press(QMessageBox::StandardButton button)
+    {
+        return then([button](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->button(button)->click();
+            else
+                static_cast<QDialog*>(w)->reject();
+        });
+    }
+
+    // Window title and text (label or message) of every dialog seen, in order.
+    QStringList seen;
+    int unexpected = 0;
+    bool done() const { return m_answers.empty(); }
+
+private:
+    void poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == m_handled.data() || !w->isVisible())
+            return;
+        m_handled = w;
+        QString text;
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            text = box->text();
+        else if (auto* input = qobject_cast<QInputDialog*>(w))
+            text = input->labelText();
+        else if (w->objectName() == QLatin1String("PasswordDialog"))
+            text = QStringLiteral("password");
+        seen << w->windowTitle() + QStringLiteral(": ") + text;
+        if (m_answers.empty()) {
+            ++unexpected;
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            return;
+        }
+        Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        answer(w);
+    }
+
+    QTimer m_timer;
+    std::deque<Answer> m_answers;
+    QPointer<QWidget> m_handled;
+};
+
+// Counts the times a file in a folder is written whole (created, or a new file renamed into its place).
+class WriteCounter {
+public:
+    explicit WriteCounter(const QString& folder)
+    {
+        m_fd = inotify_init1(IN_NONBLOCK);
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~WriteCounter() { ::close(m_fd); }
+    int count(const QString& fileName)
+    {
+        drain();
+        return m_counts.value(fileName);
+    }
+
+private:
+    void drain()
+    {
+        alignas(inotify_event) char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buf, sizeof buf);
+            if (n <= 0)
+                return;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len > 0)
+                    m_counts[QString::fromUtf8(e->name)] += 1;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    int m_fd = -1;
+    QHash<QString, int> m_counts;
+};
+
+inline QByteArray rtfOf(const QByteArray& text)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + text + "\\par}";
+}
+
+inline QString id(char c)
+{
+    return QString(32, QLatin1Char(c));
+}
+
+struct NoteSpec {
+    QString id;
+    QString parent;
+    QString caption;
+    QByteArray text;      // written as RTF when not empty
+    QString password;     // locks the note when not empty
+    QList<QPair<QString, QString>> links; // (child, comment)
+};
+
+// Managers set up as the main window sets them up.
+struct Managers {
+    Managers()
+    {
+        hash.SetStoredClassName(QStringLiteral("THash_RipeMD256"));
+        cipher.SetStoredClassName(QStringLiteral("TCipher_Blowfish"));
+        cipher.SetMode(cmCTS);
+        cipher.SetHashManager(&hash);
+    }
+    THashManager hash;
+    TCipherManager cipher;
+};
+
+// Makes the packed notebook 'name' in 'userFolder' with the root and the notes given.
+inline void makeNotebook(const QString& userFolder, const QString& name, const QList<NoteSpec>& notes)
+{
+    Managers m;
+    TNoteBook nb;
+    nb.HashManager = &m.hash;
+    nb.CryptManager = &m.cipher;
+    nb.NewNotebook(userFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
+    for (const NoteSpec& spec : notes) {
+        TNote* note = nb.NoteCollection()->AddNote(spec.id, spec.parent, spec.caption);
+        for (const auto& link : spec.links)
+            note->LinkCollection.AddLink(spec.id, link.first, link.second);
+        if (!spec.text.isEmpty())
+            testing_support::writeFile(nb.GetFilePath(spec.id), rtfOf(spec.text));
+    }
+    for (const NoteSpec& spec : notes)
+        if (!spec.password.isEmpty())
+            nb.EncryptNote(spec.id, spec.password);
+    nb.Save(true);
+}
+
+// The plain text of RTF bytes as our reader gives it.
+inline QString textOf(const QByteArray& rtf)
+{
+    return rtf::rtfToPlainText(rtf, 0);
+}
+
+// The plain text of an RTF file as unrtf gives it.
+inline QString unrtfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), QStringLiteral("--nopict"), path});
+    if (!p.waitForFinished(20000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// True when some file below 'folder' holds the bytes.
+inline bool anyFileHolds(const QString& folder, const QByteArray& bytes)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(bytes))
+            return true;
+    }
+    return false;
+}
+
+// A program folder with the main window started in it.
+class WorkspaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::setProgramFolder(m_dir.path());
+        core::startCore();
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        core::finishCore();
+        CloseWithoutSaving = false;
+    }
+    QString userFolder() const { return m_dir.file(QStringLiteral("Notes")); }
+    QString noteFile(const QString& noteId, const QString& notebook = QStringLiteral("Default")) const
+    {
+        return userFolder() + QLatin1Char('/') + notebook + QLatin1Char('/') + noteId + QStringLiteral(".note");
+    }
+    // Starts the window with the settings file's text and shows it, active.
+    void start(const QByteArray& ini = QByteArray())
+    {
+        if (!ini.isEmpty())
+            m_dir.write(QStringLiteral("Vardelle.ini"), ini);
+        frm = std::make_unique<TfrmMain>();
+        frm->askUncleanExit = [] { return true; };
+        frm->FormCreate({});
+        frm->show();
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    }
+    QTreeWidgetItem* node(const QString& noteId) const { return frm->NoteBook->GetNode(noteId); }
+    // Clicks a node of the tree with the mouse, as the user would.
+    void click(const QString& noteId)
+    {
+        QTreeWidgetItem* item = node(noteId);
+        ASSERT_NE(item, nullptr);
+        frm->Tree->scrollToItem(item);
+        QTest::mouseClick(frm->Tree->viewport(), Qt::LeftButton, {}, frm->Tree->visualItemRect(item).center());
+        QApplication::processEvents();
+    }
+    void typeInEditor(const QString& text)
+    {
+        frm->Editor->setFocus();
+        QApplication::processEvents();
+        frm->Editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(frm->Editor, text);
+    }
+    // Runs a command while the driver answers its dialogs.
+    void run(DialogDriver& driver, const std::function<void()>& command)
+    {
+        command();
+        QTest::qWait(10);
+        EXPECT_TRUE(driver.done()) << driver.seen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(driver.unexpected, 0) << driver.seen.join(QLatin1Char('\n')).toStdString();
+    }
+    // Exit, as the tray menu's Exit; the quit it asks of the event loops is taken back, so that
+    // later dialogs in this process still run their loops.
+    void exitProgram()
+    {
+        frm->mnuExitClick();
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    QString editorText() const { return frm->Editor->toPlainText(); }
+
+    testing_support::TempDir m_dir;
+    std::unique_ptr<TfrmMain> frm;
+};
+
+} // namespace workspace_fixture
