@@ -1,6 +1,8 @@
 // The main window's menus, tool bar and tray menu.
 #include "app/Main.h"
 
+#include "core/CommandGuard.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,7 +47,7 @@ void TfrmMain::createMenus()
     // Notebook: its Open list is made each time the menu opens.
     mnuNotebook = menuBar()->addMenu(QStringLiteral("Notebook"));
     mnuNotebook->setObjectName(QStringLiteral("Notebook1"));
-    connect(mnuNotebook, &QMenu::aboutToShow, this, [this] { runStep(QStringLiteral("Notebook"), [this] { Notebook1Click(); }); });
+    connect(mnuNotebook, &QMenu::aboutToShow, this, core::guarded([this] { Notebook1Click(); }));
     a = act(QStringLiteral("New2"), QStringLiteral("New"));
     addCommand(a, [this] { New2Click(); });
     mnuNotebook->addAction(a);

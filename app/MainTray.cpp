@@ -29,7 +29,7 @@ void TfrmMain::createTray()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { runStep(QStringLiteral("Tray menu"), [this] { PopupMenu1Popup(); }); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, core::guarded([this] { PopupMenu1Popup(); }));
 
     QAction* a = act(QStringLiteral("mnuAddNote1"), QStringLiteral("New Note"));
     QFont bold = a->font();
