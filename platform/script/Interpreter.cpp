@@ -19,6 +19,14 @@ Value exceptionRecord(const QString& message)
     return r;
 }
 
+// Joins two texts; a text beyond a quarter of a billion characters is a run error, not an allocation failure.
+Value joined(const QString& a, const QString& b)
+{
+    if (static_cast<qint64>(a.size()) + b.size() > (1 << 28))
+        throw RunError(QStringLiteral("String too long"));
+    return Value(a + b);
+}
+
 bool isSimple(const TypeRef& t)
 {
     return t.kind == TypeRef::Kind::Int || t.kind == TypeRef::Kind::Float || t.kind == TypeRef::Kind::String
@@ -668,9 +676,9 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
     switch (op) {
     case Op::Add:
         if (a.isString() && b.isString())
-            return Value(a.stringValue() + b.stringValue());
+            return joined(a.stringValue(), b.stringValue());
         if ((a.isString() && b.isNil()) || (a.isNil() && b.isString()))
-            return Value(a.toString() + b.toString());
+            return joined(a.toString(), b.toString());
         [[fallthrough]];
     case Op::Sub:
     case Op::Mul:
@@ -702,12 +710,12 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
     case Op::JsAdd:
         if (a.isString() || b.isString() || a.isObject() || b.isObject() || a.isRecord() || b.isRecord()
             || a.isArray() || b.isArray())
-            return Value(a.toString(true) + b.toString(true));
+            return joined(a.toString(true), b.toString(true));
         if (a.isEmpty() || b.isEmpty())
             return Value(std::nan(""));
         return arith(Op::Add, a.isBool() ? Value(a.toInt()) : a, b.isBool() ? Value(b.toInt()) : b, false);
     case Op::Concat:
-        return Value(a.toString(js) + b.toString(js));
+        return joined(a.toString(js), b.toString(js));
     case Op::IntDiv: {
         const int64_t y = b.toInt();
         if (y == 0)

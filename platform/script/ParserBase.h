@@ -44,6 +44,21 @@ protected:
         ParserBase& m_p;
     };
 
+    // Counts the links of a chain the parser builds in a loop (a + b + c..., a.b.c...), which nest in the
+    // tree as deeply as recursion would; they share the nesting limit.
+    struct ChainGuard {
+        explicit ChainGuard(ParserBase& p) : m_p(p) {}
+        ~ChainGuard() { m_p.m_depth -= m_links; }
+        void step()
+        {
+            ++m_links;
+            if (++m_p.m_depth > MaxDepth)
+                m_p.fail(QStringLiteral("Expression too complex"));
+        }
+        ParserBase& m_p;
+        int m_links = 0;
+    };
+
     ExprPtr makeExpr(ExprKind k, int line) const;
     ExprPtr literal(const Value& v, int line) const;
     ExprPtr binary(Op op, ExprPtr a, ExprPtr b, int line) const;
@@ -55,7 +70,7 @@ protected:
     Module& m_module;
     bool m_caseSensitive;
     int m_depth = 0;
-    static constexpr int MaxDepth = 200;
+    static constexpr int MaxDepth = 400;
 };
 
 } // namespace script

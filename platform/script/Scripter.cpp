@@ -235,6 +235,10 @@ bool Scripter::run()
         m_running = false;
         fail(ScriptError::Kind::Run, e.message(), e.module, e.line);
         return false;
+    } catch (const std::bad_alloc&) {
+        m_running = false;
+        fail(ScriptError::Kind::Run, QStringLiteral("Out of memory"), QString(), 0);
+        return false;
     } catch (const TerminateSignal&) {
         m_state = State::Terminated;
         m_stop.store(false);

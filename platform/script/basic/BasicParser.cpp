@@ -315,7 +315,9 @@ StmtPtr BasicParser::ifStatement()
     endLine();
     st->body = block({"ElseIf", "Else", "End", "EndIf"});
     Stmt* last = st.get();
+    ChainGuard chain(*this);
     while (isKw("ElseIf")) {
+        chain.step();
         auto elif = makeStmt(StmtKind::If, line());
         next();
         elif->a = expression();
@@ -474,7 +476,9 @@ ExprPtr BasicParser::expression()
 ExprPtr BasicParser::orExpr()
 {
     ExprPtr left = andExpr();
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const int l = line();
         if (acceptKw("Or"))
             left = binary(Op::Or, std::move(left), andExpr(), l);
@@ -489,7 +493,9 @@ ExprPtr BasicParser::orExpr()
 ExprPtr BasicParser::andExpr()
 {
     ExprPtr left = notExpr();
+    ChainGuard chain(*this);
     while (isKw("And")) {
+        chain.step();
         const int l = line();
         next();
         left = binary(Op::And, std::move(left), notExpr(), l);
@@ -511,7 +517,9 @@ ExprPtr BasicParser::notExpr()
 ExprPtr BasicParser::comparison()
 {
     ExprPtr left = concat();
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const int l = line();
         Op op;
         if (isPunct("="))
@@ -539,7 +547,9 @@ ExprPtr BasicParser::comparison()
 ExprPtr BasicParser::concat()
 {
     ExprPtr left = additive();
+    ChainGuard chain(*this);
     while (isPunct("&")) {
+        chain.step();
         const int l = line();
         next();
         left = binary(Op::Concat, std::move(left), additive(), l);
@@ -551,7 +561,9 @@ ExprPtr BasicParser::concat()
 ExprPtr BasicParser::additive()
 {
     ExprPtr left = modExpr();
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const int l = line();
         if (acceptPunct("+"))
             left = binary(Op::Add, std::move(left), modExpr(), l);
@@ -566,7 +578,9 @@ ExprPtr BasicParser::additive()
 ExprPtr BasicParser::modExpr()
 {
     ExprPtr left = intDiv();
+    ChainGuard chain(*this);
     while (isKw("Mod")) {
+        chain.step();
         const int l = line();
         next();
         left = binary(Op::Mod, std::move(left), intDiv(), l);
@@ -578,7 +592,9 @@ ExprPtr BasicParser::modExpr()
 ExprPtr BasicParser::intDiv()
 {
     ExprPtr left = multiplicative();
+    ChainGuard chain(*this);
     while (isPunct("\\")) {
+        chain.step();
         const int l = line();
         next();
         left = binary(Op::IntDiv, std::move(left), multiplicative(), l);
@@ -590,7 +606,9 @@ ExprPtr BasicParser::intDiv()
 ExprPtr BasicParser::multiplicative()
 {
     ExprPtr left = unaryExpr();
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const int l = line();
         if (acceptPunct("*"))
             left = binary(Op::Mul, std::move(left), unaryExpr(), l);
@@ -619,10 +637,9 @@ ExprPtr BasicParser::unaryExpr()
 ExprPtr BasicParser::postfix()
 {
     ExprPtr base = primary();
-    int links = 0;
+    ChainGuard chain(*this);
     for (;;) {
-        if (++links > MaxDepth)
-            fail(QStringLiteral("Nesting too deep"));
+        chain.step();
         const int l = line();
         if (acceptPunct(".")) {
             auto e = makeExpr(ExprKind::Member, l);

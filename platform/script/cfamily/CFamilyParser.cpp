@@ -413,7 +413,9 @@ StmtPtr CFamilyParser::tryStatement()
 ExprPtr CFamilyParser::expression()
 {
     ExprPtr e = assignment();
+    ChainGuard chain(*this);
     while (isPunct(",")) {
+        chain.step();
         // the comma operator: evaluate both, keep the last (only in for-steps in practice)
         const int l = line();
         next();
@@ -519,7 +521,9 @@ ExprPtr CFamilyParser::binaryLevel(int level)
         return unaryExpr();
     DepthGuard guard(*this);
     ExprPtr left = binaryLevel(level + 1);
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const Entry* found = nullptr;
         for (const Entry& en : levels[static_cast<size_t>(level)]) {
             if (isPunct(en.text)) {
@@ -577,10 +581,9 @@ ExprPtr CFamilyParser::unaryExpr()
 // postfix -> primary {'.' ident | '->' ident | '[' expr ']' | '(' args ')' | '++' | '--'}
 ExprPtr CFamilyParser::postfix(ExprPtr base)
 {
-    int links = 0;
+    ChainGuard chain(*this);
     for (;;) {
-        if (++links > MaxDepth)
-            fail(QStringLiteral("Nesting too deep"));
+        chain.step();
         const int l = line();
         if (acceptPunct(".") || acceptPunct("->")) {
             auto e = makeExpr(ExprKind::Member, l);

@@ -490,7 +490,9 @@ ExprPtr PascalParser::expression()
 {
     DepthGuard guard(*this);
     ExprPtr left = simpleExpression();
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const int l = line();
         Op op;
         if (isPunct("="))
@@ -522,7 +524,9 @@ ExprPtr PascalParser::expression()
 ExprPtr PascalParser::simpleExpression()
 {
     ExprPtr left = term();
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const int l = line();
         Op op;
         if (isPunct("+"))
@@ -544,7 +548,9 @@ ExprPtr PascalParser::simpleExpression()
 ExprPtr PascalParser::term()
 {
     ExprPtr left = factor();
+    ChainGuard chain(*this);
     for (;;) {
+        chain.step();
         const int l = line();
         Op op;
         if (isPunct("*"))
@@ -628,10 +634,9 @@ ExprPtr PascalParser::designator(ExprPtr base)
             base->name = expectIdent();
         }
     }
-    int links = 0;
+    ChainGuard chain(*this);
     for (;;) {
-        if (++links > MaxDepth)
-            fail(QStringLiteral("Nesting too deep"));
+        chain.step();
         const int ll = line();
         if (acceptPunct(".")) {
             auto e = makeExpr(ExprKind::Member, ll);
