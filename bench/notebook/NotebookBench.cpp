@@ -1,5 +1,8 @@
 // Speed of a large notebook: saving the index, loading it with the tree, packing and unpacking,
 // each beside the same work done by an independent tool (xmllint, gcab, cabextract).
+// Every file-writing run starts after a sync, so that none pays for the writes of another.
+// Packing flushes the new archive to disk before it replaces the old one (gcab does not), and
+// removes the folder afterwards (no tool does): the summary shows it with and without that step.
 #include "core/Helpers.h"
 #include "core/notebook/TNoteBook.h"
 
@@ -17,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -143,10 +148,25 @@ void BM_Pack(benchmark::State& state)
         useFolderOf(g);
         TNoteBook nb;
         nb.setFileName(g.index);
+        ::sync();
         state.ResumeTiming();
         nb.Compress();
     }
     useFolderOf(g);
+}
+
+// The part of packing that no archive tool does: removing the notebook folder afterwards.
+void BM_RemoveFolder(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    const QString copy = g.dir.path() + QStringLiteral("/removed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyFolder(g.pristine, copy);
+        ::sync();
+        state.ResumeTiming();
+        DeleteFolder(copy);
+    }
 }
 
 void BM_GcabCreate(benchmark::State& state)
@@ -155,8 +175,12 @@ void BM_GcabCreate(benchmark::State& state)
     useFolderOf(g);
     const QStringList files = QDir(g.folder).entryList(QDir::Files);
     const QString out = g.dir.path() + QStringLiteral("/gcab.cab");
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
         runTool(QStringLiteral("gcab"), QStringList{QStringLiteral("-c"), QStringLiteral("-z"), out} + files, g.folder);
+    }
 }
 
 void BM_Unpack(benchmark::State& state)
@@ -173,6 +197,7 @@ void BM_Unpack(benchmark::State& state)
         DeleteFolder(g.folder);
         TNoteBook nb;
         nb.setFileName(g.index);
+        ::sync();
         state.ResumeTiming();
         nb.Decompress();
     }
@@ -185,6 +210,7 @@ void BM_Cabextract(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QDir(out).removeRecursively();
+        ::sync();
         state.ResumeTiming();
         runTool(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), out, g.archive});
     }
@@ -195,6 +221,7 @@ BENCHMARK(BM_SaveIndex) SIZES;
 BENCHMARK(BM_LoadWithTree) SIZES;
 BENCHMARK(BM_XmllintParse) SIZES;
 BENCHMARK(BM_Pack) SIZES;
+BENCHMARK(BM_RemoveFolder) SIZES;
 BENCHMARK(BM_GcabCreate) SIZES;
 BENCHMARK(BM_Unpack) SIZES;
 BENCHMARK(BM_Cabextract) SIZES;
@@ -235,6 +262,11 @@ int main(int argc, char** argv)
         std::printf("-- %s notes\n", n);
         ratio(rep, "load with tree / xmllint --noout", "BM_LoadWithTree" + s, "BM_XmllintParse" + s, 3.0);
         ratio(rep, "pack / gcab -c -z", "BM_Pack" + s, "BM_GcabCreate" + s, 1.2);
+        if (rep.times.count("BM_Pack" + s) && rep.times.count("BM_RemoveFolder" + s)
+            && rep.times["BM_Pack" + s] > rep.times["BM_RemoveFolder" + s]) {
+            rep.times["pack-archive" + s] = rep.times["BM_Pack" + s] - rep.times["BM_RemoveFolder" + s];
+            ratio(rep, "pack without removing the folder / gcab -c -z", "pack-archive" + s, "BM_GcabCreate" + s, 1.2);
+        }
         ratio(rep, "unpack / cabextract", "BM_Unpack" + s, "BM_Cabextract" + s, 1.2);
     }
     std::printf("-- growth from 1,000 to 10,000 notes\n");

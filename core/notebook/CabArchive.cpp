@@ -155,10 +155,7 @@ ReadResult readCabinet(const QString& path)
                 return result;
             }
             if (GDateTime* dt = gcab_file_get_date_time(file)) {
-                entry.modified = QDateTime(QDate(g_date_time_get_year(dt), g_date_time_get_month(dt),
-                                                 g_date_time_get_day_of_month(dt)),
-                                           QTime(g_date_time_get_hour(dt), g_date_time_get_minute(dt),
-                                                 g_date_time_get_second(dt)));
+                entry.mtime = g_date_time_to_unix(dt);
                 g_date_time_unref(dt);
             }
             result.entries.push_back(std::move(entry));

@@ -13,7 +13,8 @@ namespace core::cab {
 struct Entry {
     QString name;       // path relative to the archived folder, '/' between folders
     QByteArray data;
-    QDateTime modified; // stored as the entry's date (local time); invalid: now
+    QDateTime modified; // written as the entry's date (local time); invalid: now
+    qint64 mtime = -1;  // read: the entry's date in seconds since 1970 (-1 when it has none)
 };
 
 enum class Compression { None = 0, MsZip = 1, Quantum = 2, Lzx = 3 };

@@ -126,6 +126,51 @@ QStringList safeParts(const QString& name)
     return parts;
 }
 
+// Writes one unpacked file. A new file is created only where nothing is (never through a link);
+// an existing one is replaced by a new file renamed over it, so a read-only file or a link is
+// replaced, never followed.
+void writeEntry(const QString& target, const core::cab::Entry& entry, bool alwaysRename)
+{
+    const QByteArray path = native(target);
+    QByteArray written = path;
+    int fd = alwaysRename ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (alwaysRename || (fd < 0 && errno == EEXIST)) {
+        written = path + ".part";
+        ::unlink(written.constData());
+        fd = ::open(written.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd < 0)
+        throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+    const char* data = entry.data.constData();
+    qsizetype left = entry.data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString why = QString::fromLocal8Bit(strerror(errno));
+            ::close(fd);
+            ::unlink(written.constData());
+            throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, why));
+        }
+        data += n;
+        left -= n;
+    }
+    if (entry.mtime >= 0) {
+        const time_t secs = static_cast<time_t>(entry.mtime);
+        struct timespec times[2] = {{secs, 0}, {secs, 0}};
+        ::futimens(fd, times);
+    }
+    if (::close(fd) != 0) {
+        ::unlink(written.constData());
+        throw core::Error(QStringLiteral("Can't unpack %1").arg(target));
+    }
+    if (written != path && ::rename(written.constData(), path.constData()) != 0) {
+        ::unlink(written.constData());
+        throw core::Error(QStringLiteral("Can't unpack %1").arg(target));
+    }
+}
+
 } // namespace
 
 QString TNoteBook::FolderPath() const
@@ -286,23 +331,7 @@ void TNoteBook::Decompress()
             continue;
         }
         const QString target = dir + QLatin1Char('/') + parts.last();
-        if (isRealDir(target))
-            throw core::Error(QStringLiteral("Can't unpack %1: a folder has that name").arg(target));
-        // A new file renamed over the old one: a read-only file or a link is replaced, never followed.
-        const QString part = target + QStringLiteral(".part");
-        QFile out(part);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(entry.data) != entry.data.size()) {
-            const QString why = out.errorString();
-            out.close();
-            QFile::remove(part);
-            throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, why));
-        }
-        out.close();
-        if (::rename(native(part).constData(), native(target).constData()) != 0) {
-            QFile::remove(part);
-            throw core::Error(QStringLiteral("Can't unpack %1").arg(target));
-        }
-        if (entry.modified.isValid())
-            QFile(target).setFileTime(entry.modified, QFileDevice::FileModificationTime);
+        // The index always goes through a new file renamed into place: never half written.
+        writeEntry(target, entry, entry.name == indexName);
     }
 }

@@ -122,8 +122,10 @@ void TNoteBook::Save(bool pack)
     if (m_fileName.isEmpty())
         return;
     if (m_loadBlocked) {
-        core::writeLog(QStringLiteral("Notebook ") + m_fileName
-                       + QStringLiteral(" was not loaded; it is not saved over"));
+        if (!m_blockLogged)
+            core::writeLog(QStringLiteral("Notebook ") + m_fileName
+                           + QStringLiteral(" was not loaded; it is not saved over"));
+        m_blockLogged = true;
         return;
     }
     const QString folder = folderOf(m_fileName);
@@ -155,8 +157,10 @@ bool TNoteBook::Load(bool unpack)
     auto failed = [&](const QString& message, bool block) {
         m_lastError = message;
         core::writeLog(message);
-        if (block)
+        if (block) {
             m_loadBlocked = true;
+            m_blockLogged = false;
+        }
         return false;
     };
 

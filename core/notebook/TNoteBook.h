@@ -142,5 +142,6 @@ private:
     TNoteCollection m_notes;
     TNoteCollection m_found;
     bool m_loadBlocked = false;
+    bool m_blockLogged = false;
     QString m_lastError;
 };
