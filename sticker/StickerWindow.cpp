@@ -17,7 +17,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -143,7 +142,8 @@ TStickerWindow::TStickerWindow(QWidget* parent)
     connect(Label3, &sticker::LinkLabel::clicked, this, core::guarded([this] { Label3Click(); }));
     connect(Label4, &sticker::LinkLabel::clicked, this, core::guarded([this] { Label4Click(); }));
     connect(Timer, &QTimer::timeout, this, core::guarded([this] { TimerTimer(); }));
-    connect(Memo1, &sticker::StickerMemo::pressed, this, [this](QMouseEvent* e) { startMove(e); });
+    connect(Memo1, &sticker::StickerMemo::pressed, this,
+            [this](QMouseEvent* e) { startMove(Memo1->viewport()->mapTo(this, e->position().toPoint())); });
 
     setWindowOpacity(1.0);
     applyColors();
@@ -349,29 +349,34 @@ void TStickerWindow::keepOffTaskBar()
     xcb_flush(c);
 }
 
-void TStickerWindow::startMove(QMouseEvent* event)
+void TStickerWindow::startMove(const QPoint& grip)
 {
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    // Without a window manager that moves windows, the window follows the mouse itself.
+    // The window follows the mouse itself until the button is released: this works the same
+    // under every window manager, and without one.
+    // The press's place inside the window, not pos(): pos() may still wait for the window
+    // manager's word on where the window went.
     m_manualMove = true;
-    m_moveOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_moveOffset = grip;
+    grabMouse();
 }
 
 void TStickerWindow::mousePressEvent(QMouseEvent* event)
 {
-    startMove(event);
+    startMove(event->position().toPoint());
     event->accept();
 }
 
 void TStickerWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_manualMove && (event->buttons() & Qt::LeftButton))
+    if (m_manualMove)
         move(event->globalPosition().toPoint() - m_moveOffset);
 }
 
 void TStickerWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_manualMove = false;
+    if (m_manualMove) {
+        m_manualMove = false;
+        releaseMouse();
+    }
     QWidget::mouseReleaseEvent(event);
 }

@@ -127,7 +127,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void startMove(QMouseEvent* event);
+    // Starts moving the window with the mouse held at this point of the window.
+    void startMove(const QPoint& grip);
     void armTimer();
     void applyColors();
     void keepOffTaskBar();
