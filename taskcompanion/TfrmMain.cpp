@@ -206,8 +206,18 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (m_placedAfterShow)
         return;
     m_placedAfterShow = true;
-    // Once the window manager has framed the window, fit the outer size and place the frame.
-    QTimer::singleShot(200, this, [this] { placeWindow(); });
+    placeWhenFramed(10);
+}
+
+void TfrmMain::placeWhenFramed(int attempts)
+{
+    // Once the window manager has framed the window, fit the outer size and place the frame;
+    // a slow window manager gets a few more looks.
+    QTimer::singleShot(200, this, [this, attempts] {
+        placeWindow();
+        if (frameGeometry().size() == geometry().size() && attempts > 1)
+            placeWhenFramed(attempts - 1);
+    });
 }
 
 void TfrmMain::FormCreate()

@@ -102,6 +102,7 @@ private:
     // Saves the projects file; a failure is shown. True when written.
     bool saveProjects();
     void placeWindow();
+    void placeWhenFramed(int attempts);
     // Follows the projects file, so that what another program writes shows here.
     void watchProjectsFile();
     void projectsFileChanged();

@@ -83,5 +83,16 @@ TEST(TaskWindowOnX11, StandsAtTheRightEdgeOfTheWorkAreaAndStaysOnTop)
     EXPECT_TRUE(placed) << "frame " << frame.outer.x() << "," << frame.outer.y() << " " << frame.outer.width() << "x"
                         << frame.outer.height() << "; expected " << expected.x() << "," << expected.y() << "; "
                         << frame.state.toStdString();
+
+    // A minimise box and no maximise box: the window manager is told through the Motif hints.
+    const QString motif = run("xprop", {"-id", window, "_MOTIF_WM_HINTS"});
+    const QRegularExpressionMatch m =
+        QRegularExpression("= 0x([0-9a-f]+), 0x([0-9a-f]+), 0x([0-9a-f]+)").match(motif);
+    ASSERT_TRUE(m.hasMatch()) << motif.toStdString();
+    const uint functions = m.captured(2).toUInt(nullptr, 16);
+    const uint decorations = m.captured(3).toUInt(nullptr, 16);
+    EXPECT_EQ(functions & 0x10, 0u) << "maximise allowed";
+    EXPECT_NE(functions & 0x08, 0u) << "minimise not allowed";
+    EXPECT_EQ(decorations & 0x40, 0u) << "maximise box shown";
     terminateAndWait(*p);
 }
