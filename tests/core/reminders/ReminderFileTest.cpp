@@ -1,5 +1,6 @@
 // The reminders file: full round trip, the written layout, the reader's tolerance and a damaged file kept.
 #include "core/DateText.h"
+#include "core/Helpers.h"
 #include "core/reminders/Calendar.h"
 #include "core/reminders/ReminderCollection.h"
 #include "core/reminders/ReminderFile.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -365,4 +367,29 @@ TEST_F(ReminderFile, LookupByIdIsExactAndTakesTheFirst)
     EXPECT_EQ(c.GetById("abc"), nullptr);
     EXPECT_EQ(c.CreateReminder()->ID.size(), 32);
     EXPECT_NE(c.at(2)->ID, c.CreateReminder()->ID);
+}
+
+TEST_F(ReminderFile, WriteFailureAddsOneUnstampedLineAndKeepsTheReminders)
+{
+    // A folder where the file should be: the write cannot replace it.
+    QDir().mkpath(file());
+    TReminderCollection c;
+    c.SetFileName(file());
+    c.CreateReminder()->Caption = QStringLiteral("kept");
+    c.Save();
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines().first(), "Can't save reminders to the " + file() + " file.");
+    ASSERT_EQ(c.Count(), 1);
+    EXPECT_EQ(c.at(0)->Caption, "kept");
+}
+
+TEST_F(ReminderFile, NothingIsWrittenOnceTheDriveIsGone)
+{
+    TReminderCollection c;
+    c.SetFileName(file());
+    c.CreateReminder();
+    CloseWithoutSaving = true;
+    c.Save();
+    CloseWithoutSaving = false;
+    EXPECT_FALSE(dir.exists("Reminders.xml"));
 }
