@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -269,6 +270,14 @@ void NoteEditor::applyFontSize(double points)
     QTextCharFormat f;
     f.setFontPointSize(points);
     mergeCurrentCharFormat(f);
+}
+
+QList<int> NoteEditor::fontSizes(const QString& family)
+{
+    QList<int> sizes = QFontDatabase::pointSizes(family);
+    if (sizes.isEmpty() || QFontDatabase::isSmoothlyScalable(family))
+        sizes = QFontDatabase::standardSizes();
+    return sizes;
 }
 
 QString NoteEditor::newResourceName()

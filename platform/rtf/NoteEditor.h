@@ -53,6 +53,8 @@ public:
     // (or of the text typed next).
     void applyFontFamily(const QString& family);
     void applyFontSize(double points);
+    // The sizes the font size box lists for a font: the font's own sizes, or the usual ones for scalable fonts.
+    static QList<int> fontSizes(const QString& family);
 
     // Inserting files at the caret. Pictures keep their bytes when they are PNG or JPEG; other kinds
     // are stored as PNG. RTF files are read with our reader, anything else as UTF-8 or legacy text.

@@ -1120,6 +1120,9 @@ void Parser::endParagraph()
 {
     flushText();
     m_cursor.setBlockFormat(blockFormat());
+    // An empty paragraph keeps the font it was written in, for its height and for typing into it.
+    if (m_cursor.block().length() <= 1)
+        m_cursor.setBlockCharFormat(charFormatFor(top().chr));
     applyList();
 }
 
@@ -1281,7 +1284,11 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
-    Parser parser(rtf, document, m_textOnly);
+    // A byte-order mark or blank lines before the RTF are let pass.
+    qsizetype start = rtf.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < rtf.size() && (rtf[start] == ' ' || rtf[start] == '\t' || rtf[start] == '\r' || rtf[start] == '\n'))
+        ++start;
+    Parser parser(start > 0 ? rtf.mid(start) : rtf, document, m_textOnly);
     QString error;
     bool ok = parser.run(&error);
     document->setUndoRedoEnabled(undo);

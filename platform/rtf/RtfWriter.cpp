@@ -106,6 +106,7 @@ private:
     void writeParagraph(const QTextBlock& block, bool inTable);
     void writeRuns(const QTextBlock& block);
     void writeCharFormat(const QTextCharFormat& f);
+    void writeCharFormatFontOnly(const QTextCharFormat& f);
     void writePicture(const QTextImageFormat& f);
     int fontIndex(const QTextCharFormat& f);
     int colorIndex(const QColor& c);
@@ -378,6 +379,11 @@ void Writer::writeParagraph(const QTextBlock& block, bool inTable)
         m_out += "\\cbpat" + num(colorIndex(bf.background().color()));
     if (list)
         m_out += "\\ls" + num(listNumber(list)) + "\\ilvl" + num(level);
+    if (block.length() <= 1) {
+        // An empty paragraph: its font, for its height.
+        const QTextCharFormat cf = block.charFormat();
+        writeCharFormatFontOnly(cf);
+    }
     m_out += ' ';
     if (list) {
         // The marker as text, for readers that do not know lists.
@@ -393,7 +399,7 @@ void Writer::writeParagraph(const QTextBlock& block, bool inTable)
     writeRuns(block);
 }
 
-void Writer::writeCharFormat(const QTextCharFormat& f)
+void Writer::writeCharFormatFontOnly(const QTextCharFormat& f)
 {
     m_out += "\\f" + num(fontIndex(f));
     double size = f.fontPointSize();
@@ -402,6 +408,11 @@ void Writer::writeCharFormat(const QTextCharFormat& f)
     if (size <= 0)
         size = 12;
     m_out += "\\fs" + num(static_cast<int>(std::lround(size * 2)));
+}
+
+void Writer::writeCharFormat(const QTextCharFormat& f)
+{
+    writeCharFormatFontOnly(f);
     if (f.fontWeight() >= QFont::DemiBold)
         m_out += "\\b";
     if (f.fontItalic())

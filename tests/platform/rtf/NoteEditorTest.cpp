@@ -205,6 +205,15 @@ TEST(NoteEditor, FontActionWithoutDialogChangesOnlyOneProperty)
     EXPECT_EQ(c.charFormat().fontFamilies().toStringList(), QStringList{"Courier New"});
 }
 
+TEST(NoteEditor, FontSizesForTheSizeBox)
+{
+    const QList<int> sizes = NoteEditor::fontSizes("Arial");
+    EXPECT_TRUE(sizes.contains(10));
+    EXPECT_TRUE(sizes.contains(12));
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+    EXPECT_FALSE(NoteEditor::fontSizes("No Such Font Family").isEmpty());
+}
+
 TEST(NoteEditor, TextStylesOfTheStyleSheet)
 {
     EXPECT_EQ(NoteEditor::textStyleNames(),

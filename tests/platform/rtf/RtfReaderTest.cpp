@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"nonShapePictureSkipped",
                  "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}b}",
                  "ab\r\n"},
-        TextCase{"textAfterFinalBraceIgnored", "{\\rtf1 a}junk", "a\r\n"}),
+        TextCase{"textAfterFinalBraceIgnored", "{\\rtf1 a}junk", "a\r\n"},
+        TextCase{"byteOrderMarkAndBlankLinesBefore", "\xEF\xBB\xBF\r\n {\\rtf1 a}", "a\r\n"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(RtfReader, BytesThatAreNotRtfGiveAnEmptyDocumentAndAnError)

@@ -294,6 +294,23 @@ TEST(RtfRoundTrip, ColoursAndFontsAreListedOnce)
     EXPECT_EQ(out.count(" Arial;"), 1);
 }
 
+TEST(RtfRoundTrip, EmptyParagraphsKeepTheirFont)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText("above", chars());
+    c.insertBlock(QTextBlockFormat(), chars("Courier New", 20));
+    c.insertBlock(QTextBlockFormat(), chars());
+    c.insertText("below", chars());
+    QTextDocument back;
+    roundTrip(&doc, &back);
+    const QTextCharFormat empty = back.findBlockByNumber(1).charFormat();
+    EXPECT_EQ(empty.fontPointSize(), 20);
+    EXPECT_EQ(empty.fontFamilies().toStringList(), QStringList{"Courier New"});
+    EXPECT_EQ(back.findBlockByNumber(2).text(), "below");
+    EXPECT_EQ(back.findBlockByNumber(2).begin().fragment().charFormat().fontPointSize(), 12);
+}
+
 class RtfUnicodeRoundTrip : public ::testing::TestWithParam<const char*>
 {
 };
