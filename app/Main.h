@@ -15,6 +15,9 @@
 #include <memory>
 
 class NoteEditor;
+namespace rtf {
+class EditorActions;
+}
 class QAction;
 class QCalendarWidget;
 class QComboBox;
@@ -223,6 +226,9 @@ public:
     QLabel* lblStatus = nullptr;
     NoteEditor* Editor = nullptr;
     QListWidget* LinkView = nullptr;
+    rtf::EditorActions* EditorActions = nullptr; // the editor's stock actions
+    QToolBar* ToolBar2 = nullptr;
+    QToolBar* ToolBar3 = nullptr;
     QToolBar* ToolBar4 = nullptr;
     QFontComboBox* cmbFont = nullptr;
     QComboBox* cmbFontSize = nullptr;

@@ -10,6 +10,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/crypto/SecureWipe.h"
+#include "platform/rtf/EditorActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,13 +31,11 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace {
 
@@ -60,35 +59,26 @@ bool looksLikeRtf(const QByteArray& bytes)
     return bytes.trimmed().startsWith("{\\rtf");
 }
 
-// The table-size chooser of the Insert Table drop-down: a grid of cells, one per size.
-class TableSizeChooser : public QWidget {
-public:
-    TableSizeChooser(int rows, int columns, std::function<void(int, int)> chosen, QWidget* parent = nullptr)
-        : QWidget(parent)
-    {
-        auto* grid = new QGridLayout(this);
-        grid->setSpacing(1);
-        grid->setContentsMargins(4, 4, 4, 4);
-        for (int r = 1; r <= rows; ++r) {
-            for (int c = 1; c <= columns; ++c) {
-                auto* cell = new QToolButton(this);
-                cell->setObjectName(QStringLiteral("cell%1x%2").arg(r).arg(c));
-                cell->setFixedSize(16, 16);
-                cell->setToolTip(QStringLiteral("%1 x %2").arg(r).arg(c));
-                connect(cell, &QToolButton::clicked, this, [chosen, r, c] { chosen(r, c); });
-                grid->addWidget(cell, r - 1, c - 1);
-            }
-        }
-    }
-};
-
 } // namespace
 
 void TfrmMain::createNotesWorkspace()
 {
-    // The formatting bar with the font boxes and the Insert Table drop-down.
-    ToolBar4 = new QToolBar(pnlEditor);
-    ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
+    Editor = new NoteEditor(pnlEditor);
+    Editor->setReadOnly(true);
+    EditorActions = new rtf::EditorActions(Editor, this);
+    using A = rtf::EditorActions;
+    auto bar = [this](const char* name, std::initializer_list<A::Id> ids) {
+        auto* b = new QToolBar(pnlEditor);
+        b->setObjectName(QLatin1String(name));
+        b->setIconSize(QSize(16, 16));
+        for (A::Id id : ids)
+            b->addAction(EditorActions->action(id));
+        return b;
+    };
+    ToolBar2 = bar("ToolBar2", {A::Copy, A::Cut, A::Paste, A::Undo, A::Redo, A::SelectAll, A::Find, A::FindNext, A::Replace});
+    ToolBar3 = bar("ToolBar3", {A::AlignLeft, A::AlignCenter, A::AlignRight, A::AlignJustify, A::Indent, A::Unindent,
+                                A::Paragraph, A::InsertHyperlink});
+    ToolBar4 = bar("ToolBar4", {A::Bold, A::Italic, A::Underline, A::StrikeOut});
     cmbFont = new QFontComboBox(ToolBar4);
     cmbFont->setObjectName(QStringLiteral("cmbFont"));
     cmbFont->setInsertPolicy(QComboBox::NoInsert);
@@ -99,18 +89,42 @@ void TfrmMain::createNotesWorkspace()
     cmbFontSize->setMinimumContentsLength(3);
     ToolBar4->addWidget(cmbFont);
     ToolBar4->addWidget(cmbFontSize);
+    ToolBar4->addAction(EditorActions->action(A::Bullets));
+    ToolBar4->addAction(EditorActions->action(A::Numbering));
+    // The Insert Table button: its drop-down is the editor's table-size chooser.
     tbTable = new QToolButton(ToolBar4);
     tbTable->setObjectName(QStringLiteral("tbTable"));
-    tbTable->setText(QStringLiteral("Table"));
-    tbTable->setToolTip(QStringLiteral("Insert Table"));
-    PopupMenu2 = new QMenu(tbTable);
+    tbTable->setDefaultAction(EditorActions->action(A::InsertTable));
+    PopupMenu2 = EditorActions->tableMenu();
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     tbTable->setMenu(PopupMenu2);
     tbTable->setPopupMode(QToolButton::InstantPopup);
     ToolBar4->addWidget(tbTable);
-
-    Editor = new NoteEditor(pnlEditor);
-    Editor->setReadOnly(true);
+    auto* bars = new QWidget(pnlEditor);
+    auto* barsLayout = new QHBoxLayout(bars);
+    barsLayout->setContentsMargins(0, 0, 0, 0);
+    barsLayout->setSpacing(0);
+    barsLayout->addWidget(ToolBar2);
+    barsLayout->addWidget(ToolBar3);
+    barsLayout->addWidget(ToolBar4);
+    barsLayout->addStretch(1);
+    // The menu and tool-bar items that stand for the editor's actions.
+    const std::pair<const char*, A::Id> stock[] = {
+        {"rvActionSaveAs1", A::SaveAs},         {"rvActionSaveAs2", A::SaveAs},
+        {"rvActionPrint1", A::Print},           {"rvActionQuickPrint1", A::QuickPrint},
+        {"rvActionPrintPreview1", A::PrintPreview}, {"rvActionInsertFile1", A::InsertFile},
+        {"rvActionInsertPicture1", A::InsertPicture}, {"rvActionInsertSymbol1", A::InsertSymbol},
+        {"rvActionInsertText1", A::InsertText},
+    };
+    for (const auto& [name, stockId] : stock) {
+        QAction* own = findChild<QAction*>(QLatin1String(name));
+        QAction* editorAction = EditorActions->action(stockId);
+        if (!own || !editorAction || own == editorAction)
+            continue;
+        connect(own, &QAction::triggered, editorAction, [editorAction] { core::runGuarded([&] { editorAction->trigger(); }); });
+        own->setEnabled(editorAction->isEnabled());
+        connect(editorAction, &QAction::changed, own, [own, editorAction] { own->setEnabled(editorAction->isEnabled()); });
+    }
     LinkView = new QListWidget(pnlEditor);
     LinkView->setObjectName(QStringLiteral("LinkView"));
     LinkView->setViewMode(QListView::ListMode);
@@ -120,7 +134,7 @@ void TfrmMain::createNotesWorkspace()
     LinkView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LinkView->setMouseTracking(true); // hot tracking
     LinkView->setMaximumHeight(72);
-    pnlEditorLayout->addWidget(ToolBar4);
+    pnlEditorLayout->addWidget(bars);
     pnlEditorLayout->addWidget(Editor, 1);
     pnlEditorLayout->addWidget(LinkView);
 
@@ -165,6 +179,7 @@ void TfrmMain::createNotesWorkspace()
     connect(LinkView, &QListWidget::itemClicked, this,
             [this](QListWidgetItem*) { core::runGuarded([this] { LinkViewClick(); }); });
     connect(cmbFont, &QComboBox::activated, this, [this](int) { core::runGuarded([this] { cmbFontClick(); }); });
+    connect(cmbFont->lineEdit(), &QLineEdit::returnPressed, this, [this] { core::runGuarded([this] { cmbFontClick(); }); });
     connect(cmbFontSize, &QComboBox::activated, this,
             [this](int) { core::runGuarded([this] { cmbFontSizeClick(); }); });
     connect(cmbFontSize->lineEdit(), &QLineEdit::returnPressed, this,
@@ -462,9 +477,7 @@ void TfrmMain::cmbFontClick()
     if (cmbFont->findText(name, Qt::MatchExactly) < 0) {
         QApplication::beep();
     } else {
-        QTextCharFormat only;
-        only.setFontFamilies({name});
-        Editor->mergeCurrentCharFormat(only);
+        Editor->applyFontFamily(name);
     }
     PageControl1->setCurrentIndex(0);
     Editor->setFocus();
@@ -479,9 +492,7 @@ void TfrmMain::cmbFontSizeClick()
     if (!ok || size <= 0) {
         QApplication::beep();
     } else {
-        QTextCharFormat only;
-        only.setFontPointSize(size);
-        Editor->mergeCurrentCharFormat(only);
+        Editor->applyFontSize(size);
     }
     PageControl1->setCurrentIndex(0);
     Editor->setFocus();
@@ -489,18 +500,7 @@ void TfrmMain::cmbFontSizeClick()
 
 void TfrmMain::PopupMenu2Popup()
 {
-    PopupMenu2->clear();
-    auto* chooser = new QWidgetAction(PopupMenu2);
-    chooser->setDefaultWidget(new TableSizeChooser(8, 10, [this](int rows, int columns) {
-        PopupMenu2->close();
-        if (Editor->isReadOnly())
-            return;
-        QTextTableFormat format;
-        format.setBorder(1);
-        format.setCellPadding(2);
-        format.setCellSpacing(0);
-        Editor->textCursor().insertTable(rows, columns, format);
-        Editor->setFocus();
-    }));
-    PopupMenu2->addAction(chooser);
+    // The drop-down is the editor's table-size chooser; a read-only note takes no table.
+    if (Editor->isReadOnly())
+        QTimer::singleShot(0, PopupMenu2, &QMenu::close);
 }
