@@ -65,6 +65,11 @@ public:
             }
         });
     }
+    // Presses OK on what the dialog shows.
+    DialogDriver& accept()
+    {
+        return then([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    }
     DialogDriver& cancel()
     {
         return then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });

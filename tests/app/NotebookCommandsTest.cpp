@@ -1,0 +1,455 @@
+// The notebook commands (list, open, new, save) and the note tree's commands (add, quick note,
+// rename, delete, drag and drop, sorting), driven through the main window with its dialogs answered.
+#include "core/Clock.h"
+#include "core/DateText.h"
+#include "tests/app/WorkspaceFixture.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString kRoot = QStringLiteral("0");
+
+class NotebookCommands : public WorkspaceTest {
+protected:
+    void TearDown() override
+    {
+        core::Clock::setSource({});
+        WorkspaceTest::TearDown();
+    }
+    // Selects the note with the caption (the first in the notebook's order).
+    void select(const QString& caption)
+    {
+        const int i = frm->NoteBook->FindCaption(caption);
+        ASSERT_GE(i, 0) << caption.toStdString();
+        click(frm->NoteBook->NoteCollection()->at(i)->ID);
+    }
+    QString idOf(const QString& caption) const
+    {
+        const int i = frm->NoteBook->FindCaption(caption);
+        return i < 0 ? QString() : frm->NoteBook->NoteCollection()->at(i)->ID;
+    }
+    // Adds a note under the selected one, as the Add Note button does.
+    void addNote(const QString& caption)
+    {
+        DialogDriver driver;
+        driver.type(caption);
+        run(driver, [&] { frm->tbAddNoteClick(); });
+        ASSERT_EQ(frm->NoteBook->GetNoteName(frm->selectedNoteId()), caption);
+    }
+    // The tree as text: caption{children...}.
+    static QString shape(const QTreeWidgetItem* item)
+    {
+        QString s = item->text(0);
+        if (item->childCount() == 0)
+            return s;
+        QStringList kids;
+        for (int i = 0; i < item->childCount(); ++i)
+            kids << shape(item->child(i));
+        return s + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    QString treeShape() const { return frm->Tree->topLevelItemCount() ? shape(frm->Tree->topLevelItem(0)) : QString(); }
+    // The text of every note with a file, by caption.
+    QMap<QString, QString> texts() const
+    {
+        QMap<QString, QString> m;
+        for (int i = 0; i < frm->NoteBook->NoteCollection()->Count(); ++i) {
+            const TNote* note = frm->NoteBook->NoteCollection()->at(i);
+            const QByteArray bytes = testing_support::readFile(frm->NoteBook->GetFilePath(note->ID));
+            if (!bytes.isEmpty())
+                m[note->Caption] = textOf(bytes).trimmed();
+        }
+        return m;
+    }
+};
+
+TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
+{
+    start();
+    ASSERT_EQ(treeShape(), QStringLiteral("Default"));
+    click(kRoot);
+    addNote(QStringLiteral("Parent"));
+    typeInEditor(QStringLiteral("parent text"));
+    addNote(QStringLiteral("Child"));
+    typeInEditor(QStringLiteral("child text"));
+    click(kRoot);
+    addNote(QStringLiteral("Other"));
+    typeInEditor(QStringLiteral("other text"));
+    addNote(QStringLiteral("Doomed"));
+    typeInEditor(QStringLiteral("doomed text"));
+    addNote(QStringLiteral("Doomed kid"));
+    typeInEditor(QStringLiteral("kid text"));
+    select(QStringLiteral("Doomed"));
+    const QString doomed = frm->selectedNoteId();
+    const QString kid = idOf(QStringLiteral("Doomed kid"));
+    ASSERT_TRUE(QFileInfo::exists(noteFile(kid)));
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::Yes);
+        run(driver, [&] { frm->tbDeleteNoteClick(); });
+    }
+    EXPECT_EQ(frm->NoteBook->GetNoteName(frm->selectedNoteId()), QStringLiteral("Other")); // the parent
+    // Gone from the files and the index on disk at once.
+    EXPECT_FALSE(QFileInfo::exists(noteFile(doomed)));
+    EXPECT_FALSE(QFileInfo::exists(noteFile(kid)));
+    EXPECT_FALSE(testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb")).contains(doomed.toLatin1()));
+
+    select(QStringLiteral("Other"));
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("Renamed"));
+        run(driver, [&] { frm->tbRenameNoteClick(); });
+    }
+    const QString moved = idOf(QStringLiteral("Renamed"));
+    ASSERT_FALSE(moved.isEmpty());
+    frm->DragNoteID = moved;
+    frm->TreeDragDrop(frm->NoteBook->GetNode(idOf(QStringLiteral("Parent"))), frm->Tree);
+    EXPECT_EQ(frm->selectedNoteId(), moved);
+    EXPECT_EQ(frm->trayIcon()->toolTip(), QStringLiteral("Vardelle (Default)"));
+
+    const QString expectedShape = QStringLiteral("Default{Parent{Child,Renamed}}");
+    const QMap<QString, QString> expectedTexts{{QStringLiteral("Parent"), QStringLiteral("parent text")},
+                                               {QStringLiteral("Child"), QStringLiteral("child text")},
+                                               {QStringLiteral("Renamed"), QStringLiteral("other text")}};
+    EXPECT_EQ(treeShape(), expectedShape);
+
+    // Closing the notebook (a new one takes its place) packs it; opening it again unpacks it.
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("Second"));
+        run(driver, [&] { frm->New2Click(); });
+    }
+    EXPECT_EQ(treeShape(), QStringLiteral("Second"));
+    EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
+    EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default")));
+    frm->MenuClick(QStringLiteral("Default"));
+    EXPECT_EQ(treeShape(), expectedShape);
+    EXPECT_EQ(texts(), expectedTexts);
+    EXPECT_EQ(frm->selectedNoteId(), kRoot);
+
+    // And after Exit and a new start.
+    exitProgram();
+    frm.reset();
+    start();
+    EXPECT_EQ(treeShape(), expectedShape);
+    EXPECT_EQ(texts(), expectedTexts);
+}
+
+struct QuickCase {
+    const char* name;
+    QStringList before;  // captions added under the root before, "a>b" adds b under a
+    int runs;            // quick notes made with the default caption
+    const char* caption; // or a caption typed over the default
+    const char* shape;   // after expanding sorted the children; "%d" is today's date, "%t" the quick caption
+};
+
+class QuickNote : public NotebookCommands, public ::testing::WithParamInterface<QuickCase> {};
+
+TEST_P(QuickNote, IsFiledByDate)
+{
+    const QDateTime now(QDate(2026, 12, 12), QTime(14, 5, 6));
+    core::Clock::setSource([now] { return now; });
+    start();
+    const QString today = core::dateToText(now.date());
+    const QString quick = QStringLiteral("Note at ") + core::timeToText(now.time());
+    for (QString path : GetParam().before) {
+        path.replace(QStringLiteral("%d"), today);
+        const QStringList parts = path.split(QLatin1Char('>'));
+        const QString parent = parts.size() > 1 ? idOf(parts.first()) : kRoot;
+        frm->NoteBook->Add(parts.last(), parent);
+    }
+
+    for (int i = 0; i < GetParam().runs; ++i) {
+        DialogDriver driver;
+        if (*GetParam().caption)
+            driver.type(QLatin1String(GetParam().caption));
+        else
+            driver.accept();
+        run(driver, [&] { frm->mnuAddNote1Click(); });
+    }
+    QString expected = QLatin1String(GetParam().shape);
+    expected.replace(QStringLiteral("%d"), today).replace(QStringLiteral("%t"), quick);
+    EXPECT_EQ(treeShape().toStdString(), expected.toStdString());
+    const QString opened = frm->selectedNoteId();
+    EXPECT_EQ(frm->NoteBook->GetNoteName(opened), *GetParam().caption ? QLatin1String(GetParam().caption) : quick);
+    EXPECT_EQ(frm->editorBinding().noteId(), opened);
+    EXPECT_EQ(frm->PageControl1->currentIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickNote,
+    ::testing::Values(QuickCase{"NoDaily", {}, 1, "", "Default{Daily{%d{%t}}}"},
+                      QuickCase{"SameDayTwice", {}, 2, "", "Default{Daily{%d{%t,%t}}}"},
+                      QuickCase{"DailyWithoutToday", {"X", "Daily", "Daily"}, 1, "", "Default{Daily{%d{%t}},Daily,X}"},
+                      QuickCase{"TodayElsewhere", {"Daily", "X", "X>%d"}, 1, "", "Default{Daily,X{%d{%t}}}"},
+                      QuickCase{"CaptionChanged", {"Daily"}, 1, "Shopping", "Default{Daily,Shopping}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotebookCommands, QuickNoteCancelledOrBlankChangesNothing)
+{
+    start();
+    const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb"));
+    DialogDriver driver;
+    driver.cancel().type(QStringLiteral("   "));
+    run(driver, [&] {
+        frm->mnuAddNote1Click();
+        frm->mnuAddNote1Click();
+    });
+    EXPECT_EQ(treeShape(), QStringLiteral("Default"));
+    EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb")), index);
+}
+
+struct NewNotebookCase {
+    const char* name;
+    const char* typed;
+    const char* message; // shown instead of making a notebook; empty when none
+};
+
+class NewNotebook : public NotebookCommands, public ::testing::WithParamInterface<NewNotebookCase> {};
+
+TEST_P(NewNotebook, ExistingOrUnsafeNamesAreRefused)
+{
+    makeNotebook(userFolder(), QStringLiteral("Old"), {});
+    makeNotebook(userFolder(), QStringLiteral("RD"), {{id('A'), kRoot, QStringLiteral("kept"), "kept text", {}, {}}});
+    start();
+    QDir().mkpath(userFolder() + QStringLiteral("/Unpacked"));
+    const QByteArray rd = testing_support::readFile(userFolder() + QStringLiteral("/RD.vrk"));
+    DialogDriver driver;
+    driver.type(QString::fromUtf8(GetParam().typed));
+    if (*GetParam().message)
+        driver.press(QMessageBox::Ok);
+    run(driver, [&] { frm->New2Click(); });
+    if (*GetParam().message)
+        EXPECT_TRUE(driver.seen.last().contains(QString::fromUtf8(GetParam().message))) << driver.seen.join('\n').toStdString();
+    EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
+    EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default/Default.ntb")));
+    EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/RD.vrk")), rd);
+    exitProgram();
+    EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/RD.vrk")), rd);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("x"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewNotebook,
+    ::testing::Values(NewNotebookCase{"Packed", "Old", "This notebook already exists."},
+                      NewNotebookCase{"Unpacked", "Unpacked", "This notebook already exists."},
+                      NewNotebookCase{"Ampersand", "R&D", "This notebook already exists."},
+                      NewNotebookCase{"Open", "Default", "This notebook already exists."},
+                      NewNotebookCase{"DotDot", "..", "can't"},
+                      NewNotebookCase{"Separator", "../x", "can't"},
+                      NewNotebookCase{"Blank", "   ", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
+{
+    start();
+    click(kRoot);
+    addNote(QStringLiteral("Kept"));
+    typeInEditor(QStringLiteral("kept text"));
+    DialogDriver driver;
+    driver.type(QStringLiteral("Work"));
+    run(driver, [&] { frm->New2Click(); });
+    EXPECT_EQ(treeShape(), QStringLiteral("Work"));
+    const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/Work/Work.ntb"));
+    EXPECT_TRUE(index.contains("Caption=\"Work\"")) << index.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default")));
+    // The note typed before the switch is in the archive.
+    frm->MenuClick(QStringLiteral("Default"));
+    EXPECT_EQ(texts().value(QStringLiteral("Kept")), QStringLiteral("kept text"));
+    // The lists show packed notebooks only, without the recycle bin and the help notebook.
+    testing_support::writeFile(userFolder() + QStringLiteral("/Help.vrk"), "x");
+    frm->Notebook1Click();
+    QStringList names;
+    for (QAction* a : frm->mnuNotebookOpen->actions())
+        names << a->data().toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Default"), QStringLiteral("Work")}));
+    frm->NotebooksPopupPopup();
+    EXPECT_EQ(frm->NotebooksPopup->actions().size(), 2);
+}
+
+TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
+{
+    makeNotebook(userFolder(), QStringLiteral("Other"), {{id('A'), kRoot, QStringLiteral("Packed"), "old text", {}, {}}});
+    // A run that did not end cleanly left the folder, newer than the archive.
+    TNoteBook nb;
+    QTreeWidget tree;
+    nb.Tree = &tree;
+    nb.setFileName(userFolder() + QStringLiteral("/Other/Other.ntb"));
+    ASSERT_TRUE(nb.Load(true));
+    testing_support::writeFile(nb.GetFilePath(id('A')), rtfOf("newer text"));
+    start();
+    int asked = 0;
+    frm->askUncleanExit = [&] {
+        ++asked;
+        return true;
+    };
+    frm->MenuClick(QStringLiteral("Other"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(texts().value(QStringLiteral("Packed")), QStringLiteral("newer text"));
+    EXPECT_FALSE(frm->isLoadingNotebook());
+}
+
+struct DropCase {
+    const char* name;
+    const char* dragged;
+    const char* target;
+    bool fromTree;
+};
+
+class RefusedDrop : public NotebookCommands, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(RefusedDrop, ChangesNothing)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{id('A'), kRoot, QStringLiteral("A"), {}, {}, {}},
+                  {id('B'), id('A'), QStringLiteral("B"), {}, {}, {}},
+                  {id('C'), id('B'), QStringLiteral("C"), {}, {}, {}},
+                  {id('D'), kRoot, QStringLiteral("D"), {}, {}, {}}});
+    start();
+    const QString indexPath = userFolder() + QStringLiteral("/Default/Default.ntb");
+    const QByteArray before = testing_support::readFile(indexPath);
+    const QString shapeBefore = treeShape();
+    auto idFor = [&](const char* c) { return QLatin1String(c) == QLatin1String("root") ? kRoot : idOf(QLatin1String(c)); };
+    frm->DragNoteID = idFor(GetParam().dragged);
+    QObject* source = GetParam().fromTree ? static_cast<QObject*>(frm->Tree) : frm->LinkView;
+    frm->TreeDragDrop(*GetParam().target ? frm->NoteBook->GetNode(idFor(GetParam().target)) : nullptr, source);
+    EXPECT_EQ(testing_support::readFile(indexPath), before);
+    EXPECT_EQ(treeShape(), shapeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop,
+                         ::testing::Values(DropCase{"OntoItself", "A", "A", true},
+                                           DropCase{"OntoGrandchild", "A", "C", true},
+                                           DropCase{"OntoChild", "B", "C", true},
+                                           DropCase{"Root", "root", "D", true},
+                                           DropCase{"EmptySpace", "D", "", true},
+                                           DropCase{"OtherSource", "D", "A", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotebookCommands, DropMakesTheNoteTheTargetsLastChild)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{id('A'), kRoot, QStringLiteral("A"), {}, {}, {}},
+                  {id('B'), id('A'), QStringLiteral("B"), {}, {}, {}},
+                  {id('D'), kRoot, QStringLiteral("D"), "d text", {}, {}}});
+    start();
+    click(id('D'));
+    typeInEditor(QStringLiteral(" typed"));
+    frm->DragNoteID = id('D');
+    frm->TreeDragDrop(node(id('A')), frm->Tree);
+    EXPECT_EQ(treeShape(), QStringLiteral("Default{A{B,D}}"));
+    EXPECT_EQ(frm->selectedNoteId(), id('D'));
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("d text typed"));
+    EXPECT_TRUE(testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb"))
+                    .contains("ID=\"" + id('D').toLatin1() + "\" ParentID=\"" + id('A').toLatin1() + "\""));
+}
+
+TEST_F(NotebookCommands, DeleteRefusesLockedNotesAndKeepsTheRoot)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{id('A'), kRoot, QStringLiteral("A"), "a", QStringLiteral("pw"), {}},
+                  {id('B'), kRoot, QStringLiteral("B"), "b", {}, {}}});
+    start();
+    const QByteArray locked = testing_support::readFile(noteFile(id('A')));
+    {
+        DialogDriver driver;
+        driver.cancel().press(QMessageBox::Ok);
+        run(driver, [&] {
+            click(id('A'));
+            frm->tbDeleteNoteClick();
+        });
+        EXPECT_TRUE(driver.seen.last().endsWith(
+            QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. ")));
+    }
+    EXPECT_EQ(testing_support::readFile(noteFile(id('A'))), locked);
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::Yes);
+        run(driver, [&] {
+            click(kRoot);
+            frm->tbDeleteNoteClick();
+        });
+        EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Do you wish to delete selected note and all the children notes?")));
+    }
+    EXPECT_EQ(treeShape(), QStringLiteral("Default{A,B}"));
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::No);
+        run(driver, [&] {
+            click(id('B'));
+            frm->tbDeleteNoteClick();
+        });
+    }
+    EXPECT_EQ(treeShape(), QStringLiteral("Default{A,B}"));
+    EXPECT_TRUE(QFileInfo::exists(noteFile(id('B'))));
+}
+
+TEST_F(NotebookCommands, RenamingToBlanksOrTheRootChangesNothing)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"), {{id('A'), kRoot, QStringLiteral("A"), {}, {}, {}}});
+    start();
+    const QString indexPath = userFolder() + QStringLiteral("/Default/Default.ntb");
+    const QByteArray before = testing_support::readFile(indexPath);
+    click(kRoot);
+    frm->tbRenameNoteClick(); // no dialog for the root
+    click(id('A'));
+    DialogDriver driver;
+    driver.type(QStringLiteral("  "));
+    run(driver, [&] { frm->tbRenameNoteClick(); });
+    // In place: a blank text is undone, a new text renames.
+    node(id('A'))->setText(0, QStringLiteral(" "));
+    EXPECT_EQ(node(id('A'))->text(0), QStringLiteral("A"));
+    node(kRoot)->setText(0, QStringLiteral("Root"));
+    EXPECT_EQ(node(kRoot)->text(0), QStringLiteral("Default"));
+    EXPECT_EQ(testing_support::readFile(indexPath), before);
+    node(id('A'))->setText(0, QStringLiteral("In place"));
+    EXPECT_EQ(frm->NoteBook->GetNoteName(id('A')), QStringLiteral("In place"));
+    EXPECT_TRUE(testing_support::readFile(indexPath).contains("Caption=\"In place\""));
+}
+
+TEST_F(NotebookCommands, ExpandingSortsTheDirectChildrenOnly)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{id('A'), kRoot, QStringLiteral("P"), {}, {}, {}},
+                  {id('B'), id('A'), QStringLiteral("c"), {}, {}, {}},
+                  {id('C'), id('A'), QStringLiteral("B"), {}, {}, {}},
+                  {id('D'), id('B'), QStringLiteral("z"), {}, {}, {}},
+                  {id('E'), id('B'), QStringLiteral("y"), {}, {}, {}},
+                  {id('F'), id('A'), QStringLiteral("a"), {}, {}, {}}});
+    start();
+    click(id('C'));
+    node(id('A'))->setExpanded(false);
+    node(id('A'))->setExpanded(true);
+    QTest::qWait(20);
+    EXPECT_EQ(treeShape(), QStringLiteral("Default{P{a,B,c{z,y}}}"));
+    EXPECT_EQ(frm->selectedNoteId(), id('C'));
+}
+
+TEST_F(NotebookCommands, F7InTheEditorAsksForANoteName)
+{
+    start();
+    click(kRoot);
+    frm->Editor->setFocus();
+    DialogDriver driver;
+    driver.cancel();
+    run(driver, [&] { QTest::keyClick(frm->Editor, Qt::Key_F7); });
+    ASSERT_EQ(driver.seen.size(), 1);
+    EXPECT_EQ(driver.seen.first(), QStringLiteral("New Note Creation: Input New Note Name"));
+}
+
+TEST_F(NotebookCommands, AddWithoutSelectionSaysSo)
+{
+    start();
+    frm->Tree->setCurrentItem(nullptr);
+    DialogDriver driver;
+    driver.press(QMessageBox::Ok);
+    run(driver, [&] { frm->tbAddNoteClick(); });
+    EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("You should select parent node before adding new note.")));
+}
+
+} // namespace
