@@ -126,6 +126,84 @@ bool Interpreter::truth(const Value& v) const
     return v.toBool();
 }
 
+Value* Interpreter::FrameArena::alloc(size_t n, size_t& savedChunk, size_t& savedUsed)
+{
+    savedChunk = chunk;
+    savedUsed = used;
+    if (chunks.empty() || used + n > sizes[chunk]) {
+        if (!chunks.empty())
+            ++chunk;
+        while (chunk < chunks.size() && sizes[chunk] < n)
+            ++chunk;
+        if (chunk >= chunks.size()) {
+            const size_t size = std::max<size_t>(n, 16384);
+            chunks.push_back(std::make_unique<Value[]>(size));
+            sizes.push_back(size);
+            chunk = chunks.size() - 1;
+        }
+        used = 0;
+    }
+    Value* frame = chunks[chunk].get() + used;
+    used += n;
+    return frame;
+}
+
+void Interpreter::FrameArena::release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed)
+{
+    for (size_t i = 0; i < n; ++i)
+        frame[i] = Value();
+    chunk = savedChunk;
+    used = savedUsed;
+}
+
+Value* Interpreter::slotOf(const Expr* e, const TypeRef*& type)
+{
+    if (e->kind == ExprKind::Local) {
+        Value& v = m_fp[e->slot];
+        type = m_function ? &m_function->slotTypes[static_cast<size_t>(e->slot)] : nullptr;
+        return v.isRef() ? v.refTarget() : &v;
+    }
+    if (e->kind == ExprKind::Global) {
+        type = &e->module->globalTypes[static_cast<size_t>(e->slot)];
+        return &e->module->globalValues[static_cast<size_t>(e->slot)];
+    }
+    return nullptr;
+}
+
+bool Interpreter::test(const Expr* e)
+{
+    if (e->kind == ExprKind::Binary && e->op >= Op::Eq && e->op <= Op::Ge) {
+        Value t1, t2;
+        const Expr* b = e->b.get();
+        if (b->kind == ExprKind::Literal || b->kind == ExprKind::Local || b->kind == ExprKind::Global) {
+            const Value& l = peek(e->a.get(), t1);
+            const Value& r = peek(b, t2);
+            if (l.isInt() && r.isInt()) {
+                const int64_t x = l.intValue(), y = r.intValue();
+                switch (e->op) {
+                case Op::Eq:
+                    return x == y;
+                case Op::Ne:
+                    return x != y;
+                case Op::Lt:
+                    return x < y;
+                case Op::Le:
+                    return x <= y;
+                case Op::Gt:
+                    return x > y;
+                default:
+                    return x >= y;
+                }
+            }
+            return truth(arith(e->op, l, r, e->jsStyle));
+        }
+    }
+    const Value v = eval(e);
+    if (v.isBool())
+        return v.boolValue();
+    return truth(v);
+}
+
 // ---- statements ---------------------------------------------------------------------------------
 
 Interpreter::Flow Interpreter::execBlock(const std::vector<StmtPtr>& stmts)
@@ -147,25 +225,71 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
     case StmtKind::Empty:
         return Flow::Normal;
     case StmtKind::ExprStmt:
+        if (s->a->kind == ExprKind::IncDec) {
+            const TypeRef* type = nullptr;
+            if (Value* slot = slotOf(s->a->a.get(), type); slot && slot->isInt()) {
+                slot->setInt(slot->intValue() + (s->a->op == Op::Add ? 1 : -1));
+                return Flow::Normal;
+            }
+        }
         eval(s->a.get());
         return Flow::Normal;
-    case StmtKind::Assign:
+    case StmtKind::Assign: {
+        const Expr* target = s->target.get();
+        const Expr* value = s->a.get();
+        if (target->kind == ExprKind::Local || target->kind == ExprKind::Global) {
+            const bool selfAppend = !s->compound && value->kind == ExprKind::Binary && value->a->kind == target->kind
+                                    && value->a->slot == target->slot && value->a->module == target->module
+                                    && (value->op == Op::Add || value->op == Op::JsAdd || value->op == Op::Concat);
+            if (s->compound || selfAppend) {
+                // S := S + X and S += X append in place when S holds a text
+                const Op op = s->compound ? s->op : value->op;
+                const Expr* rhs = s->compound ? value : value->b.get();
+                Value tmp;
+                const Value& r = peek(rhs, tmp);
+                const TypeRef* type = nullptr;
+                Value* slot = slotOf(target, type);
+                if (slot->isString() && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
+                    const QString add = r.isString() ? r.stringValue() : r.toString(op == Op::JsAdd);
+                    if (slot->stringValue().size() + static_cast<qint64>(add.size()) > (1 << 28))
+                        throw RunError(QStringLiteral("String too long"));
+                    slot->stringRef().append(add);
+                    return Flow::Normal;
+                }
+                Value result = arith(op, *slot, r, m_module->jsStyle);
+                slot = slotOf(target, type);
+                if (result.isInt() && slot->isInt())
+                    slot->setInt(result.intValue());
+                else
+                    store(*slot, result, type);
+                return Flow::Normal;
+            }
+            Value v = eval(value);
+            const TypeRef* type = nullptr;
+            Value* slot = slotOf(target, type);
+            if (v.isInt() && slot->isInt())
+                slot->setInt(v.intValue());
+            else
+                store(*slot, v, type);
+            return Flow::Normal;
+        }
         if (s->compound) {
-            const Value cur = eval(s->target.get());
-            assign(s->target.get(), arith(s->op, cur, eval(s->a.get()), m_module->jsStyle));
+            const Value cur = eval(target);
+            assign(target, arith(s->op, cur, eval(value), m_module->jsStyle));
         } else {
-            assign(s->target.get(), eval(s->a.get()));
+            assign(target, eval(value));
         }
         return Flow::Normal;
+    }
     case StmtKind::VarDecl:
         assign(s->target.get(), s->a ? eval(s->a.get()) : zeroValue(s->type));
         return Flow::Normal;
     case StmtKind::If:
-        if (truth(eval(s->a.get())))
+        if (test(s->a.get()))
             return exec(s->body.get());
         return s->elseBody ? exec(s->elseBody.get()) : Flow::Normal;
     case StmtKind::While:
-        while (truth(eval(s->a.get()))) {
+        while (test(s->a.get())) {
             const Flow f = exec(s->body.get());
             if (f == Flow::Break)
                 break;
@@ -183,7 +307,7 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
                 return f;
             checkStop();
             m_line = s->a->line;
-            const bool cond = truth(eval(s->a.get()));
+            const bool cond = test(s->a.get());
             if (s->flag ? cond : !cond)
                 break;
         }
@@ -194,7 +318,7 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         if (s->init)
             exec(s->init.get());
         for (;;) {
-            if (s->a && !truth(eval(s->a.get())))
+            if (s->a && !test(s->a.get()))
                 break;
             const Flow f = exec(s->body.get());
             if (f == Flow::Break)
@@ -281,7 +405,7 @@ Interpreter::Flow Interpreter::execFor(const Stmt* s)
         for (;;) {
             if (st >= 0 ? i > end : i < end)
                 break;
-            *var = Value(i);
+            var->setInt(i);
             const Flow f = exec(s->body.get());
             if (f == Flow::Break)
                 break;
@@ -498,11 +622,40 @@ Value Interpreter::eval(const Expr* e)
     case ExprKind::Binary:
         return binary(e);
     case ExprKind::Assign: {
+        const Expr* target = e->a.get();
+        if (target->kind == ExprKind::Local || target->kind == ExprKind::Global) {
+            Value tmp;
+            const Value& r = peek(e->b.get(), tmp);
+            const TypeRef* type = nullptr;
+            Value* slot = slotOf(target, type);
+            if (e->flag && slot->isString() && (r.isString() || (e->op == Op::JsAdd && !r.isEmpty()))
+                && (e->op == Op::Add || e->op == Op::JsAdd)) {
+                const QString add = r.isString() ? r.stringValue() : r.toString(true);
+                if (slot->stringValue().size() + static_cast<qint64>(add.size()) > (1 << 28))
+                    throw RunError(QStringLiteral("String too long"));
+                slot->stringRef().append(add);
+                return *slot;
+            }
+            Value v = e->flag ? arith(e->op, *slot, r, e->jsStyle) : r;
+            slot = slotOf(target, type);
+            if (v.isInt() && slot->isInt())
+                slot->setInt(v.intValue());
+            else
+                store(*slot, v, type);
+            return v;
+        }
         Value v = e->flag ? arith(e->op, eval(e->a.get()), eval(e->b.get()), e->jsStyle) : eval(e->b.get());
         assign(e->a.get(), v);
         return v;
     }
     case ExprKind::IncDec: {
+        const TypeRef* type = nullptr;
+        if (Value* slot = slotOf(e->a.get(), type); slot && slot->isInt()) {
+            const int64_t old = slot->intValue();
+            const int64_t next = e->op == Op::Add ? old + 1 : old - 1;
+            slot->setInt(next);
+            return Value(e->flag ? next : old);
+        }
         const Value cur = eval(e->a.get());
         const Value next = arith(e->op, cur, Value(int64_t(1)), false);
         assign(e->a.get(), next);
@@ -621,8 +774,15 @@ Value Interpreter::binary(const Expr* e)
         return truth(l) ? l : eval(e->b.get());
     }
     default: {
-        const Value l = eval(e->a.get());
-        return arith(e->op, l, eval(e->b.get()), e->jsStyle);
+        const Expr* b = e->b.get();
+        Value t1, t2;
+        if (b->kind == ExprKind::Literal || b->kind == ExprKind::Local || b->kind == ExprKind::Global) {
+            // the right side has no effects: both sides can be read in place
+            const Value& l = peek(e->a.get(), t1);
+            return arith(e->op, l, peek(b, t2), e->jsStyle);
+        }
+        t1 = eval(e->a.get());
+        return arith(e->op, t1, peek(b, t2), e->jsStyle);
     }
     }
 }
@@ -1245,7 +1405,15 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     checkStop();
     if (!fn->body)
         throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
-    std::vector<Value> frame(static_cast<size_t>(fn->slotCount));
+    size_t savedChunk = 0, savedUsed = 0;
+    const size_t slotCount = static_cast<size_t>(fn->slotCount);
+    Value* frame = m_arena.alloc(slotCount, savedChunk, savedUsed);
+    struct FrameGuard {
+        FrameArena& arena;
+        Value* frame;
+        size_t n, chunk, used;
+        ~FrameGuard() { arena.release(frame, n, chunk, used); }
+    } frameGuard{m_arena, frame, slotCount, savedChunk, savedUsed};
     const size_t nparams = fn->params.size();
     for (size_t i = 0; i < nparams; ++i) {
         const Param& p = fn->params[i];
@@ -1281,7 +1449,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     Function* const savedFunction = m_function;
     const int savedLine = m_line;
     enterCall();
-    m_fp = frame.data();
+    m_fp = frame;
     m_module = fn->module;
     m_function = fn;
     m_returnValue = Value();
@@ -1368,7 +1536,7 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     if (destructor) {
         if (!self.isObject() || !self.handle()->alive())
             throw RunError(QStringLiteral("Access to a freed object ('%1')").arg(m->sig.name));
-        if (!m_created.contains(target) && !Registry::instance().mayFree(self))
+        if (!createdHere(self) && !Registry::instance().mayFree(self))
             throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
     }
     CallContext ctx;
@@ -1397,7 +1565,7 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     }
     if (m->sig.kind == Signature::Kind::Constructor) {
         if (r.isObject())
-            m_created.insert(r.handle()->ptr);
+            m_created.insert(r.handle()->ptr, r.handle()->token);
         return r;
     }
     if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result))
@@ -1405,6 +1573,17 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     if (!m->sig.hasResult && m->convertArgs)
         return Value();
     return r;
+}
+
+bool Interpreter::createdHere(const Value& obj) const
+{
+    auto it = m_created.constFind(obj.handle()->ptr);
+    if (it == m_created.constEnd())
+        return false;
+    const std::weak_ptr<void>& mine = *it;
+    const std::weak_ptr<void>& theirs = obj.handle()->token;
+    // the same owner block, or both untracked
+    return !mine.owner_before(theirs) && !theirs.owner_before(mine);
 }
 
 Value Interpreter::construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args)

@@ -39,6 +39,25 @@ private:
     enum class Flow { Normal, Break, Continue, Return };
 
     Value eval(const Expr* e);
+    // A variable or constant is read where it lives; anything else is evaluated into tmp.
+    const Value& peek(const Expr* e, Value& tmp)
+    {
+        switch (e->kind) {
+        case ExprKind::Literal:
+            return e->literal;
+        case ExprKind::Local: {
+            const Value& v = m_fp[e->slot];
+            return v.isRef() ? *v.refTarget() : v;
+        }
+        case ExprKind::Global:
+            return e->module->globalValues[static_cast<size_t>(e->slot)];
+        default:
+            tmp = eval(e);
+            return tmp;
+        }
+    }
+    // The storage of a plain variable, or nullptr.
+    Value* slotOf(const Expr* e, const TypeRef*& type);
     Flow exec(const Stmt* s);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
     Flow execFor(const Stmt* s);
@@ -52,6 +71,8 @@ private:
     int compare(const Value& a, const Value& b, bool js, bool& comparable);
     bool equals(const Value& a, const Value& b, bool js, bool strict);
     bool truth(const Value& v) const;
+    // The truth of a condition; integer comparisons need no intermediate value.
+    bool test(const Expr* e);
 
     Value call(const Expr* e);
     Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0);
@@ -87,8 +108,19 @@ private:
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
     Value m_returnValue;
+    // Frames of script calls live in chunks that never move, so var parameters may point into them.
+    struct FrameArena {
+        std::vector<std::unique_ptr<Value[]>> chunks;
+        std::vector<size_t> sizes;
+        size_t chunk = 0, used = 0;
+        Value* alloc(size_t n, size_t& savedChunk, size_t& savedUsed);
+        void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed);
+    } m_arena;
     std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
-    QSet<void*> m_created;            // objects this run created: only those may be freed
+    // Objects this run created (with their lifetime tokens, so a new object at a reused address is not
+    // mistaken for one of them): only those, and what the host's free policy allows, may be freed.
+    QHash<void*, std::weak_ptr<void>> m_created;
+    bool createdHere(const Value& obj) const;
 };
 
 } // namespace script

@@ -77,6 +77,17 @@ public:
     bool isClass() const { return m_kind == ValueKind::Class; }
     bool isRef() const { return m_kind == ValueKind::Ref; }
 
+    // Stores an integer in place (cheaper than assigning a new value when this one holds no text or object).
+    void setInt(int64_t i)
+    {
+        if (m_kind != ValueKind::Int && (m_kind == ValueKind::String || m_heap)) {
+            *this = Value(i);
+            return;
+        }
+        m_kind = ValueKind::Int;
+        m_u.i = i;
+    }
+
     // Raw access; the caller has checked the kind.
     bool boolValue() const { return m_u.b; }
     int64_t intValue() const { return m_u.i; }
