@@ -275,3 +275,18 @@ TEST_F(NoteBookArchive, ADamagedArchiveIsNeverPackedOver)
     nb->Close();
     EXPECT_EQ(readFile(archive()), QByteArray("MSCF this is not a cabinet"));
 }
+
+// A notebook opened from outside the data folder is packed in place, beside its own folder.
+TEST_F(NoteBookArchive, NotebookOutsideTheDataFolderIsPackedInPlace)
+{
+    const QString elsewhere = m_dir.file(QStringLiteral("elsewhere/Out/Out.ntb"));
+    nb->NewNotebook(elsewhere);
+    nb->Save(false);
+    nb->Close();
+    EXPECT_TRUE(QFileInfo::exists(m_dir.file(QStringLiteral("elsewhere/Out.vrk"))));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("elsewhere/Out"))));
+    EXPECT_TRUE(notesEntries().isEmpty());
+    nb->setFileName(elsewhere);
+    ASSERT_TRUE(nb->Load(true));
+    EXPECT_EQ(nb->NoteCollection()->at(0)->Caption, QStringLiteral("Out"));
+}

@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "core/notebook/IndexFile.h"
+#include "TestConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -355,4 +356,25 @@ TEST_F(NoteBookIndex, TagAssignMergesWithoutCopying)
     EXPECT_EQ(child.at(2)->NoteId, QStringLiteral("C"));
     EXPECT_TRUE(child.TagExists(QStringLiteral("HOME")));
     EXPECT_EQ(child.GetTag(QStringLiteral("nothing")), nullptr);
+}
+
+// An index as the Windows program wrote it: CR LF lines, a date of another locale, a locked note.
+TEST_F(NoteBookIndex, IndexWrittenOnWindowsLoads)
+{
+    nb->setFileName(notes(QStringLiteral("Reise/Reise.ntb")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARDELLE_TEST_DATA_DIR "/notebook/Reise.ntb"), nb->FileName()));
+    ASSERT_TRUE(nb->Load(false));
+    ASSERT_EQ(nb->NoteCollection()->Count(), 2);
+    const TNote* root = nb->NoteCollection()->at(0);
+    EXPECT_EQ(root->CreationTime, QDateTime(QDate(2026, 12, 12), QTime(13, 23, 44)));
+    const TNote* n = nb->NoteCollection()->at(1);
+    EXPECT_EQ(n->Caption, QStringLiteral("K\u00e4se & Wein"));
+    EXPECT_TRUE(n->Locked);
+    EXPECT_EQ(n->CreationTime, QDateTime(QDate(2026, 1, 3), QTime(0, 0)));
+    EXPECT_EQ(n->PasswordHash, QStringLiteral("+Uz5bHkQPDzK0Q0wjAKh23O5huLEiWLpbs0wXguA7xs="));
+    ASSERT_EQ(n->TagCollection.Count(), 1);
+    EXPECT_EQ(n->TagCollection.at(0)->DefaultValue, QStringLiteral("1"));
+    ASSERT_EQ(n->LinkCollection.Count(), 1);
+    EXPECT_EQ(n->LinkCollection.at(0)->ChildId, QStringLiteral("0"));
+    EXPECT_EQ(NodeImage(nb->GetNode(n->ID)), niLocked);
 }
