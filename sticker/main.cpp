@@ -9,7 +9,7 @@
 int main(int argc, char* argv[])
 {
     // Staying on top, the place and leaving the task bar need X11 (XWayland under Wayland).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellory"));

@@ -1,7 +1,10 @@
 // Vardelle's own sticker: snoozing once, recurring and deleted reminders, the temporary sticker and New Sticker.
+#include "app/Main.h"
 #include "app/ReminderSticker.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
 #include "core/reminders/ReminderActions.h"
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
@@ -9,13 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -262,6 +268,35 @@ TEST_F(ReminderStickerTest, WithoutPelloryNewStickerAndShowTextOpenWindows)
             captions << s->lblCaption->text();
     captions.sort();
     EXPECT_EQ(captions, QStringList({QStringLiteral("Due"), QStringLiteral("Temporary sticker")}));
+}
+
+TEST_F(ReminderStickerTest, TheTrayCommandOpensAStickerAndClosingItKeepsTheProgram)
+{
+    core::setProgramFolder(m_dir.path());
+    core::startCore();
+    {
+        auto& services = core::reminders::reminderServices();
+        services.programFolder = [this] { return m_dir.path(); };
+        TfrmMain frm;
+        QAction* command = frm.findChild<QAction*>(QStringLiteral("mnuNewSticker"));
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+        QPointer<TfrmReminder> sticker;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TfrmReminder*>(w))
+                sticker = s;
+        ASSERT_FALSE(sticker.isNull());
+        EXPECT_EQ(sticker->lblCaption->text(), QStringLiteral("Temporary sticker"));
+        // Even where closing the last window ends a program, closing the sticker does not.
+        const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(true);
+        QTimer::singleShot(0, sticker, [&] { sticker->SpeedButton1->click(); });
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(42); });
+        EXPECT_EQ(QApplication::exec(), 42) << "closing the last sticker ended the event loop";
+        QApplication::setQuitOnLastWindowClosed(quitOnLast);
+        EXPECT_TRUE(closed(sticker));
+    }
+    core::finishCore();
 }
 
 } // namespace

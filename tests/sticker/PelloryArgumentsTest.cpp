@@ -130,6 +130,9 @@ TEST_P(PelloryArguments, ShowsWhatTheCommandLineAndFileSay)
     EXPECT_EQ(w.palette().color(QPalette::Window), sticker::colorFromNumber(c.color, QApplication::palette()));
     if (c.content) {
         EXPECT_EQ(dir.read(QStringLiteral("Notes/Reminders.xml")), *c.content) << "the reminders file is only read";
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Notes"))).entryList(QDir::Files),
+                  QStringList({QStringLiteral("Reminders.xml")}))
+            << "nothing is written beside it either";
     }
 }
 
@@ -211,6 +214,30 @@ TEST_F(PelloryTextFile, AFileNamedLikeTheSwitchIsShownAfterTheReminder)
     EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("from the file"));
     EXPECT_EQ(w.colorNumber(), 0x0000FFFF) << "the reminder was read first";
     EXPECT_EQ(w.DateLabel->text(), core::dateTimeToText(QDateTime(QDate(2025, 1, 5), QTime(9, 30))));
+}
+
+TEST(PelloryReminderFile, EveryPartlyWrittenFileGivesAnEmptyStickerOrTheWholeReminder)
+{
+    TempDir dir;
+    const QByteArray whole =
+        file(reminder(kId.toLatin1(), "Dentist", "65535", "Bring the card&#xd;&#xa;and the letter"));
+    const QString path = dir.file(QStringLiteral("Reminders.xml"));
+    for (int n = 0; n <= whole.size(); ++n) {
+        testing_support::writeFile(path, whole.left(n));
+        pellory::TfrmReminder w;
+        w.SetReminderID(kId);
+        w.SetRemindersFile(path);
+        const bool found = w.LoadReminder();
+        if (found) {
+            EXPECT_GE(n, whole.size() - 1) << "a cut file was taken for whole at " << n;
+            EXPECT_EQ(w.lblCaption->text(), QStringLiteral("Dentist"));
+            EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("Bring the card\nand the letter"));
+        } else {
+            EXPECT_EQ(w.lblCaption->text(), QString()) << n;
+            EXPECT_EQ(w.Memo1->toPlainText(), QString()) << n;
+            EXPECT_EQ(w.colorNumber(), sticker::clInfoBk) << n;
+        }
+    }
 }
 
 } // namespace
