@@ -183,6 +183,8 @@ void TReminderCollection::checkOne(TReminder& r, const QDateTime& from, const QD
     }
     case rtHoliday:
     case rtBirthday: {
+        if (!r.NextTime.date().isValid())
+            return;
         // A day that passed while nobody watched is not run late: the next year's is due.
         if (r.NextTime.date() < from.date())
             rollAnnual(r, from.date());

@@ -26,7 +26,8 @@ bool hasLineBreak(const QString& s)
 void refuseLineBreak(const QString& field, const QString& value)
 {
     if (hasLineBreak(value))
-        throw core::Error(QStringLiteral("The reminder mail's %1 holds a line break; the mail is not sent.").arg(field));
+        throw core::Error(
+            QStringLiteral("The reminder mail's %1 holds a line break; the mail is not sent.").arg(field));
 }
 
 bool isAscii(const QString& s)
@@ -194,7 +195,8 @@ void sendMailMessage(const MailMessage& m)
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         const QString reason = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw core::Error(QStringLiteral("Can't send the reminder mail to %1 through %2: %3").arg(m.to, m.host, reason));
+        throw core::Error(
+            QStringLiteral("Can't send the reminder mail to %1 through %2: %3").arg(m.to, m.host, reason));
     }
 }
 

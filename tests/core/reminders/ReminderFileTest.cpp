@@ -129,7 +129,8 @@ TEST_F(ReminderFile, WrittenLayoutIsTheOnePelloryReads)
     c.Save();
     const QByteArray text = dir.read("Reminders.xml");
 
-    EXPECT_TRUE(text.startsWith("<RemindersList>\n  <Reminders>\n    <Reminder ID=\"0123456789ABCDEF")) << text.constData();
+    EXPECT_TRUE(text.startsWith("<RemindersList>\n  <Reminders>\n    <Reminder ID=\"0123456789ABCDEF"))
+        << text.constData();
     EXPECT_FALSE(text.contains("<?xml"));
     // The multi-line text stays inside its attribute as character references.
     EXPECT_FALSE(text.contains("L1\nL2"));
@@ -300,7 +301,8 @@ TEST_F(ReminderFile, UnreadableNumberFailsTheLoadAndKeepsWhatIsInMemory)
     TReminderCollection c;
     c.SetFileName(file());
     c.CreateReminder()->Caption = QStringLiteral("in memory");
-    dir.write("Reminders.xml", "<RemindersList><Reminders><Reminder ID=\"A\" Color=\"red\"/></Reminders></RemindersList>");
+    dir.write("Reminders.xml",
+              "<RemindersList><Reminders><Reminder ID=\"A\" Color=\"red\"/></Reminders></RemindersList>");
     QString error;
     EXPECT_FALSE(c.Load(&error));
     EXPECT_TRUE(error.contains(":1: \"Color\"")) << error.toStdString();

@@ -189,7 +189,8 @@ TEST_F(ReminderMail, NonAsciiSubjectIsEncoded)
     server.collect();
     ASSERT_EQ(server.messages.size(), 1);
     const QString data = server.messages.first().value("data").toString();
-    const QString subject = data.mid(data.indexOf("Subject: ") + 9, data.indexOf("\r\nX-Mailer") - data.indexOf("Subject: ") - 9);
+    const qsizetype from = data.indexOf("Subject: ") + 9;
+    const QString subject = data.mid(from, data.indexOf("\r\nX-Mailer") - from);
     QByteArray decoded;
     for (QString word : subject.split("\r\n ")) {
         ASSERT_TRUE(word.startsWith("=?UTF-8?B?") && word.endsWith("?=")) << word.toStdString();

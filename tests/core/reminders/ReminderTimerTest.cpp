@@ -64,6 +64,15 @@ TEST_F(ReminderTimer, TicksEveryMinuteFromCreation)
     EXPECT_EQ(c.timer().interval(), 60000);
 }
 
+TEST_F(ReminderTimer, TheTimersTickChecksTheReminders)
+{
+    TReminderCollection c;
+    add(c, "due", rtOnce, at(2025, 6, 3, 9, 0));
+    clock.set(at(2025, 6, 3, 9, 0, 30));
+    ASSERT_TRUE(QMetaObject::invokeMethod(const_cast<QTimer*>(&c.timer()), "timeout"));
+    EXPECT_EQ(shown, QStringList({"due 06-03 09:00"}));
+}
+
 TEST_F(ReminderTimer, LateTickStillRunsTheSkippedMinute)
 {
     TReminderCollection c;
