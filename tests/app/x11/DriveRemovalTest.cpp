@@ -44,4 +44,34 @@ TEST(DriveRemoval, YesEndsTheProgramAndWritesNothing)
     QDir().rename(moved, folder.path()); // so that the test's folder is cleaned up
 }
 
+// "No" keeps the program running with one question at a time; with its folder gone, later saves
+// (the session's end included) write nothing.
+TEST(DriveRemoval, NoKeepsRunningAndLaterSavesWriteNothing)
+{
+    ProgramFolder folder;
+    auto p = folder.start(QStringLiteral("Vardelle"));
+    ASSERT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Temp")); }));
+    QThread::msleep(500);
+    const QString moved = folder.path() + QStringLiteral("-moved");
+    ASSERT_TRUE(QDir().rename(folder.path(), moved));
+    const QByteArray logText = readFile(moved + QStringLiteral("/Vardelle.log"));
+
+    QStringList boxes;
+    ASSERT_TRUE(waitUntil([&] { return !(boxes = findWindows(QStringLiteral("^Confirm$"))).isEmpty(); }, 8000));
+    QThread::msleep(2500); // the watch ticks on while the question is open
+    EXPECT_EQ(findWindows(QStringLiteral("^Confirm$")).size(), 1) << "questions stacked up";
+    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.first(),
+                                    QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([] { return findWindows(QStringLiteral("^Confirm$")).isEmpty(); }, 5000));
+    QThread::msleep(2500);
+    EXPECT_EQ(p->state(), QProcess::Running) << "No ended the program";
+    EXPECT_TRUE(findWindows(QStringLiteral("^Confirm$")).isEmpty()) << "asked again without a new trigger";
+    EXPECT_TRUE(terminateAndWait(*p));
+
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/Vardelle.ini")));
+    EXPECT_EQ(readFile(moved + QStringLiteral("/Vardelle.log")), logText);
+    EXPECT_FALSE(QFileInfo::exists(folder.path()));
+    QDir().rename(moved, folder.path());
+}
+
 } // namespace
