@@ -1,0 +1,167 @@
+// Start-up with a large default notebook: from creating the main window to the first note shown in
+// the editor, beside loading the same packed notebook through the core alone (unpack, index, tree),
+// and selecting a note in the tree once the program runs.
+#include "app/Main.h"
+#include "app/NoteEditor.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/notebook/TNoteBook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+// One packed notebook per size, "Default.vrk": notes with an RTF body of about 1 KB, a tree a few
+// levels deep, and the last note's identifier as the note shown at start.
+struct Generated {
+    QTemporaryDir dir;
+    QString archive;
+    QString lastNote;
+    QStringList ids;
+};
+
+Generated& notebookOf(int notes)
+{
+    static std::map<int, std::unique_ptr<Generated>> cache;
+    auto& slot = cache[notes];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Generated>();
+    Generated& g = *slot;
+    const QString userFolder = g.dir.path() + QStringLiteral("/Notes");
+    QDir().mkpath(userFolder);
+    TNoteBook nb;
+    nb.NewNotebook(userFolder + QStringLiteral("/Default/Default.ntb"));
+    QByteArray filler;
+    for (int i = 0; filler.size() < 1000; ++i)
+        filler += "\\par Line " + QByteArray::number(i) + " of a note with some words in it, \\b bold\\b0  and plain. ";
+    QString parent = QStringLiteral("0");
+    for (int i = 0; i < notes; ++i) {
+        if (i % 10 == 0)
+            parent = QStringLiteral("0");
+        TNote* note = nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
+        note->CreationTime = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, i % 60));
+        note->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QStringLiteral("new"));
+        QFile body(nb.GetFilePath(note->ID));
+        body.open(QIODevice::WriteOnly);
+        body.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Note " + QByteArray::number(i) + filler + "}");
+        g.ids << note->ID;
+        parent = note->ID;
+    }
+    g.lastNote = g.ids.last();
+    nb.Save(true); // packed, as a closed default notebook is
+    g.archive = userFolder + QStringLiteral("/Default.vrk");
+    return g;
+}
+
+// A fresh program folder holding only the packed notebook (and the settings naming its last note).
+std::unique_ptr<QTemporaryDir> freshProgramFolder(const Generated& g)
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    QDir().mkpath(dir->path() + QStringLiteral("/Notes"));
+    QFile::copy(g.archive, dir->path() + QStringLiteral("/Notes/Default.vrk"));
+    QFile ini(dir->path() + QStringLiteral("/Vardelle.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Notebook]\r\nDefault=Default\r\nLastNote=" + g.lastNote.toLatin1() + "\r\n");
+    return dir;
+}
+
+void BM_CoreLoad(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = freshProgramFolder(g);
+        UserFolder = dir->path() + QStringLiteral("/Notes");
+        state.ResumeTiming();
+        QTreeWidget tree;
+        TNoteBook nb;
+        nb.Tree = &tree;
+        nb.setFileName(UserFolder + QStringLiteral("/Default/Default.ntb"));
+        if (!nb.Load(true))
+            state.SkipWithError("load failed");
+        nb.GoToNote(g.lastNote);
+        state.PauseTiming();
+        dir.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ProgramStartToFirstNote(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = freshProgramFolder(g);
+        core::setProgramFolder(dir->path());
+        state.ResumeTiming();
+        {
+            TfrmMain frm;
+            frm.askUncleanExit = [] { return true; };
+            frm.FormCreate({});
+            frm.show();
+            QApplication::processEvents();
+            if (frm.selectedNoteId() != g.lastNote || !frm.Editor->toPlainText().startsWith(QStringLiteral("Note ")))
+                state.SkipWithError("the last note is not shown");
+            state.PauseTiming();
+            CloseWithoutSaving = true; // the folder is thrown away: nothing needs writing
+        }
+        CloseWithoutSaving = false;
+        dir.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// Selecting notes one after another in the running program: each opens its note in the editor.
+void BM_SelectNote(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    auto dir = freshProgramFolder(g);
+    core::setProgramFolder(dir->path());
+    TfrmMain frm;
+    frm.askUncleanExit = [] { return true; };
+    frm.FormCreate({});
+    frm.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        frm.NoteBook->GoToNote(g.ids.at((i * 7919) % g.ids.size()));
+        ++i;
+    }
+    if (frm.Editor->toPlainText().isEmpty())
+        state.SkipWithError("no note shown");
+    CloseWithoutSaving = true;
+    state.SetComplexityN(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_CoreLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProgramStartToFirstNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    core::startCore();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    core::finishCore();
+    return 0;
+}
