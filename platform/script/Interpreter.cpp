@@ -1225,7 +1225,7 @@ Value Interpreter::getIndexed(const Expr* e, const Expr* base, const std::vector
             if (p && !p->sig.params.empty()) {
                 if (!p->getter)
                     throw RunError(QStringLiteral("Property '%1' cannot be read").arg(base->name));
-                if (args.size() != p->sig.params.size())
+                if (args.size() != p->sig.params.size() || args.size() > 4)
                     throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(base->name));
                 Value temps[4];
                 Value* argv[4];
@@ -1428,7 +1428,11 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
                     frame[i] = eval(args[i].get());
             } else {
                 Value v = eval(args[i].get());
-                if (isSimple(p.type) && !v.isNil())
+                if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN
+                     && v.intValue() <= INT32_MAX)
+                    || (p.type.kind == TypeRef::Kind::String && v.isString()))
+                    frame[i] = std::move(v);
+                else if (isSimple(p.type) && !v.isNil())
                     frame[i] = convertTo(v, p.type);
                 else
                     frame[i] = v.deepCopy();

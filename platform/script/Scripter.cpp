@@ -6,31 +6,36 @@
 #include "Interpreter.h"
 #include "Resolver.h"
 
-#include <QTimeZone>
+#include <cmath>
 
 namespace script {
 
 namespace {
-const QDateTime& epoch()
+const QDate& epoch()
 {
-    static const QDateTime e(QDate(1899, 12, 30), QTime(0, 0));
+    static const QDate e(1899, 12, 30);
     return e;
 }
 } // namespace
 
+// Calendar days and the time of day, free of time zones and daylight saving.
 double toDateTimeValue(const QDateTime& dt)
 {
-    const QDateTime local(dt.date(), dt.time());
-    const qint64 ms = epoch().msecsTo(local);
-    return static_cast<double>(ms) / 86'400'000.0;
+    return static_cast<double>(epoch().daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86'400'000.0;
 }
 
 QDateTime fromDateTimeValue(double value)
 {
     if (!std::isfinite(value) || value < -700000 || value > 3000000)
         return QDateTime();
-    const qint64 ms = static_cast<qint64>(std::llround(value * 86'400'000.0));
-    return epoch().addMSecs(ms);
+    const double days = std::floor(value);
+    qint64 ms = std::llround((value - days) * 86'400'000.0);
+    qint64 whole = static_cast<qint64>(days);
+    if (ms >= 86'400'000) {
+        ms -= 86'400'000;
+        ++whole;
+    }
+    return QDateTime(epoch().addDays(whole), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 Scripter::Scripter() = default;

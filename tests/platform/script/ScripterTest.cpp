@@ -206,3 +206,35 @@ TEST(Scripter, Win32IsDefinedForPascalAndC)
     ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
     EXPECT_EQ(r.printed, (QStringList{QStringLiteral("c"), QStringLiteral("win")}));
 }
+
+TEST(Scripter, DatesUseTheHostsClockAndTexts)
+{
+    Session r;
+    r.s.setClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+    r.module(QStringLiteral("m"), QStringLiteral("paxBasic"),
+             QStringLiteral("print DateTimeToStr(Now)\nprint DateTimeToStr(Date)\n"
+                            "print DateTimeToStr(StrToDateTime(\"2020-01-02 03:04:05\") + 1)\n"
+                            "print Trunc(EncodeDate(2026, 3, 4) - EncodeDate(2026, 1, 1))"));
+    ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+    EXPECT_EQ(r.printed, (QStringList{QStringLiteral("2026-03-04 05:06:07"), QStringLiteral("2026-03-04"),
+                                      QStringLiteral("2020-01-03 03:04:05"), QStringLiteral("62")}));
+    // The host can plug in its own date text.
+    r.s.setDateTimeText([](const QDateTime& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); },
+                        [](const QString& t) { return QDateTime(QDate::fromString(t, QStringLiteral("dd.MM.yyyy")), QTime(0, 0)); });
+    r.s.reset();
+    r.printed.clear();
+    r.module(QStringLiteral("m"), QStringLiteral("paxJavaScript"), QStringLiteral("print(DateTimeToStr(StrToDateTime('31.12.1899')));"));
+    ASSERT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+    EXPECT_EQ(r.printed, QStringList{QStringLiteral("31.12.1899")});
+}
+
+TEST(Scripter, MessagesGoToTheMessageSink)
+{
+    Session r;
+    QStringList messages;
+    r.s.setMessageSink([&](const QString& t) { messages << t; });
+    r.module(QStringLiteral("m"), QStringLiteral("paxPascal"), QStringLiteral("begin ShowMessage('hi ' + BoolToStr(True)); end."));
+    ASSERT_TRUE(r.s.run());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("hi True")});
+    EXPECT_TRUE(r.printed.isEmpty());
+}
