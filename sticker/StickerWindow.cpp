@@ -96,6 +96,11 @@ TStickerWindow::TStickerWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
     setAutoFillBackground(true);
+    // A small font, so that the bottom line fits the narrow window.
+    QFont small = font();
+    if (small.pointSizeF() > 8)
+        small.setPointSizeF(8);
+    setFont(small);
 
     DateLabel = new QLabel(this);
     DateLabel->setGeometry(6, 4, 200, 16);
@@ -119,20 +124,29 @@ TStickerWindow::TStickerWindow(QWidget* parent)
 
     Memo1 = new sticker::StickerMemo(this);
     Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setGeometry(5, 40, 238, 161);
 
+    // The bottom line: "Remind me in" [minutes] "min" on the left, "Transparent" on the right.
     Label1 = new sticker::LinkLabel(QStringLiteral("Remind me in"), this);
-    Label1->setGeometry(6, 207, 76, 18);
     seMin = new QSpinBox(this);
     seMin->setRange(1, kMaxMinutes);
     seMin->setValue(5);
-    seMin->setGeometry(84, 205, 62, 22);
     Label2 = new QLabel(QStringLiteral("min"), this);
-    Label2->setGeometry(150, 207, 24, 18);
-
     Label3 = new sticker::LinkLabel(QStringLiteral("Transparent"), this);
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label3->setGeometry(kWidth - 76, 207, 70, 18);
+    const QFontMetrics fm(Label1->font());
+    const int line = 207;
+    int x = 6;
+    Label1->setGeometry(x, line, fm.horizontalAdvance(Label1->text()) + 2, 18);
+    x += Label1->width() + 3;
+    seMin->setGeometry(x, line - 2, 54, 22);
+    x += seMin->width() + 3;
+    Label2->setGeometry(x, line, fm.horizontalAdvance(Label2->text()) + 2, 18);
+    const int fadeWidth = std::max(fm.horizontalAdvance(QStringLiteral("Make Visible")),
+                                   fm.horizontalAdvance(QStringLiteral("Transparent"))) + 2;
+    Label3->setGeometry(kWidth - 6 - fadeWidth, line, fadeWidth, 18);
 
     Timer = new QTimer(this);
     Timer->setSingleShot(true);
