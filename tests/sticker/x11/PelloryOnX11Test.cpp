@@ -138,6 +138,27 @@ TEST_F(PelloryProgram, SaveWritesTheReminderTextLines)
     EXPECT_EQ(m_folder.read(QStringLiteral("Notes/Reminders.xml")), remindersFile()) << "only read, never written";
 }
 
+TEST_F(PelloryProgram, AScratchStickerTakesTypedTextAndSavesIt)
+{
+    const QString w = startSticker({});
+    ASSERT_FALSE(w.isEmpty());
+    clickAt(w, 100, 100); // into the text
+    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                                     QStringLiteral("call Anna")});
+    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                                     QStringLiteral("buy milk")});
+    clickAt(w, 248 - 20, 29); // "Save"
+    QStringList dialogs;
+    ASSERT_TRUE(waitUntil([&] { return !(dialogs = visibleWindows(QStringLiteral("^Save As"))).isEmpty(); }, 10000));
+    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogs.first()});
+    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                                     m_folder.file(QStringLiteral("scratch.txt"))});
+    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitUntil([&] { return m_folder.exists(QStringLiteral("scratch.txt")); }, 10000));
+    EXPECT_EQ(m_folder.read(QStringLiteral("scratch.txt")), QByteArray("call Anna\nbuy milk\n"));
+}
+
 TEST_F(PelloryProgram, CloseEndsTheProgramAndSeveralStickersAreSeparate)
 {
     m_folder.write(QStringLiteral("note.txt"), "first line\nsecond line\n");
