@@ -75,6 +75,7 @@ void TNoteBook::FillTree(QTreeWidgetItem* Node)
     // Depth first, children in collection order. Every identifier gets at most one node, so
     // duplicate identifiers or a cycle of parents cannot make the walk endless.
     QSet<QString> placed;
+    placed.reserve(m_notes.Count() + 1);
     placed.insert(NodeData(top).ID);
     struct Frame {
         QTreeWidgetItem* item;

@@ -2,6 +2,7 @@
 #include "NotebookFixture.h"
 
 #include "core/notebook/CabArchive.h"
+#include "TestConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -289,4 +290,35 @@ TEST_F(NoteBookArchive, NotebookOutsideTheDataFolderIsPackedInPlace)
     nb->setFileName(elsewhere);
     ASSERT_TRUE(nb->Load(true));
     EXPECT_EQ(nb->NoteCollection()->at(0)->Caption, QStringLiteral("Out"));
+}
+
+// Cabinets of the Windows program may be LZX-compressed.
+TEST_F(NoteBookArchive, LzxCabinetLoads)
+{
+    const QString cab = notes(QStringLiteral("Lzx.vrk"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARDELLE_TEST_DATA_DIR "/notebook/Lzx.vrk"), cab));
+    const core::cab::ReadResult read = core::cab::readCabinet(cab);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.folderCompressions, std::vector<int>({3}));
+    nb->setFileName(notes(QStringLiteral("Lzx/Lzx.ntb")));
+    ASSERT_TRUE(nb->Load(true));
+    ASSERT_EQ(nb->NoteCollection()->Count(), 2);
+    EXPECT_EQ(nb->NoteCollection()->at(1)->Caption, QStringLiteral("Packed with LZX"));
+    EXPECT_EQ(readFile(nb->GetFilePath(QStringLiteral("N1"))), QByteArray("{\\rtf1\\ansi LZX body}"));
+}
+
+// Packing leaves out links and keeps hidden files.
+TEST_F(NoteBookArchive, PackingSkipsLinksAndKeepsHiddenFiles)
+{
+    makeWork();
+    writeFile(m_dir.file(QStringLiteral("secret.txt")), "outside");
+    QFile::link(m_dir.file(QStringLiteral("secret.txt")), folder() + QStringLiteral("/link.note"));
+    writeFile(folder() + QStringLiteral("/.hidden"), "h");
+    const QString idA = a->ID, idB = b->ID;
+    nb->Close();
+    QStringList expected = {QStringLiteral("Work.ntb"), idA + QStringLiteral(".note"), idB + QStringLiteral(".note"),
+                            QStringLiteral(".hidden")};
+    expected.sort();
+    EXPECT_EQ(cabextractNames(archive()), expected);
+    EXPECT_EQ(readFile(m_dir.file(QStringLiteral("secret.txt"))), QByteArray("outside"));
 }
