@@ -173,7 +173,7 @@ Value* Interpreter::slotOf(const Expr* e, const TypeRef*& type)
 bool Interpreter::test(const Expr* e)
 {
     if (e->kind == ExprKind::Binary && e->op >= Op::Eq && e->op <= Op::Ge) {
-        Value t1, t2;
+        std::optional<Value> t1, t2;
         const Expr* b = e->b.get();
         if (b->kind == ExprKind::Literal || b->kind == ExprKind::Local || b->kind == ExprKind::Global) {
             const Value& l = peek(e->a.get(), t1);
@@ -245,10 +245,16 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
                 // S := S + X and S += X append in place when S holds a text
                 const Op op = s->compound ? s->op : value->op;
                 const Expr* rhs = s->compound ? value : value->b.get();
-                Value tmp;
+                std::optional<Value> tmp;
                 const Value& r = peek(rhs, tmp);
                 const TypeRef* type = nullptr;
                 Value* slot = slotOf(target, type);
+                if (slot->isInt() && r.isInt() && (op == Op::Add || op == Op::JsAdd || op == Op::Sub)) {
+                    const uint64_t a = static_cast<uint64_t>(slot->intValue());
+                    const uint64_t b = static_cast<uint64_t>(r.intValue());
+                    slot->setInt(static_cast<int64_t>(op == Op::Sub ? a - b : a + b));
+                    return Flow::Normal;
+                }
                 if (slot->isString() && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
                     const QString add = r.isString() ? r.stringValue() : r.toString(op == Op::JsAdd);
                     if (slot->stringValue().size() + static_cast<qint64>(add.size()) > (1 << 28))
@@ -624,7 +630,7 @@ Value Interpreter::eval(const Expr* e)
     case ExprKind::Assign: {
         const Expr* target = e->a.get();
         if (target->kind == ExprKind::Local || target->kind == ExprKind::Global) {
-            Value tmp;
+            std::optional<Value> tmp;
             const Value& r = peek(e->b.get(), tmp);
             const TypeRef* type = nullptr;
             Value* slot = slotOf(target, type);
@@ -635,6 +641,12 @@ Value Interpreter::eval(const Expr* e)
                     throw RunError(QStringLiteral("String too long"));
                 slot->stringRef().append(add);
                 return *slot;
+            }
+            if (e->flag && slot->isInt() && r.isInt() && (e->op == Op::Add || e->op == Op::JsAdd || e->op == Op::Sub)) {
+                const uint64_t a = static_cast<uint64_t>(slot->intValue());
+                const uint64_t b = static_cast<uint64_t>(r.intValue());
+                slot->setInt(static_cast<int64_t>(e->op == Op::Sub ? a - b : a + b));
+                return Value(slot->intValue());
             }
             Value v = e->flag ? arith(e->op, *slot, r, e->jsStyle) : r;
             slot = slotOf(target, type);
@@ -775,14 +787,14 @@ Value Interpreter::binary(const Expr* e)
     }
     default: {
         const Expr* b = e->b.get();
-        Value t1, t2;
+        std::optional<Value> t1, t2;
         if (b->kind == ExprKind::Literal || b->kind == ExprKind::Local || b->kind == ExprKind::Global) {
             // the right side has no effects: both sides can be read in place
             const Value& l = peek(e->a.get(), t1);
             return arith(e->op, l, peek(b, t2), e->jsStyle);
         }
-        t1 = eval(e->a.get());
-        return arith(e->op, t1, peek(b, t2), e->jsStyle);
+        const Value l = eval(e->a.get());
+        return arith(e->op, l, peek(b, t2), e->jsStyle);
     }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace script {
 
@@ -40,7 +41,7 @@ private:
 
     Value eval(const Expr* e);
     // A variable or constant is read where it lives; anything else is evaluated into tmp.
-    const Value& peek(const Expr* e, Value& tmp)
+    const Value& peek(const Expr* e, std::optional<Value>& tmp)
     {
         switch (e->kind) {
         case ExprKind::Literal:
@@ -52,8 +53,8 @@ private:
         case ExprKind::Global:
             return e->module->globalValues[static_cast<size_t>(e->slot)];
         default:
-            tmp = eval(e);
-            return tmp;
+            tmp.emplace(eval(e));
+            return *tmp;
         }
     }
     // The storage of a plain variable, or nullptr.
