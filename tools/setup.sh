@@ -12,6 +12,7 @@ packages=(
     libxcb1-dev libxcb-keysyms1-dev
     # run
     qt6-qpa-plugins qt6-image-formats-plugins fonts-dejavu-core
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip openbox x11-utils

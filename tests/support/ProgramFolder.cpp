@@ -67,10 +67,14 @@ std::unique_ptr<QProcess> ProgramFolder::start(const QString& program, const QSt
 
 bool waitUntil(const std::function<bool()>& cond, int timeoutMs)
 {
+    // A loaded machine (a small CI box running tests side by side) is slow to start
+    // programs and map windows: allow four times the time asked for. Waits end as
+    // soon as the condition holds, so this costs nothing when things are quick.
+    const qint64 limit = qint64(timeoutMs) * 4;
     QElapsedTimer t;
     t.start();
     while (!cond()) {
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > limit)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);

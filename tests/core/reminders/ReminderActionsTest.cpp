@@ -44,7 +44,8 @@ TEST_F(ReminderActions, PelloryBesideTheProgramGetsTheIdAsItsOwnArgument)
     r.ID = QStringLiteral("0123ABCD $(touch pwned) ;x");
     r.Scenario.ShowText = true;
     r.Run();
-    EXPECT_TRUE(testing_support::waitUntil([&] { return dir.exists("args.txt"); }));
+    // The script creates the file before it writes it: wait for the whole text.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return dir.read("args.txt").endsWith(";x\n"); }));
     EXPECT_EQ(dir.read("args.txt"), "-ID\n0123ABCD $(touch pwned) ;x\n");
     EXPECT_FALSE(dir.exists("pwned"));
     EXPECT_EQ(hooked, 0);
@@ -105,7 +106,7 @@ TEST_F(ReminderActions, ProgramStartsInItsOwnFolder)
     r.ActionType = atStartProgram;
     r.ActionFile = dir.file("tool.sh");
     r.DoAction();
-    EXPECT_TRUE(testing_support::waitUntil([&] { return dir.exists("where.txt"); }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return dir.read("where.txt").endsWith("\n"); }));
     EXPECT_EQ(dir.read("where.txt").trimmed(), QFileInfo(dir.path()).canonicalFilePath().toUtf8());
 }
 

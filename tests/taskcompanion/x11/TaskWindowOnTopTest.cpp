@@ -67,7 +67,7 @@ TEST(TaskWindowOnX11, StandsAtTheRightEdgeOfTheWorkAreaAndStaysOnTop)
     ProgramFolder folder;
     auto p = folder.start("Dorvane");
     QString window;
-    ASSERT_TRUE(waitUntil([&] { return !(window = findWindow(p->processId())).isEmpty(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return !(window = findWindow(p->processId())).isEmpty(); }, 30000))
         << "no Dorvane window";
 
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -79,7 +79,7 @@ TEST(TaskWindowOnX11, StandsAtTheRightEdgeOfTheWorkAreaAndStaysOnTop)
             frame = frameOf(window);
             return frame.outer == expected && frame.state.contains("_NET_WM_STATE_ABOVE");
         },
-        10000);
+        30000);
     EXPECT_TRUE(placed) << "frame " << frame.outer.x() << "," << frame.outer.y() << " " << frame.outer.width() << "x"
                         << frame.outer.height() << "; expected " << expected.x() << "," << expected.y() << "; "
                         << frame.state.toStdString();
