@@ -150,6 +150,10 @@ public:
     const EditorBinding& editorBinding() const { return m_binding; }
     // Binds the editor to the selected locked note, open with its password (the lock commands).
     void bindOpenLockedNote(const QString& noteId, const QString& password);
+    // Binds the editor to a note whose content it shows now (the recycle bin binds its notes
+    // as RecycleView, which is never written).
+    void bindEditor(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
+                    const QString& password = QString());
     void FillLinkView();
     void LinkViewClick();
     void EditorCurTextStyleChanged();
@@ -266,6 +270,8 @@ private:
     // Writes the editor's content to the bound note when it may and has changed; true when written.
     bool writeBoundNote();
     void fillNotebookList(QMenu* menu);
+    // The images of the note tree's nodes, by TNodeImage.
+    static QList<QIcon> noteTreeImages();
     // Selects the note and opens it (also when it is selected already).
     void openNote(const QString& id);
     QAction* act(const QString& name, const QString& text);

@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -400,6 +401,24 @@ void TfrmMain::bindOpenLockedNote(const QString& noteId, const QString& password
         return;
     m_binding.bind(EditorBinding::Kind::LockedOpen, noteId, NoteBook->GetFilePath(noteId), password);
     Editor->setReadOnly(false);
+}
+
+void TfrmMain::bindEditor(EditorBinding::Kind kind, const QString& noteId, const QString& filePath, const QString& password)
+{
+    m_binding.bind(kind, noteId, filePath, password);
+    Editor->setReadOnly(!m_binding.isWritable());
+}
+
+QList<QIcon> TfrmMain::noteTreeImages()
+{
+    const QStyle* style = QApplication::style();
+    QList<QIcon> images;
+    images << style->standardIcon(QStyle::SP_DirClosedIcon)   // a note with children
+           << style->standardIcon(QStyle::SP_DirOpenIcon)     // the same, selected
+           << style->standardIcon(QStyle::SP_FileIcon)        // a note without children
+           << style->standardIcon(QStyle::SP_DriveHDIcon)     // the notebook
+           << style->standardIcon(QStyle::SP_MessageBoxWarning); // locked
+    return images;
 }
 
 void TfrmMain::insertIntoEditor(const QString& text)

@@ -97,6 +97,7 @@ void TfrmMain::createNoteBook()
     NoteBook->Tree = Tree;
     NoteBook->HashManager = HashManager.get();
     NoteBook->CryptManager = CryptManager.get();
+    NoteBook->Images = noteTreeImages();
 }
 
 void TfrmMain::createRecycle()

@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "tests/app/WorkspaceFixture.h"
 
+#include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -51,6 +52,15 @@ protected:
         for (int i = 0; i < item->childCount(); ++i)
             kids << shape(item->child(i));
         return s + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    // A note's file as cabextract takes it from the default notebook's archive.
+    QByteArray fromArchive(const QString& noteId) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("cabextract"), {QStringLiteral("-p"), QStringLiteral("-F"), noteId + QStringLiteral(".note"),
+                                               userFolder() + QStringLiteral("/Default.vrk")});
+        p.waitForFinished(20000);
+        return p.readAllStandardOutput();
     }
     QString treeShape() const { return frm->Tree->topLevelItemCount() ? shape(frm->Tree->topLevelItem(0)) : QString(); }
     // The text of every note with a file, by caption.
@@ -450,6 +460,49 @@ TEST_F(NotebookCommands, AddWithoutSelectionSaysSo)
     driver.press(QMessageBox::Ok);
     run(driver, [&] { frm->tbAddNoteClick(); });
     EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("You should select parent node before adding new note.")));
+}
+
+TEST_F(NotebookCommands, SaveWritesTheOpenNotePacksAndOpensAgain)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"), {{id('A'), kRoot, QStringLiteral("A"), "a text", {}, {}}});
+    start();
+    click(id('A'));
+    typeInEditor(QStringLiteral(" typed"));
+    frm->SaveNotesClick();
+    EXPECT_EQ(frm->selectedNoteId(), id('A'));
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("a text typed"));
+    EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default/Default.ntb")));
+    // The archive holds the typed text.
+    EXPECT_TRUE(textOf(fromArchive(id('A'))).contains(QStringLiteral("a text typed")));
+}
+
+TEST_F(NotebookCommands, HelpNotebookOpensOnlyWhenItsArchiveExists)
+{
+    start();
+    frm->LoadHelp1Click();
+    EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
+    makeNotebook(userFolder(), QStringLiteral("Help"), {{id('A'), kRoot, QStringLiteral("How to"), "help text", {}, {}}});
+    DialogDriver driver;
+    run(driver, [&] { frm->LoadHelp1Click(); });
+    EXPECT_EQ(frm->noteBookName(), QStringLiteral("Help"));
+    EXPECT_EQ(treeShape(), QStringLiteral("Help{How to}"));
+    EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
+    EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default")));
+}
+
+TEST_F(NotebookCommands, NewAndPasteMakesANoteWithTheClipboardText)
+{
+    start();
+    QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+    DialogDriver driver;
+    driver.type(QStringLiteral("Pasted"));
+    run(driver, [&] { frm->mnuNewandPasteClick(); });
+    const QString pasted = idOf(QStringLiteral("Pasted"));
+    ASSERT_FALSE(pasted.isEmpty());
+    EXPECT_EQ(frm->selectedNoteId(), pasted);
+    EXPECT_EQ(editorText(), QStringLiteral("from the clipboard"));
+    exitProgram();
+    EXPECT_EQ(textOf(fromArchive(pasted)).trimmed(), QStringLiteral("from the clipboard"));
 }
 
 } // namespace
