@@ -270,6 +270,21 @@ TEST_F(ReminderStickerTest, WithoutPelloryNewStickerAndShowTextOpenWindows)
     EXPECT_EQ(captions, QStringList({QStringLiteral("Due"), QStringLiteral("Temporary sticker")}));
 }
 
+TEST_F(ReminderStickerTest, SaveStartsInTheDocumentsFolder)
+{
+    QString asked;
+    TStickerWindow::setSaveFileChooser([&](QWidget*, const QString& folder) {
+        asked = folder;
+        return m_dir.file(QStringLiteral("kept.txt"));
+    });
+    QPointer<TfrmReminder> w = TfrmReminder::showTemporarySticker();
+    w->Memo1->setPlainText(QStringLiteral("jot"));
+    w->Label4Click();
+    TStickerWindow::setSaveFileChooser({});
+    EXPECT_EQ(asked, GetPersonalFolder());
+    EXPECT_EQ(m_dir.read(QStringLiteral("kept.txt")), QByteArray("jot\n"));
+}
+
 TEST_F(ReminderStickerTest, TheTrayCommandOpensAStickerAndClosingItKeepsTheProgram)
 {
     core::setProgramFolder(m_dir.path());
