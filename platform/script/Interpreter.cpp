@@ -156,20 +156,6 @@ void Interpreter::FrameArena::release(Value* frame, size_t n, size_t savedChunk,
     used = savedUsed;
 }
 
-Value* Interpreter::slotOf(const Expr* e, const TypeRef*& type)
-{
-    if (e->kind == ExprKind::Local) {
-        Value& v = m_fp[e->slot];
-        type = m_function ? &m_function->slotTypes[static_cast<size_t>(e->slot)] : nullptr;
-        return v.isRef() ? v.refTarget() : &v;
-    }
-    if (e->kind == ExprKind::Global) {
-        type = &e->module->globalTypes[static_cast<size_t>(e->slot)];
-        return &e->module->globalValues[static_cast<size_t>(e->slot)];
-    }
-    return nullptr;
-}
-
 bool Interpreter::test(const Expr* e)
 {
     if (e->kind == ExprKind::Binary && e->op >= Op::Eq && e->op <= Op::Ge) {

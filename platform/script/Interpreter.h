@@ -41,7 +41,7 @@ private:
 
     Value eval(const Expr* e);
     // A variable or constant is read where it lives; anything else is evaluated into tmp.
-    const Value& peek(const Expr* e, std::optional<Value>& tmp)
+    [[gnu::always_inline]] const Value& peek(const Expr* e, std::optional<Value>& tmp)
     {
         switch (e->kind) {
         case ExprKind::Literal:
@@ -58,7 +58,19 @@ private:
         }
     }
     // The storage of a plain variable, or nullptr.
-    Value* slotOf(const Expr* e, const TypeRef*& type);
+    [[gnu::always_inline]] Value* slotOf(const Expr* e, const TypeRef*& type)
+    {
+        if (e->kind == ExprKind::Local) {
+            Value& v = m_fp[e->slot];
+            type = m_function ? &m_function->slotTypes[static_cast<size_t>(e->slot)] : nullptr;
+            return v.isRef() ? v.refTarget() : &v;
+        }
+        if (e->kind == ExprKind::Global) {
+            type = &e->module->globalTypes[static_cast<size_t>(e->slot)];
+            return &e->module->globalValues[static_cast<size_t>(e->slot)];
+        }
+        return nullptr;
+    }
     Flow exec(const Stmt* s);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
     Flow execFor(const Stmt* s);
