@@ -76,7 +76,8 @@ void TfrmMain::createNotesWorkspace()
             b->addAction(EditorActions->action(id));
         return b;
     };
-    ToolBar2 = bar("ToolBar2", {A::Copy, A::Cut, A::Paste, A::Undo, A::Redo, A::SelectAll, A::Find, A::FindNext, A::Replace});
+    ToolBar2 = bar(
+        "ToolBar2", {A::Copy, A::Cut, A::Paste, A::Undo, A::Redo, A::SelectAll, A::Find, A::FindNext, A::Replace});
     ToolBar3 = bar("ToolBar3", {A::AlignLeft, A::AlignCenter, A::AlignRight, A::AlignJustify, A::Indent, A::Unindent,
                                 A::Paragraph, A::InsertHyperlink});
     ToolBar4 = bar("ToolBar4", {A::Bold, A::Italic, A::Underline, A::StrikeOut});
@@ -122,9 +123,11 @@ void TfrmMain::createNotesWorkspace()
         QAction* editorAction = EditorActions->action(stockId);
         if (!own || !editorAction || own == editorAction)
             continue;
-        connect(own, &QAction::triggered, editorAction, [editorAction] { core::runGuarded([&] { editorAction->trigger(); }); });
+        connect(own, &QAction::triggered, editorAction,
+            [editorAction] { core::runGuarded([&] { editorAction->trigger(); }); });
         own->setEnabled(editorAction->isEnabled());
-        connect(editorAction, &QAction::changed, own, [own, editorAction] { own->setEnabled(editorAction->isEnabled()); });
+        connect(
+            editorAction, &QAction::changed, own, [own, editorAction] { own->setEnabled(editorAction->isEnabled()); });
     }
     LinkView = new QListWidget(pnlEditor);
     LinkView->setObjectName(QStringLiteral("LinkView"));
@@ -180,7 +183,8 @@ void TfrmMain::createNotesWorkspace()
     connect(LinkView, &QListWidget::itemClicked, this,
             [this](QListWidgetItem*) { core::runGuarded([this] { LinkViewClick(); }); });
     connect(cmbFont, &QComboBox::activated, this, [this](int) { core::runGuarded([this] { cmbFontClick(); }); });
-    connect(cmbFont->lineEdit(), &QLineEdit::returnPressed, this, [this] { core::runGuarded([this] { cmbFontClick(); }); });
+    connect(
+        cmbFont->lineEdit(), &QLineEdit::returnPressed, this, [this] { core::runGuarded([this] { cmbFontClick(); }); });
     connect(cmbFontSize, &QComboBox::activated, this,
             [this](int) { core::runGuarded([this] { cmbFontSizeClick(); }); });
     connect(cmbFontSize->lineEdit(), &QLineEdit::returnPressed, this,
@@ -252,7 +256,8 @@ bool TfrmMain::writeBoundNote()
     if (CloseWithoutSaving || !m_binding.isWritable() || !Editor || !Editor->document()->isModified())
         return false;
     // The note must still be in the open notebook: a note just deleted never gets its file back.
-    if (!NoteBook || NoteBook->Find(m_binding.noteId()) < 0 || NoteBook->GetFilePath(m_binding.noteId()) != m_binding.filePath())
+    if (!NoteBook || NoteBook->Find(m_binding.noteId()) < 0
+        || NoteBook->GetFilePath(m_binding.noteId()) != m_binding.filePath())
         return false;
     // With the program's drive or the notebook's folder gone nothing is written.
     if (!QFileInfo(core::programFolder()).isDir() || !QFileInfo(QFileInfo(m_binding.filePath()).absolutePath()).isDir())
@@ -361,7 +366,8 @@ void TfrmMain::TreeClick()
         Editor->clearDocument();
         QString error;
         if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error) && !looksLikeRtf(rtf))
-            core::writeLog(QStringLiteral("The locked note ") + id + QStringLiteral(" did not decipher to RTF: ") + error);
+            core::writeLog(
+                QStringLiteral("The locked note ") + id + QStringLiteral(" did not decipher to RTF: ") + error);
         core::crypto::secureZero(rtf);
         m_binding.bind(EditorBinding::Kind::LockedOpen, id, path, password);
         Editor->setReadOnly(false);
@@ -403,7 +409,8 @@ void TfrmMain::bindOpenLockedNote(const QString& noteId, const QString& password
     Editor->setReadOnly(false);
 }
 
-void TfrmMain::bindEditor(EditorBinding::Kind kind, const QString& noteId, const QString& filePath, const QString& password)
+void TfrmMain::bindEditor(
+    EditorBinding::Kind kind, const QString& noteId, const QString& filePath, const QString& password)
 {
     m_binding.bind(kind, noteId, filePath, password);
     Editor->setReadOnly(!m_binding.isWritable());
@@ -423,7 +430,8 @@ QList<QIcon> TfrmMain::noteTreeImages()
 
 void TfrmMain::insertIntoEditor(const QString& text)
 {
-    if (!Editor)
+    // Only a note whose content goes back to its file takes the text.
+    if (!Editor || !m_binding.isWritable())
         return;
     Editor->insertText(text);
     Editor->setFocus();

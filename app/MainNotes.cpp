@@ -162,7 +162,8 @@ void TfrmMain::New2Click()
     if (!NoteBook)
         return;
     QString name;
-    if (!inputQuery(QStringLiteral("Creating new notebook"), QStringLiteral("Input notebook name"), name) || isBlank(name))
+    if (!inputQuery(QStringLiteral("Creating new notebook"), QStringLiteral("Input notebook name"), name)
+        || isBlank(name))
         return;
     // The name becomes a folder: the file name drops every "&", so the check looks at what is made.
     QString folderName = name;
@@ -350,7 +351,7 @@ void TfrmMain::tbDeleteNoteClick()
     const TNote* note = NoteBook->GetNoteByID(data.ID);
     if (data.Locked || (note && note->Locked)) {
         QMessageBox::warning(this, QStringLiteral("Warning"),
-                             QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. "));
+            QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. "));
         return;
     }
     if (QMessageBox::question(this, QStringLiteral("Confirm"),

@@ -54,7 +54,8 @@ Generated& notebookOf(int notes)
         note->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QStringLiteral("new"));
         QFile body(nb.GetFilePath(note->ID));
         body.open(QIODevice::WriteOnly);
-        body.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Note " + QByteArray::number(i) + filler + "}");
+        body.write(
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Note " + QByteArray::number(i) + filler + "}");
         g.ids << note->ID;
         parent = note->ID;
     }

@@ -138,7 +138,8 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
         driver.press(QMessageBox::Ok);
     run(driver, [&] { click(L); });
     if (GetParam().invalidMessage)
-        EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Invalid password!"))) << driver.seen.join('\n').toStdString();
+        EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Invalid password!")))
+            << driver.seen.join('\n').toStdString();
     EXPECT_EQ(editorText(), kProtected);
     EXPECT_TRUE(frm->Editor->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
@@ -208,7 +209,8 @@ TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
 
 TEST_F(NoteEditorBinding, NoteFileThatIsNotRtfIsShownReadOnlyAndKept)
 {
-    makeNotebook(userFolder(), QStringLiteral("Default"), {{A, QStringLiteral("0"), QStringLiteral("Alpha"), {}, {}, {}}});
+    makeNotebook(
+        userFolder(), QStringLiteral("Default"), {{A, QStringLiteral("0"), QStringLiteral("Alpha"), {}, {}, {}}});
     start();
     const QByteArray junk("\x01\x02 not rtf at all \xff", 20);
     testing_support::writeFile(noteFile(A), junk);
@@ -223,9 +225,10 @@ TEST_F(NoteEditorBinding, NoteFileThatIsNotRtfIsShownReadOnlyAndKept)
 TEST_F(NoteEditorBinding, LinksPanelListsCommentsInOrderAndJumps)
 {
     makeNotebook(userFolder(), QStringLiteral("Default"),
-                 {{A, QStringLiteral("0"), QStringLiteral("Alpha"), {}, {}, {{B, QStringLiteral("zeta link")}, {D, QStringLiteral("alpha link")}, {id('E'), QStringLiteral("gone")}}},
-                  {B, QStringLiteral("0"), QStringLiteral("Beta"), "beta text", {}, {}},
-                  {D, QStringLiteral("0"), QStringLiteral("Delta"), {}, {}, {}}});
+        {{A, QStringLiteral("0"), QStringLiteral("Alpha"), {}, {},
+             {{B, QStringLiteral("zeta link")}, {D, QStringLiteral("alpha link")}, {id('E'), QStringLiteral("gone")}}},
+            {B, QStringLiteral("0"), QStringLiteral("Beta"), "beta text", {}, {}},
+            {D, QStringLiteral("0"), QStringLiteral("Delta"), {}, {}, {}}});
     start();
     click(A);
     ASSERT_EQ(frm->LinkView->count(), 3);

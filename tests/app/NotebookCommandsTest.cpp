@@ -5,6 +5,9 @@
 #include "tests/app/WorkspaceFixture.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QListWidget>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -57,8 +60,9 @@ protected:
     QByteArray fromArchive(const QString& noteId) const
     {
         QProcess p;
-        p.start(QStringLiteral("cabextract"), {QStringLiteral("-p"), QStringLiteral("-F"), noteId + QStringLiteral(".note"),
-                                               userFolder() + QStringLiteral("/Default.vrk")});
+        p.start(QStringLiteral("cabextract"),
+            {QStringLiteral("-p"), QStringLiteral("-F"), noteId + QStringLiteral(".note"),
+                userFolder() + QStringLiteral("/Default.vrk")});
         p.waitForFinished(20000);
         return p.readAllStandardOutput();
     }
@@ -106,7 +110,8 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     // Gone from the files and the index on disk at once.
     EXPECT_FALSE(QFileInfo::exists(noteFile(doomed)));
     EXPECT_FALSE(QFileInfo::exists(noteFile(kid)));
-    EXPECT_FALSE(testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb")).contains(doomed.toLatin1()));
+    EXPECT_FALSE(
+        testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb")).contains(doomed.toLatin1()));
 
     select(QStringLiteral("Other"));
     {
@@ -234,7 +239,8 @@ TEST_P(NewNotebook, ExistingOrUnsafeNamesAreRefused)
         driver.press(QMessageBox::Ok);
     run(driver, [&] { frm->New2Click(); });
     if (*GetParam().message)
-        EXPECT_TRUE(driver.seen.last().contains(QString::fromUtf8(GetParam().message))) << driver.seen.join('\n').toStdString();
+        EXPECT_TRUE(driver.seen.last().contains(QString::fromUtf8(GetParam().message)))
+            << driver.seen.join('\n').toStdString();
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default/Default.ntb")));
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/RD.vrk")), rd);
@@ -284,7 +290,8 @@ TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
 
 TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
 {
-    makeNotebook(userFolder(), QStringLiteral("Other"), {{id('A'), kRoot, QStringLiteral("Packed"), "old text", {}, {}}});
+    makeNotebook(
+        userFolder(), QStringLiteral("Other"), {{id('A'), kRoot, QStringLiteral("Packed"), "old text", {}, {}}});
     // A run that did not end cleanly left the folder, newer than the archive.
     TNoteBook nb;
     QTreeWidget tree;
@@ -324,7 +331,8 @@ TEST_P(RefusedDrop, ChangesNothing)
     const QString indexPath = userFolder() + QStringLiteral("/Default/Default.ntb");
     const QByteArray before = testing_support::readFile(indexPath);
     const QString shapeBefore = treeShape();
-    auto idFor = [&](const char* c) { return QLatin1String(c) == QLatin1String("root") ? kRoot : idOf(QLatin1String(c)); };
+    auto idFor
+        = [&](const char* c) { return QLatin1String(c) == QLatin1String("root") ? kRoot : idOf(QLatin1String(c)); };
     frm->DragNoteID = idFor(GetParam().dragged);
     QObject* source = GetParam().fromTree ? static_cast<QObject*>(frm->Tree) : frm->LinkView;
     frm->TreeDragDrop(*GetParam().target ? frm->NoteBook->GetNode(idFor(GetParam().target)) : nullptr, source);
@@ -340,6 +348,27 @@ INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop,
                                            DropCase{"EmptySpace", "D", "", true},
                                            DropCase{"OtherSource", "D", "A", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotebookCommands, DropFromOutsideTheProgramIsRefused)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+        {{id('A'), kRoot, QStringLiteral("A"), {}, {}, {}}, {id('D'), kRoot, QStringLiteral("D"), {}, {}, {}}});
+    start();
+    const QString indexPath = userFolder() + QStringLiteral("/Default/Default.ntb");
+    const QByteArray before = testing_support::readFile(indexPath);
+    frm->DragNoteID = id('D'); // left from an earlier drag in the tree
+    QMimeData data;
+    data.setText(QStringLiteral("dropped text"));
+    const QPoint at = frm->Tree->visualItemRect(node(id('A'))).center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frm->Tree->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frm->Tree->viewport(), &drop);
+    QTest::qWait(20);
+    EXPECT_EQ(treeShape(), QStringLiteral("Default{A,D}"));
+    EXPECT_EQ(testing_support::readFile(indexPath), before);
+}
 
 TEST_F(NotebookCommands, DropMakesTheNoteTheTargetsLastChild)
 {
@@ -384,7 +413,8 @@ TEST_F(NotebookCommands, DeleteRefusesLockedNotesAndKeepsTheRoot)
             click(kRoot);
             frm->tbDeleteNoteClick();
         });
-        EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Do you wish to delete selected note and all the children notes?")));
+        EXPECT_TRUE(driver.seen.last().endsWith(
+            QStringLiteral("Do you wish to delete selected note and all the children notes?")));
     }
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A,B}"));
     {
@@ -392,8 +422,11 @@ TEST_F(NotebookCommands, DeleteRefusesLockedNotesAndKeepsTheRoot)
         driver.press(QMessageBox::No);
         run(driver, [&] {
             click(id('B'));
-            frm->tbDeleteNoteClick();
+            QTest::keyClick(frm->Tree, Qt::Key_Delete); // Del in the tree asks the same
         });
+        ASSERT_EQ(driver.seen.size(), 1);
+        EXPECT_TRUE(driver.seen.last().endsWith(
+            QStringLiteral("Do you wish to delete selected note and all the children notes?")));
     }
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A,B}"));
     EXPECT_TRUE(QFileInfo::exists(noteFile(id('B'))));
@@ -481,7 +514,8 @@ TEST_F(NotebookCommands, HelpNotebookOpensOnlyWhenItsArchiveExists)
     start();
     frm->LoadHelp1Click();
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
-    makeNotebook(userFolder(), QStringLiteral("Help"), {{id('A'), kRoot, QStringLiteral("How to"), "help text", {}, {}}});
+    makeNotebook(
+        userFolder(), QStringLiteral("Help"), {{id('A'), kRoot, QStringLiteral("How to"), "help text", {}, {}}});
     DialogDriver driver;
     run(driver, [&] { frm->LoadHelp1Click(); });
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Help"));
