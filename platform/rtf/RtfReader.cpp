@@ -35,6 +35,8 @@ constexpr qint64 kMaxPicturePixels = 40LL * 1000 * 1000;
 constexpr double kMaxPictureSide = 20000.0;
 // Lengths in twips are held to +-22 inches; font sizes to 1..1638 points.
 constexpr int kMaxTwips = 31680;
+// List items of one document; far more than notes hold.
+constexpr int kMaxListItems = 2000;
 
 int clampTwips(int v)
 {
@@ -331,6 +333,7 @@ private:
     bool m_pendingStar = false;
     bool m_needBlock = false;
     bool m_sawContent = false;
+    bool m_plainTables = false;
 
     // header
     QString m_ansiCodePage;
@@ -360,6 +363,7 @@ private:
     int m_curOverrideList = 0;
     std::map<std::pair<int, int>, QPointer<QTextList>> m_listObjects;
     QPointer<QTextList> m_pnList;
+    int m_listItems = 0;
     int m_pnListKind = 0;
     QTextListFormat::Style m_pnListStyle = QTextListFormat::ListDecimal;
 
@@ -705,14 +709,24 @@ void Parser::controlWord(const RtfToken& t)
             return;
         }
         ensureContext();
+        if (!m_tables.isOpen()) {
+            // a cell outside a table (or beyond the cell limit): its text and a tab
+            appendChar(u'\t');
+            return;
+        }
         endParagraph();
         m_tables.nextCell();
         return;
     case Kw::Row:
         flushBytes();
         flushText();
-        if (m_tables.isOpen())
+        if (m_tables.isOpen()) {
             m_tables.endRow();
+        } else if (m_plainTables) {
+            ensureContext();
+            endParagraph();
+            m_needBlock = true;
+        }
         return;
     case Kw::NestRow:
         appendChar(QChar::LineSeparator);
@@ -1051,7 +1065,12 @@ void Parser::flushText()
 
 void Parser::ensureContext()
 {
-    const bool wantTable = m_para.intbl;
+    bool wantTable = m_para.intbl && !m_plainTables;
+    if (wantTable && (m_tables.isOpen() ? !m_tables.rowOpen() : true) && !m_tables.hasRoomForRow()) {
+        // Too many cells: the rest of the tables become plain paragraphs.
+        m_plainTables = true;
+        wantTable = false;
+    }
     if (m_tables.isOpen() && !wantTable) {
         flushText();
         m_tables.close(&m_cursor);
@@ -1173,10 +1192,14 @@ QTextList* Parser::pnList()
 void Parser::applyList()
 {
     QTextList* want = nullptr;
-    if (m_para.ls > 0)
+    // Qt's lists take time in the square of their length: past the limit, items stay plain paragraphs.
+    const bool room = m_listItems < kMaxListItems;
+    if (m_para.ls > 0 && room)
         want = listFor(m_para.ls, m_para.ilvl);
-    else if (m_para.pnKind > 0)
+    else if (m_para.pnKind > 0 && room)
         want = pnList();
+    if (want)
+        ++m_listItems;
     if (m_para.pnKind == 0)
         m_pnList = nullptr;
     QTextBlock b = m_cursor.block();
@@ -1288,9 +1311,14 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
     qsizetype start = rtf.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (start < rtf.size() && (rtf[start] == ' ' || rtf[start] == '\t' || rtf[start] == '\r' || rtf[start] == '\n'))
         ++start;
+    // One edit block for the whole read: inside it Qt does not lay out the paragraph after each insertion,
+    // which would make long paragraphs slow to read.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
     Parser parser(start > 0 ? rtf.mid(start) : rtf, document, m_textOnly);
     QString error;
     bool ok = parser.run(&error);
+    edit.endEditBlock();
     document->setUndoRedoEnabled(undo);
     if (!ok)
         m_error = error;

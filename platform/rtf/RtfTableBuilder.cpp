@@ -14,6 +14,12 @@ namespace {
 // More columns than this are folded into the last one, so a crafted row cannot build a huge grid.
 constexpr int kMaxColumns = 64;
 constexpr int kDefaultCellWidth = 1440;
+// Cells of all tables of one document; far above any note, low enough that a crafted file stays quick.
+constexpr qint64 kMaxCells = 50000;
+// Qt goes through every cell of a table for each merge and each new table goes through every table
+// before it: past these limits cells stay unmerged and further tables become plain paragraphs.
+constexpr qint64 kMaxMergeWork = 5000000;
+constexpr int kMaxTables = 1000;
 } // namespace
 
 void RtfRowDefinition::clear()
@@ -51,6 +57,7 @@ void RtfTableBuilder::open(QTextCursor* cursor)
     tf.setCellPadding(4);
     tf.setCellSpacing(0);
     m_table = cursor->insertTable(1, std::max<int>(1, static_cast<int>(m_grid.size())), tf);
+    ++m_tableCount;
     m_row = -1;
     m_rowOpen = false;
     m_placed = false;
@@ -82,13 +89,30 @@ int RtfTableBuilder::addEdge(int edge)
     // A new edge splits a column in two; the new right part is inserted, and the cells of the rows
     // so far that ended with the old column are widened over it.
     m_table->insertColumns(index + 1, 1);
-    for (int r = 0; r < m_table->rows(); ++r) {
+    for (int r = 0; r < m_table->rows() && r <= m_row; ++r) {
         QTextTableCell cell = m_table->cellAt(r, index);
         if (!cell.isValid() || cell.row() != r || cell.column() + cell.columnSpan() - 1 != index)
             continue;
-        m_table->mergeCells(r, cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
+        merge(r, cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
     }
     return index;
+}
+
+bool RtfTableBuilder::hasRoomForRow() const
+{
+    if (!m_table && m_tableCount >= kMaxTables)
+        return false;
+    const qint64 columns = m_table ? m_table->columns() : std::max<qint64>(1, qint64(m_definition.cells.size()));
+    return m_cells + columns <= kMaxCells;
+}
+
+void RtfTableBuilder::merge(int row, int column, int rows, int columns)
+{
+    const qint64 work = qint64(m_table->rows()) * m_table->columns();
+    if (m_mergeWork + work > kMaxMergeWork)
+        return;
+    m_mergeWork += work;
+    m_table->mergeCells(row, column, rows, columns);
 }
 
 void RtfTableBuilder::startRow()
@@ -99,9 +123,13 @@ void RtfTableBuilder::startRow()
     } else {
         for (const RtfCellDefinition& c : m_active.cells)
             addEdge(c.right);
-        m_table->appendRows(1);
         ++m_row;
+        // Rows are added in growing batches: Qt rebuilds the whole table for each append, so one row at
+        // a time would make long tables slow. The rows not used are removed when the table closes.
+        if (m_row >= m_table->rows())
+            m_table->appendRows(std::min(m_table->rows(), 512));
     }
+    m_cells += m_table->columns();
     m_places.clear();
     int next = 0;
     for (const RtfCellDefinition& c : m_active.cells) {
@@ -166,9 +194,9 @@ void RtfTableBuilder::endRow()
             QTextTableCell left = m_table->cellAt(m_row, m_places[static_cast<size_t>(i - 1)].column);
             const int span = p.column + p.span - left.column();
             if (left.isValid() && span > left.columnSpan())
-                m_table->mergeCells(m_row, left.column(), 1, span);
+                merge(m_row, left.column(), 1, span);
         } else if (p.span > 1) {
-            m_table->mergeCells(m_row, p.column, 1, p.span);
+            merge(m_row, p.column, 1, p.span);
         }
     }
     // Cells merged into the one above.
@@ -181,7 +209,7 @@ void RtfTableBuilder::endRow()
         if (!above.isValid() || above.column() != here.column() || above.row() == here.row())
             continue;
         const int span = std::max(above.columnSpan(), here.columnSpan());
-        m_table->mergeCells(above.row(), above.column(), m_row - above.row() + 1, span);
+        merge(above.row(), above.column(), m_row - above.row() + 1, span);
     }
     for (int i = 0; i < count; ++i) {
         const RtfCellDefinition& d = m_active.cells[static_cast<size_t>(i)];
@@ -200,6 +228,8 @@ void RtfTableBuilder::close(QTextCursor* cursor)
 {
     if (m_rowOpen)
         endRow();
+    if (m_table->rows() > m_row + 1)
+        m_table->removeRows(m_row + 1, m_table->rows() - m_row - 1);
     if (!m_grid.empty() && static_cast<int>(m_grid.size()) == m_table->columns()) {
         QList<QTextLength> widths;
         int previous = m_left;

@@ -43,6 +43,10 @@ public:
     void open(QTextCursor* cursor);
     // True while the text that comes next has no cell to go to.
     bool needsCell() const { return m_table && (!m_rowOpen || !m_placed); }
+    // False once the document's tables hold so many cells that one more row would pass the limit;
+    // the reader then gives further table text as plain paragraphs.
+    bool hasRoomForRow() const;
+    bool rowOpen() const { return m_rowOpen; }
     // Starts the row when needed and puts the cursor at the end of the current cell.
     void enterCell(QTextCursor* cursor);
     void nextCell();
@@ -60,6 +64,7 @@ private:
     int columnOf(int edge) const;
     void startRow();
     Place place(int cell);
+    void merge(int row, int column, int rows, int columns);
 
     QTextDocument* m_doc;
     QTextTable* m_table = nullptr;
@@ -72,6 +77,9 @@ private:
     bool m_placed = false;
     int m_cell = 0;
     std::vector<Place> m_places;
+    qint64 m_cells = 0; // cells of all tables so far
+    int m_tableCount = 0;
+    qint64 m_mergeWork = 0; // cells Qt has gone through for merges so far
 };
 
 } // namespace rtf

@@ -324,3 +324,32 @@ TEST(RtfReader, HostileInputStaysBounded)
         rtf::exerciseCodec(bytes);
     }
 }
+
+TEST(RtfReader, VeryLongListsAndTablesKeepTheirText)
+{
+    // Qt's lists and tables grow slower than their length; past a limit far above any note the
+    // reader gives plain paragraphs, so a crafted file cannot stall the search.
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::readRtf("{\\rtf1" + QByteArray("\\pard\\ls1 item\\par").repeated(2500) + "}", &doc));
+    EXPECT_EQ(doc.blockCount(), 2500);
+    EXPECT_TRUE(doc.findBlockByNumber(0).textList());
+    EXPECT_FALSE(doc.findBlockByNumber(2499).textList());
+    EXPECT_EQ(doc.findBlockByNumber(2499).text(), "item");
+
+    QByteArray cells;
+    for (int c = 1; c <= 10; ++c)
+        cells += "\\cellx" + QByteArray::number(c * 500);
+    QTextDocument table;
+    ASSERT_TRUE(rtf::readRtf("{\\rtf1\\trowd" + cells + QByteArray("\\intbl c\\cell").repeated(10).append("\\row").repeated(6000)
+                                 + "\\pard end\\par}",
+                             &table));
+    const QStringList lines = rtf::plainText(&table, 0).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6001);
+    EXPECT_EQ(lines[0], "c\tc\tc\tc\tc\tc\tc\tc\tc\tc");
+    EXPECT_EQ(lines[5999], "c\tc\tc\tc\tc\tc\tc\tc\tc\tc\t");
+    EXPECT_EQ(lines[6000], "end");
+    QTextCursor c(&table);
+    c.movePosition(QTextCursor::NextBlock);
+    ASSERT_TRUE(c.currentTable());
+    EXPECT_EQ(c.currentTable()->rows(), 5000);
+}
