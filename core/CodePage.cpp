@@ -1,6 +1,8 @@
 // The legacy code page.
 #include "core/CodePage.h"
 
+#include "platform/rtf/RtfFormat.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -46,6 +48,7 @@ bool setLegacyCodePage(const QString& name)
 {
     if (isCp1252(name)) {
         g_codePage = name;
+        rtf::setLegacyCodePage(QStringLiteral("windows-1252"));
         return true;
     }
     QStringEncoder enc(name.toLatin1().constData());
@@ -53,6 +56,8 @@ bool setLegacyCodePage(const QString& name)
     if (!enc.isValid() || !dec.isValid())
         return false;
     g_codePage = name;
+    // RTF text in the "ANSI" character set without a code page of its own is read with it too.
+    rtf::setLegacyCodePage(name);
     return true;
 }
 

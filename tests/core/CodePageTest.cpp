@@ -1,5 +1,6 @@
 // The legacy code page: bytes of texts and decoding of files.
 #include "core/CodePage.h"
+#include "platform/rtf/RtfFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -41,5 +42,8 @@ TEST(CodePage, OtherPagesThroughIcu)
     EXPECT_FALSE(core::legacyCanEncode(QString::fromUtf8("日本")));
     EXPECT_FALSE(core::setLegacyCodePage("no-such-page"));
     EXPECT_EQ(core::legacyCodePage(), "windows-1251");
+    // Notes' RTF follows the same page.
+    EXPECT_EQ(rtf::legacyCodePage(), "windows-1251");
     ASSERT_TRUE(core::setLegacyCodePage("windows-1252"));
+    EXPECT_EQ(rtf::legacyCodePage(), "windows-1252");
 }
