@@ -146,8 +146,9 @@ Value ord(Interpreter&, Args a, int)
 
 Value incDec(Args a, int argc, int sign)
 {
-    const int64_t by = argc > 1 ? a[1]->toInt() : 1;
-    *a[0] = Value(a[0]->toInt() + sign * by);
+    const uint64_t by = static_cast<uint64_t>(argc > 1 ? a[1]->toInt() : 1);
+    const uint64_t v = static_cast<uint64_t>(a[0]->toInt());
+    *a[0] = Value(static_cast<int64_t>(sign > 0 ? v + by : v - by));
     return Value();
 }
 
@@ -201,8 +202,10 @@ Value setLength(Interpreter&, Args a, int)
 
 Value absV(Interpreter&, Args a, int)
 {
-    if (a[0]->isInt())
-        return Value(a[0]->intValue() < 0 ? -a[0]->intValue() : a[0]->intValue());
+    if (a[0]->isInt()) {
+        const int64_t v = a[0]->intValue();
+        return Value(v < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(v)) : v);
+    }
     return Value(std::fabs(a[0]->toFloat()));
 }
 

@@ -19,10 +19,13 @@ Value exceptionRecord(const QString& message)
     return r;
 }
 
-// Joins two texts; a text beyond a quarter of a billion characters is a run error, not an allocation failure.
+// Texts longer than this are a run error rather than an allocation failure.
+constexpr qint64 MaxTextLength = qint64(1) << 26;
+
+// Joins two texts within the length limit.
 Value joined(const QString& a, const QString& b)
 {
-    if (static_cast<qint64>(a.size()) + b.size() > (1 << 28))
+    if (static_cast<qint64>(a.size()) + b.size() > MaxTextLength)
         throw RunError(QStringLiteral("String too long"));
     return Value(a + b);
 }
@@ -243,7 +246,7 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
                 }
                 if (slot->isString() && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
                     const QString add = r.isString() ? r.stringValue() : r.toString(op == Op::JsAdd);
-                    if (slot->stringValue().size() + static_cast<qint64>(add.size()) > (1 << 28))
+                    if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
                         throw RunError(QStringLiteral("String too long"));
                     slot->stringRef().append(add);
                     return Flow::Normal;
@@ -623,7 +626,7 @@ Value Interpreter::eval(const Expr* e)
             if (e->flag && slot->isString() && (r.isString() || (e->op == Op::JsAdd && !r.isEmpty()))
                 && (e->op == Op::Add || e->op == Op::JsAdd)) {
                 const QString add = r.isString() ? r.stringValue() : r.toString(true);
-                if (slot->stringValue().size() + static_cast<qint64>(add.size()) > (1 << 28))
+                if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
                     throw RunError(QStringLiteral("String too long"));
                 slot->stringRef().append(add);
                 return *slot;
@@ -843,13 +846,13 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
     case Op::Div:
     case Op::CDiv: {
         if (bothInt(a, b) || (a.isNil() && b.isInt()) || (a.isInt() && b.isNil()) || (a.isBool() && b.isInt())) {
-            const int64_t x = a.toInt(), y = b.toInt();
+            const uint64_t x = static_cast<uint64_t>(a.toInt()), y = static_cast<uint64_t>(b.toInt());
             if (op == Op::Add)
-                return Value(x + y);
+                return Value(static_cast<int64_t>(x + y));
             if (op == Op::Sub)
-                return Value(x - y);
+                return Value(static_cast<int64_t>(x - y));
             if (op == Op::Mul)
-                return Value(x * y);
+                return Value(static_cast<int64_t>(x * y));
         }
         const double x = a.toFloat(), y = b.toFloat();
         switch (op) {

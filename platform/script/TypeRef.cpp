@@ -70,9 +70,15 @@ Value zeroValue(const TypeRef& type)
     case TypeRef::Kind::Bool:
         return Value(false);
     case TypeRef::Kind::Array: {
+        // Nested arrays multiply: the whole value is limited, not each level.
+        int64_t total = 1;
+        for (const TypeRef* t = &type; t && t->kind == TypeRef::Kind::Array; t = t->element.get()) {
+            const int64_t n = t->high >= t->low ? t->high - t->low + 1 : 0;
+            if (n > 10'000'000 || (n > 0 && total > 10'000'000 / n))
+                throw RunError(QStringLiteral("Array too large"));
+            total *= std::max<int64_t>(n, 1);
+        }
         const int64_t count = type.high >= type.low ? type.high - type.low + 1 : 0;
-        if (count > 10'000'000)
-            throw RunError(QStringLiteral("Array too large"));
         Value a = Value::array(type.low, static_cast<size_t>(count));
         if (type.element) {
             for (Value& item : a.arrayData()->items)

@@ -238,3 +238,18 @@ TEST(Scripter, MessagesGoToTheMessageSink)
     EXPECT_EQ(messages, QStringList{QStringLiteral("hi True")});
     EXPECT_TRUE(r.printed.isEmpty());
 }
+
+TEST(Scripter, HugeValuesAreRunErrors)
+{
+    Session r;
+    r.module(QStringLiteral("m"), QStringLiteral("paxPascal"),
+             QStringLiteral("var A: array[1..10000000] of array[1..1000] of Integer;\nbegin\n  print('never');\nend."));
+    EXPECT_FALSE(r.s.run());
+    EXPECT_EQ(r.s.error().description, QStringLiteral("Array too large"));
+    r.s.reset();
+    r.module(QStringLiteral("m"), QStringLiteral("paxJavaScript"),
+             QStringLiteral("var s = 'xxxxxxxxxxxxxxxx';\nwhile (true) s = s + s;"));
+    EXPECT_FALSE(r.s.run());
+    EXPECT_EQ(r.s.error().description, QStringLiteral("String too long"));
+    EXPECT_EQ(r.s.error().line, 2);
+}
