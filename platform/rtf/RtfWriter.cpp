@@ -170,7 +170,8 @@ QByteArray Writer::header()
     QByteArray h = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
         h += "{\\f" + num(i) + "\\fnil\\fcharset0 ";
-        appendEscaped(h, m_fonts[i]);
+        // A ";" would end the name early in the font table.
+        appendEscaped(h, QString(m_fonts[i]).remove(u';'));
         h += ";}";
     }
     h += "}\r\n{\\colortbl ;";

@@ -311,6 +311,17 @@ TEST(RtfRoundTrip, EmptyParagraphsKeepTheirFont)
     EXPECT_EQ(back.findBlockByNumber(2).begin().fragment().charFormat().fontPointSize(), 12);
 }
 
+TEST(RtfRoundTrip, FontNamesThatWouldBreakTheFontTable)
+{
+    QTextDocument doc;
+    QTextCursor(&doc).insertText("x", chars("Odd; {Font} \\Name"));
+    QTextDocument back;
+    roundTrip(&doc, &back);
+    EXPECT_EQ(back.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
+              QStringList{"Odd {Font} \\Name"});
+    EXPECT_EQ(back.toPlainText(), "x");
+}
+
 class RtfUnicodeRoundTrip : public ::testing::TestWithParam<const char*>
 {
 };
