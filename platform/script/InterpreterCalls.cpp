@@ -1,0 +1,710 @@
+// The interpreter's members, indexes and calls: script routines, host routines, constructors and Free.
+#include "Interpreter.h"
+
+#include "Builtins.h"
+#include "Scripter.h"
+
+namespace script {
+
+namespace {
+
+bool isSimple(const TypeRef& t)
+{
+    return t.kind == TypeRef::Kind::Int || t.kind == TypeRef::Kind::Float || t.kind == TypeRef::Kind::String
+           || t.kind == TypeRef::Kind::Bool;
+}
+
+} // namespace
+
+// ---- members and indexes ------------------------------------------------------------------------
+
+const ClassInfo* Interpreter::classOf(const Value& obj) const
+{
+    ObjectHandle* h = obj.handle();
+    if (!h->cls)
+        h->cls = Registry::instance().findClass(h->className);
+    return h->cls;
+}
+
+const ClassInfo* Interpreter::liveClass(const Value& obj, const QString& member) const
+{
+    if (!obj.handle()->alive())
+        throw RunError(QStringLiteral("Access to a freed object ('%1')").arg(member));
+    const ClassInfo* cls = classOf(obj);
+    if (!cls)
+        throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(obj.handle()->className, member));
+    return cls;
+}
+
+static Value stringMember(const QString& s, const QString& lower, const std::vector<Value>& args, bool& found)
+{
+    found = true;
+    auto argInt = [&](size_t i, int64_t def) { return i < args.size() ? args[i].toInt() : def; };
+    const int64_t len = s.size();
+    if (lower == QLatin1String("length"))
+        return Value(len);
+    if (lower == QLatin1String("touppercase"))
+        return Value(s.toUpper());
+    if (lower == QLatin1String("tolowercase"))
+        return Value(s.toLower());
+    if (lower == QLatin1String("trim"))
+        return Value(s.trimmed());
+    if (lower == QLatin1String("charat")) {
+        const int64_t i = argInt(0, 0);
+        return Value(i >= 0 && i < len ? QString(s[static_cast<int>(i)]) : QString());
+    }
+    if (lower == QLatin1String("indexof"))
+        return Value(static_cast<int64_t>(s.indexOf(args.empty() ? QString() : args[0].toString(true))));
+    if (lower == QLatin1String("substring") || lower == QLatin1String("substr")) {
+        int64_t a = std::clamp<int64_t>(argInt(0, 0), 0, len);
+        int64_t b = lower == QLatin1String("substr") ? std::clamp<int64_t>(a + argInt(1, len), 0, len)
+                                                     : std::clamp<int64_t>(argInt(1, len), 0, len);
+        if (a > b)
+            std::swap(a, b);
+        return Value(s.mid(static_cast<int>(a), static_cast<int>(b - a)));
+    }
+    found = false;
+    return Value();
+}
+
+Value Interpreter::getMember(const Expr* e)
+{
+    const Expr* be = e->a.get();
+    if (be->kind == ExprKind::ClassRef) {
+        static const std::vector<ExprPtr> none;
+        return construct(be->cls, e->name, none);
+    }
+    const Value base = eval(be);
+    switch (base.kind()) {
+    case ValueKind::Object: {
+        const ClassInfo* cls = liveClass(base, e->name);
+        if (e->cacheClass != cls) {
+            e->cacheProperty = cls->findProperty(e->lowerName);
+            e->cacheMethod = e->cacheProperty ? nullptr : cls->findMethod(e->lowerName);
+            e->cacheClass = cls;
+        }
+        if (const PropertyInfo* p = e->cacheProperty) {
+            if (!p->getter)
+                throw RunError(QStringLiteral("Property '%1' cannot be read").arg(e->name));
+            if (!p->sig.params.empty())
+                throw RunError(QStringLiteral("Property '%1' needs an index").arg(e->name));
+            return invokeHost(p->getter, base, nullptr, 0);
+        }
+        static const std::vector<ExprPtr> none;
+        if (e->cacheMethod) {
+            if (!e->flag)
+                throw RunError(QStringLiteral("Method '%1' needs parentheses").arg(e->name));
+            return callHost(e->cacheMethod, base, none);
+        }
+        return callMember(e, none, false);
+    }
+    case ValueKind::Record: {
+        const RecordData* r = base.recordData();
+        const int idx = r->type ? r->type->fieldIndex(e->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
+        return r->fields[static_cast<size_t>(idx)];
+    }
+    case ValueKind::String: {
+        bool found = false;
+        Value v = stringMember(base.stringValue(), e->lowerName, {}, found);
+        if (found && e->lowerName == QLatin1String("length"))
+            return v;
+        break;
+    }
+    case ValueKind::Array:
+        if (e->lowerName == QLatin1String("length") || e->lowerName == QLatin1String("count"))
+            return Value(static_cast<int64_t>(base.arrayData()->items.size()));
+        break;
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(e->name));
+    default:
+        break;
+    }
+    throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(e->name, base.typeName()));
+}
+
+void Interpreter::setMember(const Expr* e, const Value& v)
+{
+    Value scratch;
+    Value* bp = ref(e->a.get(), scratch);
+    if (!bp) {
+        scratch = eval(e->a.get());
+        bp = &scratch;
+    }
+    if (bp->isRecord()) {
+        RecordData* r = bp->recordData();
+        const int idx = r->type ? r->type->fieldIndex(e->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
+        r->fields[static_cast<size_t>(idx)] = convertTo(v, r->type->fieldTypes[static_cast<size_t>(idx)]);
+        return;
+    }
+    if (bp->isObject()) {
+        const Value base = *bp;
+        const ClassInfo* cls = liveClass(base, e->name);
+        const PropertyInfo* p = cls->findProperty(e->lowerName);
+        if (!p)
+            throw RunError(QStringLiteral("Unknown property '%1' of %2").arg(e->name, cls->name));
+        if (!p->setter)
+            throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(e->name));
+        if (!p->sig.params.empty())
+            throw RunError(QStringLiteral("Property '%1' needs an index").arg(e->name));
+        Value arg = convertTo(v, p->sig.result);
+        Value* argv[1] = {&arg};
+        invokeHost(p->setter, base, argv, 1);
+        return;
+    }
+    if (bp->isNil())
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(e->name));
+    throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(e->name, bp->typeName()));
+}
+
+Value Interpreter::elementOf(const Value& c, const Value& index)
+{
+    if (c.isArray()) {
+        const ArrayData* a = c.arrayData();
+        const int64_t i = index.toInt() - a->low;
+        if (i < 0 || i >= static_cast<int64_t>(a->items.size()))
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(index.toInt()));
+        return a->items[static_cast<size_t>(i)];
+    }
+    if (c.isString()) {
+        const int64_t i = index.toInt();
+        if (i < 1 || i > c.stringValue().size())
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i));
+        return Value(QString(c.stringValue()[static_cast<int>(i - 1)]));
+    }
+    if (c.isObject()) {
+        const ClassInfo* cls = liveClass(c, QStringLiteral("Items"));
+        const PropertyInfo* p = cls->findProperty(QStringLiteral("items"));
+        if (!p)
+            p = cls->findProperty(QStringLiteral("strings"));
+        if (p && p->getter && p->sig.params.size() == 1) {
+            Value arg = convertTo(index, p->sig.params[0].type);
+            Value* argv[1] = {&arg};
+            return invokeHost(p->getter, c, argv, 1);
+        }
+    }
+    if (c.isNil())
+        throw RunError(QStringLiteral("Access to a nil object"));
+    throw RunError(QStringLiteral("%1 cannot be indexed").arg(c.typeName()));
+}
+
+Value Interpreter::getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args)
+{
+    if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
+        const Value obj = eval(base->a.get());
+        if (obj.isObject()) {
+            const ClassInfo* cls = liveClass(obj, base->name);
+            const PropertyInfo* p = cls->findProperty(base->lowerName);
+            if (p && !p->sig.params.empty()) {
+                if (!p->getter)
+                    throw RunError(QStringLiteral("Property '%1' cannot be read").arg(base->name));
+                if (args.size() != p->sig.params.size() || args.size() > 4)
+                    throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(base->name));
+                Value temps[4];
+                Value* argv[4];
+                for (size_t i = 0; i < args.size() && i < 4; ++i) {
+                    temps[i] = convertTo(eval(args[i].get()), p->sig.params[i].type);
+                    argv[i] = &temps[i];
+                }
+                return invokeHost(p->getter, obj, argv, static_cast<int>(args.size()));
+            }
+        }
+        // An ordinary member whose value is indexed.
+        Value c;
+        {
+            // evaluate the member on the value already computed
+            Expr m(ExprKind::Member, base->line);
+            m.name = base->name;
+            m.lowerName = base->lowerName;
+            m.flag = base->flag;
+            m.a = std::make_unique<Expr>(ExprKind::Literal, base->line);
+            m.a->literal = obj;
+            c = getMember(&m);
+        }
+        for (const ExprPtr& a : args)
+            c = elementOf(c, eval(a.get()));
+        return c;
+    }
+    (void)e;
+    Value c = eval(base);
+    for (const ExprPtr& a : args)
+        c = elementOf(c, eval(a.get()));
+    return c;
+}
+
+void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v)
+{
+    if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
+        Value scratch;
+        Value* rp = ref(base->a.get(), scratch);
+        const Value obj = rp ? *rp : eval(base->a.get());
+        if (obj.isObject()) {
+            const ClassInfo* cls = liveClass(obj, base->name);
+            const PropertyInfo* p = cls->findProperty(base->lowerName);
+            if (p && !p->sig.params.empty()) {
+                if (!p->setter)
+                    throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(base->name));
+                if (args.size() != p->sig.params.size() || args.size() > 3)
+                    throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(base->name));
+                Value temps[4];
+                Value* argv[4];
+                size_t i = 0;
+                for (; i < args.size(); ++i) {
+                    temps[i] = convertTo(eval(args[i].get()), p->sig.params[i].type);
+                    argv[i] = &temps[i];
+                }
+                temps[i] = convertTo(v, p->sig.result);
+                argv[i] = &temps[i];
+                invokeHost(p->setter, obj, argv, static_cast<int>(i + 1));
+                return;
+            }
+        }
+    }
+    if (args.size() != 1)
+        throw RunError(QStringLiteral("Wrong number of indexes"));
+    Value scratch;
+    Value* cp = ref(base, scratch);
+    if (!cp) {
+        scratch = eval(base);
+        cp = &scratch;
+    }
+    const Value index = eval(args[0].get());
+    if (cp->isArray()) {
+        ArrayData* a = cp->arrayData();
+        const int64_t i = index.toInt() - a->low;
+        if (i < 0 || i >= static_cast<int64_t>(a->items.size())) {
+            if (m_module->jsStyle && i >= 0 && i < 10'000'000) {
+                a->items.resize(static_cast<size_t>(i + 1));
+            } else {
+                throw RunError(QStringLiteral("Index out of bounds (%1)").arg(index.toInt()));
+            }
+        }
+        a->items[static_cast<size_t>(i)] = v.deepCopy();
+        return;
+    }
+    if (cp->isString() && cp != &scratch) {
+        const int64_t i = index.toInt();
+        if (i < 1 || i > cp->stringValue().size())
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i));
+        const QString ch = v.toString();
+        if (ch.size() != 1)
+            throw RunError(QStringLiteral("A single character is expected"));
+        cp->stringRef()[static_cast<int>(i - 1)] = ch[0];
+        return;
+    }
+    if (cp->isObject()) {
+        const ClassInfo* cls = liveClass(*cp, QStringLiteral("Items"));
+        const PropertyInfo* p = cls->findProperty(QStringLiteral("items"));
+        if (!p)
+            p = cls->findProperty(QStringLiteral("strings"));
+        if (p && p->setter && p->sig.params.size() == 1) {
+            Value a0 = convertTo(index, p->sig.params[0].type);
+            Value a1 = convertTo(v, p->sig.result);
+            Value* argv[2] = {&a0, &a1};
+            invokeHost(p->setter, *cp, argv, 2);
+            return;
+        }
+    }
+    if (cp->isNil())
+        throw RunError(QStringLiteral("Access to a nil object"));
+    throw RunError(QStringLiteral("%1 cannot be indexed").arg(cp->typeName()));
+}
+
+// ---- calls --------------------------------------------------------------------------------------
+
+void Interpreter::stackOverflow() const
+{
+    throw RunError(QStringLiteral("Stack overflow"));
+}
+
+void Interpreter::enterCall()
+{
+    char probe = 0;
+    const size_t used = static_cast<size_t>(m_stackBase - &probe);
+    if (m_depth + 1 > m_maxDepth || used > m_stackLimit)
+        stackOverflow();
+    ++m_depth;
+}
+
+Value Interpreter::call(const Expr* e)
+{
+    const Expr* callee = e->a.get();
+    switch (callee->kind) {
+    case ExprKind::ScriptFunc:
+        return callScript(callee->function, e->args);
+    case ExprKind::HostRoutine: {
+        const MethodInfo* m = callee->method;
+        if (m->explicitSelf) {
+            const Value self = eval(e->args[0].get());
+            if (!self.isObject())
+                throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(m->sig.name));
+            liveClass(self, m->sig.name);
+            return callHost(m, self, e->args, 1);
+        }
+        return callHost(m, Value(), e->args);
+    }
+    case ExprKind::BuiltinFunc:
+        return callBuiltin(callee->builtin, e->args);
+    case ExprKind::Member:
+        return callMember(callee, e->args, true);
+    case ExprKind::ClassRef: {
+        // A type cast: TNote(x)
+        if (e->args.size() != 1)
+            throw RunError(QStringLiteral("A type cast takes one value"));
+        const Value v = eval(e->args[0].get());
+        if (v.isNil())
+            return Value::null();
+        const ClassInfo* have = v.isObject() ? liveClass(v, callee->cls->name) : nullptr;
+        if (!have || !have->inheritsFrom(callee->cls))
+            throw RunError(QStringLiteral("Invalid class typecast"));
+        return v;
+    }
+    default: {
+        Value c = eval(callee);
+        if (c.isArray() || c.isString() || c.isObject()) {
+            for (const ExprPtr& a : e->args)
+                c = elementOf(c, eval(a.get()));
+            return c;
+        }
+        throw RunError(QStringLiteral("Not a routine"));
+    }
+    }
+}
+
+Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset, int presetCount)
+{
+    checkStop();
+    if (!fn->body)
+        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
+    size_t savedChunk = 0, savedUsed = 0;
+    const size_t slotCount = static_cast<size_t>(fn->slotCount);
+    Value* frame = m_arena.alloc(slotCount, savedChunk, savedUsed);
+    struct FrameGuard {
+        FrameArena& arena;
+        Value* frame;
+        size_t n, chunk, used;
+        ~FrameGuard() { arena.release(frame, n, chunk, used); }
+    } frameGuard{m_arena, frame, slotCount, savedChunk, savedUsed};
+    const size_t nparams = fn->params.size();
+    for (size_t i = 0; i < nparams; ++i) {
+        const Param& p = fn->params[i];
+        if (preset && static_cast<int>(i) < presetCount) {
+            frame[i] = preset[i];
+        } else if (i < args.size()) {
+            if (p.byRef) {
+                Value* r = ref(args[i].get(), frame[i]);
+                if (r && r != &frame[i])
+                    frame[i] = Value::ref(r);
+                else
+                    frame[i] = eval(args[i].get());
+            } else {
+                Value v = eval(args[i].get());
+                if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN
+                     && v.intValue() <= INT32_MAX)
+                    || (p.type.kind == TypeRef::Kind::String && v.isString()))
+                    frame[i] = std::move(v);
+                else if (isSimple(p.type) && !v.isNil())
+                    frame[i] = convertTo(v, p.type);
+                else
+                    frame[i] = v.deepCopy();
+            }
+        } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
+            frame[i] = eval(fn->defaultExprs[i].get());
+        } else if (!fn->module->jsStyle) {
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
+        }
+    }
+    for (size_t i = nparams; i < args.size(); ++i)
+        eval(args[i].get()); // JavaScript: extra arguments are evaluated and dropped
+    for (size_t i = nparams; i < static_cast<size_t>(fn->slotCount); ++i)
+        frame[i] = zeroValue(fn->slotTypes[i]);
+
+    Value* const savedFp = m_fp;
+    Module* const savedModule = m_module;
+    Function* const savedFunction = m_function;
+    const int savedLine = m_line;
+    enterCall();
+    m_fp = frame;
+    m_module = fn->module;
+    m_function = fn;
+    m_returnValue = Value();
+    auto restore = [&]() {
+        m_fp = savedFp;
+        m_module = savedModule;
+        m_function = savedFunction;
+        m_line = savedLine;
+        --m_depth;
+    };
+    try {
+        exec(fn->body.get());
+    } catch (RunError& e) {
+        if (!e.line) {
+            e.line = m_line;
+            e.module = m_module->name;
+        }
+        restore();
+        throw;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    Value result;
+    if (fn->resultSlot >= 0) {
+        const Value& r = frame[static_cast<size_t>(fn->resultSlot)];
+        result = r.isRef() ? *r.refTarget() : r;
+    } else {
+        result = std::move(m_returnValue);
+        m_returnValue = Value();
+    }
+    restore();
+    return result;
+}
+
+Value Interpreter::callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t first)
+{
+    const size_t given = args.size() > first ? args.size() - first : 0;
+    const size_t count = m->convertArgs ? m->sig.params.size() : given;
+    if (given > count)
+        throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
+    constexpr size_t Small = 8;
+    Value smallTemps[Small];
+    Value* smallPtrs[Small];
+    std::vector<Value> bigTemps;
+    std::vector<Value*> bigPtrs;
+    Value* temps = smallTemps;
+    Value** ptrs = smallPtrs;
+    if (count > Small) {
+        bigTemps.resize(count);
+        bigPtrs.resize(count);
+        temps = bigTemps.data();
+        ptrs = bigPtrs.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (i < given) {
+            const Expr* a = args[first + i].get();
+            if (m->convertArgs && m->sig.params[i].byRef) {
+                Value* r = ref(a, temps[i]);
+                if (r && r != &temps[i]) {
+                    ptrs[i] = r;
+                    continue;
+                }
+                temps[i] = eval(a);
+            } else {
+                Value v = eval(a);
+                temps[i] = m->convertArgs ? convertTo(v, m->sig.params[i].type) : v;
+            }
+        } else if (m->sig.params[i].hasDefault) {
+            temps[i] = m->sig.params[i].defaultValue;
+        } else {
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
+        }
+        ptrs[i] = &temps[i];
+    }
+    return invokeHost(m, self, ptrs, static_cast<int>(count));
+}
+
+Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc)
+{
+    checkStop();
+    const bool destructor = m->sig.kind == Signature::Kind::Destructor;
+    void* target = self.isObject() ? self.handle()->ptr : nullptr;
+    if (destructor) {
+        if (!self.isObject() || !self.handle()->alive())
+            throw RunError(QStringLiteral("Access to a freed object ('%1')").arg(m->sig.name));
+        if (!createdHere(self) && !Registry::instance().mayFree(self))
+            throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
+    }
+    CallContext ctx;
+    ctx.self = self;
+    ctx.args = argv;
+    ctx.argc = argc;
+    ctx.scripter = &m_scripter;
+    Value r;
+    try {
+        if (m->thunk)
+            r = m->thunk(ctx);
+    } catch (const RunError&) {
+        throw;
+    } catch (const TerminateSignal&) {
+        throw;
+    } catch (const EngineError& e) {
+        throw RunError(e.message());
+    } catch (const std::exception& e) {
+        throw RunError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+    }
+    if (destructor) {
+        m_created.remove(target);
+        return Value();
+    }
+    if (m->sig.kind == Signature::Kind::Constructor) {
+        if (r.isObject())
+            m_created.insert(r.handle()->ptr, r.handle()->token);
+        return r;
+    }
+    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result))
+        return convertTo(r, m->sig.result);
+    if (!m->sig.hasResult && m->convertArgs)
+        return Value();
+    return r;
+}
+
+bool Interpreter::createdHere(const Value& obj) const
+{
+    auto it = m_created.constFind(obj.handle()->ptr);
+    if (it == m_created.constEnd())
+        return false;
+    const std::weak_ptr<void>& mine = *it;
+    const std::weak_ptr<void>& theirs = obj.handle()->token;
+    // the same owner block, or both untracked
+    return !mine.owner_before(theirs) && !theirs.owner_before(mine);
+}
+
+Value Interpreter::construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args)
+{
+    const MethodInfo* m = cls->findMethod(ctorName.toLower());
+    if (!m)
+        throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, ctorName));
+    return callHost(m, Value::classRef(cls), args);
+}
+
+void Interpreter::freeObject(const Value& obj)
+{
+    if (obj.isNil())
+        return;
+    if (!obj.isObject())
+        throw RunError(QStringLiteral("Free needs an object"));
+    const ClassInfo* cls = liveClass(obj, QStringLiteral("Free"));
+    const MethodInfo* d = cls->findMethod(QStringLiteral("destroy"));
+    if (!d || d->sig.kind != Signature::Kind::Destructor)
+        throw RunError(QStringLiteral("Cannot free %1").arg(cls->name));
+    invokeHost(d, obj, nullptr, 0);
+}
+
+Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens)
+{
+    const Expr* be = callee->a.get();
+    const QString& lower = callee->lowerName;
+    if (be->kind == ExprKind::ClassRef)
+        return construct(be->cls, callee->name, args);
+    if (be->kind == ExprKind::RecordTypeRef) {
+        if (lower != QLatin1String("create"))
+            throw RunError(QStringLiteral("Unknown member '%1'").arg(callee->name));
+        Value r = Value::record(be->record);
+        for (size_t i = 0; i < args.size() && i < r.recordData()->fields.size(); ++i)
+            r.recordData()->fields[i] = convertTo(eval(args[i].get()), be->record->fieldTypes[i]);
+        return r;
+    }
+    Value base = eval(be);
+    switch (base.kind()) {
+    case ValueKind::Object: {
+        const ClassInfo* cls = liveClass(base, callee->name);
+        if (callee->cacheClass != cls) {
+            callee->cacheProperty = cls->findProperty(lower);
+            callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(lower);
+            callee->cacheClass = cls;
+        }
+        if (callee->cacheMethod)
+            return callHost(callee->cacheMethod, base, args);
+        if (const PropertyInfo* p = callee->cacheProperty) {
+            if (!p->sig.params.empty()) // Basic: Items(I)
+                return getIndexed(nullptr, callee, args);
+            if (!p->getter)
+                throw RunError(QStringLiteral("Property '%1' cannot be read").arg(callee->name));
+            Value v = invokeHost(p->getter, base, nullptr, 0);
+            for (const ExprPtr& a : args)
+                v = elementOf(v, eval(a.get()));
+            return v;
+        }
+        if (lower == QLatin1String("free") || lower == QLatin1String("destroy")) {
+            if (!args.empty())
+                throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(callee->name));
+            freeObject(base);
+            return Value();
+        }
+        if (lower == QLatin1String("classname"))
+            return Value(cls->name);
+        throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, callee->name));
+    }
+    case ValueKind::Record: {
+        const RecordData* r = base.recordData();
+        const int idx = r->type ? r->type->fieldIndex(callee->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(callee->name));
+        Value v = r->fields[static_cast<size_t>(idx)];
+        for (const ExprPtr& a : args)
+            v = elementOf(v, eval(a.get()));
+        return v;
+    }
+    case ValueKind::String: {
+        std::vector<Value> values;
+        for (const ExprPtr& a : args)
+            values.push_back(eval(a.get()));
+        bool found = false;
+        Value v = stringMember(base.stringValue(), lower, values, found);
+        if (found)
+            return v;
+        break;
+    }
+    case ValueKind::Array: {
+        ArrayData* a = base.arrayData();
+        if (lower == QLatin1String("push") || lower == QLatin1String("add")) {
+            for (const ExprPtr& x : args)
+                a->items.push_back(eval(x.get()).deepCopy());
+            return Value(static_cast<int64_t>(a->items.size()));
+        }
+        if (lower == QLatin1String("join")) {
+            const QString sep = args.empty() ? QStringLiteral(",") : eval(args[0].get()).toString(true);
+            QStringList parts;
+            for (const Value& v : a->items)
+                parts << v.toString(true);
+            return Value(parts.join(sep));
+        }
+        if (lower == QLatin1String("length") || lower == QLatin1String("count"))
+            return Value(static_cast<int64_t>(a->items.size()));
+        break;
+    }
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(callee->name));
+    default:
+        break;
+    }
+    (void)withParens;
+    throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(callee->name, base.typeName()));
+}
+
+Value Interpreter::callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args)
+{
+    checkStop();
+    const size_t n = args.size();
+    std::vector<Value> temps(n);
+    std::vector<Value*> ptrs(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i < 32 && (b->byRefMask & (1u << i))) {
+            Value* r = ref(args[i].get(), temps[i]);
+            if (!r || r == &temps[i])
+                throw RunError(QStringLiteral("Variable required for '%1'").arg(QLatin1String(b->name)));
+            ptrs[i] = r;
+        } else {
+            temps[i] = eval(args[i].get());
+            ptrs[i] = &temps[i];
+        }
+    }
+    try {
+        return b->fn(*this, ptrs.data(), static_cast<int>(n));
+    } catch (const RunError&) {
+        throw;
+    } catch (const TerminateSignal&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw RunError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace script
