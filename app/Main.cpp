@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/AppIcon.h"
+#include "app/NoteEditor.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Log.h"
@@ -11,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -36,6 +38,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The notes workspace's widgets outlive this object's members while the window goes: they
+    // must not call back into it (a focus change or a selection change while they are deleted).
+    for (QWidget* w : {static_cast<QWidget*>(Editor), static_cast<QWidget*>(Tree), static_cast<QWidget*>(LinkView)})
+        if (w)
+            disconnect(w, nullptr, this, nullptr);
+    if (Tree) {
+        Tree->removeEventFilter(this);
+        Tree->viewport()->removeEventFilter(this);
+    }
     FormDestroy();
     if (frmMain == this)
         frmMain = nullptr;
