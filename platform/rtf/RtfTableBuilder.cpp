@@ -127,7 +127,7 @@ void RtfTableBuilder::startRow()
         // Rows are added in growing batches: Qt rebuilds the whole table for each append, so one row at
         // a time would make long tables slow. The rows not used are removed when the table closes.
         if (m_row >= m_table->rows())
-            m_table->appendRows(std::min(m_table->rows(), 512));
+            m_table->appendRows(std::clamp(m_table->rows(), 1, std::max(1, 2048 / m_table->columns())));
     }
     m_cells += m_table->columns();
     m_places.clear();
