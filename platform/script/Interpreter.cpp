@@ -214,6 +214,22 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
     case StmtKind::Empty:
         return Flow::Normal;
     case StmtKind::ExprStmt:
+        if (s->a->kind == ExprKind::Assign && s->a->flag
+            && (s->a->op == Op::Add || s->a->op == Op::JsAdd || s->a->op == Op::Sub)) {
+            // x += n on an integer variable, its value unused
+            const TypeRef* type = nullptr;
+            if (Value* slot = slotOf(s->a->a.get(), type); slot && slot->isInt()) {
+                std::optional<Value> tmp;
+                const Value& r = peek(s->a->b.get(), tmp);
+                slot = slotOf(s->a->a.get(), type);
+                if (r.isInt() && slot->isInt()) {
+                    const uint64_t a = static_cast<uint64_t>(slot->intValue());
+                    const uint64_t b = static_cast<uint64_t>(r.intValue());
+                    slot->setInt(static_cast<int64_t>(s->a->op == Op::Sub ? a - b : a + b));
+                    return Flow::Normal;
+                }
+            }
+        }
         if (s->a->kind == ExprKind::IncDec) {
             const TypeRef* type = nullptr;
             if (Value* slot = slotOf(s->a->a.get(), type); slot && slot->isInt()) {
