@@ -152,8 +152,19 @@ void TfrmMain::MenuClick(const QString& Name)
         BusyCursor busy;
         // A notebook found unpacked asks the question asked at start.
         openDefaultNotebook(Name, QString());
+        if (NoteBook->IsLoadBlocked()) {
+            // Nothing of the notebook closed before may look like this one's notes.
+            Tree->clear();
+            NoteBook->NoteCollection()->Clear();
+        }
     });
     setTrayHint(noteBookName());
+    if (NoteBook->IsLoadBlocked()) {
+        QMessageBox::warning(this, QStringLiteral("Vardelle"),
+                             QStringLiteral("The notebook \"") + Name + QStringLiteral("\" can't be opened: ")
+                                 + NoteBook->LastError());
+        return;
+    }
     openNote(kRoot);
 }
 

@@ -311,6 +311,29 @@ TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
     EXPECT_FALSE(frm->isLoadingNotebook());
 }
 
+TEST_F(NotebookCommands, DamagedNotebookOpenedFromTheMenuIsLeftAsItIs)
+{
+    start();
+    const QByteArray junk("MSCF but not really a cabinet archive");
+    testing_support::writeFile(userFolder() + QStringLiteral("/Bad.vrk"), junk);
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::Ok);
+        run(driver, [&] { frm->MenuClick(QStringLiteral("Bad")); });
+        EXPECT_TRUE(driver.seen.last().contains(QStringLiteral("can't be opened"))) << driver.seen.join('\n').toStdString();
+    }
+    EXPECT_EQ(frm->Tree->topLevelItemCount(), 0);
+    EXPECT_FALSE(frm->isLoadingNotebook());
+    EXPECT_FALSE(frm->editorBinding().isBound());
+    DialogDriver add;
+    add.press(QMessageBox::Ok);
+    run(add, [&] { frm->tbAddNoteClick(); }); // nothing to add under
+    EXPECT_TRUE(add.seen.last().endsWith(QStringLiteral("You should select parent node before adding new note.")));
+    exitProgram();
+    EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Bad.vrk")), junk);
+    EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
+}
+
 struct DropCase {
     const char* name;
     const char* dragged;
