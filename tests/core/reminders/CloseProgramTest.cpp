@@ -75,8 +75,12 @@ TEST(CloseProgram, EndsTheUsersCopiesOneAtATimeAndNoOtherUsers)
     if (asRoot) {
         EXPECT_FALSE(find(foreign.processId()));
     }
-    for (const auto& e : listed())
-        EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1").arg(e.pid)).ownerId(), ::getuid());
+    for (const auto& e : listed()) {
+        // A process listed a moment ago may have ended since (other tests run beside this one).
+        const QFileInfo proc(QStringLiteral("/proc/%1").arg(e.pid));
+        if (proc.exists())
+            EXPECT_EQ(proc.ownerId(), ::getuid());
+    }
 
     // An entry that no longer names the process listed is refused.
     platform::os::ProcessEntry stale = *a;
