@@ -1315,7 +1315,9 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
     // which would make long paragraphs slow to read.
     QTextCursor edit(document);
     edit.beginEditBlock();
-    Parser parser(start > 0 ? rtf.mid(start) : rtf, document, m_textOnly);
+    // The parser reads the bytes in place: they must outlive it.
+    const QByteArray bytes = start > 0 ? rtf.mid(start) : rtf;
+    Parser parser(bytes, document, m_textOnly);
     QString error;
     bool ok = parser.run(&error);
     edit.endEditBlock();

@@ -100,7 +100,7 @@ int RtfTableBuilder::addEdge(int edge)
 
 bool RtfTableBuilder::hasRoomForRow() const
 {
-    if (!m_table && m_tableCount >= kMaxTables)
+    if (m_broken || (!m_table && m_tableCount >= kMaxTables))
         return false;
     const qint64 columns = m_table ? m_table->columns() : std::max<qint64>(1, qint64(m_definition.cells.size()));
     return m_cells + columns <= kMaxCells;
@@ -128,6 +128,12 @@ void RtfTableBuilder::startRow()
         // a time would make long tables slow. The rows not used are removed when the table closes.
         if (m_row >= m_table->rows())
             m_table->appendRows(std::clamp(m_table->rows(), 1, std::max(1, 2048 / m_table->columns())));
+        if (m_row >= m_table->rows()) {
+            // Qt could not add the row (it happens below long chains of merged cells): the row's text
+            // goes into the last row, and the rest of the tables become plain paragraphs.
+            m_row = m_table->rows() - 1;
+            m_broken = true;
+        }
     }
     m_cells += m_table->columns();
     m_places.clear();
@@ -171,7 +177,8 @@ void RtfTableBuilder::enterCell(QTextCursor* cursor)
     if (!m_rowOpen)
         startRow();
     const Place p = place(m_cell);
-    *cursor = m_table->cellAt(m_row, p.column).lastCursorPosition();
+    const QTextTableCell cell = m_table->cellAt(m_row, p.column);
+    *cursor = cell.isValid() ? cell.lastCursorPosition() : m_table->lastCursorPosition();
     m_placed = true;
 }
 

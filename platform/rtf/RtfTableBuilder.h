@@ -79,6 +79,7 @@ private:
     std::vector<Place> m_places;
     qint64 m_cells = 0; // cells of all tables so far
     int m_tableCount = 0;
+    bool m_broken = false;
     qint64 m_mergeWork = 0; // cells Qt has gone through for merges so far
 };
 
