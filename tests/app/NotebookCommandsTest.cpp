@@ -320,7 +320,8 @@ TEST_F(NotebookCommands, DamagedNotebookOpenedFromTheMenuIsLeftAsItIs)
         DialogDriver driver;
         driver.press(QMessageBox::Ok);
         run(driver, [&] { frm->MenuClick(QStringLiteral("Bad")); });
-        EXPECT_TRUE(driver.seen.last().contains(QStringLiteral("can't be opened"))) << driver.seen.join('\n').toStdString();
+        EXPECT_TRUE(driver.seen.last().contains(QStringLiteral("can't be opened")))
+            << driver.seen.join('\n').toStdString();
     }
     EXPECT_EQ(frm->Tree->topLevelItemCount(), 0);
     EXPECT_FALSE(frm->isLoadingNotebook());
@@ -530,6 +531,24 @@ TEST_F(NotebookCommands, SaveWritesTheOpenNotePacksAndOpensAgain)
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default/Default.ntb")));
     // The archive holds the typed text.
     EXPECT_TRUE(textOf(fromArchive(id('A'))).contains(QStringLiteral("a text typed")));
+}
+
+TEST_F(NotebookCommands, SaveThatCannotPackKeepsTheNewestNotes)
+{
+    start();
+    click(kRoot);
+    addNote(QStringLiteral("A"));
+    typeInEditor(QStringLiteral("newest text"));
+    // Something in the archive's place that the new archive cannot replace.
+    const QString archive = userFolder() + QStringLiteral("/Default.vrk");
+    QFile::remove(archive);
+    testing_support::writeFile(archive + QStringLiteral("/in the way"), "x");
+    DialogDriver driver; // answers a message about the failed packing, if one comes
+    driver.press(QMessageBox::Ok);
+    frm->SaveNotesClick();
+    EXPECT_EQ(treeShape(), QStringLiteral("Default{A}"));
+    EXPECT_EQ(texts().value(QStringLiteral("A")), QStringLiteral("newest text"));
+    EXPECT_FALSE(frm->NoteBook->IsLoadBlocked());
 }
 
 TEST_F(NotebookCommands, HelpNotebookOpensOnlyWhenItsArchiveExists)
