@@ -301,22 +301,14 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         return s->elseBody ? exec(s->elseBody.get()) : Flow::Normal;
     case StmtKind::While:
         while (test(s->a.get())) {
-            const Flow f = exec(s->body.get());
-            if (f == Flow::Break)
-                break;
-            if (f == Flow::Return)
+            if (Flow f; !loopPass(s->body.get(), f))
                 return f;
-            checkStop();
         }
         return Flow::Normal;
     case StmtKind::DoWhile:
         for (;;) {
-            const Flow f = exec(s->body.get());
-            if (f == Flow::Break)
-                break;
-            if (f == Flow::Return)
+            if (Flow f; !loopPass(s->body.get(), f))
                 return f;
-            checkStop();
             m_line = s->a->line;
             const bool cond = test(s->a.get());
             if (s->flag ? cond : !cond)
@@ -331,12 +323,8 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         for (;;) {
             if (s->a && !test(s->a.get()))
                 break;
-            const Flow f = exec(s->body.get());
-            if (f == Flow::Break)
-                break;
-            if (f == Flow::Return)
+            if (Flow f; !loopPass(s->body.get(), f))
                 return f;
-            checkStop();
             if (s->step)
                 exec(s->step.get());
         }
@@ -356,12 +344,8 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         }
         for (const Value& k : keys) {
             assign(s->target.get(), k);
-            const Flow f = exec(s->body.get());
-            if (f == Flow::Break)
-                break;
-            if (f == Flow::Return)
+            if (Flow f; !loopPass(s->body.get(), f))
                 return f;
-            checkStop();
         }
         return Flow::Normal;
     }
@@ -402,6 +386,16 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
     return Flow::Normal;
 }
 
+bool Interpreter::loopPass(const Stmt* body, Flow& ending)
+{
+    const Flow f = exec(body);
+    ending = f == Flow::Return ? Flow::Return : Flow::Normal;
+    if (f == Flow::Break || f == Flow::Return)
+        return false;
+    checkStop();
+    return true;
+}
+
 Interpreter::Flow Interpreter::execFor(const Stmt* s)
 {
     const Value from = eval(s->a.get());
@@ -417,12 +411,8 @@ Interpreter::Flow Interpreter::execFor(const Stmt* s)
             if (st >= 0 ? i > end : i < end)
                 break;
             var->setInt(i);
-            const Flow f = exec(s->body.get());
-            if (f == Flow::Break)
-                break;
-            if (f == Flow::Return)
+            if (Flow f; !loopPass(s->body.get(), f))
                 return f;
-            checkStop();
             // The body may have changed the counter (Basic allows it).
             i = (var->isInt() ? var->intValue() : var->toInt()) + st;
         }
@@ -435,12 +425,8 @@ Interpreter::Flow Interpreter::execFor(const Stmt* s)
         if (st >= 0 ? i > end : i < end)
             break;
         assign(s->target.get(), Value(i));
-        const Flow f = exec(s->body.get());
-        if (f == Flow::Break)
-            break;
-        if (f == Flow::Return)
+        if (Flow f; !loopPass(s->body.get(), f))
             return f;
-        checkStop();
         i = eval(s->target.get()).toFloat() + st;
     }
     return Flow::Normal;

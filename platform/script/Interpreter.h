@@ -73,6 +73,9 @@ private:
     }
     Flow exec(const Stmt* s);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
+    // Runs a loop body once: true to go round again; false when the loop ends here, with the flow it
+    // ends with in ending (Normal after a break, Return after a return).
+    bool loopPass(const Stmt* body, Flow& ending);
     Flow execFor(const Stmt* s);
     Flow execCase(const Stmt* s);
     Flow execTry(const Stmt* s);

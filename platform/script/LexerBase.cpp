@@ -77,6 +77,28 @@ Token LexerBase::readHex(int prefixLength)
     return t;
 }
 
+void LexerBase::readQuoted(QChar quote, QString& out, int line)
+{
+    for (;;) {
+        if (atEnd() || peek() == QLatin1Char('\n'))
+            throw CompileError(QStringLiteral("Unterminated string"), line);
+        const QChar c = advance();
+        if (c == quote) {
+            if (peek() == quote) {
+                ++m_pos;
+                out += c;
+                continue;
+            }
+            break;
+        }
+        if (c == QLatin1Char('\\')) {
+            readEscape(out);
+            continue;
+        }
+        out += c;
+    }
+}
+
 void LexerBase::readEscape(QString& out)
 {
     if (atEnd())

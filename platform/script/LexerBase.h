@@ -30,6 +30,9 @@ protected:
     Token readHex(int prefixLength);
     // Reads a backslash escape after the backslash; appends its character(s).
     void readEscape(QString& out);
+    // Reads a quoted piece after its opening quote, up to the closing one; a doubled quote stands for one
+    // quote and a backslash starts an escape. A line end or the end of the text before the close throws.
+    void readQuoted(QChar quote, QString& out, int line);
     void push(TokenKind kind, const QString& text, int line, Value value = Value());
     // Longest match among the given punctuation texts, longest first.
     bool readPunct(const char* const* puncts);

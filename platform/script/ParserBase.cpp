@@ -127,6 +127,54 @@ ExprPtr ParserBase::binary(Op op, ExprPtr a, ExprPtr b, int line) const
     return e;
 }
 
+ExprPtr ParserBase::constantLiteral()
+{
+    const Token& t = tok();
+    if (t.kind != TokenKind::Number && t.kind != TokenKind::String)
+        return nullptr;
+    const int l = t.line;
+    Value v = t.value;
+    next();
+    return literal(v, l);
+}
+
+ExprPtr ParserBase::member(ExprPtr base, int line, bool callWithoutParens)
+{
+    auto e = makeExpr(ExprKind::Member, line);
+    e->name = expectIdent();
+    e->lowerName = e->name.toLower();
+    e->flag = callWithoutParens;
+    e->a = std::move(base);
+    return e;
+}
+
+bool ParserBase::comparisonOp(Op& op) const
+{
+    static const struct {
+        const char* text;
+        Op op;
+    } ops[] = {{"=", Op::Eq}, {"<>", Op::Ne}, {"<", Op::Lt}, {"<=", Op::Le}, {">", Op::Gt}, {">=", Op::Ge}};
+    for (const auto& o : ops) {
+        if (isPunct(o.text)) {
+            op = o.op;
+            return true;
+        }
+    }
+    return false;
+}
+
+ExprPtr ParserBase::nameExpr(const char* const* reserved)
+{
+    for (const char* const* r = reserved; *r; ++r) {
+        if (isKw(*r))
+            expected(QStringLiteral("Expression"));
+    }
+    auto e = makeExpr(ExprKind::Name, line());
+    e->name = tok().text;
+    next();
+    return e;
+}
+
 ExprPtr ParserBase::unary(Op op, ExprPtr a, int line) const
 {
     auto e = makeExpr(ExprKind::Unary, line);

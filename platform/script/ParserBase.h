@@ -65,6 +65,26 @@ protected:
     ExprPtr unary(Op op, ExprPtr a, int line) const;
     StmtPtr makeStmt(StmtKind k, int line) const { return std::make_unique<Stmt>(k, line); }
 
+    // The items of a list whose opening bracket is already read: [item {',' item}] close.
+    template <typename ParseItem>
+    void itemList(std::vector<ExprPtr>& into, const char* close, ParseItem item)
+    {
+        if (acceptPunct(close))
+            return;
+        do {
+            into.push_back(item());
+        } while (acceptPunct(","));
+        expectPunct(close);
+    }
+    // A number or string constant at the current token, read as a literal; null when there is none.
+    ExprPtr constantLiteral();
+    // The member name after a '.' already read; callWithoutParens marks it callable without parentheses.
+    ExprPtr member(ExprPtr base, int line, bool callWithoutParens);
+    // Whether the current token is one of = <> < <= > >= (left unread), and which.
+    bool comparisonOp(Op& op) const;
+    // A plain name at the current token; a reserved word (null-terminated list) there is an error.
+    ExprPtr nameExpr(const char* const* reserved);
+
     TokenList m_tokens;
     size_t m_pos = 0;
     Module& m_module;

@@ -15,24 +15,7 @@ void BasicLexer::readString()
     const int line = m_line;
     ++m_pos;
     QString s;
-    for (;;) {
-        if (atEnd() || peek() == QLatin1Char('\n'))
-            throw CompileError(QStringLiteral("Unterminated string"), line);
-        const QChar c = advance();
-        if (c == QLatin1Char('"')) {
-            if (peek() == QLatin1Char('"')) {
-                ++m_pos;
-                s += c;
-                continue;
-            }
-            break;
-        }
-        if (c == QLatin1Char('\\')) {
-            readEscape(s);
-            continue;
-        }
-        s += c;
-    }
+    readQuoted(QLatin1Char('"'), s, line);
     push(TokenKind::String, s, line, Value(s));
 }
 

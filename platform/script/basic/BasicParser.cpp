@@ -521,22 +521,8 @@ ExprPtr BasicParser::comparison()
     for (;;) {
         chain.step();
         const int l = line();
-        Op op;
-        if (isPunct("="))
-            op = Op::Eq;
-        else if (isPunct("<>"))
-            op = Op::Ne;
-        else if (isPunct("<"))
-            op = Op::Lt;
-        else if (isPunct("<="))
-            op = Op::Le;
-        else if (isPunct(">"))
-            op = Op::Gt;
-        else if (isPunct(">="))
-            op = Op::Ge;
-        else if (isKw("Is"))
-            op = Op::Eq;
-        else
+        Op op = Op::Eq; // 'Is' compares as '='
+        if (!comparisonOp(op) && !isKw("Is"))
             return left;
         next();
         left = binary(op, std::move(left), concat(), l);
@@ -642,21 +628,11 @@ ExprPtr BasicParser::postfix()
         chain.step();
         const int l = line();
         if (acceptPunct(".")) {
-            auto e = makeExpr(ExprKind::Member, l);
-            e->name = expectIdent();
-            e->lowerName = e->name.toLower();
-            e->flag = true;
-            e->a = std::move(base);
-            base = std::move(e);
+            base = member(std::move(base), l, true);
         } else if (acceptPunct("(")) {
             auto e = makeExpr(ExprKind::Call, l);
             e->a = std::move(base);
-            if (!acceptPunct(")")) {
-                do {
-                    e->args.push_back(expression());
-                } while (acceptPunct(","));
-                expectPunct(")");
-            }
+            itemList(e->args, ")", [this] { return expression(); });
             base = std::move(e);
         } else {
             return base;
@@ -669,12 +645,8 @@ ExprPtr BasicParser::primary()
 {
     DepthGuard guard(*this);
     const int l = line();
-    const Token& t = tok();
-    if (t.kind == TokenKind::Number || t.kind == TokenKind::String) {
-        Value v = t.value;
-        next();
-        return literal(v, l);
-    }
+    if (ExprPtr constant = constantLiteral())
+        return constant;
     if (acceptKw("True"))
         return literal(Value(true), l);
     if (acceptKw("False"))
@@ -693,12 +665,7 @@ ExprPtr BasicParser::primary()
         e->a = makeExpr(ExprKind::Name, line());
         e->a->name = expectIdent();
         if (acceptPunct("(")) {
-            if (!acceptPunct(")")) {
-                do {
-                    e->args.push_back(expression());
-                } while (acceptPunct(","));
-                expectPunct(")");
-            }
+            itemList(e->args, ")", [this] { return expression(); });
         }
         return e;
     }
@@ -706,14 +673,7 @@ ExprPtr BasicParser::primary()
         static const char* const reserved[] = {"Then", "Else", "End", "If", "For", "Next", "Dim", "Sub",
                                                "Function", "Loop", "Wend", "Do", "While", "To", "Step", "Case",
                                                "Select", "Return", "Exit", "And", "Or", "Mod", "Is", nullptr};
-        for (const char* const* r = reserved; *r; ++r) {
-            if (isKw(*r))
-                expected(QStringLiteral("Expression"));
-        }
-        auto e = makeExpr(ExprKind::Name, l);
-        e->name = tok().text;
-        next();
-        return e;
+        return nameExpr(reserved);
     }
     expected(QStringLiteral("Expression"));
 }

@@ -572,7 +572,7 @@ ExprPtr CFamilyParser::unaryExpr()
         e->a = makeExpr(ExprKind::Name, line());
         e->a->name = expectIdent();
         if (acceptPunct("("))
-            arguments(*e);
+            itemList(e->args, ")", [this] { return assignment(); });
         return postfix(std::move(e));
     }
     return postfix(primary());
@@ -586,11 +586,7 @@ ExprPtr CFamilyParser::postfix(ExprPtr base)
         chain.step();
         const int l = line();
         if (acceptPunct(".") || acceptPunct("->")) {
-            auto e = makeExpr(ExprKind::Member, l);
-            e->name = expectIdent();
-            e->lowerName = e->name.toLower();
-            e->a = std::move(base);
-            base = std::move(e);
+            base = member(std::move(base), l, false);
         } else if (acceptPunct("[")) {
             auto e = makeExpr(ExprKind::Index, l);
             e->a = std::move(base);
@@ -601,7 +597,7 @@ ExprPtr CFamilyParser::postfix(ExprPtr base)
             next();
             auto e = makeExpr(ExprKind::Call, l);
             e->a = std::move(base);
-            arguments(*e);
+            itemList(e->args, ")", [this] { return assignment(); });
             base = std::move(e);
         } else if ((isPunct("++") || isPunct("--")) && !(m_js && tok().newlineBefore)) {
             if (base->kind != ExprKind::Name && base->kind != ExprKind::Member && base->kind != ExprKind::Index)
@@ -617,27 +613,13 @@ ExprPtr CFamilyParser::postfix(ExprPtr base)
     }
 }
 
-void CFamilyParser::arguments(Expr& call)
-{
-    if (acceptPunct(")"))
-        return;
-    do {
-        call.args.push_back(assignment());
-    } while (acceptPunct(","));
-    expectPunct(")");
-}
-
 // primary -> number | string | 'true' | 'false' | 'null' | 'undefined' | ident | '(' expr ')' | '[' [expr {',' expr}] ']'
 ExprPtr CFamilyParser::primary()
 {
     DepthGuard guard(*this);
     const int l = line();
-    const Token& t = tok();
-    if (t.kind == TokenKind::Number || t.kind == TokenKind::String) {
-        Value v = t.value;
-        next();
-        return literal(v, l);
-    }
+    if (ExprPtr constant = constantLiteral())
+        return constant;
     if (acceptKw("true"))
         return literal(Value(true), l);
     if (acceptKw("false"))
@@ -653,26 +635,14 @@ ExprPtr CFamilyParser::primary()
     }
     if (acceptPunct("[")) {
         auto e = makeExpr(ExprKind::ArrayLit, l);
-        if (!acceptPunct("]")) {
-            do {
-                e->args.push_back(assignment());
-            } while (acceptPunct(","));
-            expectPunct("]");
-        }
+        itemList(e->args, "]", [this] { return assignment(); });
         return e;
     }
     if (isIdent()) {
         static const char* const reserved[] = {"if", "else", "while", "for", "do", "return", "var", "function",
                                                "switch", "case", "default", "break", "continue", "try", "catch",
                                                "finally", "throw", "let", "const", nullptr};
-        for (const char* const* r = reserved; *r; ++r) {
-            if (isKw(*r))
-                expected(QStringLiteral("Expression"));
-        }
-        auto e = makeExpr(ExprKind::Name, l);
-        e->name = tok().text;
-        next();
-        return e;
+        return nameExpr(reserved);
     }
     expected(QStringLiteral("Expression"));
 }

@@ -30,7 +30,6 @@ private:
     ExprPtr unaryExpr();
     ExprPtr postfix(ExprPtr base);
     ExprPtr primary();
-    void arguments(Expr& call);
 
     bool m_js;
     int m_functionDepth = 0;

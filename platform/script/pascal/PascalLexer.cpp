@@ -53,24 +53,7 @@ void PascalLexer::readString()
     for (;;) {
         if (peek() == QLatin1Char('\'')) {
             ++m_pos;
-            for (;;) {
-                if (atEnd() || peek() == QLatin1Char('\n'))
-                    throw CompileError(QStringLiteral("Unterminated string"), line);
-                const QChar c = advance();
-                if (c == QLatin1Char('\'')) {
-                    if (peek() == QLatin1Char('\'')) {
-                        ++m_pos;
-                        s += c;
-                        continue;
-                    }
-                    break;
-                }
-                if (c == QLatin1Char('\\')) {
-                    readEscape(s);
-                    continue;
-                }
-                s += c;
-            }
+            readQuoted(QLatin1Char('\''), s, line);
         } else if (peek() == QLatin1Char('#') && (peek(1).isDigit() || peek(1) == QLatin1Char('$'))) {
             ++m_pos;
             Token n = peek() == QLatin1Char('$') ? readHex(1) : readNumber();

@@ -494,26 +494,15 @@ ExprPtr PascalParser::expression()
     for (;;) {
         chain.step();
         const int l = line();
-        Op op;
-        if (isPunct("="))
-            op = Op::Eq;
-        else if (isPunct("<>"))
-            op = Op::Ne;
-        else if (isPunct("<"))
-            op = Op::Lt;
-        else if (isPunct("<="))
-            op = Op::Le;
-        else if (isPunct(">"))
-            op = Op::Gt;
-        else if (isPunct(">="))
-            op = Op::Ge;
-        else if (acceptKw("is")) {
+        if (acceptKw("is")) {
             auto e = makeExpr(ExprKind::Is, l);
             e->a = std::move(left);
             e->name = expectIdent();
             left = std::move(e);
             continue;
-        } else
+        }
+        Op op;
+        if (!comparisonOp(op))
             return left;
         next();
         left = binary(op, std::move(left), simpleExpression(), l);
@@ -586,12 +575,8 @@ ExprPtr PascalParser::factor()
 {
     DepthGuard guard(*this);
     const int l = line();
-    const Token& t = tok();
-    if (t.kind == TokenKind::Number || t.kind == TokenKind::String) {
-        Value v = t.value;
-        next();
-        return literal(v, l);
-    }
+    if (ExprPtr constant = constantLiteral())
+        return constant;
     if (acceptKw("nil"))
         return literal(Value::null(), l);
     if (acceptKw("true"))
@@ -608,12 +593,7 @@ ExprPtr PascalParser::factor()
         return factor();
     if (acceptPunct("[")) {
         auto e = makeExpr(ExprKind::ArrayLit, l);
-        if (!acceptPunct("]")) {
-            do {
-                e->args.push_back(expression());
-            } while (acceptPunct(","));
-            expectPunct("]");
-        }
+        itemList(e->args, "]", [this] { return expression(); });
         return e;
     }
     if (isPunct("(") || isIdent())
@@ -639,21 +619,16 @@ ExprPtr PascalParser::designator(ExprPtr base)
         chain.step();
         const int ll = line();
         if (acceptPunct(".")) {
-            auto e = makeExpr(ExprKind::Member, ll);
-            e->name = expectIdent();
-            e->lowerName = e->name.toLower();
-            e->flag = true;
-            e->a = std::move(base);
-            base = std::move(e);
+            base = member(std::move(base), ll, true);
         } else if (acceptPunct("[")) {
             auto e = makeExpr(ExprKind::Index, ll);
             e->a = std::move(base);
-            arguments(*e, "]");
+            itemList(e->args, "]", [this] { return expression(); });
             base = std::move(e);
         } else if (acceptPunct("(")) {
             auto e = makeExpr(ExprKind::Call, ll);
             e->a = std::move(base);
-            arguments(*e, ")");
+            itemList(e->args, ")", [this] { return expression(); });
             base = std::move(e);
         } else if (acceptPunct("^")) {
             // dereference: objects are references already
@@ -661,16 +636,6 @@ ExprPtr PascalParser::designator(ExprPtr base)
             return base;
         }
     }
-}
-
-void PascalParser::arguments(Expr& call, const char* close)
-{
-    if (acceptPunct(close))
-        return;
-    do {
-        call.args.push_back(expression());
-    } while (acceptPunct(","));
-    expectPunct(close);
 }
 
 } // namespace script::pascal

@@ -29,7 +29,6 @@ private:
     ExprPtr term();
     ExprPtr factor();
     ExprPtr designator(ExprPtr base);
-    void arguments(Expr& call, const char* close);
     bool atStatementEnd() const;
 };
 
