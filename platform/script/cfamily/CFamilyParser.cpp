@@ -441,6 +441,12 @@ ExprPtr CFamilyParser::expression()
     return e;
 }
 
+void CFamilyParser::requireAssignable(const Expr& target) const
+{
+    if (target.kind != ExprKind::Name && target.kind != ExprKind::Member && target.kind != ExprKind::Index)
+        fail(QStringLiteral("Left side cannot be assigned to"));
+}
+
 // assignment -> conditional [('=' | '+=' | '-=' | '*=' | '/=' | '%=' | '&=' | '|=' | '^=' | '<<=' | '>>=') assignment]
 ExprPtr CFamilyParser::assignment()
 {
@@ -455,8 +461,7 @@ ExprPtr CFamilyParser::assignment()
                                          {"%=", Op::Mod}, {"&=", Op::BitAnd}, {"|=", Op::BitOr}, {"^=", Op::BitXor},
                                          {"<<=", Op::Shl}, {">>=", Op::Shr},  {">>>=", Op::Shr}};
     if (acceptPunct("=")) {
-        if (left->kind != ExprKind::Name && left->kind != ExprKind::Member && left->kind != ExprKind::Index)
-            fail(QStringLiteral("Left side cannot be assigned to"));
+        requireAssignable(*left);
         auto e = makeExpr(ExprKind::Assign, l);
         e->a = std::move(left);
         e->b = assignment();
@@ -464,8 +469,7 @@ ExprPtr CFamilyParser::assignment()
     }
     for (const Compound& c : compounds) {
         if (acceptPunct(c.text)) {
-            if (left->kind != ExprKind::Name && left->kind != ExprKind::Member && left->kind != ExprKind::Index)
-                fail(QStringLiteral("Left side cannot be assigned to"));
+            requireAssignable(*left);
             auto e = makeExpr(ExprKind::Assign, l);
             e->flag = true;
             e->op = c.op;
@@ -558,8 +562,7 @@ ExprPtr CFamilyParser::unaryExpr()
         e->flag = true; // prefix
         next();
         e->a = unaryExpr();
-        if (e->a->kind != ExprKind::Name && e->a->kind != ExprKind::Member && e->a->kind != ExprKind::Index)
-            fail(QStringLiteral("Left side cannot be assigned to"));
+        requireAssignable(*e->a);
         return e;
     }
     if (m_js && acceptKw("typeof")) {
@@ -600,8 +603,7 @@ ExprPtr CFamilyParser::postfix(ExprPtr base)
             itemList(e->args, ")", [this] { return assignment(); });
             base = std::move(e);
         } else if ((isPunct("++") || isPunct("--")) && !(m_js && tok().newlineBefore)) {
-            if (base->kind != ExprKind::Name && base->kind != ExprKind::Member && base->kind != ExprKind::Index)
-                fail(QStringLiteral("Left side cannot be assigned to"));
+            requireAssignable(*base);
             auto e = makeExpr(ExprKind::IncDec, l);
             e->op = isPunct("++") ? Op::Add : Op::Sub;
             next();

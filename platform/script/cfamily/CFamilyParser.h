@@ -30,6 +30,8 @@ private:
     ExprPtr unaryExpr();
     ExprPtr postfix(ExprPtr base);
     ExprPtr primary();
+    // Only a name, a member or an element can take an assignment or ++/--.
+    void requireAssignable(const Expr& target) const;
 
     bool m_js;
     int m_functionDepth = 0;
