@@ -16,19 +16,9 @@
 using namespace testing_support;
 using x11_support::findWindows;
 using x11_support::tool;
+using x11_support::windowGeometry;
 
 namespace {
-
-QRect geometry(const QString& window)
-{
-    const QString out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const auto number = [&](const QString& label) {
-        const int at = out.indexOf(label);
-        return at < 0 ? -1 : out.mid(at + label.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-    };
-    return QRect(number(QStringLiteral("Absolute upper-left X:")), number(QStringLiteral("Absolute upper-left Y:")),
-                 number(QStringLiteral("Width:")), number(QStringLiteral("Height:")));
-}
 
 TEST(ReminderStickerOnX11, ShowsAtTheTopRightOnTopAndSnoozesItsReminder)
 {
@@ -50,7 +40,7 @@ TEST(ReminderStickerOnX11, ShowsAtTheTopRightOnTopAndSnoozesItsReminder)
     const QString w = found.first();
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     QRect shown;
-    EXPECT_TRUE(waitUntil([&] { return (shown = geometry(w)) == QRect(screenWidth - 248 - 32, 32, 248, 231); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return (shown = windowGeometry(w)) == QRect(screenWidth - 248 - 32, 32, 248, 231); }, 5000))
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
     const QString state = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), w, QStringLiteral("_NET_WM_STATE")});
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();

@@ -1,9 +1,10 @@
-// Small helpers for whole-program tests on the private X server: xdotool, xclip and raw key grabs.
+// Small helpers for whole-program tests on the private X server: the X tools and raw key grabs.
 #pragma once
 
+#include "tests/support/X11Tools.h"
+
 #include <QProcess>
-#include <QString>
-#include <QStringList>
+#include <QtGlobal>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -11,26 +12,6 @@
 #include <cstdlib>
 
 namespace x11_support {
-
-// Runs a command of the X tools and returns its standard output (trimmed).
-inline QString tool(const QString& program, const QStringList& args, int timeoutMs = 10000)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The window ids whose name matches the pattern, visible ones only.
-inline QStringList findWindows(const QString& namePattern)
-{
-    return tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), namePattern})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // Whether a client of our own could grab the key "v" with the modifiers on the root window
 // (the grab is released again at once).

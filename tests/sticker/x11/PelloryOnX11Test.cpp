@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "sticker/PelloryWindow.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/X11Tools.h"
 
 #include <gtest/gtest.h>
 
@@ -12,44 +13,17 @@
 #include <QTest>
 
 using namespace testing_support;
+using x11_support::findWindows;
+using x11_support::tool;
+using x11_support::windowGeometry;
 
 namespace {
 
 const QString kId = QStringLiteral("C4CA4238A0B923820DCC509A6F75849B");
 
-QString tool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QStringList visibleWindows(const QString& namePattern)
-{
-    return tool(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 QString property(const QString& window, const QString& name)
 {
     return tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, name});
-}
-
-// x, y, width, height of the window on the screen.
-QRect geometry(const QString& window)
-{
-    const QString out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const auto number = [&](const QString& label) {
-        const int at = out.indexOf(label);
-        return at < 0 ? -1 : out.mid(at + label.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-    };
-    return QRect(number(QStringLiteral("Absolute upper-left X:")), number(QStringLiteral("Absolute upper-left Y:")),
-                 number(QStringLiteral("Width:")), number(QStringLiteral("Height:")));
 }
 
 void clickAt(const QString& window, int x, int y)
@@ -73,12 +47,12 @@ protected:
     // Starts Pellory and waits for its one visible window.
     QString startSticker(const QStringList& args)
     {
-        const QStringList before = visibleWindows(QStringLiteral("^Pellory$"));
+        const QStringList before = findWindows(QStringLiteral("^Pellory$"));
         m_processes.push_back(m_folder.start(QStringLiteral("Pellory"), args));
         QString added;
         waitUntil(
             [&] {
-                for (const QString& w : visibleWindows(QStringLiteral("^Pellory$")))
+                for (const QString& w : findWindows(QStringLiteral("^Pellory$")))
                     if (!before.contains(w))
                         added = w;
                 return !added.isEmpty();
@@ -102,7 +76,7 @@ TEST_F(PelloryProgram, AReminderStickerIsFramelessOnTopOffTheTaskBarAndPlaced)
     m_folder.write(QStringLiteral("Notes/Reminders.xml"), remindersFile());
     const QString w = startSticker({QStringLiteral("-id"), kId.toLower()});
     ASSERT_FALSE(w.isEmpty()) << "no sticker window";
-    EXPECT_EQ(visibleWindows(QStringLiteral("^Pellory$")).size(), 1);
+    EXPECT_EQ(findWindows(QStringLiteral("^Pellory$")).size(), 1);
 
     const QString state = property(w, QStringLiteral("_NET_WM_STATE"));
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
@@ -115,7 +89,7 @@ TEST_F(PelloryProgram, AReminderStickerIsFramelessOnTopOffTheTaskBarAndPlaced)
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect expected(work.width() - 248 - 18, 26, 248, 231);
     QRect shown;
-    EXPECT_TRUE(waitUntil([&] { return (shown = geometry(w)) == expected; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return (shown = windowGeometry(w)) == expected; }, 5000))
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
@@ -126,7 +100,7 @@ TEST_F(PelloryProgram, SaveWritesTheReminderTextLines)
     ASSERT_FALSE(w.isEmpty());
     clickAt(w, 248 - 20, 29); // "Save" at the right end of the caption line
     QStringList dialogs;
-    ASSERT_TRUE(waitUntil([&] { return !(dialogs = visibleWindows(QStringLiteral("^Save As"))).isEmpty(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return !(dialogs = findWindows(QStringLiteral("^Save As"))).isEmpty(); }, 10000))
         << "no save dialog";
     const QString target = m_folder.file(QStringLiteral("saved"));
     tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogs.first()});
@@ -150,7 +124,7 @@ TEST_F(PelloryProgram, AScratchStickerTakesTypedTextAndSavesIt)
                                      QStringLiteral("buy milk")});
     clickAt(w, 248 - 20, 29); // "Save"
     QStringList dialogs;
-    ASSERT_TRUE(waitUntil([&] { return !(dialogs = visibleWindows(QStringLiteral("^Save As"))).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !(dialogs = findWindows(QStringLiteral("^Save As"))).isEmpty(); }, 10000));
     tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogs.first()});
     tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
                                      m_folder.file(QStringLiteral("scratch.txt"))});
@@ -175,7 +149,7 @@ TEST_F(PelloryProgram, CloseEndsTheProgramAndSeveralStickersAreSeparate)
     EXPECT_EQ(m_processes[1]->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_processes[1]->exitCode(), 0);
     EXPECT_EQ(m_processes[0]->state(), QProcess::Running) << "the other sticker stays";
-    EXPECT_EQ(visibleWindows(QStringLiteral("^Pellory$")), QStringList({a}));
+    EXPECT_EQ(findWindows(QStringLiteral("^Pellory$")), QStringList({a}));
 }
 
 TEST_F(PelloryProgram, DraggingTheBackgroundOrTheTextMovesTheWindow)
@@ -188,7 +162,7 @@ TEST_F(PelloryProgram, DraggingTheBackgroundOrTheTextMovesTheWindow)
     // From the background between the date line and "X", then from inside the text.
     for (const auto& [grip, delta] : {std::pair{QPoint(214, 12), QPoint(-200, 150)},
                                       std::pair{QPoint(120, 100), QPoint(60, -40)}}) {
-        const QRect before = geometry(w);
+        const QRect before = windowGeometry(w);
         const QPoint start = before.topLeft() + grip;
         moveTo(start);
         tool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -199,7 +173,7 @@ TEST_F(PelloryProgram, DraggingTheBackgroundOrTheTextMovesTheWindow)
         QTest::qWait(100);
         tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
         QRect after;
-        EXPECT_TRUE(waitUntil([&] { return (after = geometry(w)).topLeft() == before.topLeft() + delta; }, 5000))
+        EXPECT_TRUE(waitUntil([&] { return (after = windowGeometry(w)).topLeft() == before.topLeft() + delta; }, 5000))
             << "from " << grip.x() << "," << grip.y() << " the window went to " << after.x() << "," << after.y();
     }
 }
@@ -228,21 +202,21 @@ TEST_F(StickerSnooze, OneMinuteHidesTheWindowAndShowsItAgainInPlace)
     sticker->move(pellory::startPlace(*sticker));
     sticker->show();
     QStringList found;
-    ASSERT_TRUE(waitUntil([&] { return !(found = visibleWindows(QStringLiteral("^SnoozeProbe$"))).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !(found = findWindows(QStringLiteral("^SnoozeProbe$"))).isEmpty(); }));
     const QString w = found.first();
-    const QRect before = geometry(w);
+    const QRect before = windowGeometry(w);
 
     sticker->seMin->setValue(1);
     clickAt(w, 30, 215); // "Remind me in"
-    EXPECT_TRUE(waitUntil([&] { return visibleWindows(QStringLiteral("^SnoozeProbe$")).isEmpty(); }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return findWindows(QStringLiteral("^SnoozeProbe$")).isEmpty(); }, 5000))
         << "the sticker stays on the screen";
     QTest::qWait(300);
-    EXPECT_TRUE(visibleWindows(QStringLiteral("^SnoozeProbe$")).isEmpty()) << "back before its minute";
+    EXPECT_TRUE(findWindows(QStringLiteral("^SnoozeProbe$")).isEmpty()) << "back before its minute";
 
     m_now = m_now.addSecs(60);
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows(QStringLiteral("^SnoozeProbe$")).isEmpty(); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return !findWindows(QStringLiteral("^SnoozeProbe$")).isEmpty(); }, 5000))
         << "not back after its minute";
-    EXPECT_EQ(geometry(w), before);
+    EXPECT_EQ(windowGeometry(w), before);
     const QString state = property(w, QStringLiteral("_NET_WM_STATE"));
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << state.toStdString();
@@ -256,7 +230,7 @@ TEST_F(StickerSnooze, TransparentSetsTheWindowOpacity)
     sticker->setWindowTitle(QStringLiteral("FadeProbe"));
     sticker->show();
     QStringList found;
-    ASSERT_TRUE(waitUntil([&] { return !(found = visibleWindows(QStringLiteral("^FadeProbe$"))).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !(found = findWindows(QStringLiteral("^FadeProbe$"))).isEmpty(); }));
     clickAt(found.first(), 248 - 20, 215); // "Transparent"
     EXPECT_TRUE(waitUntil([&] {
         return property(found.first(), QStringLiteral("_NET_WM_WINDOW_OPACITY")).contains(QStringLiteral("="));
