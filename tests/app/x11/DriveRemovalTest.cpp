@@ -8,21 +8,34 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <memory>
+
 using namespace testing_support;
 using x11_support::findWindows;
 using x11_support::tool;
 
 namespace {
 
-TEST(DriveRemoval, YesEndsTheProgramAndWritesNothing)
-{
-    ProgramFolder folder;
-    auto p = folder.start(QStringLiteral("Vardelle"));
-    ASSERT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Temp")); }));
-    QThread::msleep(500);
+// Vardelle running from its folder, which is then moved away under it to 'moved'.
+class DriveRemoval : public ::testing::Test {
+protected:
+    void startAndTakeTheFolderAway()
+    {
+        p = folder.start(QStringLiteral("Vardelle"));
+        ASSERT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Temp")); }));
+        QThread::msleep(500);
+        moved = folder.path() + QStringLiteral("-moved");
+        ASSERT_TRUE(QDir().rename(folder.path(), moved));
+    }
 
-    const QString moved = folder.path() + QStringLiteral("-moved");
-    ASSERT_TRUE(QDir().rename(folder.path(), moved));
+    ProgramFolder folder;
+    std::unique_ptr<QProcess> p;
+    QString moved;
+};
+
+TEST_F(DriveRemoval, YesEndsTheProgramAndWritesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndTakeTheFolderAway());
     const QDateTime logTime = QFileInfo(moved + QStringLiteral("/Vardelle.log")).lastModified();
     const QByteArray logText = readFile(moved + QStringLiteral("/Vardelle.log"));
 
@@ -46,14 +59,9 @@ TEST(DriveRemoval, YesEndsTheProgramAndWritesNothing)
 
 // "No" keeps the program running with one question at a time; with its folder gone, later saves
 // (the session's end included) write nothing.
-TEST(DriveRemoval, NoKeepsRunningAndLaterSavesWriteNothing)
+TEST_F(DriveRemoval, NoKeepsRunningAndLaterSavesWriteNothing)
 {
-    ProgramFolder folder;
-    auto p = folder.start(QStringLiteral("Vardelle"));
-    ASSERT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Temp")); }));
-    QThread::msleep(500);
-    const QString moved = folder.path() + QStringLiteral("-moved");
-    ASSERT_TRUE(QDir().rename(folder.path(), moved));
+    ASSERT_NO_FATAL_FAILURE(startAndTakeTheFolderAway());
     const QByteArray logText = readFile(moved + QStringLiteral("/Vardelle.log"));
 
     QStringList boxes;
