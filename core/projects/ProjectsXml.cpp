@@ -65,6 +65,13 @@ QList<QDomElement> childElements(const QDomElement& node)
     return out;
 }
 
+void readTextAttribute(const QDomElement& node, const char* name, QString& field)
+{
+    const QString n = QLatin1String(name);
+    if (node.hasAttribute(n))
+        field = node.attribute(n);
+}
+
 int integerAttribute(const QDomElement& node, const QString& name)
 {
     const QString text = node.attribute(name);

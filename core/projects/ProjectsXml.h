@@ -20,6 +20,8 @@ void writeDateAttribute(QXmlStreamWriter& xml, const QString& name, const QDateT
 // The element's child elements in order (text and comments left out).
 QList<QDomElement> childElements(const QDomElement& node);
 
+// Sets 'field' to the attribute when the element has it; leaves it as it is otherwise.
+void readTextAttribute(const QDomElement& node, const char* name, QString& field);
 // The attribute as an integer; throws core::Error naming the line when it is not one.
 int integerAttribute(const QDomElement& node, const QString& name);
 // The attribute as a date-time; empty when it cannot be read.

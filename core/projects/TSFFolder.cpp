@@ -47,16 +47,11 @@ void TSFFolder::Save(QXmlStreamWriter& xml) const
 void TSFFolder::Load(const QDomElement& node)
 {
     m_files.Clear();
-    auto text = [&](const char* name, QString& field) {
-        const QString n = QLatin1String(name);
-        if (node.hasAttribute(n))
-            field = node.attribute(n);
-    };
-    text("ID", m_id);
-    text("Name", m_name);
-    text("Path", m_path);
-    text("TaskID", m_taskId);
-    text("ParentID", m_parentId);
+    readTextAttribute(node, "ID", m_id);
+    readTextAttribute(node, "Name", m_name);
+    readTextAttribute(node, "Path", m_path);
+    readTextAttribute(node, "TaskID", m_taskId);
+    readTextAttribute(node, "ParentID", m_parentId);
     const QDomElement files = node.firstChildElement(QStringLiteral("Files"));
     if (!files.isNull())
         setLines(m_files, fileNames(files));

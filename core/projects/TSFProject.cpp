@@ -113,14 +113,9 @@ void TSFProject::Load(const QDomElement& node)
     m_tasks.Clear();
     if (node.tagName() != QLatin1String("Project"))
         return;
-    auto text = [&](const char* name, QString& field) {
-        const QString n = QLatin1String(name);
-        if (node.hasAttribute(n))
-            field = node.attribute(n);
-    };
-    text("ID", m_id);
-    text("ProjectName", m_projectName);
-    text("Description", m_description);
+    readTextAttribute(node, "ID", m_id);
+    readTextAttribute(node, "ProjectName", m_projectName);
+    readTextAttribute(node, "Description", m_description);
     if (node.hasAttribute(QStringLiteral("Priority")))
         m_priority = integerAttribute(node, QStringLiteral("Priority"));
     if (node.hasAttribute(QStringLiteral("StartDate")))

@@ -157,12 +157,17 @@ bool TSFProjectManager::Load(QString* error)
         m_fileDigest = m_failedDigest;
         return false;
     }
+    adoptRead(fresh, data);
+    return true;
+}
+
+void TSFProjectManager::adoptRead(const TSFProjectCollection& fresh, const QByteArray& data)
+{
     m_projects.assign(fresh);
     m_base.assign(fresh);
     m_fileSeen = true;
     m_fileDigest = digestOf(data);
     m_loadFailed = false;
-    return true;
 }
 
 bool TSFProjectManager::fileChangedOnDisk() const
@@ -191,11 +196,7 @@ bool TSFProjectManager::Refresh(QString* error)
             *error = why;
         return false;
     }
-    m_projects.assign(fresh);
-    m_base.assign(fresh);
-    m_fileSeen = true;
-    m_fileDigest = digestOf(data);
-    m_loadFailed = false;
+    adoptRead(fresh, data);
     return true;
 }
 

@@ -69,6 +69,8 @@ public:
 
 private:
     bool writeModel(QString* error);
+    // Takes the projects just read from the file (whose content was 'data') as both the model and its base.
+    void adoptRead(const TSFProjectCollection& fresh, const QByteArray& data);
 
     QString m_fileName;
     TSFProjectCollection m_projects;

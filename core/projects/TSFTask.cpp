@@ -168,16 +168,11 @@ void TSFTask::Load(const QDomElement& node)
     m_files.Clear();
     if (node.tagName() != QLatin1String("Task"))
         return;
-    auto text = [&](const char* name, QString& field) {
-        const QString n = QLatin1String(name);
-        if (node.hasAttribute(n))
-            field = node.attribute(n);
-    };
-    text("ID", m_id);
-    text("TaskName", m_taskName);
-    text("ProjectID", m_projectId);
-    text("Description", m_description);
-    text("ParentID", m_parentId);
+    readTextAttribute(node, "ID", m_id);
+    readTextAttribute(node, "TaskName", m_taskName);
+    readTextAttribute(node, "ProjectID", m_projectId);
+    readTextAttribute(node, "Description", m_description);
+    readTextAttribute(node, "ParentID", m_parentId);
     // The file's numbers are kept as they are, even outside the setters' ranges.
     if (node.hasAttribute(QStringLiteral("Priority")))
         m_priority = integerAttribute(node, QStringLiteral("Priority"));
