@@ -15,18 +15,6 @@ using testing_support::TempDir;
 
 using namespace projects_test;
 
-namespace {
-
-const QDateTime kNow(QDate(2025, 6, 14), QTime(10, 20, 30));
-
-class FixedClock {
-public:
-    FixedClock() { core::Clock::setSource([] { return kNow; }); }
-    ~FixedClock() { core::Clock::setSource({}); }
-};
-
-} // namespace
-
 TEST(ProjectModel, NewProjectsAndTasksGetTheirDefaults)
 {
     FixedClock clock;

@@ -22,14 +22,6 @@ using testing_support::TempDir;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 6, 14), QTime(10, 20, 30));
-
-class FixedClock {
-public:
-    FixedClock() { core::Clock::setSource([] { return kNow; }); }
-    ~FixedClock() { core::Clock::setSource({}); }
-};
-
 // Replaces every generated identifier by ID1, ID2... in the order they first appear.
 QString numberIds(const QString& text)
 {

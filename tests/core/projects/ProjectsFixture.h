@@ -1,16 +1,27 @@
-// Shared bits of the projects tests: the tree fixture and a scripted confirmation box.
+// Shared bits of the projects tests: a fixed clock, the tree fixture and a scripted confirmation box.
 #pragma once
 
 #include "TestConfig.h"
+#include "core/Clock.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/TSFProjectManager.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace projects_test {
+
+inline const QDateTime kNow(QDate(2025, 6, 14), QTime(10, 20, 30));
+
+// Makes the clock say kNow while it lives.
+class FixedClock {
+public:
+    FixedClock() { core::Clock::setSource([] { return kNow; }); }
+    ~FixedClock() { core::Clock::setSource({}); }
+};
 
 // Loads tests/data/projects/<name> into the manager.
 inline void loadFixture(TSFProjectManager& pm, const QString& name)
