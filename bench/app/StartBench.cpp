@@ -7,6 +7,8 @@
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"
 
+#include "bench/support/PerSize.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,14 +32,8 @@ struct Generated {
     QStringList ids;
 };
 
-Generated& notebookOf(int notes)
+void generate(Generated& g, int notes)
 {
-    static std::map<int, std::unique_ptr<Generated>> cache;
-    auto& slot = cache[notes];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<Generated>();
-    Generated& g = *slot;
     const QString userFolder = g.dir.path() + QStringLiteral("/Notes");
     QDir().mkpath(userFolder);
     TNoteBook nb;
@@ -62,7 +58,11 @@ Generated& notebookOf(int notes)
     g.lastNote = g.ids.last();
     nb.Save(true); // packed, as a closed default notebook is
     g.archive = userFolder + QStringLiteral("/Default.vrk");
-    return g;
+}
+
+Generated& notebookOf(int notes)
+{
+    return bench_support::perSize<Generated>(notes, generate);
 }
 
 // A fresh program folder holding only the packed notebook (and the settings naming its last note).

@@ -6,6 +6,8 @@
 #include "core/Helpers.h"
 #include "core/notebook/TNoteBook.h"
 
+#include "bench/support/PerSize.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -41,14 +43,8 @@ void copyFolder(const QString& from, const QString& to)
         QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
 }
 
-Generated& notebookOf(int notes)
+void generate(Generated& g, int notes)
 {
-    static std::map<int, std::unique_ptr<Generated>> cache;
-    auto& slot = cache[notes];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<Generated>();
-    Generated& g = *slot;
     UserFolder = g.dir.path() + QStringLiteral("/Notes");
     QDir().mkpath(UserFolder);
     QTreeWidget tree;
@@ -82,7 +78,11 @@ Generated& notebookOf(int notes)
     g.archive = UserFolder + QStringLiteral("/Big.vrk");
     g.pristine = g.dir.path() + QStringLiteral("/pristine");
     copyFolder(g.folder, g.pristine);
-    return g;
+}
+
+Generated& notebookOf(int notes)
+{
+    return bench_support::perSize<Generated>(notes, generate);
 }
 
 int runTool(const QString& program, const QStringList& args, const QString& workDir = QString())
@@ -105,14 +105,23 @@ void useFolderOf(Generated& g)
     }
 }
 
-void BM_SaveIndex(benchmark::State& state)
-{
-    Generated& g = notebookOf(static_cast<int>(state.range(0)));
-    useFolderOf(g);
+// The generated notebook of the run's size, set to its index file and shown in a tree of its own (not loaded yet).
+struct NotebookWithTree {
+    explicit NotebookWithTree(const benchmark::State& state)
+    {
+        Generated& g = notebookOf(static_cast<int>(state.range(0)));
+        useFolderOf(g);
+        nb.Tree = &tree;
+        nb.setFileName(g.index);
+    }
     QTreeWidget tree;
     TNoteBook nb;
-    nb.Tree = &tree;
-    nb.setFileName(g.index);
+};
+
+void BM_SaveIndex(benchmark::State& state)
+{
+    NotebookWithTree opened(state);
+    TNoteBook& nb = opened.nb;
     nb.Load(false);
     for (auto _ : state)
         nb.Save(false);
@@ -120,12 +129,8 @@ void BM_SaveIndex(benchmark::State& state)
 
 void BM_LoadWithTree(benchmark::State& state)
 {
-    Generated& g = notebookOf(static_cast<int>(state.range(0)));
-    useFolderOf(g);
-    QTreeWidget tree;
-    TNoteBook nb;
-    nb.Tree = &tree;
-    nb.setFileName(g.index);
+    NotebookWithTree opened(state);
+    TNoteBook& nb = opened.nb;
     for (auto _ : state) {
         if (!nb.Load(false))
             state.SkipWithError("load failed");
