@@ -20,6 +20,8 @@ constexpr qint64 kMaxCells = 50000;
 // before it: past these limits cells stay unmerged and further tables become plain paragraphs.
 constexpr qint64 kMaxMergeWork = 5000000;
 constexpr int kMaxTables = 1000;
+// Qt rebuilds a table for every row added, so long tables take time in the square of their length.
+constexpr int kMaxRows = 2000;
 } // namespace
 
 void RtfRowDefinition::clear()
@@ -89,18 +91,20 @@ int RtfTableBuilder::addEdge(int edge)
     // A new edge splits a column in two; the new right part is inserted, and the cells of the rows
     // so far that ended with the old column are widened over it.
     m_table->insertColumns(index + 1, 1);
-    for (int r = 0; r < m_table->rows() && r <= m_row; ++r) {
+    for (int r = 0; r < m_table->rows(); ++r) {
         QTextTableCell cell = m_table->cellAt(r, index);
-        if (!cell.isValid() || cell.row() != r || cell.column() + cell.columnSpan() - 1 != index)
+        // Cells merged down are left as they are: Qt can fail on merging them again.
+        if (!cell.isValid() || cell.row() != r || cell.rowSpan() != 1
+            || cell.column() + cell.columnSpan() - 1 != index)
             continue;
-        merge(r, cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
+        merge(r, cell.column(), 1, cell.columnSpan() + 1);
     }
     return index;
 }
 
 bool RtfTableBuilder::hasRoomForRow() const
 {
-    if (m_broken || (!m_table && m_tableCount >= kMaxTables))
+    if (m_broken || (!m_table && m_tableCount >= kMaxTables) || (m_table && m_row + 1 >= kMaxRows))
         return false;
     const qint64 columns = m_table ? m_table->columns() : std::max<qint64>(1, qint64(m_definition.cells.size()));
     return m_cells + columns <= kMaxCells;
@@ -124,10 +128,7 @@ void RtfTableBuilder::startRow()
         for (const RtfCellDefinition& c : m_active.cells)
             addEdge(c.right);
         ++m_row;
-        // Rows are added in growing batches: Qt rebuilds the whole table for each append, so one row at
-        // a time would make long tables slow. The rows not used are removed when the table closes.
-        if (m_row >= m_table->rows())
-            m_table->appendRows(std::clamp(m_table->rows(), 1, std::max(1, 2048 / m_table->columns())));
+        m_table->appendRows(1);
         if (m_row >= m_table->rows()) {
             // Qt could not add the row (it happens below long chains of merged cells): the row's text
             // goes into the last row, and the rest of the tables become plain paragraphs.
@@ -235,8 +236,6 @@ void RtfTableBuilder::close(QTextCursor* cursor)
 {
     if (m_rowOpen)
         endRow();
-    if (m_table->rows() > m_row + 1)
-        m_table->removeRows(m_row + 1, m_table->rows() - m_row - 1);
     if (!m_grid.empty() && static_cast<int>(m_grid.size()) == m_table->columns()) {
         QList<QTextLength> widths;
         int previous = m_left;

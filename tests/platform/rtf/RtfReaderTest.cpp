@@ -351,5 +351,5 @@ TEST(RtfReader, VeryLongListsAndTablesKeepTheirText)
     QTextCursor c(&table);
     c.movePosition(QTextCursor::NextBlock);
     ASSERT_TRUE(c.currentTable());
-    EXPECT_EQ(c.currentTable()->rows(), 5000);
+    EXPECT_EQ(c.currentTable()->rows(), 2000);
 }
