@@ -137,9 +137,10 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
     if (GetParam().invalidMessage)
         driver.press(QMessageBox::Ok);
     run(driver, [&] { click(L); });
-    if (GetParam().invalidMessage)
+    if (GetParam().invalidMessage) {
         EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Invalid password!")))
             << driver.seen.join('\n').toStdString();
+    }
     EXPECT_EQ(editorText(), kProtected);
     EXPECT_TRUE(frm->Editor->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);

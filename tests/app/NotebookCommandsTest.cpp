@@ -238,9 +238,10 @@ TEST_P(NewNotebook, ExistingOrUnsafeNamesAreRefused)
     if (*GetParam().message)
         driver.press(QMessageBox::Ok);
     run(driver, [&] { frm->New2Click(); });
-    if (*GetParam().message)
+    if (*GetParam().message) {
         EXPECT_TRUE(driver.seen.last().contains(QString::fromUtf8(GetParam().message)))
             << driver.seen.join('\n').toStdString();
+    }
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default/Default.ntb")));
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/RD.vrk")), rd);
