@@ -78,8 +78,9 @@ TEST(CloseProgram, EndsTheUsersCopiesOneAtATimeAndNoOtherUsers)
     for (const auto& e : listed()) {
         // A process listed a moment ago may have ended since (other tests run beside this one).
         const QFileInfo proc(QStringLiteral("/proc/%1").arg(e.pid));
-        if (proc.exists())
+        if (proc.exists()) {
             EXPECT_EQ(proc.ownerId(), ::getuid());
+        }
     }
 
     // An entry that no longer names the process listed is refused.
