@@ -200,8 +200,10 @@ void RtfTableBuilder::endRow()
         const RtfCellDefinition& d = m_active.cells[static_cast<size_t>(i)];
         if (d.hMerge && i > 0) {
             QTextTableCell left = m_table->cellAt(m_row, m_places[static_cast<size_t>(i - 1)].column);
+            if (!left.isValid())
+                continue;
             const int span = p.column + p.span - left.column();
-            if (left.isValid() && span > left.columnSpan())
+            if (span > left.columnSpan())
                 merge(m_row, left.column(), 1, span);
         } else if (p.span > 1) {
             merge(m_row, p.column, 1, p.span);
@@ -214,7 +216,7 @@ void RtfTableBuilder::endRow()
             continue;
         QTextTableCell above = m_table->cellAt(m_row - 1, p.column);
         QTextTableCell here = m_table->cellAt(m_row, p.column);
-        if (!above.isValid() || above.column() != here.column() || above.row() == here.row())
+        if (!above.isValid() || !here.isValid() || above.column() != here.column() || above.row() == here.row())
             continue;
         const int span = std::max(above.columnSpan(), here.columnSpan());
         merge(above.row(), above.column(), m_row - above.row() + 1, span);
@@ -224,6 +226,8 @@ void RtfTableBuilder::endRow()
         if (!d.shade.isValid() || d.hMerge || d.vMerge)
             continue;
         QTextTableCell cell = m_table->cellAt(m_row, m_places[static_cast<size_t>(i)].column);
+        if (!cell.isValid())
+            continue;
         QTextCharFormat f = cell.format();
         f.setBackground(d.shade);
         cell.setFormat(f);
