@@ -395,6 +395,25 @@ void TCipher_Blowfish::DecipherBlock(uint8_t* block)
     storeBE(block + 4, r);
 }
 
+// The last, short block of the stored-data mode, the same both ways: the feedback
+// enciphered once more is laid over the bytes; the new feedback is kept.
+void TCipher_Blowfish::finishStoredMode(const uint8_t* source, uint8_t* dest, size_t count, uint32_t fl, uint32_t fr)
+{
+    if (count > 0) {
+        uint32_t l = fl, r = fr;
+        encrypt(l, r);
+        uint8_t* w = workBuffer();
+        storeBE(w, l);
+        storeBE(w + 4, r);
+        xorBytes(dest, source, w, count);
+        fl ^= l;
+        fr ^= r;
+    }
+    uint8_t* f = feedback();
+    storeBE(f, fl);
+    storeBE(f + 4, fr);
+}
+
 void TCipher_Blowfish::EncipherBuffer(const uint8_t* source, uint8_t* dest, size_t count)
 {
     if (Mode() != cmCTS) {
@@ -415,18 +434,7 @@ void TCipher_Blowfish::EncipherBuffer(const uint8_t* source, uint8_t* dest, size
         dest += 8;
         count -= 8;
     }
-    if (count > 0) {
-        uint32_t l = fl, r = fr;
-        encrypt(l, r);
-        uint8_t* w = workBuffer();
-        storeBE(w, l);
-        storeBE(w + 4, r);
-        xorBytes(dest, source, w, count);
-        fl ^= l;
-        fr ^= r;
-    }
-    storeBE(f, fl);
-    storeBE(f + 4, fr);
+    finishStoredMode(source, dest, count, fl, fr);
 }
 
 void TCipher_Blowfish::DecipherBuffer(const uint8_t* source, uint8_t* dest, size_t count)
@@ -450,18 +458,7 @@ void TCipher_Blowfish::DecipherBuffer(const uint8_t* source, uint8_t* dest, size
         dest += 8;
         count -= 8;
     }
-    if (count > 0) {
-        uint32_t l = fl, r = fr;
-        encrypt(l, r);
-        uint8_t* w = workBuffer();
-        storeBE(w, l);
-        storeBE(w + 4, r);
-        xorBytes(dest, source, w, count);
-        fl ^= l;
-        fr ^= r;
-    }
-    storeBE(f, fl);
-    storeBE(f + 4, fr);
+    finishStoredMode(source, dest, count, fl, fr);
 }
 
 // --- registry -------------------------------------------------------------------------------------

@@ -130,6 +130,7 @@ public:
 private:
     inline void encrypt(uint32_t& l, uint32_t& r) const;
     inline void decrypt(uint32_t& l, uint32_t& r) const;
+    void finishStoredMode(const uint8_t* source, uint8_t* dest, size_t count, uint32_t fl, uint32_t fr);
 };
 
 // One entry of the cipher registry: the class, the name shown to people and its type text.
