@@ -2,10 +2,13 @@
 #include "platform/rtf/Rtf.h"
 
 #include "platform/rtf/PlainTextExport.h"
+#include "platform/rtf/RtfCellSpans.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 namespace rtf {
 
@@ -37,15 +40,35 @@ QString rtfToPlainText(const QByteArray& rtf, int lineWidth)
     return plainText(&doc, lineWidth);
 }
 
-void exerciseCodec(const QByteArray& bytes)
+namespace {
+bool framesAreSound(const QTextFrame* frame)
+{
+    if (const auto* table = qobject_cast<const QTextTable*>(frame); table && !tableLayoutIsSound(table))
+        return false;
+    for (const QTextFrame* child : frame->childFrames())
+        if (!framesAreSound(child))
+            return false;
+    return true;
+}
+} // namespace
+
+bool tablesAreSound(const QTextDocument* document)
+{
+    return framesAreSound(document->rootFrame());
+}
+
+bool exerciseCodec(const QByteArray& bytes)
 {
     QTextDocument doc;
     readRtf(bytes, &doc);
+    bool sound = tablesAreSound(&doc);
     const QByteArray written = writeRtf(&doc);
     QTextDocument again;
     readRtf(written, &again);
+    sound = sound && tablesAreSound(&again);
     (void)plainText(&again, 30);
     (void)rtfToPlainText(bytes, 500);
+    return sound;
 }
 
 } // namespace rtf

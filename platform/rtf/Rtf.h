@@ -18,7 +18,11 @@ QString plainText(const QTextDocument* document, int lineWidth);
 QString rtfToPlainText(const QByteArray& rtf, int lineWidth);
 
 // Reads arbitrary bytes, writes the result, reads that back and exports it as plain text:
-// every path the programs take with a note's bytes. Used by the fuzz target.
-void exerciseCodec(const QByteArray& bytes);
+// every path the programs take with a note's bytes. Used by the fuzz target. False when a table of
+// either document has a layout Qt's table operations cannot work on.
+bool exerciseCodec(const QByteArray& bytes);
+
+// True when every table of the document, nested ones included, has a sound layout.
+bool tablesAreSound(const QTextDocument* document);
 
 } // namespace rtf

@@ -60,6 +60,7 @@ void RtfTableBuilder::open(QTextCursor* cursor)
     tf.setCellSpacing(0);
     m_table = cursor->insertTable(1, std::max<int>(1, static_cast<int>(m_grid.size())), tf);
     ++m_tableCount;
+    m_spans.reset(m_table->columns());
     m_row = -1;
     m_rowOpen = false;
     m_placed = false;
@@ -86,19 +87,13 @@ int RtfTableBuilder::addEdge(int edge)
         return index;
     if (index == static_cast<int>(m_grid.size()) - 1) {
         m_table->appendColumns(1);
+        m_spans.appendColumn();
         return index;
     }
     // A new edge splits a column in two; the new right part is inserted, and the cells of the rows
-    // so far that ended with the old column are widened over it.
+    // so far grow over it.
     m_table->insertColumns(index + 1, 1);
-    for (int r = 0; r < m_table->rows(); ++r) {
-        QTextTableCell cell = m_table->cellAt(r, index);
-        // Cells merged down are left as they are: Qt can fail on merging them again.
-        if (!cell.isValid() || cell.row() != r || cell.rowSpan() != 1
-            || cell.column() + cell.columnSpan() - 1 != index)
-            continue;
-        merge(r, cell.column(), 1, cell.columnSpan() + 1);
-    }
+    m_spans.widenColumn(index);
     return index;
 }
 
@@ -110,13 +105,17 @@ bool RtfTableBuilder::hasRoomForRow() const
     return m_cells + columns <= kMaxCells;
 }
 
-void RtfTableBuilder::merge(int row, int column, int rows, int columns)
+void RtfTableBuilder::mergeSpans()
 {
-    const qint64 work = qint64(m_table->rows()) * m_table->columns();
-    if (m_mergeWork + work > kMaxMergeWork)
+    if (m_spans.rows() != m_table->rows() || m_spans.columns() != m_table->columns())
         return;
-    m_mergeWork += work;
-    m_table->mergeCells(row, column, rows, columns);
+    const qint64 size = qint64(m_spans.rows()) * m_spans.columns();
+    for (const RtfCellSpans::Span& s : m_spans.merged()) {
+        if (m_mergeWork + size > kMaxMergeWork)
+            return;
+        m_mergeWork += size;
+        m_table->mergeCells(s.row, s.column, s.rows, s.columns);
+    }
 }
 
 void RtfTableBuilder::startRow()
@@ -129,9 +128,10 @@ void RtfTableBuilder::startRow()
             addEdge(c.right);
         ++m_row;
         m_table->appendRows(1);
+        m_spans.appendRow();
         if (m_row >= m_table->rows()) {
-            // Qt could not add the row (it happens below long chains of merged cells): the row's text
-            // goes into the last row, and the rest of the tables become plain paragraphs.
+            // Qt could not add the row: the row's text goes into the last row, and the rest of the
+            // tables become plain paragraphs.
             m_row = m_table->rows() - 1;
             m_broken = true;
         }
@@ -163,6 +163,7 @@ RtfTableBuilder::Place RtfTableBuilder::place(int cell)
             m_grid.push_back((m_grid.empty() ? m_left : m_grid.back()) + kDefaultCellWidth);
         m_grid.push_back(m_grid.back() + kDefaultCellWidth);
         m_table->appendColumns(1);
+        m_spans.appendColumn();
     }
     Place p;
     p.column = std::min(next, m_table->columns() - 1);
@@ -199,14 +200,14 @@ void RtfTableBuilder::endRow()
         const Place& p = m_places[static_cast<size_t>(i)];
         const RtfCellDefinition& d = m_active.cells[static_cast<size_t>(i)];
         if (d.hMerge && i > 0) {
-            QTextTableCell left = m_table->cellAt(m_row, m_places[static_cast<size_t>(i - 1)].column);
-            if (!left.isValid())
+            const RtfCellSpans::Span left = m_spans.at(m_row, m_places[static_cast<size_t>(i - 1)].column);
+            if (left.row < 0)
                 continue;
-            const int span = p.column + p.span - left.column();
-            if (span > left.columnSpan())
-                merge(m_row, left.column(), 1, span);
+            const int span = p.column + p.span - left.column;
+            if (span > left.columns)
+                m_spans.merge(m_row, left.column, 1, span);
         } else if (p.span > 1) {
-            merge(m_row, p.column, 1, p.span);
+            m_spans.merge(m_row, p.column, 1, p.span);
         }
     }
     // Cells merged into the one above.
@@ -214,12 +215,12 @@ void RtfTableBuilder::endRow()
         const Place& p = m_places[static_cast<size_t>(i)];
         if (!m_active.cells[static_cast<size_t>(i)].vMerge)
             continue;
-        QTextTableCell above = m_table->cellAt(m_row - 1, p.column);
-        QTextTableCell here = m_table->cellAt(m_row, p.column);
-        if (!above.isValid() || !here.isValid() || above.column() != here.column() || above.row() == here.row())
+        const RtfCellSpans::Span above = m_spans.at(m_row - 1, p.column);
+        const RtfCellSpans::Span here = m_spans.at(m_row, p.column);
+        if (above.row < 0 || here.row < 0 || above.column != here.column || above.row == here.row)
             continue;
-        const int span = std::max(above.columnSpan(), here.columnSpan());
-        merge(above.row(), above.column(), m_row - above.row() + 1, span);
+        const int span = std::max(above.columns, here.columns);
+        m_spans.merge(above.row, above.column, m_row - above.row + 1, span);
     }
     for (int i = 0; i < count; ++i) {
         const RtfCellDefinition& d = m_active.cells[static_cast<size_t>(i)];
@@ -240,6 +241,7 @@ void RtfTableBuilder::close(QTextCursor* cursor)
 {
     if (m_rowOpen)
         endRow();
+    mergeSpans();
     if (!m_grid.empty() && static_cast<int>(m_grid.size()) == m_table->columns()) {
         QList<QTextLength> widths;
         int previous = m_left;

@@ -1,6 +1,8 @@
 // Builds a QTextTable from RTF table rows: column grid from the cell edges, merged cells, cell shading.
 #pragma once
 
+#include "platform/rtf/RtfCellSpans.h"
+
 #include <QColor>
 
 #include <vector>
@@ -64,7 +66,7 @@ private:
     int columnOf(int edge) const;
     void startRow();
     Place place(int cell);
-    void merge(int row, int column, int rows, int columns);
+    void mergeSpans();
 
     QTextDocument* m_doc;
     QTextTable* m_table = nullptr;
@@ -81,6 +83,7 @@ private:
     int m_tableCount = 0;
     bool m_broken = false;
     qint64 m_mergeWork = 0; // cells Qt has gone through for merges so far
+    RtfCellSpans m_spans; // the current table's merged cells, made when it is complete
 };
 
 } // namespace rtf

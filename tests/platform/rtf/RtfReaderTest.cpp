@@ -14,6 +14,10 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 QString textOf(const QByteArray& rtf)
@@ -274,6 +278,57 @@ TEST(RtfReader, RowsWithDifferentCellEdgesShareOneGrid)
     EXPECT_EQ(t->cellAt(0, 1).columnSpan(), 2);
     EXPECT_EQ(t->cellAt(0, 1).firstCursorPosition().block().text(), "wide");
     EXPECT_EQ(rtf::plainText(&doc, 0), "a\twide\r\nb\tc\td\r\nafter\r\n");
+}
+
+TEST(RtfReader, MergedCellsAboveNewColumnsKeepTheTableWhole)
+{
+    // Cells merged down, then rows whose edges split and add columns: Qt's own column insertion
+    // below merged cells used to leave the table with holes, which later table operations read past.
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::readRtf("{\\rtf1"
+                             "\\trowd\\cellx1000\\clmgf\\cellx2500\\intbl t00\\cell t01\\cell \\row"
+                             "\\trowd\\clvmrg\\cellx500\\intbl t10\\cell \\row"
+                             "\\trowd\\clvmrg\\cellx2500\\intbl t20\\cell \\row"
+                             "\\trowd\\cellx500\\clvmrg\\cellx1000\\clmgf\\cellx1500\\intbl t30\\cell t31\\cell t32\\cell \\row}",
+                             &doc));
+    EXPECT_TRUE(rtf::tablesAreSound(&doc));
+    const QString text = rtf::plainText(&doc, 0);
+    for (const char* cell : {"t00", "t01", "t10", "t20", "t30", "t31", "t32"})
+        EXPECT_TRUE(text.contains(QLatin1String(cell))) << cell;
+    QTextDocument again;
+    ASSERT_TRUE(rtf::readRtf(rtf::writeRtf(&doc), &again));
+    EXPECT_TRUE(rtf::tablesAreSound(&again));
+}
+
+TEST(RtfReader, TablesOfMixedMergesAndEdgesAlwaysHaveASoundLayout)
+{
+    // Generated tables: rows of one to three cells on a few edges, with every kind of merge mark and
+    // sometimes more cells than the row defines. Each must give a table Qt can go on working with.
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* marks[] = {"", "", "", "\\clvmgf", "\\clvmrg", "\\clvmrg", "\\clmgf", "\\clmrg"};
+    for (int n = 0; n < 400; ++n) {
+        QByteArray rtf = "{\\rtf1";
+        const int rows = 2 + pick(3);
+        for (int r = 0; r < rows; ++r) {
+            std::vector<int> edges = {500, 1000, 1500, 2000, 2500};
+            std::shuffle(edges.begin(), edges.end(), random);
+            edges.resize(static_cast<size_t>(1 + pick(3)));
+            std::sort(edges.begin(), edges.end());
+            rtf += "\\trowd";
+            for (int e : edges)
+                rtf += QByteArray(marks[pick(8)]) + "\\cellx" + QByteArray::number(e);
+            rtf += "\\intbl ";
+            const int cells = static_cast<int>(edges.size()) + (pick(5) < 2 ? pick(3) : 0);
+            for (int c = 0; c < cells; ++c)
+                rtf += "t" + QByteArray::number(r) + QByteArray::number(c) + "\\cell ";
+            rtf += "\\row ";
+        }
+        rtf += "}";
+        QTextDocument doc;
+        rtf::readRtf(rtf, &doc);
+        ASSERT_TRUE(rtf::tablesAreSound(&doc)) << rtf.constData();
+    }
 }
 
 TEST(RtfReader, CellsBeyondTheRowDefinitionGetColumns)
