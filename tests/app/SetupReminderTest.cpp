@@ -1,0 +1,670 @@
+// The reminder dialog: what adding and editing give, through the reminders file, the next due moment, and the OK rule.
+#include "app/ColorCombo.h"
+#include "app/SetupReminder.h"
+#include "core/Clock.h"
+#include "core/crypto/StringCipher.h"
+#include "core/reminders/Calendar.h"
+#include "core/reminders/ReminderCollection.h"
+#include "sticker/StickerColor.h"
+#include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <memory>
+
+using reminder_testing::FakeClock;
+using reminder_testing::FakeServices;
+using reminder_testing::MemoryLog;
+using testing_support::TempDir;
+
+namespace {
+
+// A Wednesday afternoon.
+const QDateTime kNow(QDate(2026, 6, 10), QTime(14, 20, 30));
+
+void expectSameReminder(const TReminder& got, const TReminder& want, const char* where)
+{
+    SCOPED_TRACE(where);
+    EXPECT_EQ(got.ID, want.ID);
+    EXPECT_EQ(got.Caption, want.Caption);
+    EXPECT_EQ(got.SoundFile, want.SoundFile);
+    EXPECT_EQ(got.ScriptText, want.ScriptText);
+    EXPECT_EQ(got.Text, want.Text);
+    EXPECT_EQ(got.EmailText, want.EmailText);
+    EXPECT_EQ(got.ActionType, want.ActionType);
+    EXPECT_EQ(got.DateTime, want.DateTime);
+    EXPECT_EQ(got.Email, want.Email);
+    EXPECT_EQ(got.ReminderType, want.ReminderType);
+    EXPECT_EQ(got.Scenario, want.Scenario);
+    EXPECT_EQ(got.ActionFile, want.ActionFile);
+    EXPECT_EQ(got.Period, want.Period);
+    EXPECT_EQ(got.Completed, want.Completed);
+    EXPECT_EQ(got.NextTime, want.NextTime);
+    EXPECT_EQ(got.StartAtMinutes, want.StartAtMinutes);
+    EXPECT_EQ(got.Color, want.Color);
+}
+
+class SetupReminderTest : public ::testing::Test {
+protected:
+    SetupReminderTest() : m_clock(kNow), m_services(m_dir.path())
+    {
+        m_reminders = std::make_unique<TReminderCollection>();
+        m_reminders->SetFileName(m_dir.file(QStringLiteral("Reminders.xml")));
+    }
+    ~SetupReminderTest() override
+    {
+        TfrmSetupReminder::setShowModal({});
+        TfrmSetupReminder::setOpenFileDialog({});
+    }
+
+    // The add and edit commands run 'fill' on the dialog, then press OK (or Cancel).
+    void answer(std::function<void(TfrmSetupReminder&)> fill, int result = QDialog::Accepted)
+    {
+        TfrmSetupReminder::setShowModal([fill, result](TfrmSetupReminder& d) {
+            fill(d);
+            return result;
+        });
+    }
+
+    std::unique_ptr<TReminderCollection> reread()
+    {
+        auto again = std::make_unique<TReminderCollection>();
+        again->SetFileName(m_reminders->FileName());
+        QString error;
+        EXPECT_TRUE(again->Load(&error)) << error.toStdString();
+        return again;
+    }
+
+    TempDir m_dir;
+    FakeClock m_clock;
+    FakeServices m_services;
+    MemoryLog m_log;
+    std::unique_ptr<TReminderCollection> m_reminders;
+};
+
+TEST_F(SetupReminderTest, AddGivesEveryFieldAndTheFileKeepsThem)
+{
+    answer([](TfrmSetupReminder& d) {
+        d.Edit7->setText(QStringLiteral("Dentist"));
+        d.setPickedDateTime(QDateTime(QDate(2026, 7, 1), QTime(9, 15, 0)));
+        d.RVColorCombo1->setColorNumber(0x0080FF00);
+        d.rbOnce->setChecked(true);
+        d.TextMemo->setPlainText(QStringLiteral("Line one\nLine\u00a0two"));
+        d.cbActions->setCurrentIndex(3); // "Print Document"
+        d.Edit1->setText(QStringLiteral("/home/me/letter.odt"));
+        d.Edit2->setText(QStringLiteral("mail.example.org"));
+        d.Edit3->setText(QStringLiteral("me@example.org"));
+        d.Edit4->setText(QStringLiteral("me"));
+        d.Edit5->setText(QStringLiteral("s3cret-Pass"));
+        d.EmailMemo->setPlainText(QStringLiteral("Bring the card"));
+        d.Edit6->setText(QStringLiteral("/home/me/bell.wav"));
+        d.CheckBox2->setChecked(true);
+        d.CheckBox5->setChecked(true);
+        d.CheckBox6->setChecked(true);
+        d.RVSpinEdit1->setValue(3);
+        d.RVSpinEdit5->setValue(5);
+        d.cbEvents->setValue(40);
+        d.rbPeriod->setChecked(true);
+        d.cbMonday->setChecked(true);
+        d.cbSunday->setChecked(true);
+        d.Label14Click();
+        d.cbMonths[2]->setChecked(true);
+        d.cbOnce->setChecked(true);
+    });
+    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(m_reminders->Count(), 1);
+
+    TReminder want;
+    want.ID = r->ID;
+    want.Caption = QStringLiteral("Dentist");
+    want.DateTime = QDateTime(QDate(2026, 7, 1), QTime(9, 15, 0));
+    want.NextTime = want.DateTime;
+    want.Color = 0x0080FF00;
+    want.ReminderType = rtOnce;
+    want.Text = QStringLiteral("Line one\nLine\u00a0two");
+    want.ActionType = atPrint;
+    want.ActionFile = QStringLiteral("/home/me/letter.odt");
+    want.EmailText = QStringLiteral("Bring the card");
+    want.SoundFile = QStringLiteral("/home/me/bell.wav");
+    want.Scenario = {true, true, false, true, true, true, 3, 5};
+    want.StartAtMinutes = 40;
+    want.Period.ByDays = false;
+    want.Period.PeriodMeasure = pmWeek;
+    want.Period.DayCount = 1;
+    want.Period.DayOfWeek[1] = want.Period.DayOfWeek[7] = true;
+    want.Period.WeekOfMonth = {false, true, true, true, true};
+    want.Period.LastWeek = true;
+    want.Period.MonthOfYear[2] = true;
+    want.Period.RunOnceOnly = true;
+    // The mail password is kept enciphered: compare its clear text, and the rest as it is.
+    EXPECT_EQ(r->ID.size(), 32);
+    EXPECT_NE(r->Email.Password, QStringLiteral("s3cret-Pass"));
+    EXPECT_EQ(DecryptString(r->Email.Password), QStringLiteral("s3cret-Pass"));
+    want.Email = {QStringLiteral("mail.example.org"), QStringLiteral("me"), r->Email.Password,
+                  QStringLiteral("me@example.org")};
+    expectSameReminder(*r, want, "in memory");
+
+    const QByteArray file = m_dir.read(QStringLiteral("Reminders.xml"));
+    EXPECT_FALSE(file.contains("s3cret-Pass"));
+    auto again = reread();
+    ASSERT_EQ(again->Count(), 1);
+    expectSameReminder(*again->Items(0), want, "read back");
+}
+
+TEST_F(SetupReminderTest, CancelAddsNothingAndWritesNothing)
+{
+    answer([](TfrmSetupReminder& d) { d.Edit7->setText(QStringLiteral("Never mind")); }, QDialog::Rejected);
+    EXPECT_EQ(TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("text")), nullptr);
+    EXPECT_EQ(m_reminders->Count(), 0);
+    EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
+}
+
+TEST_F(SetupReminderTest, AddOpensWithThePresetOrNow)
+{
+    QDateTime shownDate;
+    QString shownText;
+    int shownPage = -1;
+    std::int32_t shownColor = 0;
+    bool okEnabled = true;
+    answer([&](TfrmSetupReminder& d) {
+        shownDate = d.pickedDateTime();
+        shownText = d.TextMemo->toPlainText();
+        shownPage = d.PageControl1->currentIndex();
+        shownColor = d.RVColorCombo1->colorNumber();
+        okEnabled = d.Button1->isEnabled();
+    }, QDialog::Rejected);
+
+    TfrmSetupReminder::addReminder(*m_reminders);
+    EXPECT_EQ(shownDate, kNow);
+    EXPECT_EQ(shownText, QString());
+    EXPECT_EQ(shownPage, int(TfrmSetupReminder::pgText));
+    EXPECT_EQ(shownColor, sticker::clInfoBk);
+    EXPECT_FALSE(okEnabled);
+
+    const QDateTime preset(QDate(2026, 8, 3), QTime(7, 45, 10));
+    TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("Call the garage"), preset);
+    EXPECT_EQ(shownDate, preset);
+    EXPECT_EQ(shownText, QStringLiteral("Call the garage"));
+}
+
+// Editing and pressing OK without a change gives back the reminder as it was (live again),
+// and so does the file.
+struct RoundTripCase {
+    const char* name;
+    std::function<void(TReminder&)> make;
+};
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class SetupReminderRoundTrip : public SetupReminderTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(SetupReminderRoundTrip, EditWithoutChangeKeepsEveryField)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->Caption = QStringLiteral("Caption of ") + QString::fromLatin1(GetParam().name);
+    r->DateTime = QDateTime(QDate(2026, 9, 14), QTime(8, 5, 7));
+    r->NextTime = r->DateTime;
+    r->Color = sticker::clInfoBk;
+    r->ReminderType = rtOnce;
+    r->Scenario = {true, false, false, false, false, false, 2, 10};
+    r->Period.ByDays = true;
+    r->Period.DayCount = 1;
+    r->StartAtMinutes = 2;
+    GetParam().make(*r);
+    r->Completed = true;
+
+    TReminder want;
+    want.ID = r->ID;
+    want.Caption = r->Caption;
+    want.SoundFile = r->SoundFile;
+    want.ScriptText = r->ScriptText;
+    want.Text = r->Text;
+    want.EmailText = r->EmailText;
+    want.ActionType = r->ActionType;
+    want.DateTime = r->DateTime;
+    want.Email = r->Email;
+    want.ReminderType = r->ReminderType;
+    want.Scenario = r->Scenario;
+    want.ActionFile = r->ActionFile;
+    want.Period = r->Period;
+    want.NextTime = r->ReminderType == rtStartIn ? kNow.addSecs(60 * r->StartAtMinutes) : r->NextTime;
+    want.StartAtMinutes = r->StartAtMinutes;
+    want.Color = r->Color;
+    want.Completed = false;
+
+    bool okEnabled = false;
+    answer([&](TfrmSetupReminder& d) { okEnabled = d.Button1->isEnabled(); });
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_TRUE(okEnabled);
+    expectSameReminder(*r, want, "in memory");
+    auto again = reread();
+    ASSERT_EQ(again->Count(), 1);
+    expectSameReminder(*again->Items(0), want, "read back");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SetupReminderRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"OnceWithEverything",
+                      [](TReminder& r) {
+                          r.Text = QStringLiteral("First\nsecond \u00e9\u4e2d\n\nlast");
+                          r.EmailText = QStringLiteral("Body");
+                          r.ScriptText = QStringLiteral("ShowMessage('hi');");
+                          r.SoundFile = QStringLiteral("/no/such/bell.wav");
+                          r.ActionFile = QStringLiteral("/no/such/tool");
+                          r.Email = {QStringLiteral("smtp.example.org"), QStringLiteral("me"),
+                                     EncryptString(QStringLiteral("pa ss")), QStringLiteral("me@example.org")};
+                          // Stored choices win over the ticks the texts would make.
+                          r.Scenario = {false, false, true, false, false, true, 0, 1000};
+                          r.Color = 0x00FF8040;
+                      }},
+        RoundTripCase{"WindowsLineEnds", [](TReminder& r) { r.Text = QStringLiteral("one\r\ntwo\r\n"); }},
+        RoundTripCase{"StartProgram", [](TReminder& r) { r.ActionType = atStartProgram; }},
+        RoundTripCase{"Shutdown", [](TReminder& r) { r.ActionType = atShutdownSystem; }},
+        RoundTripCase{"CloseProgram", [](TReminder& r) { r.ActionType = atCloseProgram; }},
+        RoundTripCase{"Print", [](TReminder& r) { r.ActionType = atPrint; }},
+        RoundTripCase{"MonthDayCount15",
+                      [](TReminder& r) {
+                          r.ReminderType = rtPeriodical;
+                          r.Period.ByDays = true;
+                          r.Period.PeriodMeasure = pmMonth;
+                          r.Period.DayCount = 15;
+                      }},
+        RoundTripCase{"YearDayCount200",
+                      [](TReminder& r) {
+                          r.ReminderType = rtPeriodical;
+                          r.Period.PeriodMeasure = pmYear;
+                          r.Period.DayCount = 200;
+                          r.Period.RunOnceOnly = true;
+                      }},
+        RoundTripCase{"DayPatternWithLastWeek",
+                      [](TReminder& r) {
+                          r.ReminderType = rtPeriodical;
+                          r.Period.ByDays = false;
+                          r.Period.DayOfWeek = {false, false, true, false, false, true, false, true};
+                          r.Period.WeekOfMonth = {false, true, false, true, false};
+                          r.Period.LastWeek = true;
+                          for (int m = 1; m <= 12; m += 2)
+                              r.Period.MonthOfYear[m] = true;
+                      }},
+        RoundTripCase{"StartInRestartsItsMinutes",
+                      [](TReminder& r) {
+                          r.ReminderType = rtStartIn;
+                          r.StartAtMinutes = 15;
+                          r.NextTime = r.DateTime = QDateTime(QDate(2026, 6, 10), QTime(9, 0, 0));
+                      }},
+        RoundTripCase{"Holiday", [](TReminder& r) { r.ReminderType = rtHoliday; }},
+        RoundTripCase{"Birthday", [](TReminder& r) { r.ReminderType = rtBirthday; }},
+        RoundTripCase{"SystemColour", [](TReminder& r) { r.Color = std::int32_t(0x80000005u); }},
+        RoundTripCase{"ColourOfTheList", [](TReminder& r) { r.Color = 0x00FFFFFF; }}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// The next due moment OK gives, by kind, date and the remind-before box.
+struct NextTimeCase {
+    const char* name;
+    QDateTime today;
+    TReminderType type;
+    QDateTime picked;
+    int remindBefore; // 0: box not ticked
+    QDateTime next;
+};
+void PrintTo(const NextTimeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class SetupReminderNextTime : public SetupReminderTest, public ::testing::WithParamInterface<NextTimeCase> {};
+
+TEST_P(SetupReminderNextTime, OkSetsTheNextDueMoment)
+{
+    const NextTimeCase& c = GetParam();
+    m_clock.set(c.today);
+    TfrmSetupReminder d;
+    d.setCheckedType(c.type);
+    d.setPickedDateTime(c.picked);
+    d.cbBirthday->setChecked(c.remindBefore > 0);
+    if (c.remindBefore > 0)
+        d.seBirthday->setValue(c.remindBefore);
+    d.cbEvents->setValue(15);
+    TReminder r;
+    d.writeTo(r);
+    EXPECT_EQ(r.DateTime, c.picked);
+    EXPECT_EQ(r.NextTime, c.next);
+    EXPECT_EQ(r.ReminderType, c.type);
+}
+
+QDateTime at(int y, int m, int d, int h = 9, int min = 30)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetupReminderNextTime,
+    ::testing::Values(
+        NextTimeCase{"OnceInThePastStaysPast", kNow, rtOnce, at(2026, 1, 2), 0, at(2026, 1, 2)},
+        NextTimeCase{"PeriodicalAtThePickedMoment", kNow, rtPeriodical, at(2026, 6, 20), 0, at(2026, 6, 20)},
+        NextTimeCase{"StartInFromNowWhateverThePickers", kNow, rtStartIn, at(2020, 1, 1), 0, kNow.addSecs(15 * 60)},
+        NextTimeCase{"HolidayLaterThisYear", kNow, rtHoliday, at(2019, 12, 25), 0, at(2026, 12, 25)},
+        NextTimeCase{"HolidayPassedGoesToNextYear", kNow, rtHoliday, at(2026, 5, 1), 0, at(2027, 5, 1)},
+        NextTimeCase{"HolidayTodayIsToday", kNow, rtHoliday, at(2001, 6, 10, 8, 0), 0, at(2026, 6, 10, 8, 0)},
+        NextTimeCase{"BirthdayRemindBeforeNextYear", at(2026, 6, 1), rtBirthday, at(1990, 5, 10), 2, at(2027, 5, 8)},
+        NextTimeCase{"BirthdayRemindBeforeThisYear", kNow, rtBirthday, at(1990, 6, 20), 2, at(2026, 6, 18)},
+        NextTimeCase{"BirthdayRemindBeforeIsToday", kNow, rtBirthday, at(1990, 6, 12), 2, at(2026, 6, 10)},
+        // The birthday is still to come but its remind-before day has passed: next year's.
+        NextTimeCase{"BirthdayRemindBeforePassed", kNow, rtBirthday, at(1990, 6, 11), 2, at(2027, 6, 9)},
+        NextTimeCase{"BirthdayWithoutRemindBefore", kNow, rtBirthday, at(1990, 6, 11), 0, at(2026, 6, 11)},
+        NextTimeCase{"LeapDayBirthdayInACommonYear", kNow, rtBirthday, at(2024, 2, 29), 0, at(2027, 2, 28)},
+        NextTimeCase{"LeapDayBirthdayInALeapYear", at(2027, 6, 1), rtBirthday, at(2024, 2, 29), 0, at(2028, 2, 29)},
+        NextTimeCase{"LeapDayRemindBeforeAcrossTheYear", at(2027, 2, 28), rtBirthday, at(2024, 2, 29), 3,
+                     at(2028, 2, 26)},
+        NextTimeCase{"LeapDayHoliday", kNow, rtHoliday, at(2024, 2, 29), 0, at(2027, 2, 28)}),
+    [](const ::testing::TestParamInfo<NextTimeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SetupReminderTest, AddedHolidayDueTodayRunsAtOnceAndMovesAYearOn)
+{
+    answer([](TfrmSetupReminder& d) {
+        d.Edit7->setText(QStringLiteral("Midsummer"));
+        d.rbHoliday->setChecked(true);
+        d.setPickedDateTime(QDateTime(QDate(2020, 6, 10), QTime(8, 0)));
+    });
+    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sticker Midsummer")});
+    EXPECT_EQ(r->NextTime, QDateTime(QDate(2027, 6, 10), QTime(8, 0)));
+    // The file holds the state of OK: the run changed the reminder in memory only.
+    auto again = reread();
+    ASSERT_EQ(again->Count(), 1);
+    EXPECT_EQ(again->Items(0)->NextTime, QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
+}
+
+TEST_F(SetupReminderTest, EditingABirthdayAppliesTheRemindBeforeBoxOnlyWhenTicked)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->ReminderType = rtBirthday;
+    r->NextTime = r->DateTime = at(2026, 9, 20);
+    answer([](TfrmSetupReminder&) {});
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(r->NextTime, at(2026, 9, 20));
+
+    answer([](TfrmSetupReminder& d) {
+        d.cbBirthday->setChecked(true);
+        d.seBirthday->setValue(5);
+    });
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(r->NextTime, at(2026, 9, 15));
+}
+
+TEST_F(SetupReminderTest, CaptionEnablesOkOnlyWhenTheFocusLeavesIt)
+{
+    TfrmSetupReminder d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.Edit7->setFocus();
+    ASSERT_TRUE(d.Edit7->hasFocus());
+
+    QTest::keyClicks(d.Edit7, QStringLiteral("   "));
+    d.TextMemo->setFocus();
+    EXPECT_FALSE(d.Button1->isEnabled()) << "a blank caption is no caption";
+
+    d.Edit7->setFocus();
+    QTest::keyClicks(d.Edit7, QStringLiteral("Dentist"));
+    EXPECT_FALSE(d.Button1->isEnabled()) << "still typing";
+    d.TextMemo->setFocus();
+    EXPECT_TRUE(d.Button1->isEnabled());
+
+    d.Edit7->setFocus();
+    d.Edit7->clear();
+    d.TextMemo->setFocus();
+    EXPECT_TRUE(d.Button1->isEnabled()) << "nothing disables OK again";
+}
+
+// Each automatic tick: the box it ticks, unticked first, and what makes it tick.
+struct AutoTickCase {
+    const char* name;
+    QCheckBox* TfrmSetupReminder::*box;
+    std::function<void(TfrmSetupReminder&, const QString& existingFile)> act;
+    bool ticks;
+};
+void PrintTo(const AutoTickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class SetupReminderAutoTick : public SetupReminderTest, public ::testing::WithParamInterface<AutoTickCase> {};
+
+TEST_P(SetupReminderAutoTick, TicksButNeverUnticks)
+{
+    const AutoTickCase& c = GetParam();
+    m_dir.write(QStringLiteral("tool.sh"), "#!/bin/sh\n");
+    TfrmSetupReminder d;
+    QCheckBox* box = d.*(c.box);
+    box->setChecked(false);
+    c.act(d, m_dir.file(QStringLiteral("tool.sh")));
+    EXPECT_EQ(box->isChecked(), c.ticks);
+
+    // Once ticked, a later change that would not tick leaves it ticked.
+    box->setChecked(true);
+    d.Edit1->setText(QStringLiteral("/no/such/file"));
+    d.Edit6->setText(QStringLiteral("/no/such/file"));
+    d.EmailMemo->clear();
+    EXPECT_TRUE(box->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetupReminderAutoTick,
+    ::testing::Values(
+        AutoTickCase{"TypingTextTicksShowText", &TfrmSetupReminder::CheckBox1,
+                     [](TfrmSetupReminder& d, const QString&) { QTest::keyClicks(d.TextMemo, QStringLiteral("a")); },
+                     true},
+        AutoTickCase{"ExistingActionFileTicksRunAction", &TfrmSetupReminder::CheckBox2,
+                     [](TfrmSetupReminder& d, const QString& f) { d.Edit1->setText(f); }, true},
+        AutoTickCase{"MissingActionFileDoesNot", &TfrmSetupReminder::CheckBox2,
+                     [](TfrmSetupReminder& d, const QString& f) { d.Edit1->setText(f + QStringLiteral(".gone")); },
+                     false},
+        AutoTickCase{"ExistingSoundTicksPlaySound", &TfrmSetupReminder::CheckBox5,
+                     [](TfrmSetupReminder& d, const QString& f) { d.Edit6->setText(f); }, true},
+        AutoTickCase{"MailTextWithRecipientTicksSendEmail", &TfrmSetupReminder::CheckBox4,
+                     [](TfrmSetupReminder& d, const QString&) {
+                         d.Edit3->setText(QStringLiteral("me@example.org"));
+                         d.EmailMemo->setPlainText(QStringLiteral("body"));
+                     },
+                     true},
+        AutoTickCase{"MailTextWithoutRecipientDoesNot", &TfrmSetupReminder::CheckBox4,
+                     [](TfrmSetupReminder& d, const QString&) { d.EmailMemo->setPlainText(QStringLiteral("body")); },
+                     false}),
+    [](const ::testing::TestParamInfo<AutoTickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SetupReminderTest, RepeatPageControls)
+{
+    TfrmSetupReminder d;
+    d.rbPeriodical->setChecked(true);
+    EXPECT_EQ(d.PageControl1->currentIndex(), int(TfrmSetupReminder::pgRepeat));
+
+    const int limits[] = {7, 31, 365};
+    for (int i : {1, 2, 0}) {
+        d.cbRepeat->setCurrentIndex(i);
+        EXPECT_EQ(d.rvSpinPeriod->maximum(), limits[i]);
+    }
+
+    d.Label15Click();
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_TRUE(d.cbMonths[m]->isChecked()) << m;
+    d.Label14Click();
+    for (int w = 1; w <= 4; ++w)
+        EXPECT_TRUE(d.cbWeeks[w]->isChecked()) << w;
+    EXPECT_TRUE(d.cbLastWeek->isChecked());
+}
+
+TEST_F(SetupReminderTest, DateLabelTurnsRedForAPastMomentTheUserPicks)
+{
+    TfrmSetupReminder d;
+    d.setPickedDateTime(kNow.addDays(-3));
+    EXPECT_NE(d.lbDate->palette().color(QPalette::WindowText), QColor(Qt::red)) << "only the user's change counts";
+    d.dtDate->setDate(QDate(2026, 6, 1));
+    EXPECT_EQ(d.lbDate->palette().color(QPalette::WindowText), QColor(Qt::red));
+    d.dtDate->setDate(QDate(2026, 6, 30));
+    EXPECT_EQ(d.lbDate->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+TEST_F(SetupReminderTest, FilePickersTakeOnlyExistingFilesAndPlayPlaysThem)
+{
+    m_dir.write(QStringLiteral("bell.wav"), "RIFF");
+    QString chosen = m_dir.file(QStringLiteral("missing.wav"));
+    QString filterSeen;
+    TfrmSetupReminder::setOpenFileDialog([&](QWidget*, const QString&, const QString& filter) {
+        filterSeen = filter;
+        return chosen;
+    });
+    TfrmSetupReminder d;
+    d.Button4Click();
+    EXPECT_TRUE(d.Edit6->text().isEmpty());
+    EXPECT_FALSE(d.CheckBox5->isChecked());
+    EXPECT_TRUE(filterSeen.contains(QStringLiteral("*.wav")) && filterSeen.contains(QStringLiteral("*.midi")) &&
+                filterSeen.contains(QStringLiteral("*.mp3")));
+    d.Button5Click();
+    EXPECT_EQ(m_services.count(QStringLiteral("sound")), 0);
+
+    chosen = m_dir.file(QStringLiteral("bell.wav"));
+    d.Button4Click();
+    EXPECT_EQ(d.Edit6->text(), chosen);
+    EXPECT_TRUE(d.CheckBox5->isChecked());
+    d.Button5Click();
+    EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sound ") + chosen});
+
+    d.Button3Click();
+    EXPECT_EQ(d.Edit1->text(), chosen);
+    EXPECT_TRUE(d.CheckBox2->isChecked());
+}
+
+TEST_F(SetupReminderTest, TypedPasswordIsStoredEncipheredAndADamagedOneIsKept)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->NextTime = r->DateTime = at(2026, 9, 1);
+    r->Email.Password = QStringLiteral("not*base64!");
+    answer([](TfrmSetupReminder& d) { EXPECT_TRUE(d.Edit5->text().isEmpty()); });
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(r->Email.Password, QStringLiteral("not*base64!"));
+
+    QString shown;
+    answer([&](TfrmSetupReminder& d) {
+        EXPECT_EQ(d.Edit5->echoMode(), QLineEdit::Password);
+        d.Edit5->clear();
+        QTest::keyClicks(d.Edit5, QStringLiteral("new pass"));
+    });
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(DecryptString(r->Email.Password), QStringLiteral("new pass"));
+    EXPECT_FALSE(m_dir.read(QStringLiteral("Reminders.xml")).contains("new pass"));
+
+    answer([&](TfrmSetupReminder& d) { shown = d.Edit5->text(); });
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(shown, QStringLiteral("new pass")) << "the box holds the password, shown masked";
+}
+
+TEST_F(SetupReminderTest, CancelledEditChangesNothing)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->Caption = QStringLiteral("Keep");
+    r->NextTime = r->DateTime = at(2026, 9, 1);
+    r->Completed = true;
+    answer([](TfrmSetupReminder& d) { d.Edit7->setText(QStringLiteral("Changed")); }, QDialog::Rejected);
+    EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(r->Caption, QStringLiteral("Keep"));
+    EXPECT_TRUE(r->Completed);
+    EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
+}
+
+TEST_F(SetupReminderTest, ReminderDeletedWhileTheDialogIsOpenIsNotWritten)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->NextTime = r->DateTime = at(2026, 9, 1);
+    answer([this](TfrmSetupReminder& d) {
+        d.Edit7->setText(QStringLiteral("Changed"));
+        m_reminders->Delete(0);
+    });
+    EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(m_reminders->Count(), 0);
+    EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
+}
+
+TEST_F(SetupReminderTest, OkRunsWhatIsDueThisMinuteButNothingTwice)
+{
+    // A periodical reminder that already ran in this minute, and a completed once
+    // reminder due now that the user edits back to life.
+    TReminder* daily = m_reminders->CreateReminder();
+    daily->Caption = QStringLiteral("daily");
+    daily->ReminderType = rtPeriodical;
+    daily->Period.ByDays = true;
+    daily->Period.DayCount = 1;
+    daily->DateTime = daily->NextTime = QDateTime(kNow.date(), QTime(14, 20));
+    daily->Scenario.ShowText = true;
+    m_reminders->CheckReminders();
+    ASSERT_EQ(m_services.calls(), QStringList{QStringLiteral("sticker daily")});
+    m_services.clear();
+
+    TReminder* once = m_reminders->CreateReminder();
+    once->Caption = QStringLiteral("once");
+    once->ReminderType = rtOnce;
+    once->DateTime = once->NextTime = QDateTime(kNow.date(), QTime(14, 20));
+    once->Scenario.ShowText = true;
+    once->Completed = true;
+
+    answer([](TfrmSetupReminder&) {});
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *once));
+    EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sticker once")});
+    EXPECT_TRUE(once->Completed) << "it ran";
+
+    m_services.clear();
+    answer([](TfrmSetupReminder& d) {
+        d.Edit7->setText(QStringLiteral("later"));
+        d.setPickedDateTime(kNow.addDays(1));
+    });
+    ASSERT_NE(TfrmSetupReminder::addReminder(*m_reminders), nullptr);
+    EXPECT_TRUE(m_services.calls().isEmpty()) << m_services.calls().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(SetupReminderTest, ColourComboKeepsAnyNumberAndTakesTheDialogsColour)
+{
+    TRVColorCombo combo;
+    for (std::int32_t n : {sticker::clInfoBk, std::int32_t(0x80000005u), 0x00123456, 0x000000FF}) {
+        combo.setColorNumber(n);
+        EXPECT_EQ(combo.colorNumber(), n);
+    }
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("None"));
+    combo.setColorNumber(0x000000FF);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Red"));
+
+    TRVColorCombo::setColorDialog([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(0x10, 0x20, 0x30)); });
+    combo.setCurrentIndex(combo.count() - 1);
+    emit combo.activated(combo.count() - 1);
+    EXPECT_EQ(combo.colorNumber(), 0x00302010);
+
+    TRVColorCombo::setColorDialog([](QWidget*, const QColor&) { return std::optional<QColor>(); });
+    combo.setCurrentIndex(combo.count() - 1);
+    emit combo.activated(combo.count() - 1);
+    EXPECT_EQ(combo.colorNumber(), 0x00302010) << "Cancel keeps the colour";
+    TRVColorCombo::setColorDialog({});
+}
+
+} // namespace
