@@ -34,6 +34,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createToolBar();
     createTray();
     createNotesWorkspace();
+    createReminderPage();
 }
 
 TfrmMain::~TfrmMain()

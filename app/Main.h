@@ -15,6 +15,7 @@
 #include <memory>
 
 class NoteEditor;
+struct ReminderRow;
 namespace rtf {
 class EditorActions;
 }
@@ -180,14 +181,45 @@ public:
     // The note of the last drag that started in the tree.
     QString DragNoteID;
 
-    // ----- commands of the reminders page
+    // ----- the reminders page (MainReminders.cpp)
+    // Adds a reminder in the Setup Reminder dialog, opened with the preset; then lists the calendar's day.
     void tbAddReminderClick();
     void New3Click();
     void Edit1Click();
     void Delete2Click();
     void mnuNewStickerClick();
     void RunMissedReminders();
+    // Lists the reminders of the calendar's date.
     void CalendarClick();
+    // Lists the reminders of the category selected in the tree.
+    void RTreeClick();
+    // Edits the selected row's reminder in the Setup Reminder dialog.
+    void RViewDblClick();
+    void tbRunReminderClick();
+    void tbMakeCompleteClick();
+    void tbDeleteReminderClick();
+    // A new reminder with the open note's text.
+    void mnuAddReminderClick();
+    // Lists again what the list showed last (a category or the calendar's day).
+    void refreshReminderList();
+    // The identifier of the reminder on the selected row, empty when none.
+    QString selectedReminderId() const;
+    // The preset the next add command opens with: its text, and its date when UsePresetDate is set.
+    // The add command clears UsePresetDate and empties PresetText.
+    QString PresetText;
+    QDateTime PresetDate;
+    bool UsePresetDate = false;
+    QTreeWidget* RView = nullptr;
+    QToolBar* ToolBar6 = nullptr;
+    QMenu* ReminderPopup = nullptr;
+
+private:
+    enum class ReminderListing { None, Category, Day };
+    void createReminderPage();
+    void showReminderRows(const QList<ReminderRow>& rows);
+    ReminderListing m_reminderListing = ReminderListing::None;
+
+public:
 
     // ----- commands of the tasks page
     void tbNewProject2Click();

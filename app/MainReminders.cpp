@@ -1,10 +1,274 @@
-// Commands of the reminders page.
+// The reminders page: the reminders listed by category and by calendar day, and their commands.
 #include "app/Main.h"
+#include "app/NoteEditor.h"
+#include "app/ReminderList.h"
 #include "app/ReminderSticker.h"
 
-void TfrmMain::tbAddReminderClick() {}
-void TfrmMain::New3Click() {}
-void TfrmMain::Edit1Click() {}
-void TfrmMain::Delete2Click() {}
-void TfrmMain::mnuNewStickerClick() { openNewSticker(); }
-void TfrmMain::CalendarClick() {}
+#include "core/Clock.h"
+#include "core/CommandGuard.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+// The Setup Reminder dialog's add command: shows the dialog opened with 'text' and 'start' (now when
+// empty); on OK the new reminder is in the collection and saved. True on OK.
+bool addInSetupDialog(TfrmMain& /*window*/, const QString& /*text*/, const std::optional<QDateTime>& /*start*/)
+{
+    return false;
+}
+
+// The Setup Reminder dialog's edit command on 'reminder'; on OK the reminder is changed and saved.
+bool editInSetupDialog(TfrmMain& /*window*/, TReminder& /*reminder*/)
+{
+    return false;
+}
+
+bool confirmed(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+void TfrmMain::createReminderPage()
+{
+    auto* layout = qobject_cast<QVBoxLayout*>(pnlReminders->layout());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ToolBar6 = new QToolBar(pnlReminders);
+    ToolBar6->setObjectName(QStringLiteral("ToolBar6"));
+    ToolBar6->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto button = [this](const QString& name, const QString& text, const QString& hint, std::function<void()> handler) {
+        QAction* a = act(name, text);
+        a->setToolTip(hint);
+        addCommand(a, std::move(handler));
+        ToolBar6->addAction(a);
+    };
+    button(QStringLiteral("tbReminder"), QStringLiteral("New"), QStringLiteral("New Reminder"),
+           [this] { tbAddReminderClick(); });
+    button(QStringLiteral("tbEditReminder"), QStringLiteral("Edit"), QStringLiteral("Edit Reminder"),
+           [this] { RViewDblClick(); });
+    button(QStringLiteral("tbRunReminder"), QStringLiteral("Run"), QStringLiteral("Run Selected Reminder"),
+           [this] { tbRunReminderClick(); });
+    button(QStringLiteral("tbMakeComplete"), QStringLiteral("Complete"),
+           QStringLiteral("Make Selected Reminder Complete"), [this] { tbMakeCompleteClick(); });
+    button(QStringLiteral("tbDeleteReminder"), QStringLiteral("Delete"), QStringLiteral("Delete Reminder"),
+           [this] { tbDeleteReminderClick(); });
+    layout->addWidget(ToolBar6);
+
+    RView = new QTreeWidget(pnlReminders);
+    RView->setObjectName(QStringLiteral("RView"));
+    RView->setRootIsDecorated(false);
+    RView->setItemsExpandable(false);
+    RView->setUniformRowHeights(true);
+    RView->setSelectionMode(QAbstractItemView::SingleSelection);
+    RView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RView->setHeaderLabels({QStringLiteral("Caption"), QStringLiteral("Date"), QStringLiteral("Next Date")});
+    RView->header()->setStretchLastSection(false);
+    RView->setColumnWidth(0, 250);
+    RView->setColumnWidth(1, 120);
+    RView->setColumnWidth(2, 150);
+    layout->addWidget(RView, 1);
+    connect(RView, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { RViewDblClick(); }));
+
+    ReminderPopup = new QMenu(this);
+    ReminderPopup->setObjectName(QStringLiteral("ReminderPopup"));
+    auto item = [this](const QString& name, const QString& text, std::function<void()> handler) {
+        QAction* a = act(name, text);
+        addCommand(a, std::move(handler));
+        ReminderPopup->addAction(a);
+        return a;
+    };
+    item(QStringLiteral("New4"), QStringLiteral("New"), [this] { tbAddReminderClick(); });
+    QAction* edit = item(QStringLiteral("Run1"), QStringLiteral("Edit"), [this] { RViewDblClick(); });
+    ReminderPopup->setDefaultAction(edit);
+    item(QStringLiteral("Run2"), QStringLiteral("Run"), [this] { tbRunReminderClick(); });
+    item(QStringLiteral("Complete1"), QStringLiteral("Complete"), [this] { tbMakeCompleteClick(); });
+    item(QStringLiteral("Delete3"), QStringLiteral("Delete"), [this] { tbDeleteReminderClick(); });
+    RView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ReminderPopup->popup(RView->viewport()->mapToGlobal(pos)); });
+
+    connect(RTree, &QTreeWidget::itemClicked, this, core::guarded([this] { RTreeClick(); }));
+    connect(RTree, &QTreeWidget::itemActivated, this, core::guarded([this] { RTreeClick(); }));
+    connect(Calendar, &QCalendarWidget::clicked, this, core::guarded([this] { CalendarClick(); }));
+    connect(Calendar, &QCalendarWidget::activated, this, core::guarded([this] { CalendarClick(); }));
+
+    if (auto* noteReminder = findChild<QAction*>(QStringLiteral("mnuAddReminder")))
+        addCommand(noteReminder, [this] { mnuAddReminderClick(); });
+}
+
+void TfrmMain::showReminderRows(const QList<ReminderRow>& rows)
+{
+    RView->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const ReminderRow& row : rows) {
+        auto* it = new QTreeWidgetItem(QStringList{row.caption, row.date, row.nextDate});
+        it->setData(0, Qt::UserRole, row.id);
+        items.append(it);
+    }
+    RView->addTopLevelItems(items);
+}
+
+void TfrmMain::RTreeClick()
+{
+    QTreeWidgetItem* node = RTree->currentItem();
+    if (!node || !ReminderCollection)
+        return;
+    m_reminderListing = ReminderListing::Category;
+    QTreeWidgetItem* parent = node->parent();
+    showReminderRows(remindersOfCategory(*ReminderCollection, node->text(0), parent == nullptr,
+                                         parent ? parent->text(0) : QString(), core::Clock::today()));
+}
+
+void TfrmMain::CalendarClick()
+{
+    if (!ReminderCollection)
+        return;
+    m_reminderListing = ReminderListing::Day;
+    showReminderRows(remindersOfDay(*ReminderCollection, Calendar->selectedDate()));
+}
+
+void TfrmMain::refreshReminderList()
+{
+    switch (m_reminderListing) {
+    case ReminderListing::Category:
+        RTreeClick();
+        break;
+    case ReminderListing::Day:
+        CalendarClick();
+        break;
+    case ReminderListing::None:
+        break;
+    }
+}
+
+QString TfrmMain::selectedReminderId() const
+{
+    QTreeWidgetItem* row = RView ? RView->currentItem() : nullptr;
+    if (!row || !row->isSelected())
+        return QString();
+    return row->data(0, Qt::UserRole).toString();
+}
+
+void TfrmMain::tbAddReminderClick()
+{
+    if (!ReminderCollection)
+        return;
+    const std::optional<QDateTime> start = UsePresetDate ? std::optional<QDateTime>(PresetDate) : std::nullopt;
+    UsePresetDate = false;
+    const QString text = PresetText;
+    // The preset text serves this command only, whatever becomes of it.
+    struct ClearPreset {
+        QString& text;
+        ~ClearPreset() { text.clear(); }
+    } clearPreset{PresetText};
+    addInSetupDialog(*this, text, start);
+    CalendarClick();
+}
+
+void TfrmMain::New3Click()
+{
+    tbAddReminderClick();
+}
+
+void TfrmMain::RViewDblClick()
+{
+    const QString id = selectedReminderId();
+    TReminder* r = ReminderCollection && !id.isEmpty() ? ReminderCollection->GetById(id) : nullptr;
+    if (!r)
+        return;
+    editInSetupDialog(*this, *r);
+}
+
+void TfrmMain::Edit1Click()
+{
+    RViewDblClick();
+}
+
+void TfrmMain::tbRunReminderClick()
+{
+    const QString id = selectedReminderId();
+    if (id.isEmpty() || !ReminderCollection)
+        return;
+    TReminder* r = ReminderCollection->GetById(id);
+    if (!r) {
+        // Removed meanwhile (by a script): the row goes.
+        refreshReminderList();
+        return;
+    }
+    r->Run();
+}
+
+void TfrmMain::tbMakeCompleteClick()
+{
+    const QString id = selectedReminderId();
+    if (id.isEmpty() || !ReminderCollection)
+        return;
+    if (!confirmed(this, QStringLiteral("Do you wish to complete selected reminder?")))
+        return;
+    // Looked up after the question: the timer or a script may have changed the reminders meanwhile.
+    if (TReminder* r = ReminderCollection->GetById(id)) {
+        r->Completed = true;
+        ReminderCollection->Save();
+    }
+    refreshReminderList();
+}
+
+void TfrmMain::tbDeleteReminderClick()
+{
+    const QString id = selectedReminderId();
+    if (id.isEmpty() || !ReminderCollection)
+        return;
+    if (!confirmed(this, QStringLiteral("Do you wish to delete selected reminder?")))
+        return;
+    if (TReminder* r = ReminderCollection->GetById(id)) {
+        ReminderCollection->Delete(r->index());
+        ReminderCollection->Save();
+    }
+    refreshReminderList();
+}
+
+void TfrmMain::Delete2Click()
+{
+    tbDeleteReminderClick();
+}
+
+void TfrmMain::mnuAddReminderClick()
+{
+    if (!NoteBook || !ReminderCollection)
+        return;
+    const QString noteId = selectedNoteId();
+    if (noteId.isEmpty() || !NoteBook->GetNoteByID(noteId))
+        return;
+    // The text comes from the editor in memory: a locked note's text never touches the disk.
+    QString text;
+    if (m_binding.noteId() == noteId && m_binding.isWritable()) {
+        QStringList lines = Editor->plainText(30).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        text = lines.join(QLatin1Char('\n'));
+    }
+    PresetText = text;
+    tbAddReminderClick();
+}
+
+void TfrmMain::mnuNewStickerClick()
+{
+    openNewSticker();
+}

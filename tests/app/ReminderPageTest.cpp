@@ -1,0 +1,441 @@
+// The reminders page: the rows listed by category and by calendar day from a reminders file, the
+// list at start, Run, Complete and Delete with their questions, and the missed reminders at start.
+#include "app/ReminderList.h"
+#include "core/Clock.h"
+#include "tests/app/WorkspaceFixture.h"
+
+#include <QCalendarWidget>
+#include <QMenu>
+#include <QToolBar>
+
+using namespace workspace_fixture;
+
+namespace {
+
+// Tuesday, 10 March 2026, 8:00.
+const QDateTime kNow(QDate(2026, 3, 10), QTime(8, 0));
+
+struct Spec {
+    QString id;
+    QString caption;
+    QString type; // as the file writes it
+    QString date;
+    QString next;
+    bool completed = false;
+    QString period = QStringLiteral(R"(DayCount="0" ByDays="False" RunOnceOnly="False" PeriodMeasure="Week")");
+    QString days = QStringLiteral("FFFFFFF");  // Monday .. Sunday
+    QString weeks = QStringLiteral("FFFF");
+    QString months = QStringLiteral("TTTTTTTTTTTT");
+    bool showText = false;
+};
+
+QString flags(const QString& name, const QString& pattern)
+{
+    QString out;
+    for (int i = 0; i < pattern.size(); ++i)
+        out += QStringLiteral(R"( %1%2="%3")").arg(name).arg(i + 1).arg(pattern[i] == QLatin1Char('T') ? "True" : "False");
+    return out;
+}
+
+// A reminders file written by hand in the stored form (en_US date texts).
+QByteArray remindersFile(const QList<Spec>& specs)
+{
+    QString xml = QStringLiteral("<RemindersList>\n  <Reminders>\n");
+    for (const Spec& s : specs) {
+        xml += QStringLiteral(R"(    <Reminder ID="%1" Caption="%2" Date="%3" Time="%3" NextDate="%4" NextTime="%4" Color="0" )"
+                              R"(ReminderType="%5" StartInMinutes="0" Text="" EmailText="" SoundFile="" ScriptText="" )"
+                              R"(ActionFile="" ActionType="StartProgram" Completed="%6">)")
+                   .arg(s.id, s.caption, s.date, s.next, s.type, s.completed ? "True" : "False");
+        xml += QStringLiteral(R"(<Email SMTP="" Login="" Password="" Email=""/>)");
+        xml += QStringLiteral(R"(<Scenario ShowText="%1" RunAction="False" RunScript="False" SendMail="False" )"
+                              R"(PlaySound="False" ApplyRepeat="False" RepeatTimes="0" RepeatMinutes="0"/>)")
+                   .arg(s.showText ? "True" : "False");
+        xml += QStringLiteral("<Period %1><DayOfWeek%2/><WeekOfMonth%3/><MonthOfYear%4/></Period>")
+                   .arg(s.period, flags(QStringLiteral("day"), s.days), flags(QStringLiteral("week"), s.weeks),
+                        flags(QStringLiteral("month"), s.months));
+        xml += QStringLiteral("</Reminder>\n");
+    }
+    xml += QStringLiteral("  </Reminders>\n</RemindersList>\n");
+    return xml.toUtf8();
+}
+
+const QString kByDays1 = QStringLiteral(R"(DayCount="1" ByDays="True" RunOnceOnly="False" PeriodMeasure="Week")");
+const QString kMonth15 = QStringLiteral(R"(DayCount="15" ByDays="True" RunOnceOnly="False" PeriodMeasure="Month")");
+const QString kWeek2 = QStringLiteral(R"(DayCount="2" ByDays="True" RunOnceOnly="False" PeriodMeasure="Week")");
+const QString kYear100 = QStringLiteral(R"(DayCount="100" ByDays="True" RunOnceOnly="False" PeriodMeasure="Year")");
+
+// One of each kind around the fixed day.
+QList<Spec> fixture()
+{
+    QList<Spec> specs;
+    specs << Spec{"A", "Dentist", "Once", "3/10/2026 2:30:00 PM", "3/10/2026 2:30:00 PM"};
+    specs << Spec{"B", "Call Bob", "Once", "3/11/2026 9:00:00 AM", "3/11/2026 9:00:00 AM"};
+    specs << Spec{"C", "Done today", "Once", "3/10/2026 7:00:00 AM", "3/10/2026 7:00:00 AM", true};
+    Spec d{"D", "Tuesdays", "Periodical", "1/6/2026 6:00:00 PM", "12/29/1899"};
+    d.days = QStringLiteral("FTFFFFF");
+    d.weeks = QStringLiteral("TTTT");
+    specs << d;
+    Spec e{"E", "Every day", "Periodical", "3/1/2026 7:00:00 AM", "3/11/2026 7:00:00 AM"};
+    e.period = kByDays1;
+    specs << e;
+    specs << Spec{"F", "Christmas", "Holiday", "12/25/2025 10:00:00 AM", "12/25/2026 10:00:00 AM"};
+    specs << Spec{"G", "Mum", "Birthday", "3/10/1950", "3/10/2026"};
+    specs << Spec{"H", "Tea", "StartIn", "3/10/2026 7:50:00 AM", "3/10/2026 8:15:00 AM"};
+    Spec i{"I", "Rent", "Periodical", "1/1/2026 9:00:00 AM", "3/15/2026 9:00:00 AM"};
+    i.period = kMonth15;
+    specs << i;
+    Spec j{"J", "First Mondays", "Periodical", "1/1/2026 9:00:00 AM", "4/6/2026 9:00:00 AM"};
+    j.days = QStringLiteral("TFFFFFF");
+    j.weeks = QStringLiteral("TFFF");
+    specs << j;
+    Spec k{"K", "Tue Thu Sat", "Periodical", "1/1/2026 9:00:00 AM", "3/10/2026 9:00:00 AM", true};
+    k.period = kWeek2;
+    specs << k;
+    Spec l{"L", "Hundredth day", "Periodical", "1/1/2026 9:00:00 AM", "4/10/2026 9:00:00 AM"};
+    l.period = kYear100;
+    specs << l;
+    return specs;
+}
+
+QStringList rowsText(QTreeWidget* view)
+{
+    QStringList out;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = view->topLevelItem(i);
+        out << it->data(0, Qt::UserRole).toString() + QLatin1Char('|') + it->text(0) + QLatin1Char('|') + it->text(1) +
+                   QLatin1Char('|') + it->text(2);
+    }
+    return out;
+}
+
+QStringList rowsText(const QList<ReminderRow>& rows)
+{
+    QStringList out;
+    for (const ReminderRow& r : rows)
+        out << r.id + QLatin1Char('|') + r.caption + QLatin1Char('|') + r.date + QLatin1Char('|') + r.nextDate;
+    return out;
+}
+
+QStringList ids(const QStringList& rows)
+{
+    QStringList out;
+    for (const QString& r : rows)
+        out << r.section(QLatin1Char('|'), 0, 0);
+    return out;
+}
+
+class ReminderPage : public WorkspaceTest {
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        core::Clock::setSource([] { return kNow; });
+    }
+    void TearDown() override
+    {
+        WorkspaceTest::TearDown();
+        core::Clock::setSource({});
+    }
+    QString remindersPath() const { return userFolder() + QStringLiteral("/Reminders.xml"); }
+    void startWith(const QList<Spec>& specs, const QByteArray& ini = QByteArray())
+    {
+        m_dir.write(QStringLiteral("Notes/Reminders.xml"), remindersFile(specs));
+        start(ini);
+    }
+    void selectRow(const QString& id)
+    {
+        for (int i = 0; i < frm->RView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = frm->RView->topLevelItem(i);
+            if (it->data(0, Qt::UserRole).toString() == id) {
+                frm->RView->setCurrentItem(it);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << id.toStdString();
+    }
+    QTreeWidgetItem* category(const QString& top, const QString& child = QString()) const
+    {
+        const auto found = frm->RTree->findItems(top, Qt::MatchExactly);
+        if (found.isEmpty())
+            return nullptr;
+        if (child.isEmpty())
+            return found.first();
+        for (int i = 0; i < found.first()->childCount(); ++i)
+            if (found.first()->child(i)->text(0) == child)
+                return found.first()->child(i);
+        return nullptr;
+    }
+    // Clicks the category node with the mouse.
+    void clickCategory(const QString& top, const QString& child = QString())
+    {
+        QTreeWidgetItem* node = category(top, child);
+        ASSERT_NE(node, nullptr);
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        frm->PageControl1->setCurrentWidget(frm->tsReminders);
+        QApplication::processEvents();
+        QTest::mouseClick(frm->RTree->viewport(), Qt::LeftButton, {}, frm->RTree->visualItemRect(node).center());
+        QApplication::processEvents();
+    }
+    QAction* action(const QString& name) const { return frm->findChild<QAction*>(name); }
+};
+
+// At start the list shows the reminders of today: those due today, completed ones as "Never",
+// and periodical ones whose day pattern holds today whatever their next date.
+TEST_F(ReminderPage, AtStartTheListShowsTodaysReminders)
+{
+    startWith(fixture());
+    EXPECT_EQ(frm->Calendar->selectedDate(), kNow.date());
+    EXPECT_EQ(rowsText(frm->RView), (QStringList{
+                                         "A|Dentist|3/10/2026 2:30:00 PM|3/10/2026 2:30:00 PM",
+                                         "C|Done today|3/10/2026 7:00:00 AM|Never",
+                                         "D|Tuesdays|1/6/2026 6:00:00 PM|Never",
+                                         "E|Every day|3/1/2026 7:00:00 AM|3/11/2026 7:00:00 AM",
+                                         "G|Mum|3/10/1950|3/10/2026",
+                                         "H|Tea|3/10/2026 7:50:00 AM|3/10/2026 8:15:00 AM",
+                                         "K|Tue Thu Sat|1/1/2026 9:00:00 AM|Never",
+                                     }));
+    ASSERT_EQ(frm->RView->columnCount(), 3);
+    EXPECT_EQ(frm->RView->headerItem()->text(0), "Caption");
+    EXPECT_EQ(frm->RView->headerItem()->text(1), "Date");
+    EXPECT_EQ(frm->RView->headerItem()->text(2), "Next Date");
+}
+
+// A calendar day lists the reminders due on it and the periodical ones whose rule holds on it.
+TEST_F(ReminderPage, CalendarDaysListTheirReminders)
+{
+    startWith(fixture());
+    struct Case {
+        QDate day;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {QDate(2026, 3, 11), {"B", "E"}},      // Wednesday: due, and every day
+        {QDate(2026, 3, 12), {"E", "K"}},      // Thursday: every day, and the 2nd, 4th, 6th week day
+        {QDate(2026, 3, 17), {"D", "E", "K"}}, // a later Tuesday
+        {QDate(2026, 3, 2), {"E", "J"}},       // the Monday of March's first week
+        {QDate(2026, 2, 28), {"K"}},           // a Saturday before the every-day one started
+        {QDate(2026, 3, 15), {"E", "I"}},      // the 15th
+        {QDate(2025, 12, 30), {"E", "I", "K"}}, // before every start: the counted days still hold
+        {QDate(2026, 12, 25), {"E", "F"}},     // Christmas
+    };
+    for (const Case& c : cases) {
+        frm->Calendar->setSelectedDate(c.day);
+        frm->CalendarClick();
+        EXPECT_EQ(ids(rowsText(frm->RView)), c.ids) << c.day.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// The categories list their kinds in collection order; "Today" lists completed reminders too,
+// and the "Periodical" groups sort the periodical reminders by their period.
+TEST_F(ReminderPage, CategoriesListTheirKinds)
+{
+    startWith(fixture());
+    struct Case {
+        QString top;
+        QString child;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"Today", "", {"A", "C", "G", "H", "K"}},
+        {"Periodical", "", {"D", "E", "I", "J", "K", "L"}},
+        {"Once", "", {"A", "B", "C"}},
+        {"Holidays", "", {"F"}},
+        {"Birthdays", "", {"G"}},
+        {"Start in", "", {"H"}},
+        {"Periodical", "Daily", {"E"}},
+        {"Periodical", "Weekly", {"D", "K"}},
+        {"Periodical", "Monthly", {"I", "J"}},
+        {"Periodical", "Yearly", {"L"}},
+    };
+    for (const Case& c : cases) {
+        clickCategory(c.top, c.child);
+        EXPECT_EQ(ids(rowsText(frm->RView)), c.ids) << (c.top + '/' + c.child).toStdString();
+    }
+    // The category list shows the stored next date of a completed reminder, and "Never" for none.
+    clickCategory("Once");
+    EXPECT_EQ(rowsText(frm->RView).at(2), "C|Done today|3/10/2026 7:00:00 AM|3/10/2026 7:00:00 AM");
+    clickCategory("Periodical");
+    EXPECT_EQ(rowsText(frm->RView).at(0), "D|Tuesdays|1/6/2026 6:00:00 PM|Never");
+}
+
+// Category names are matched exactly, and the top-level names only on top-level nodes.
+TEST(ReminderListing, CategoryNamesMatchExactly)
+{
+    TReminderCollection reminders;
+    TReminder* r = reminders.CreateReminder();
+    r->ReminderType = rtOnce;
+    r->NextTime = kNow;
+    const QDate today = kNow.date();
+    EXPECT_EQ(remindersOfCategory(reminders, "Once", true, {}, today).size(), 1);
+    EXPECT_TRUE(remindersOfCategory(reminders, "once", true, {}, today).isEmpty());
+    EXPECT_TRUE(remindersOfCategory(reminders, "Once", false, "Periodical", today).isEmpty());
+    EXPECT_TRUE(remindersOfCategory(reminders, "Today", false, "Periodical", today).isEmpty());
+    EXPECT_TRUE(remindersOfCategory(reminders, "Daily", true, {}, today).isEmpty());
+    EXPECT_EQ(remindersOfCategory(reminders, "Today", true, {}, today).size(), 1);
+    // "Today" runs from midnight to the next midnight.
+    r->NextTime = QDateTime(today.addDays(1), QTime(0, 0));
+    EXPECT_TRUE(remindersOfCategory(reminders, "Today", true, {}, today).isEmpty());
+    r->NextTime = QDateTime(today, QTime(0, 0));
+    EXPECT_EQ(remindersOfCategory(reminders, "Today", true, {}, today).size(), 1);
+    EXPECT_EQ(rowsText(remindersOfDay(reminders, today)).size(), 1);
+}
+
+// Delete asks; only Yes removes the reminder and writes the file. The list comes back without the
+// row also when it showed a calendar day, so nothing can act on the removed reminder.
+TEST_F(ReminderPage, DeleteAsksAndWritesTheFile)
+{
+    startWith(fixture());
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel}) {
+        selectRow("A");
+        DialogDriver driver;
+        driver.press(answer);
+        run(driver, [this] { frm->tbDeleteReminderClick(); });
+        EXPECT_EQ(driver.seen, QStringList{"Confirm: Do you wish to delete selected reminder?"});
+        EXPECT_NE(frm->ReminderCollection->GetById("A"), nullptr);
+    }
+    EXPECT_TRUE(m_dir.read("Notes/Reminders.xml").contains("ID=\"A\""));
+
+    selectRow("A");
+    DialogDriver driver;
+    driver.press(QMessageBox::Yes);
+    run(driver, [this] { frm->Delete2Click(); });
+    EXPECT_EQ(frm->ReminderCollection->GetById("A"), nullptr);
+    EXPECT_FALSE(ids(rowsText(frm->RView)).contains("A"));
+    EXPECT_EQ(ids(rowsText(frm->RView)).first(), "C");
+    const QByteArray file = m_dir.read("Notes/Reminders.xml");
+    EXPECT_FALSE(file.contains("ID=\"A\""));
+    EXPECT_TRUE(file.contains("ID=\"B\""));
+
+    // Nothing selected now: the commands on a row do nothing and ask nothing.
+    frm->RView->clearSelection();
+    DialogDriver none;
+    run(none, [this] {
+        frm->tbDeleteReminderClick();
+        frm->tbRunReminderClick();
+        frm->tbMakeCompleteClick();
+        frm->RViewDblClick();
+    });
+    EXPECT_TRUE(none.seen.isEmpty());
+}
+
+// A reminder removed behind the list's back (by a script): Run and Delete on its row do nothing to
+// the other reminders and the row goes.
+TEST_F(ReminderPage, RowOfARemovedReminderIsHarmless)
+{
+    startWith(fixture());
+    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    selectRow("H");
+    frm->ReminderCollection->Delete(frm->ReminderCollection->GetById("H")->index());
+    const int count = frm->ReminderCollection->Count();
+    frm->tbRunReminderClick();
+    EXPECT_FALSE(ids(rowsText(frm->RView)).contains("H"));
+
+    clickCategory("Start in");
+    EXPECT_TRUE(rowsText(frm->RView).isEmpty());
+    clickCategory("Once");
+    selectRow("B");
+    frm->ReminderCollection->Delete(frm->ReminderCollection->GetById("B")->index());
+    DialogDriver driver;
+    driver.press(QMessageBox::Yes);
+    run(driver, [this] { frm->tbDeleteReminderClick(); });
+    EXPECT_EQ(frm->ReminderCollection->Count(), count - 1);
+    EXPECT_EQ(ids(rowsText(frm->RView)), (QStringList{"A", "C"}));
+}
+
+// Complete asks; Yes marks the reminder completed, keeps it so in the file, and the list shows it
+// as such; No and Cancel change nothing.
+TEST_F(ReminderPage, CompleteAsksAndKeepsTheStateInTheFile)
+{
+    startWith(fixture());
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel}) {
+        selectRow("E");
+        DialogDriver driver;
+        driver.press(answer);
+        run(driver, [this] { frm->tbMakeCompleteClick(); });
+        EXPECT_EQ(driver.seen, QStringList{"Confirm: Do you wish to complete selected reminder?"});
+        EXPECT_FALSE(frm->ReminderCollection->GetById("E")->Completed);
+    }
+    selectRow("E");
+    DialogDriver driver;
+    driver.press(QMessageBox::Yes);
+    run(driver, [this] { frm->tbMakeCompleteClick(); });
+    EXPECT_TRUE(frm->ReminderCollection->GetById("E")->Completed);
+    EXPECT_TRUE(rowsText(frm->RView).contains("E|Every day|3/1/2026 7:00:00 AM|Never"));
+
+    // What the file holds is what a fresh start reads.
+    exitProgram();
+    frm.reset();
+    start();
+    EXPECT_TRUE(frm->ReminderCollection->GetById("E")->Completed);
+    EXPECT_FALSE(frm->ReminderCollection->GetById("D")->Completed);
+}
+
+// Run runs the reminder at once whatever its due time: a once reminder is completed by it.
+TEST_F(ReminderPage, RunRunsTheSelectedReminderAtOnce)
+{
+    startWith(fixture());
+    selectRow("A");
+    frm->tbRunReminderClick();
+    EXPECT_TRUE(frm->ReminderCollection->GetById("A")->Completed);
+    EXPECT_FALSE(frm->ReminderCollection->GetById("B")->Completed);
+}
+
+// The page's buttons, menus and the reminder menu's items reach the commands.
+TEST_F(ReminderPage, ButtonsAndMenusReachTheCommands)
+{
+    startWith(fixture());
+    struct Case {
+        QString action;
+        QString question;
+    };
+    const Case cases[] = {
+        {"tbMakeComplete", "Confirm: Do you wish to complete selected reminder?"},
+        {"Complete1", "Confirm: Do you wish to complete selected reminder?"},
+        {"tbDeleteReminder", "Confirm: Do you wish to delete selected reminder?"},
+        {"Delete2", "Confirm: Do you wish to delete selected reminder?"},
+        {"Delete3", "Confirm: Do you wish to delete selected reminder?"},
+    };
+    for (const Case& c : cases) {
+        QAction* a = action(c.action);
+        ASSERT_NE(a, nullptr) << c.action.toStdString();
+        selectRow("A");
+        DialogDriver driver;
+        driver.press(QMessageBox::No);
+        run(driver, [a] { a->trigger(); });
+        EXPECT_EQ(driver.seen, QStringList{c.question}) << c.action.toStdString();
+    }
+    for (const char* name : {"tbReminder", "tbEditReminder", "tbRunReminder", "New4", "Run1", "Run2", "New3", "Edit1"})
+        EXPECT_NE(action(name), nullptr) << name;
+    EXPECT_EQ(action("tbRunReminder")->toolTip(), "Run Selected Reminder");
+    EXPECT_EQ(frm->ReminderPopup->defaultAction(), action("Run1"));
+
+    selectRow("A");
+    action("Run2")->trigger();
+    EXPECT_TRUE(frm->ReminderCollection->GetById("A")->Completed);
+}
+
+// At start the reminders that fell due since the close time kept in the settings run; without a
+// close time nothing counts as missed.
+TEST_F(ReminderPage, MissedRemindersRunAtStart)
+{
+    struct Case {
+        QByteArray ini;
+        bool ran;
+    };
+    const Case cases[] = {
+        {"[Options]\r\nCloseTime=3/10/2026 7:40:00 AM\r\n", true},
+        {"[Options]\r\nCloseTime=3/10/2026 7:56:00 AM\r\n", false},
+        {"[Options]\r\n", false},
+    };
+    for (const Case& c : cases) {
+        QList<Spec> specs{Spec{"M", "Missed", "Once", "3/10/2026 7:55:00 AM", "3/10/2026 7:55:00 AM"}};
+        startWith(specs, c.ini);
+        EXPECT_EQ(frm->ReminderCollection->GetById("M")->Completed, c.ran) << c.ini.toStdString();
+        // Shown as done in today's list.
+        EXPECT_EQ(rowsText(frm->RView).first().endsWith("|Never"), c.ran);
+        frm.reset();
+    }
+}
+
+} // namespace
