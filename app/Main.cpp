@@ -35,6 +35,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createTray();
     createNotesWorkspace();
     createReminderPage();
+    createSearchPage();
 }
 
 TfrmMain::~TfrmMain()

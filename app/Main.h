@@ -20,6 +20,10 @@ namespace rtf {
 class EditorActions;
 }
 class QAction;
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QCalendarWidget;
 class QComboBox;
 class QFontComboBox;
@@ -169,6 +173,13 @@ public:
     // Records a note as opened in the recent notes.
     void PushRecentNote(const QString& NoteID);
 
+    // ----- note search (MainSearch.cpp)
+    // Searches the open notebook for the text of edtFind and lists the hits in lvFound.
+    void btnFindClick();
+    // Opens the note of the hit selected in lvFound (its click and every change of its selection).
+    void lvFoundClick();
+    void lvFoundChange() { lvFoundClick(); }
+
     // ----- notebooks and the note tree (MainNotes.cpp)
     void NotebooksPopupPopup();
     // Opens the packed notebook of that name from the data folder.
@@ -271,6 +282,14 @@ public:
     QToolButton* tbTable = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenu3 = nullptr; // the tree's context menu
+    // The Search page: what to find, the hits, and the search's progress.
+    QWidget* Panel1 = nullptr;
+    QLabel* lbTextToFind = nullptr;
+    QLineEdit* edtFind = nullptr;
+    QPushButton* btnFind = nullptr;
+    QCheckBox* cbWild = nullptr;
+    QTreeWidget* lvFound = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
 
     QSystemTrayIcon* CoolTrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -293,6 +312,7 @@ private:
     void createTray();
     void createNotesWorkspace();
     void createTreeMenu();
+    void createSearchPage();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);
@@ -342,6 +362,7 @@ private:
     QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
     QString m_tagsNoteId;                // the note the tags grid shows
     bool m_updatingFontCombos = false;
+    bool m_foundEventsHeld = false;      // lvFound is being refilled: its changes open nothing
 
     os::HotKeys* m_hotKeys = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;

@@ -443,7 +443,6 @@ void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
 
 // ----- commands of later pages of the workspace
 
-void TfrmMain::mnuFindClick() {}
 void TfrmMain::mnuTagEditorClick() {}
 void TfrmMain::tbLockNoteClick() {}
 void TfrmMain::tbUnlockNoteClick() {}

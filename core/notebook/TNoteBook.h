@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class THashManager;
@@ -60,6 +61,18 @@ public:
     TNoteCollection* FoundNotesCollection() { return &m_found; }
     // Copies the given hits into this notebook's own hit list.
     void setFoundNotesCollection(const TNoteCollection& hits);
+
+    // ---- text search (NoteBookSearch.cpp) --------------------------------------------------------
+    // Refills FoundNotesCollection, in NoteCollection order, with a copy (ID and Caption only) of
+    // every note whose body text or caption contains Text, letter case ignored, or with UseWild,
+    // matches Text whole as a wildcard pattern ("*", "?"). A note without a body file is passed
+    // over, its caption too; a locked note's body is searched as it is stored (never deciphered).
+    // A body file that cannot be read is logged and only its caption is tested. ProgressBar (may
+    // be null) runs from 0 and stops at the last note that has a body file.
+    void FindText(const QString& Text, QProgressBar* ProgressBar, bool UseWild);
+    // The text the search sees of a body file's bytes: the RTF as plain text, lines of at most
+    // 500 characters, each ended by CR LF (bytes that are not RTF give an empty line).
+    static QString SearchText(const QByteArray& body);
 
     // ---- notebook ------------------------------------------------------------------------------
     // Sets FileName and adds the root note captioned with the name of 'path'. Neither clears

@@ -1,0 +1,231 @@
+// The Search page: what the Find button and the Find command search for, how the hits are listed,
+// and how selecting a hit opens its note (through the tree, with the password of a locked note).
+#include "tests/app/WorkspaceFixture.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString Z = id('A');
+const QString P = id('B');
+const QString L = id('C');
+const QString N = id('D');
+const QString T1 = id('E');
+const QString T2 = id('F');
+const QString kPassword = QStringLiteral("pw of the search");
+
+class NoteSearch : public WorkspaceTest {
+protected:
+    void startWithNotes()
+    {
+        makeNotebook(userFolder(), QStringLiteral("Default"),
+                     {{Z, QStringLiteral("0"), QStringLiteral("Zeta"), "an apple pie", {}, {}},
+                      {P, QStringLiteral("0"), QStringLiteral("Alpha"), "pear tart", {}, {}},
+                      {L, QStringLiteral("0"), QStringLiteral("Locked apple"), "locked body qx9", kPassword, {}},
+                      {N, QStringLiteral("0"), QStringLiteral("apple, never edited"), {}, {}, {}},
+                      {T1, P, QStringLiteral("Twin"), "first twin, an apple", {}, {}},
+                      {T2, P, QStringLiteral("Twin"), "second twin, an apple", {}, {}}});
+        start();
+    }
+    // Types the text into the search box and presses Find.
+    void find(const QString& text, bool wild = false)
+    {
+        frm->PageControl3->setCurrentIndex(1);
+        frm->edtFind->setText(text);
+        frm->cbWild->setChecked(wild);
+        QTest::mouseClick(frm->btnFind, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The listed hits, top to bottom, as "caption" lines.
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int i = 0; i < frm->lvFound->topLevelItemCount(); ++i)
+            out << frm->lvFound->topLevelItem(i)->text(0);
+        return out;
+    }
+    QString listedId(int row) const { return NodeData(frm->lvFound->topLevelItem(row)).ID; }
+    // Clicks a listed hit with the mouse.
+    void clickHit(int row)
+    {
+        QTreeWidgetItem* item = frm->lvFound->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(frm->lvFound->viewport(), Qt::LeftButton, {}, frm->lvFound->visualItemRect(item).center());
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(NoteSearch, SearchPageHoldsItsControls)
+{
+    startWithNotes();
+    EXPECT_EQ(frm->PageControl3->tabText(1), QStringLiteral("Search"));
+    EXPECT_EQ(frm->PageControl3->widget(1), frm->tsSearch);
+    EXPECT_EQ(frm->lbTextToFind->text(), QStringLiteral("Text to Find:"));
+    EXPECT_EQ(frm->btnFind->text(), QStringLiteral("&Find"));
+    EXPECT_EQ(frm->cbWild->text(), QStringLiteral("Use Wildcard"));
+    EXPECT_FALSE(frm->cbWild->isChecked());
+    EXPECT_EQ(frm->lvFound->headerItem()->text(0), QStringLiteral("Caption"));
+    EXPECT_TRUE(frm->edtFind->text().isEmpty());
+    EXPECT_EQ(frm->lvFound->topLevelItemCount(), 0);
+}
+
+TEST_F(NoteSearch, HitsAreListedByCaptionEachWithItsNote)
+{
+    startWithNotes();
+    find(QStringLiteral("apple"));
+    // Sorted by caption; the note without a body file is not found; the locked one by its caption.
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Locked apple"), QStringLiteral("Twin"), QStringLiteral("Twin"),
+                                     QStringLiteral("Zeta")}));
+    EXPECT_EQ(listedId(0), L);
+    EXPECT_EQ(QSet<QString>({listedId(1), listedId(2)}), QSet<QString>({T1, T2}));
+    EXPECT_EQ(listedId(3), Z);
+    const TNode data = NodeData(frm->lvFound->topLevelItem(0));
+    EXPECT_TRUE(data.ParentID.isEmpty());
+    EXPECT_FALSE(frm->lvFound->topLevelItem(0)->icon(0).isNull());
+    // The hits are the notebook's own list of the last search.
+    EXPECT_EQ(frm->NoteBook->FoundNotesCollection()->Count(), 4);
+    // Searching moved the progress bar to the last note with a body file, T2.
+    EXPECT_EQ(frm->ProgressBar1->value(), frm->NoteBook->Find(T2));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Wildcards: the whole caption or body.
+    find(QStringLiteral("*apple"), true);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Locked apple")});
+    find(QStringLiteral("*twin*"), true);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
+}
+
+TEST_F(NoteSearch, EmptyTextKeepsTheOldHitsAndNoHitsEmptiesTheList)
+{
+    startWithNotes();
+    find(QStringLiteral("pear"));
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("Alpha")});
+    find(QString());
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Alpha")});
+    const int position = frm->ProgressBar1->value();
+    find(QStringLiteral("no such words"));
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(frm->ProgressBar1->value(), position);
+}
+
+TEST_F(NoteSearch, FindCommandSearchesTheTextAsTypedAndShowsTheSearchPage)
+{
+    startWithNotes();
+    frm->PageControl1->setCurrentIndex(2);
+    frm->PageControl3->setCurrentIndex(0);
+    frm->hide();
+    DialogDriver driver;
+    driver.type(QStringLiteral(" apple "));
+    run(driver, [&] { frm->mnuFindClick(); });
+    EXPECT_EQ(driver.seen, QStringList{QStringLiteral("Find text: Text to find:")});
+    EXPECT_EQ(frm->edtFind->text(), QStringLiteral(" apple "));
+    // With its blanks: "an apple pie" and the twins' "an apple" at the end of a line do not hold " apple ".
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Zeta")});
+    EXPECT_EQ(frm->PageControl3->currentIndex(), 1);
+    EXPECT_EQ(frm->PageControl1->currentIndex(), 0);
+    EXPECT_TRUE(frm->isVisible());
+}
+
+struct NothingCase {
+    const char* name;
+    std::function<void(DialogDriver&)> answer;
+};
+
+class FindCommandDoesNothing : public NoteSearch, public ::testing::WithParamInterface<NothingCase> {};
+
+TEST_P(FindCommandDoesNothing, KeepsTheBoxAndTheHits)
+{
+    startWithNotes();
+    find(QStringLiteral("pear"));
+    frm->PageControl3->setCurrentIndex(0);
+    DialogDriver driver;
+    GetParam().answer(driver);
+    run(driver, [&] { frm->mnuFindClick(); });
+    EXPECT_EQ(frm->edtFind->text(), QStringLiteral("pear"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(frm->PageControl3->currentIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FindCommandDoesNothing,
+    ::testing::Values(NothingCase{"Cancelled", [](DialogDriver& d) { d.cancel(); }},
+                      NothingCase{"Blanks", [](DialogDriver& d) { d.type(QStringLiteral("   ")); }},
+                      NothingCase{"Empty", [](DialogDriver& d) { d.type(QString()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NoteSearch, SelectingAHitOpensItsOwnNote)
+{
+    startWithNotes();
+    find(QStringLiteral("twin"));
+    ASSERT_EQ(listed().size(), 2);
+    // Two hits with one caption: each opens the note it was found in.
+    for (int row : {0, 1}) {
+        clickHit(row);
+        const QString noteId = listedId(row);
+        EXPECT_EQ(frm->selectedNoteId(), noteId);
+        EXPECT_EQ(frm->editorBinding().noteId(), noteId);
+        EXPECT_TRUE(editorText().contains(noteId == T1 ? QStringLiteral("first twin") : QStringLiteral("second twin")))
+            << editorText().toStdString();
+    }
+    // Moving through the list with the keys opens each hit as it is reached.
+    frm->lvFound->setFocus();
+    QTest::keyClick(frm->lvFound, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(frm->selectedNoteId(), listedId(0));
+    EXPECT_EQ(frm->editorBinding().noteId(), listedId(0));
+    // Searching again opens nothing by itself.
+    click(Z);
+    find(QStringLiteral("twin"));
+    EXPECT_EQ(frm->selectedNoteId(), Z);
+}
+
+TEST_F(NoteSearch, TypedTextIsWrittenBeforeAHitOpens)
+{
+    startWithNotes();
+    click(Z);
+    typeInEditor(QStringLiteral(" and cream"));
+    find(QStringLiteral("pear"));
+    clickHit(0);
+    EXPECT_EQ(frm->editorBinding().noteId(), P);
+    EXPECT_TRUE(textOf(testing_support::readFile(noteFile(Z))).contains(QStringLiteral("and cream")));
+    // What was typed is found by the next search.
+    find(QStringLiteral("cream"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Zeta")});
+}
+
+TEST_F(NoteSearch, LockedHitAsksForThePassword)
+{
+    startWithNotes();
+    find(QStringLiteral("locked"));
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("Locked apple")});
+    DialogDriver driver;
+    driver.type(kPassword);
+    run(driver, [&] { clickHit(0); });
+    EXPECT_EQ(driver.seen.size(), 1);
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedOpen);
+    EXPECT_TRUE(editorText().contains(QStringLiteral("locked body qx9")));
+}
+
+TEST_F(NoteSearch, HitWhoseNoteHasGoneOpensNothing)
+{
+    startWithNotes();
+    find(QStringLiteral("pie"));
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("Zeta")});
+    click(P);
+    frm->NoteBook->DeleteNote(Z);
+    QApplication::processEvents();
+    const QString selected = frm->selectedNoteId();
+    const QString bound = frm->editorBinding().noteId();
+    clickHit(0);
+    EXPECT_EQ(frm->selectedNoteId(), selected);
+    EXPECT_EQ(frm->editorBinding().noteId(), bound);
+}
+
+} // namespace
