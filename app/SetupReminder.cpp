@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -226,6 +228,7 @@ TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : QDialog(parent)
     connect(EmailMemo, &QPlainTextEdit::textChanged, this, core::guarded([this] { EmailMemoChange(); }));
     connect(Edit6, &QLineEdit::textChanged, this, core::guarded([this] { Edit6Change(); }));
 
+    setPickedDateTime(core::Clock::now());
     setFixedSize(sizeHint().expandedTo(QSize(426, 426)));
     Edit7->setFocus();
 }
@@ -555,7 +558,10 @@ TActionType TfrmSetupReminder::actionAt(int index)
 
 void TfrmSetupReminder::readFrom(const TReminder& r)
 {
-    setPickedDateTime(r.NextTime);
+    // A periodical reminder whose pattern has no further day shows the moment it was set
+    // up for, not the day number -1, so that OK does not write that over its start.
+    const bool noNext = core::reminders::isNoNextDate(r.NextTime) || !r.NextTime.isValid();
+    setPickedDateTime(noNext && r.DateTime.isValid() ? r.DateTime : r.NextTime);
     Edit7->setText(r.Caption);
     RVColorCombo1->setColorNumber(r.Color);
     setCheckedType(r.ReminderType);
@@ -688,6 +694,20 @@ void TfrmSetupReminder::writeTo(TReminder& r) const
     r.Period = period;
     r.Color = RVColorCombo1->colorNumber();
     r.Completed = false;
+}
+
+void TfrmSetupReminder::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::setVisible(visible);
 }
 
 // ----- handlers

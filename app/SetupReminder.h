@@ -161,6 +161,9 @@ public:
     QLabel* Label14 = nullptr;
     QLabel* Label15 = nullptr;
 
+    // Centred on the screen when first shown.
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -184,4 +187,5 @@ private:
     bool m_textCrLf = false;
     bool m_emailCrLf = false;
     bool m_scriptCrLf = false;
+    bool m_placed = false;
 };

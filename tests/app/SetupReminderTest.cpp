@@ -15,11 +15,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -414,12 +416,46 @@ TEST_F(SetupReminderTest, EditingABirthdayAppliesTheRemindBeforeBoxOnlyWhenTicke
     EXPECT_EQ(r->NextTime, at(2026, 9, 15));
 }
 
+TEST_F(SetupReminderTest, EditShowsTheNextDueMomentAndOkMakesItTheStart)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->ReminderType = rtPeriodical;
+    r->Period.ByDays = true;
+    r->Period.DayCount = 2;
+    r->DateTime = at(2026, 1, 5);
+    r->NextTime = at(2026, 6, 12);
+    QDateTime shown;
+    answer([&](TfrmSetupReminder& d) { shown = d.pickedDateTime(); });
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(shown, at(2026, 6, 12));
+    EXPECT_EQ(r->DateTime, at(2026, 6, 12));
+    EXPECT_EQ(r->NextTime, at(2026, 6, 12));
+}
+
+TEST_F(SetupReminderTest, EditOfAReminderWithoutNextDateShowsItsStartAndKeepsIt)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->ReminderType = rtPeriodical;
+    r->Period.RunOnceOnly = true;
+    r->Period.DayOfWeek[3] = r->Period.WeekOfMonth[2] = r->Period.MonthOfYear[6] = true;
+    r->DateTime = at(2026, 1, 5);
+    r->NextTime = core::reminders::noNextDate();
+    QDateTime shown;
+    answer([&](TfrmSetupReminder& d) { shown = d.pickedDateTime(); });
+    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_EQ(shown, at(2026, 1, 5));
+    EXPECT_EQ(r->DateTime, at(2026, 1, 5)) << "the moment it was set up for is not lost";
+    EXPECT_EQ(r->NextTime, at(2026, 1, 5));
+}
+
 TEST_F(SetupReminderTest, CaptionEnablesOkOnlyWhenTheFocusLeavesIt)
 {
     TfrmSetupReminder d;
     d.show();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((d.geometry().center() - screenCentre).manhattanLength(), 8);
     d.Edit7->setFocus();
     ASSERT_TRUE(d.Edit7->hasFocus());
 
