@@ -36,6 +36,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createNotesWorkspace();
     createReminderPage();
     createSearchPage();
+    createLinks();
 }
 
 TfrmMain::~TfrmMain()

@@ -180,6 +180,17 @@ public:
     void lvFoundClick();
     void lvFoundChange() { lvFoundClick(); }
 
+    // ----- links between notes, the Reopen menu, hyperlinks in the text (MainLinks.cpp)
+    // Links the selected note to the notes picked in the Select Notes dialog.
+    void mnuAddLinkClick();
+    // Deletes the link selected in the links panel.
+    void mnuDelete2Click();
+    // Opens a note of the Reopen menu and shows the window.
+    void MenuClick1(const QString& NoteID);
+    // Follows a hyperlink of the note text (Ctrl+click).
+    void EditorJump(const QString& target);
+    QMenu* PopupMenu4 = nullptr; // the links panel's context menu
+
     // ----- notebooks and the note tree (MainNotes.cpp)
     void NotebooksPopupPopup();
     // Opens the packed notebook of that name from the data folder.
@@ -313,6 +324,7 @@ private:
     void createNotesWorkspace();
     void createTreeMenu();
     void createSearchPage();
+    void createLinks();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);

@@ -446,4 +446,3 @@ void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
 void TfrmMain::mnuTagEditorClick() {}
 void TfrmMain::tbLockNoteClick() {}
 void TfrmMain::tbUnlockNoteClick() {}
-void TfrmMain::PopupMenu1Popup() {}

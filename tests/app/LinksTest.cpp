@@ -1,0 +1,386 @@
+// Links between notes (Add Link with the Select Notes dialog, Delete in the links panel), the
+// tray's Reopen menu of the notes opened last, and Ctrl+click on hyperlinks in the main window's
+// editor. The desktop's opener is a fake: nothing is launched.
+#include "app/SelectionTree.h"
+#include "platform/os/ShellOpen.h"
+#include "tests/app/WorkspaceFixture.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
+#include <QXmlStreamReader>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString A = id('A');
+const QString B = id('B');
+const QString C = id('C');
+const QString D = id('D');
+const QString E = id('E');
+const QString kRootId = QStringLiteral("0");
+
+// The links of a note as the index file on disk holds them: (ChildId, Comment), in order.
+QList<QPair<QString, QString>> linksOnDisk(const QString& indexFile, const QString& noteId)
+{
+    QList<QPair<QString, QString>> result;
+    QFile file(indexFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    QXmlStreamReader xml(&file);
+    QString current;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("Note"))
+            current = xml.attributes().value(QLatin1String("ID")).toString();
+        else if (xml.name() == QLatin1String("Link") && current == noteId)
+            result.append({xml.attributes().value(QLatin1String("ChildId")).toString(),
+                           xml.attributes().value(QLatin1String("Comment")).toString()});
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return result;
+}
+
+class Links : public WorkspaceTest {
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        m_previousOpener = os::setShellOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        os::setShellOpener(m_previousOpener);
+        WorkspaceTest::TearDown();
+    }
+    void startWithNotes()
+    {
+        makeNotebook(userFolder(), QStringLiteral("Default"),
+                     {{A, kRootId, QStringLiteral("Alpha"), "alpha text", {}, {}},
+                      {B, kRootId, QStringLiteral("beta"), "beta text", {}, {}},
+                      {C, A, QStringLiteral("Charlie"), {}, {}, {}},
+                      {D, kRootId, QStringLiteral("Delta"), "delta text", {}, {}}});
+        start();
+    }
+    QString indexFile() const { return userFolder() + QStringLiteral("/Default/Default.ntb"); }
+    // Picks the notes in the Select Notes dialog with Ctrl+clicks, then presses the button.
+    static DialogDriver::Answer pick(const QStringList& ids, bool ok = true)
+    {
+        return [ids, ok](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmTree*>(w);
+            if (!dialog) {
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
+            for (const QString& noteId : ids) {
+                for (QTreeWidgetItemIterator it(dialog->SelTree); *it; ++it) {
+                    if (NodeData(*it).ID != noteId)
+                        continue;
+                    dialog->SelTree->scrollToItem(*it);
+                    QTest::mouseClick(dialog->SelTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      dialog->SelTree->visualItemRect(*it).center());
+                }
+            }
+            (ok ? dialog->Button1 : dialog->Button2)->click();
+        };
+    }
+    // Shows the tray menu's Reopen entries as they are made when the menu opens.
+    QList<QAction*> reopenEntries()
+    {
+        frm->PopupMenu1Popup();
+        return frm->mnuReopen->actions();
+    }
+    void ctrlClickIntoLink(int position)
+    {
+        QTextCursor c(frm->Editor->document());
+        c.setPosition(position);
+        const QPoint at = frm->Editor->cursorRect(c).center();
+        QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QTest::qWait(20);
+    }
+    // Opens note A and puts a link "go" to the target at the start of its text.
+    void linkInNoteA(const QString& target)
+    {
+        click(A);
+        QTextCursor c(frm->Editor->document());
+        frm->Editor->setTextCursor(c);
+        frm->Editor->setHyperlink(target, QStringLiteral("go"));
+    }
+
+    QList<QUrl> opened;
+    os::ShellOpener m_previousOpener;
+};
+
+TEST_F(Links, AddLinkAppendsThePickedNotesInTreeOrderAndWritesTheIndex)
+{
+    startWithNotes();
+    click(B);
+    // A change only in memory (a tag handed down, say) survives filling the dialog.
+    frm->NoteBook->GetNoteByID(D)->TagCollection.AddTag(QStringLiteral("Colour"), QStringLiteral("red"),
+                                                        QStringLiteral("red"));
+    DialogDriver driver;
+    driver.then(pick({D, C, A}));
+    run(driver, [&] { frm->mnuAddLinkClick(); });
+    // The dialog's tree is sorted by caption: Alpha, Charlie (under Alpha), beta, Delta.
+    const QList<QPair<QString, QString>> expected{
+        {A, QStringLiteral("Alpha")}, {C, QStringLiteral("Charlie")}, {D, QStringLiteral("Delta")}};
+    EXPECT_EQ(linksOnDisk(indexFile(), B), expected);
+    EXPECT_TRUE(testing_support::readFile(indexFile()).contains("TagName=\"Colour\""));
+    EXPECT_EQ(frm->selectedNoteId(), B);
+    ASSERT_EQ(frm->LinkView->count(), 3);
+    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("Alpha"));
+    // The main tree keeps its nodes and its selection.
+    EXPECT_NE(node(C), nullptr);
+    EXPECT_EQ(frm->Tree->currentItem(), node(B));
+}
+
+TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
+{
+    startWithNotes();
+    click(B);
+    DialogDriver driver;
+    driver.then(pick({A, D}, false));
+    run(driver, [&] { frm->mnuAddLinkClick(); });
+    EXPECT_TRUE(linksOnDisk(indexFile(), B).isEmpty());
+    EXPECT_EQ(frm->NoteBook->GetNoteByID(B)->LinkCollection.Count(), 0);
+
+    frm->Tree->setCurrentItem(nullptr);
+    DialogDriver none;
+    run(none, [&] { frm->mnuAddLinkClick(); });
+    EXPECT_TRUE(none.seen.isEmpty());
+}
+
+TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
+{
+    startWithNotes();
+    TfrmTree dialog;
+    LoadNotebookTree(&dialog, frm->NoteBook.get());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Notes"));
+    EXPECT_EQ(dialog.SelTree->selectionMode(), QAbstractItemView::ExtendedSelection);
+    ASSERT_EQ(dialog.SelTree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = dialog.SelTree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("Default"));
+    EXPECT_EQ(NodeData(root).ID, kRootId);
+    QStringList captions;
+    for (int i = 0; i < root->childCount(); ++i)
+        captions << root->child(i)->text(0);
+    EXPECT_EQ(captions, (QStringList{"Alpha", "beta", "Delta"}));
+    ASSERT_EQ(root->child(0)->childCount(), 1);
+    EXPECT_EQ(NodeData(root->child(0)->child(0)).ID, C);
+    EXPECT_FALSE(root->child(0)->icon(0).isNull());
+    EXPECT_EQ(frm->NoteBook->Tree, frm->Tree);
+}
+
+TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{A, kRootId, QStringLiteral("Alpha"), {}, {}, {{B, QStringLiteral("old beta")}}},
+                  {B, kRootId, QStringLiteral("Beta"), {}, {}, {}}});
+    start();
+    click(A);
+    // A second Add Link to the same target: renamed since, the new link shows the new caption.
+    frm->NoteBook->GetNoteByID(B)->Caption = QStringLiteral("New Beta");
+    DialogDriver driver;
+    driver.then(pick({B}));
+    run(driver, [&] { frm->mnuAddLinkClick(); });
+    EXPECT_EQ(linksOnDisk(indexFile(), A),
+              (QList<QPair<QString, QString>>{{B, QStringLiteral("old beta")}, {B, QStringLiteral("New Beta")}}));
+
+    ASSERT_EQ(frm->LinkView->count(), 2);
+    frm->LinkView->setCurrentRow(1); // "old beta" sorts after "New Beta"
+    frm->mnuDelete2Click();
+    EXPECT_EQ(linksOnDisk(indexFile(), A), (QList<QPair<QString, QString>>{{B, QStringLiteral("New Beta")}}));
+    ASSERT_EQ(frm->LinkView->count(), 1);
+    frm->LinkView->setCurrentRow(0);
+    frm->mnuDelete2Click();
+    EXPECT_TRUE(linksOnDisk(indexFile(), A).isEmpty());
+    EXPECT_EQ(frm->LinkView->count(), 0);
+    frm->mnuDelete2Click(); // nothing selected: nothing happens
+}
+
+TEST_F(Links, DeleteWithoutATreeSelectionDeletesNothingButWritesTheIndex)
+{
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{A, kRootId, QStringLiteral("Alpha"), {}, {}, {{B, QStringLiteral("to beta")}}},
+                  {B, kRootId, QStringLiteral("Beta"), {}, {}, {}}});
+    start();
+    click(A);
+    ASSERT_EQ(frm->LinkView->count(), 1);
+    frm->LinkView->setCurrentRow(0);
+    frm->Tree->setCurrentItem(nullptr); // the panel keeps what it showed
+    ASSERT_EQ(frm->LinkView->count(), 1);
+    WriteCounter writes(userFolder() + QStringLiteral("/Default"));
+    frm->mnuDelete2Click();
+    EXPECT_EQ(writes.count(QStringLiteral("Default.ntb")), 1);
+    EXPECT_EQ(linksOnDisk(indexFile(), A), (QList<QPair<QString, QString>>{{B, QStringLiteral("to beta")}}));
+}
+
+TEST_F(Links, LinksPanelMenuHoldsDeleteAndAddLink)
+{
+    startWithNotes();
+    QStringList texts;
+    for (QAction* a : frm->PopupMenu4->actions())
+        texts << a->objectName() + QLatin1Char('=') + a->text();
+    EXPECT_EQ(texts, (QStringList{"mnuDelete2=Delete", "mnuAddLink2=Add Link"}));
+    EXPECT_EQ(frm->LinkView->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+// ----- recent notes
+
+TEST(RecentNotes, PushRecentNoteSwapsAKnownNoteToTheTopAndShiftsANewOne)
+{
+    struct Case {
+        QStringList before;
+        QString opened;
+        QStringList after;
+    };
+    auto full = [](int n) {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << QString(QChar(u'A' + i));
+        return l;
+    };
+    const Case cases[] = {
+        {{"A", "B", "C", "D"}, "C", {"C", "B", "A", "D"}},
+        {{"C", "B", "A", "D"}, "A", {"A", "B", "C", "D"}},
+        {{"A", "B", "C", "D"}, "E", {"E", "A", "B", "C", "D"}},
+        {{"A", "B", "C", "D"}, "A", {"A", "B", "C", "D"}},
+        {{}, "A", {"A"}},
+        {full(10), "Z", QStringList{"Z"} + full(9)},
+        {full(10), "J", QStringList{"J", "B", "C", "D", "E", "F", "G", "H", "I", "A"}},
+        {{"A"}, "", {"A"}},
+    };
+    TfrmMain frm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.join(',').toStdString() + " + " + c.opened.toStdString());
+        frm.RecentNotes = c.before;
+        while (frm.RecentNotes.size() < TfrmMain::kRecentCount)
+            frm.RecentNotes << QString();
+        frm.PushRecentNote(c.opened);
+        QStringList expected = c.after;
+        while (expected.size() < TfrmMain::kRecentCount)
+            expected << QString();
+        EXPECT_EQ(frm.RecentNotes, expected);
+    }
+}
+
+TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
+{
+    startWithNotes();
+    frm->RecentNotes = QStringList{D, QString(), E, A};
+    while (frm->RecentNotes.size() < TfrmMain::kRecentCount)
+        frm->RecentNotes << QString();
+    const QList<QAction*> entries = reopenEntries();
+    QStringList shown;
+    for (QAction* a : entries)
+        shown << a->text() + QLatin1Char('|') + a->toolTip();
+    // E is not in the open notebook: an empty caption.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Delta|") + D, QStringLiteral("|") + E, QStringLiteral("Alpha|") + A}));
+    EXPECT_EQ(reopenEntries().size(), 3); // made anew each time, not added again
+
+    frm->PageControl1->setCurrentWidget(frm->tsTasks);
+    frm->hide();
+    reopenEntries().at(0)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frm->selectedNoteId(), D);
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("delta text"));
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tsNotes);
+    // Opening the note put it at the top of the list.
+    EXPECT_EQ(frm->RecentNotes.first(), D);
+
+    reopenEntries().at(1)->trigger(); // E: nothing opens
+    QApplication::processEvents();
+    EXPECT_EQ(frm->selectedNoteId(), D);
+}
+
+TEST_F(Links, OpeningNotesFillsTheReopenMenuMostRecentFirst)
+{
+    startWithNotes();
+    click(A);
+    click(B);
+    click(D);
+    click(B);
+    QStringList ids;
+    for (QAction* a : reopenEntries())
+        ids << a->toolTip();
+    EXPECT_EQ(ids, (QStringList{B, D, A}));
+}
+
+// ----- hyperlinks in the text
+
+TEST_F(Links, CtrlClickOnAWebLinkOpensItWithoutAQuestion)
+{
+    startWithNotes();
+    linkInNoteA(QStringLiteral("https://e.x/page"));
+    DialogDriver driver;
+    ctrlClickIntoLink(1);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://e.x/page"))});
+    EXPECT_TRUE(driver.seen.isEmpty());
+    // A plain click only places the caret.
+    QTextCursor c(frm->Editor->document());
+    c.setPosition(1);
+    QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, {}, frm->Editor->cursorRect(c).center());
+    QTest::qWait(20);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(Links, CtrlClickOnAProgramAsksAndNoLaunchesNothing)
+{
+    startWithNotes();
+    linkInNoteA(QStringLiteral("file:///bin/sh"));
+    DialogDriver driver;
+    driver.press(QMessageBox::No);
+    ctrlClickIntoLink(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(driver.done());
+    ASSERT_EQ(driver.seen.size(), 1);
+    EXPECT_TRUE(driver.seen.first().contains(QStringLiteral("file:///bin/sh"))) << driver.seen.first().toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+
+    driver.press(QMessageBox::Yes);
+    ctrlClickIntoLink(1);
+    QTest::qWait(50);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("file:///bin/sh"))});
+}
+
+TEST_F(Links, CtrlClickOnALinkToANoteOpensTheNote)
+{
+    startWithNotes();
+    for (const QString& target : {D, QUrl::fromLocalFile(noteFile(D)).toString(), noteFile(D)}) {
+        SCOPED_TRACE(target.toStdString());
+        linkInNoteA(target);
+        ctrlClickIntoLink(1);
+        EXPECT_EQ(frm->selectedNoteId(), D);
+        EXPECT_EQ(editorText().trimmed(), QStringLiteral("delta text"));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    // What was typed into A went back to A's file before D opened.
+    EXPECT_TRUE(textOf(testing_support::readFile(noteFile(A))).contains(QStringLiteral("go")));
+}
+
+TEST_F(Links, TypingAfterALinkInTheMainEditorEndsIt)
+{
+    startWithNotes();
+    linkInNoteA(QStringLiteral("https://e.x"));
+    QTextCursor c(frm->Editor->document());
+    c.setPosition(2); // the end of "go"
+    frm->Editor->setTextCursor(c);
+    frm->Editor->setFocus();
+    QTest::keyClick(frm->Editor, Qt::Key_Space);
+    QTest::keyClicks(frm->Editor, QStringLiteral("abc"));
+    QTextCursor probe(frm->Editor->document());
+    probe.setPosition(5);
+    EXPECT_FALSE(probe.charFormat().isAnchor());
+    probe.setPosition(2);
+    EXPECT_EQ(probe.charFormat().anchorHref(), QStringLiteral("https://e.x"));
+}
+
+} // namespace
