@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTimeEdit>
 
 #include <memory>
@@ -473,6 +474,36 @@ TEST_F(SetupReminderTest, CaptionEnablesOkOnlyWhenTheFocusLeavesIt)
     d.Edit7->clear();
     d.TextMemo->setFocus();
     EXPECT_TRUE(d.Button1->isEnabled()) << "nothing disables OK again";
+}
+
+TEST_F(SetupReminderTest, RealModalDialogTakesOkOnlyOnceTheCaptionIsLeft)
+{
+    bool firstClickIgnored = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TfrmSetupReminder*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        QApplication::setActiveWindow(d);
+        if (!QTest::qWaitForWindowActive(d) || !d->Edit7->hasFocus()) {
+            d->reject();
+            return;
+        }
+        QTest::keyClicks(d->Edit7, QStringLiteral("Water the plants"));
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        firstClickIgnored = d->isVisible();
+        d->TextMemo->setFocus();
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        // Should OK not take, Cancel ends the dialog rather than hanging the test.
+        if (d->isVisible())
+            d->reject();
+    });
+    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("Twice a week"));
+    EXPECT_TRUE(firstClickIgnored);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Caption, QStringLiteral("Water the plants"));
+    EXPECT_EQ(r->Text, QStringLiteral("Twice a week"));
+    EXPECT_EQ(r->Color, sticker::clInfoBk);
+    EXPECT_EQ(r->NextTime, kNow);
 }
 
 // Each automatic tick: the box it ticks, unticked first, and what makes it tick.
