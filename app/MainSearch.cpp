@@ -71,6 +71,7 @@ void TfrmMain::createSearchPage()
     lvFound->setSelectionMode(QAbstractItemView::SingleSelection);
     lvFound->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFound->setMouseTracking(true);
+    lvFound->viewport()->setAttribute(Qt::WA_Hover);
     lvFound->viewport()->setCursor(Qt::PointingHandCursor);
     lvFound->setItemDelegate(new HotTrackDelegate(lvFound));
     lvFound->setSortingEnabled(true);

@@ -116,15 +116,20 @@ TEST_F(NoteSearch, EmptyTextKeepsTheOldHitsAndNoHitsEmptiesTheList)
     EXPECT_EQ(frm->ProgressBar1->value(), position);
 }
 
-TEST_F(NoteSearch, FindCommandSearchesTheTextAsTypedAndShowsTheSearchPage)
+// The tool button, the Note menu's item and the tray menu's item all run the Find command.
+class FindCommand : public NoteSearch, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FindCommand, SearchesTheTextAsTypedAndShowsTheSearchPage)
 {
     startWithNotes();
+    QAction* command = frm->findChild<QAction*>(QLatin1String(GetParam()));
+    ASSERT_NE(command, nullptr);
     frm->PageControl1->setCurrentIndex(2);
     frm->PageControl3->setCurrentIndex(0);
     frm->hide();
     DialogDriver driver;
     driver.type(QStringLiteral(" apple "));
-    run(driver, [&] { frm->mnuFindClick(); });
+    run(driver, [&] { command->trigger(); });
     EXPECT_EQ(driver.seen, QStringList{QStringLiteral("Find text: Text to find:")});
     EXPECT_EQ(frm->edtFind->text(), QStringLiteral(" apple "));
     // With its blanks: "an apple pie" and the twins' "an apple" at the end of a line do not hold " apple ".
@@ -133,6 +138,8 @@ TEST_F(NoteSearch, FindCommandSearchesTheTextAsTypedAndShowsTheSearchPage)
     EXPECT_EQ(frm->PageControl1->currentIndex(), 0);
     EXPECT_TRUE(frm->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, FindCommand, ::testing::Values("tbFindNote", "Find1", "mnuFind"));
 
 struct NothingCase {
     const char* name;
