@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -396,9 +397,9 @@ QWidget* TfrmSetupReminder::createRepeatPage()
 
     auto* pattern = new QGridLayout;
     // Days, Sunday first as on the page.
-    const QCheckBox* dayOrder[] = {cbSunday, cbMonday, cbTuesday, cbWednesday, cbThursday, cbFriday, cbSaturday};
+    QCheckBox* const dayOrder[] = {cbSunday, cbMonday, cbTuesday, cbWednesday, cbThursday, cbFriday, cbSaturday};
     for (int i = 0; i < 7; ++i)
-        pattern->addWidget(const_cast<QCheckBox*>(dayOrder[i]), i, 0);
+        pattern->addWidget(dayOrder[i], i, 0);
     for (int w = 1; w <= 4; ++w)
         pattern->addWidget(cbWeeks[w], w - 1, 1);
     pattern->addWidget(cbLastWeek, 4, 1);
@@ -441,37 +442,58 @@ void afterOk(TReminderCollection& reminders)
 
 } // namespace
 
+namespace {
+
+// The dialog of one command. It lives on the heap under its parent: should the parent go
+// while the dialog is open, the dialog goes with it and the command sees it gone.
+class DialogOfCommand {
+public:
+    explicit DialogOfCommand(QWidget* parent) : m_dialog(new TfrmSetupReminder(parent)) {}
+    ~DialogOfCommand() { delete m_dialog.data(); }
+    DialogOfCommand(const DialogOfCommand&) = delete;
+    DialogOfCommand& operator=(const DialogOfCommand&) = delete;
+    TfrmSetupReminder* operator->() const { return m_dialog.data(); }
+    // Shows it modally; true on OK when it is still there.
+    bool confirmed() const { return runModal(*m_dialog) == QDialog::Accepted && m_dialog; }
+
+private:
+    QPointer<TfrmSetupReminder> m_dialog;
+};
+
+} // namespace
+
 TReminder* TfrmSetupReminder::addReminder(TReminderCollection& reminders, const QString& presetText,
                                           const std::optional<QDateTime>& presetDate, QWidget* parent)
 {
-    TfrmSetupReminder dialog(parent);
-    dialog.setPickedDateTime(presetDate ? *presetDate : core::Clock::now());
-    dialog.RVColorCombo1->setColorNumber(sticker::clInfoBk);
-    dialog.TextMemo->setPlainText(presetText);
-    if (runModal(dialog) != QDialog::Accepted)
+    core::ObjectRef<TReminderCollection> collection(&reminders);
+    DialogOfCommand dialog(parent);
+    dialog->setPickedDateTime(presetDate ? *presetDate : core::Clock::now());
+    dialog->RVColorCombo1->setColorNumber(sticker::clInfoBk);
+    dialog->TextMemo->setPlainText(presetText);
+    if (!dialog.confirmed() || !collection)
         return nullptr;
     // Every field is worked out before the reminder joins the collection, so nothing
     // half made is ever saved.
     auto fresh = std::make_unique<TReminder>();
     fresh->ID = GetGUID();
-    dialog.writeTo(*fresh);
-    TReminder* added = reminders.append(std::move(fresh));
-    core::ObjectRef<TReminder> ref(added);
+    dialog->writeTo(*fresh);
+    core::ObjectRef<TReminder> added(reminders.append(std::move(fresh)));
     afterOk(reminders);
-    return ref.get();
+    return added.get();
 }
 
 bool TfrmSetupReminder::editReminder(TReminderCollection& reminders, TReminder& reminder, QWidget* parent)
 {
+    core::ObjectRef<TReminderCollection> collection(&reminders);
     core::ObjectRef<TReminder> ref(&reminder);
-    TfrmSetupReminder dialog(parent);
-    dialog.readFrom(reminder);
-    if (runModal(dialog) != QDialog::Accepted)
+    DialogOfCommand dialog(parent);
+    dialog->readFrom(reminder);
+    if (!dialog.confirmed())
         return false;
     // The reminder may have gone while the dialog was open.
-    if (!ref || reminders.indexOf(&reminder) < 0)
+    if (!collection || !ref || reminders.indexOf(&reminder) < 0)
         return false;
-    dialog.writeTo(reminder);
+    dialog->writeTo(reminder);
     afterOk(reminders);
     return true;
 }

@@ -675,6 +675,26 @@ TEST_F(SetupReminderTest, ReminderDeletedWhileTheDialogIsOpenIsNotWritten)
     EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
 }
 
+TEST_F(SetupReminderTest, WindowClosedUnderTheOpenDialogEndsTheCommandQuietly)
+{
+    TReminder* r = m_reminders->CreateReminder();
+    r->Caption = QStringLiteral("Keep");
+    r->NextTime = r->DateTime = at(2026, 9, 1);
+    auto* window = new QWidget;
+    answer([&window](TfrmSetupReminder& d) {
+        d.Edit7->setText(QStringLiteral("Changed"));
+        delete window;
+        window = nullptr;
+    });
+    EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r, window));
+    EXPECT_EQ(r->Caption, QStringLiteral("Keep"));
+
+    window = new QWidget;
+    EXPECT_EQ(TfrmSetupReminder::addReminder(*m_reminders, QString(), std::nullopt, window), nullptr);
+    EXPECT_EQ(m_reminders->Count(), 1);
+    EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
+}
+
 TEST_F(SetupReminderTest, OkRunsWhatIsDueThisMinuteButNothingTwice)
 {
     // A periodical reminder that already ran in this minute, and a completed once
