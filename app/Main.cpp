@@ -37,6 +37,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createReminderPage();
     createSearchPage();
     createLinks();
+    createTasksPage();
 }
 
 TfrmMain::~TfrmMain()

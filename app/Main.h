@@ -249,6 +249,23 @@ public:
     void tbEditTaskClick();
     void tbDeleteItemClick();
     void mnuNewTaskClick();
+    void mnuNewProject1Click() { tbNewProject2Click(); }
+    void mnuAddTask2Click() { tbNewTaskClick(); }
+    void mnuEdit2Click() { tbEditTaskClick(); }
+    void vtTaskDblClick() { tbEditTaskClick(); }
+    void mnuDelete4Click() { tbDeleteItemClick(); }
+    // A reminder at the start or before the end of the selected project or task.
+    void tbLinkReminderClick() { mnuOnStartClick(); }
+    void mnuOnStartClick();
+    void mnuOnEndClick();
+    // The text of a cell of the task tree, from the node's record and the projects now.
+    QString vtTaskGetText(const QTreeWidgetItem* node, int column) const;
+    // The image number of a cell of the task tree; -1 for none.
+    int vtTaskGetImageIndex(const QTreeWidgetItem* node, int column) const;
+    // Rebuilds the task tree from the projects and selects the item (when it is there).
+    void reloadTaskTree(const QString& selectId = QString());
+    QToolBar* ToolBar7 = nullptr; // the tasks page's tool bar
+    QMenu* PopupMenu6 = nullptr;  // the task tree's context menu
 
     // ----- scripts
     void RunScript1Click();
@@ -325,6 +342,14 @@ private:
     void createTreeMenu();
     void createSearchPage();
     void createLinks();
+    void createTasksPage();
+    // The tasks page's reminder commands.
+    void taskReminder(bool atEnd);
+    // Writes the projects file, rebuilds the task tree selecting 'selectId', and tells the
+    // user when the file could not be written ('what' names what was not saved).
+    void saveTasksAndShow(const QString& selectId, const QString& what);
+    // The identifier on the selected node of the task tree; false when none is selected.
+    bool selectedTaskNode(QString& id) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);

@@ -155,6 +155,6 @@ void TfrmMain::createToolBar()
     ToolBar1->addSeparator();
     button(QStringLiteral("tbAddReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
            [this] { tbAddReminderClick(); });
-    button(QStringLiteral("tbNewProject2"), QStringLiteral("Project"), QStringLiteral("Add Project"),
+    button(QStringLiteral("tbAddProject"), QStringLiteral("Project"), QStringLiteral("Add Project"),
            [this] { tbNewProject2Click(); });
 }

@@ -1,8 +1,259 @@
-// Commands of the tasks page.
+// The tasks page: the projects and their tasks in one tree, and its commands.
 #include "app/Main.h"
+#include "app/TaskTreeView.h"
 
-void TfrmMain::tbNewProject2Click() {}
-void TfrmMain::tbNewTaskClick() {}
-void TfrmMain::tbEditTaskClick() {}
-void TfrmMain::tbDeleteItemClick() {}
-void TfrmMain::mnuNewTaskClick() {}
+#include "core/CommandGuard.h"
+#include "core/Error.h"
+#include "core/Log.h"
+#include "core/projects/TaskTree.h"
+#include "core/projects/ui/TfrmTask.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Vardelle");
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+void TfrmMain::createTasksPage()
+{
+    taskpage::setUpTree(vtTask, [this](const QString& id) {
+        QString projectId;
+        return PM && PM->IsTask(id, projectId);
+    });
+    connect(vtTask, &QTreeWidget::itemDoubleClicked, this, [this] { core::runGuarded([this] { vtTaskDblClick(); }); });
+
+    ToolBar7 = new QToolBar(tsTasks);
+    ToolBar7->setObjectName(QStringLiteral("ToolBar7"));
+    ToolBar7->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto button = [this](const QString& name, const QString& text, const QString& hint, std::function<void()> handler) {
+        QAction* a = act(name, text);
+        a->setToolTip(hint);
+        addCommand(a, std::move(handler));
+        ToolBar7->addAction(a);
+    };
+    button(QStringLiteral("tbNewProject2"), QStringLiteral("Project"), QStringLiteral("Add New Project"),
+           [this] { tbNewProject2Click(); });
+    button(QStringLiteral("tbNewTask"), QStringLiteral("Task"), QStringLiteral("Add New Task"),
+           [this] { tbNewTaskClick(); });
+    button(QStringLiteral("tbEditTask"), QStringLiteral("Edit"), QStringLiteral("Edit Task"),
+           [this] { tbEditTaskClick(); });
+    button(QStringLiteral("tbDeleteItem"), QStringLiteral("Delete"), QStringLiteral("Delete Item"),
+           [this] { tbDeleteItemClick(); });
+    ToolBar7->addSeparator();
+    button(QStringLiteral("tbLinkReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
+           [this] { tbLinkReminderClick(); });
+    if (auto* layout = qobject_cast<QVBoxLayout*>(tsTasks->layout()))
+        layout->insertWidget(0, ToolBar7);
+
+    PopupMenu6 = new QMenu(this);
+    PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
+    auto item = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> handler) {
+        QAction* a = act(name, text);
+        addCommand(a, std::move(handler));
+        menu->addAction(a);
+        return a;
+    };
+    item(PopupMenu6, QStringLiteral("mnuNewProject1"), QStringLiteral("New Project"), [this] { mnuNewProject1Click(); });
+    item(PopupMenu6, QStringLiteral("mnuAddTask2"), QStringLiteral("Add Task"), [this] { mnuAddTask2Click(); });
+    QAction* edit = item(PopupMenu6, QStringLiteral("mnuEdit2"), QStringLiteral("Edit"), [this] { mnuEdit2Click(); });
+    QFont bold = edit->font();
+    bold.setBold(true);
+    edit->setFont(bold); // the default item, as the double click
+    item(PopupMenu6, QStringLiteral("mnuDelete4"), QStringLiteral("Delete"), [this] { mnuDelete4Click(); });
+    PopupMenu6->addSeparator();
+    QMenu* reminder = PopupMenu6->addMenu(QStringLiteral("New Reminder"));
+    reminder->setObjectName(QStringLiteral("mnuNewReminder2"));
+    item(reminder, QStringLiteral("mnuOnStart"), QStringLiteral("On Start"), [this] { mnuOnStartClick(); });
+    item(reminder, QStringLiteral("mnuOnEnd"), QStringLiteral("Before End"), [this] { mnuOnEndClick(); });
+    vtTask->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vtTask, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu6->popup(vtTask->viewport()->mapToGlobal(pos)); });
+
+    // What the other program wrote meanwhile shows when the page is opened.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) != tsTasks || !PM)
+            return;
+        core::runGuarded([this] {
+            QString id;
+            selectedTaskNode(id);
+            if (PM->Refresh())
+                reloadTaskTree(id);
+        });
+    });
+}
+
+QString TfrmMain::vtTaskGetText(const QTreeWidgetItem* node, int column) const
+{
+    bool hasRecord = false;
+    core::projects::recordId(node, &hasRecord);
+    if (!hasRecord)
+        return QString();
+    const TTaskNodeData record = core::projects::taskNodeData(node);
+    QString projectId;
+    return taskpage::cellText(record, column, PM && PM->IsTask(record.ID, projectId));
+}
+
+int TfrmMain::vtTaskGetImageIndex(const QTreeWidgetItem* node, int column) const
+{
+    bool hasRecord = false;
+    core::projects::recordId(node, &hasRecord);
+    return hasRecord ? taskpage::imageIndex(core::projects::taskNodeData(node), column) : -1;
+}
+
+void TfrmMain::reloadTaskTree(const QString& selectId)
+{
+    if (!PM) {
+        vtTask->clear();
+        return;
+    }
+    PM->LoadVTree(vtTask);
+    if (!selectId.isEmpty())
+        PM->GoToItem(selectId, vtTask);
+}
+
+bool TfrmMain::selectedTaskNode(QString& id) const
+{
+    const QList<QTreeWidgetItem*> selected = vtTask->selectedItems();
+    if (selected.isEmpty())
+        return false;
+    bool hasRecord = false;
+    id = core::projects::recordId(selected.first(), &hasRecord);
+    return hasRecord;
+}
+
+void TfrmMain::saveTasksAndShow(const QString& selectId, const QString& what)
+{
+    QString error;
+    // Written first: what another program wrote meanwhile joins the model, and the tree shows both.
+    const bool saved = PM->Save(&error);
+    reloadTaskTree(selectId);
+    if (!saved)
+        QMessageBox::warning(this, kTitle, what + QStringLiteral(" could not be saved: ") + error);
+}
+
+void TfrmMain::tbNewProject2Click()
+{
+    if (!PM)
+        return;
+    QString name;
+    if (!inputQuery(QStringLiteral("Add New Project"), QStringLiteral("Enter Project Name"), name) || isBlank(name))
+        return;
+    const QString id = PM->AddProject(name);
+    saveTasksAndShow(id, QStringLiteral("The new project"));
+}
+
+void TfrmMain::mnuNewTaskClick()
+{
+    tbNewProject2Click();
+    restoreFromTray();
+    PageControl1->setCurrentWidget(tsTasks);
+}
+
+void TfrmMain::tbNewTaskClick()
+{
+    if (!PM)
+        return;
+    const QList<QTreeWidgetItem*> selected = vtTask->selectedItems();
+    if (selected.isEmpty()) {
+        QMessageBox::information(this, kTitle, QStringLiteral("You should select a project before adding a task."));
+        return;
+    }
+    if (selected.size() > 1) {
+        QMessageBox::information(this, kTitle,
+                                 QStringLiteral("You should select only one project before adding a task."));
+        return;
+    }
+    try {
+        const QString parentId = core::projects::recordId(selected.first());
+        if (PM->Projects().GetProjectIndex(parentId) < 0)
+            return;
+        QString name;
+        if (!inputQuery(QStringLiteral("Adding Task to Project "), QStringLiteral("Enter Task Name"), name) ||
+            isBlank(name))
+            return;
+        // Looked up again: the dialog ran the event loop.
+        const int p = PM->Projects().GetProjectIndex(parentId);
+        if (p < 0)
+            return;
+        TSFProject* project = PM->Projects().at(p);
+        const QString id = project->AddTask(name, parentId);
+        const int t = project->Tasks().GetTaskIndex(id);
+        if (t >= 0)
+            project->Tasks().at(t)->setImageIndex(taskpage::kTaskImage);
+        saveTasksAndShow(id, QStringLiteral("The new task"));
+    } catch (const std::exception& e) {
+        core::writeLog(QStringLiteral("Add task: ") + core::exceptionText(e));
+    }
+}
+
+void TfrmMain::tbEditTaskClick()
+{
+    QString id;
+    if (!PM || !selectedTaskNode(id) || PM->IsProject(id))
+        return;
+    TfrmTask dialog(PM.get(), TfrmTask::Layout::NameOnTop, this);
+    dialog.SetTaskID(id);
+    dialog.LoadTask();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    const bool saved = dialog.SaveTask(&error);
+    reloadTaskTree(id);
+    if (!saved)
+        QMessageBox::warning(this, kTitle, QStringLiteral("The task could not be saved: ") + error);
+}
+
+void TfrmMain::tbDeleteItemClick()
+{
+    QString id;
+    if (!PM || !selectedTaskNode(id))
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do you wish to delete selected item?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (PM->IsProject(id)) {
+        PM->DeleteProject(id);
+    } else {
+        const int p = PM->Projects().GetProjectIndex(id);
+        if (p >= 0)
+            PM->Projects().at(p)->Tasks().DeleteChildTasks(id);
+    }
+    // Written at once, so that neither the session's end nor the other program brings the items back.
+    saveTasksAndShow(QString(), QStringLiteral("The deletion"));
+}
+
+void TfrmMain::mnuOnStartClick()
+{
+    taskReminder(false);
+}
+
+void TfrmMain::mnuOnEndClick()
+{
+    taskReminder(true);
+}
+
+void TfrmMain::taskReminder(bool atEnd)
+{
+    QString id;
+    if (!PM || !selectedTaskNode(id))
+        return;
+    QString text;
+    QDateTime date;
+    if (!taskpage::reminderPreset(*PM, id, atEnd, text, date))
+        return;
+    // The reminder dialog takes its text and moment from the preset.
+    tbAddReminderClick();
+}

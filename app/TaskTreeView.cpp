@@ -1,0 +1,148 @@
+// How the tasks page's tree shows its nodes.
+#include "app/TaskTreeView.h"
+
+#include "core/DateText.h"
+#include "core/projects/ProjectHost.h"
+#include "core/projects/TSFProjectManager.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace taskpage {
+
+QString cellText(const TTaskNodeData& record, int column, bool isTask)
+{
+    switch (column) {
+    case ColName:
+        return record.Name;
+    case ColStartDate:
+        return core::dateTimeToText(record.StartDate);
+    case ColEndDate:
+        return core::dateTimeToText(record.EndDate);
+    case ColPriority:
+        return isTask ? core::projects::priorityName(record.Priority) : QString();
+    case ColProgress:
+        return isTask ? QString::number(record.Progress * 10) + QLatin1Char('%') : QString();
+    case ColDescription: {
+        if (!isTask)
+            return QString();
+        // One line per row: the line breaks of a description show as blanks.
+        QString text = record.Description;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return text;
+    }
+    default:
+        return QString();
+    }
+}
+
+int imageIndex(const TTaskNodeData& record, int column)
+{
+    if (column != ColName)
+        return -1;
+    return record.IsProject ? kProjectImage : kTaskImage;
+}
+
+QList<QIcon> taskImages()
+{
+    const QStyle* style = QApplication::style();
+    QList<QIcon> images;
+    for (int i = 0; i <= kTaskImage; ++i)
+        images << QIcon();
+    images[kProjectImage] = style->standardIcon(QStyle::SP_DirIcon);
+    images[kTaskImage] = style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    return images;
+}
+
+void setUpTree(QTreeWidget* tree, std::function<bool(const QString& id)> isTask)
+{
+    tree->setColumnCount(ColumnCount);
+    tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Start Date"), QStringLiteral("End Date"),
+                           QStringLiteral("Priority"), QStringLiteral("Progress"), QStringLiteral("Description")});
+    const int widths[ColumnCount] = {200, 120, 120, 70, 80, 120};
+    for (int c = 0; c < ColumnCount; ++c)
+        tree->setColumnWidth(c, widths[c]);
+    tree->header()->setSectionsMovable(true);
+    tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    tree->header()->setStretchLastSection(false);
+    tree->setHeaderHidden(false);
+    tree->setRootIsDecorated(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A double click opens the task dialog; expanding is the expand buttons' job.
+    tree->setExpandsOnDoubleClick(false);
+    tree->setItemDelegate(new TaskTreeDelegate(std::move(isTask), tree));
+}
+
+bool reminderPreset(const TSFProjectManager& manager, const QString& id, bool atEnd, QString& text, QDateTime& date)
+{
+    const TSFProjectCollection& projects = manager.Projects();
+    if (manager.IsProject(id)) {
+        const TSFProject* project = projects.at(projects.GetProjectIndex(id));
+        text = project->ProjectName();
+        date = atEnd ? project->EndDate() : project->StartDate();
+        return true;
+    }
+    QString projectId;
+    if (!manager.IsTask(id, projectId))
+        return false;
+    const int p = projects.GetProjectIndex(projectId);
+    if (p < 0)
+        return false;
+    const TSFTaskCollection& tasks = projects.at(p)->Tasks();
+    const int t = tasks.GetTaskIndex(id);
+    if (t < 0)
+        return false;
+    text = tasks.at(t)->TaskName();
+    date = atEnd ? tasks.at(t)->EndDate() : tasks.at(t)->StartDate();
+    return true;
+}
+
+TaskTreeDelegate::TaskTreeDelegate(std::function<bool(const QString& id)> isTask, QObject* parent)
+    : QStyledItemDelegate(parent), m_isTask(std::move(isTask)), m_images(taskImages())
+{
+}
+
+bool TaskTreeDelegate::cell(const QModelIndex& index, QString& text, int& image) const
+{
+    const QVariant data = index.siblingAtColumn(ColName).data(core::projects::RecordRole);
+    if (data.metaType() != QMetaType::fromType<TTaskNodeData>())
+        return false;
+    const TTaskNodeData record = data.value<TTaskNodeData>();
+    const bool isTask = m_isTask ? m_isTask(record.ID) : record.IsTask;
+    text = cellText(record, index.column(), isTask);
+    image = imageIndex(record, index.column());
+    return true;
+}
+
+void TaskTreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    QString text;
+    int image = -1;
+    if (!cell(index, text, image))
+        return;
+    option->text = text;
+    option->features |= QStyleOptionViewItem::HasDisplay;
+    if (image >= 0 && image < m_images.size() && !m_images.at(image).isNull()) {
+        option->icon = m_images.at(image);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+}
+
+void TaskTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    // The horizontal grid line under each row.
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Midlight));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+} // namespace taskpage

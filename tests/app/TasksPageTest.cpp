@@ -1,0 +1,470 @@
+// The tasks page of the main window: the task tree's cells, adding, editing and deleting projects
+// and tasks with their dialogs answered, and what reaches Tasks.xml.
+#include "app/TaskTreeView.h"
+#include "core/projects/TSFProjectManager.h"
+#include "core/projects/ui/TfrmTask.h"
+#include "tests/app/WorkspaceFixture.h"
+
+#include <QComboBox>
+#include <QDomDocument>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString kAlpha = QStringLiteral("A0000000000000000000000000000001");
+const QString kPlan = QStringLiteral("A1000000000000000000000000000001");    // has the sub-task kReview
+const QString kLater = QStringLiteral("A1000000000000000000000000000002");
+const QString kReview = QStringLiteral("A1000000000000000000000000000003");
+const QString kBeta = QStringLiteral("B0000000000000000000000000000001");
+const QString kOdd = QStringLiteral("B1000000000000000000000000000001"); // priority 9 in the file
+
+const QByteArray kTasksXml = R"(<Projects>
+  <Project ID="A0000000000000000000000000000001" ProjectName="Alpha" Priority="3" StartDate="3/1/2024" Description="">
+    <Tasks>
+      <Task ID="A1000000000000000000000000000001" TaskName="Write plan" ProjectID="" Priority="3" Progress="10" StartDate="3/5/2024 9:00:00 AM" EndDate="3/5/2024 5:00:00 PM" Description="Outline &amp; scope&#xD;&#xA;second line" AssignedTo="-1" ParentID="A0000000000000000000000000000001">
+        <Folders/>
+        <Files/>
+      </Task>
+      <Task ID="A1000000000000000000000000000002" TaskName="Later today" ProjectID="" Priority="5" Progress="4" StartDate="3/5/2024 11:00:00 AM" EndDate="3/6/2024" Description="" AssignedTo="-1" ParentID="A0000000000000000000000000000001">
+        <Folders/>
+        <Files/>
+      </Task>
+      <Task ID="A1000000000000000000000000000003" TaskName="Review" ProjectID="" Priority="1" Progress="0" StartDate="3/1/2024" EndDate="3/10/2024 6:30:00 PM" Description="" AssignedTo="-1" ParentID="A1000000000000000000000000000001">
+        <Folders/>
+        <Files/>
+      </Task>
+    </Tasks>
+  </Project>
+  <Project ID="B0000000000000000000000000000001" ProjectName="Beta" Priority="3" StartDate="3/1/2024 8:15:00 AM" Description="">
+    <Tasks>
+      <Task ID="B1000000000000000000000000000001" TaskName="Odd priority" ProjectID="" Priority="9" Progress="7" StartDate="3/4/2024" EndDate="3/5/2024 10:00:00 AM" Description="" AssignedTo="-1" ParentID="B0000000000000000000000000000001">
+        <Folders/>
+        <Files/>
+      </Task>
+    </Tasks>
+  </Project>
+</Projects>
+)";
+
+// One task or project of the file, as the XML says it.
+struct FileItem {
+    QString name;
+    QString parentId; // tasks only
+    QString progress;
+    QString priority;
+};
+
+class TasksPage : public WorkspaceTest {
+protected:
+    void startWithTasks(const QByteArray& xml = kTasksXml)
+    {
+        testing_support::writeFile(tasksFile(), xml);
+        start();
+        frm->PageControl1->setCurrentWidget(frm->tsTasks);
+        QApplication::processEvents();
+    }
+    QString tasksFile() const { return userFolder() + QStringLiteral("/Tasks.xml"); }
+
+    // The projects and tasks in Tasks.xml by identifier, read with the XML library alone.
+    QMap<QString, FileItem> fileItems() const
+    {
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(testing_support::readFile(tasksFile())));
+        QMap<QString, FileItem> items;
+        for (QDomElement p = doc.documentElement().firstChildElement(QStringLiteral("Project")); !p.isNull();
+             p = p.nextSiblingElement(QStringLiteral("Project"))) {
+            items.insert(p.attribute(QStringLiteral("ID")), {p.attribute(QStringLiteral("ProjectName")), {}, {}, {}});
+            const QDomElement tasks = p.firstChildElement(QStringLiteral("Tasks"));
+            for (QDomElement t = tasks.firstChildElement(QStringLiteral("Task")); !t.isNull();
+                 t = t.nextSiblingElement(QStringLiteral("Task")))
+                items.insert(t.attribute(QStringLiteral("ID")),
+                             {t.attribute(QStringLiteral("TaskName")), t.attribute(QStringLiteral("ParentID")),
+                              t.attribute(QStringLiteral("Progress")), t.attribute(QStringLiteral("Priority"))});
+        }
+        return items;
+    }
+    QString idNamed(const QString& name) const
+    {
+        const QMap<QString, FileItem> items = fileItems();
+        for (auto it = items.cbegin(); it != items.cend(); ++it)
+            if (it->name == name)
+                return it.key();
+        return QString();
+    }
+
+    QTreeWidgetItem* nodeOf(const QString& id) const
+    {
+        for (QTreeWidgetItemIterator it(frm->vtTask); *it; ++it)
+            if (core::projects::recordId(*it) == id)
+                return *it;
+        return nullptr;
+    }
+    QString selectedId() const
+    {
+        const QList<QTreeWidgetItem*> s = frm->vtTask->selectedItems();
+        return s.isEmpty() ? QString() : core::projects::recordId(s.first());
+    }
+    void select(const QString& id)
+    {
+        QTreeWidgetItem* item = nodeOf(id);
+        ASSERT_NE(item, nullptr) << id.toStdString();
+        frm->vtTask->scrollToItem(item);
+        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualItemRect(item).center());
+        ASSERT_EQ(selectedId(), id);
+    }
+    void doubleClick(const QString& id)
+    {
+        QTreeWidgetItem* item = nodeOf(id);
+        ASSERT_NE(item, nullptr) << id.toStdString();
+        frm->vtTask->scrollToItem(item);
+        // As the mouse does it: a click, then the second press arrives as a double click.
+        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualItemRect(item).center());
+        QTest::mouseDClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualItemRect(item).center());
+    }
+    // The model index of a node's cell, found the way the view finds it.
+    QModelIndex indexOf(const QTreeWidgetItem* item, int column) const
+    {
+        const QAbstractItemModel* model = frm->vtTask->model();
+        if (!item->parent())
+            return model->index(frm->vtTask->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)), column);
+        return model->index(item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item)), column,
+                            indexOf(item->parent(), 0));
+    }
+    // The tree as text: name{children...} for every top-level node.
+    static QString shape(const QTreeWidgetItem* item)
+    {
+        QStringList kids;
+        for (int i = 0; i < item->childCount(); ++i)
+            kids << shape(item->child(i));
+        return kids.isEmpty() ? item->text(0) : item->text(0) + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    QString treeShape() const
+    {
+        QStringList tops;
+        for (int i = 0; i < frm->vtTask->topLevelItemCount(); ++i)
+            tops << shape(frm->vtTask->topLevelItem(i));
+        return tops.join(QLatin1Char(' '));
+    }
+};
+
+struct CellCase {
+    QString id;
+    QStringList cells; // Name, Start Date, End Date, Priority, Progress, Description
+};
+
+TEST_F(TasksPage, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
+{
+    startWithTasks();
+    ASSERT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review},Later today} Beta{Odd priority}"));
+    QStringList headers;
+    for (int c = 0; c < frm->vtTask->columnCount(); ++c)
+        headers << frm->vtTask->headerItem()->text(c);
+    EXPECT_EQ(headers, QStringList({"Name", "Start Date", "End Date", "Priority", "Progress", "Description"}));
+
+    const QList<CellCase> cases = {
+        // A project ends with the latest end of its tasks, a sub-task's included.
+        {kAlpha, {"Alpha", "3/1/2024", "3/10/2024 6:30:00 PM", "", "", ""}},
+        {kPlan, {"Write plan", "3/5/2024 9:00:00 AM", "3/5/2024 5:00:00 PM", "Normal", "100%",
+                 "Outline & scope second line"}},
+        {kLater, {"Later today", "3/5/2024 11:00:00 AM", "3/6/2024", "Critical", "40%", ""}},
+        {kReview, {"Review", "3/1/2024", "3/10/2024 6:30:00 PM", "Lowest", "0%", ""}},
+        {kBeta, {"Beta", "3/1/2024 8:15:00 AM", "3/5/2024 10:00:00 AM", "", "", ""}},
+        {kOdd, {"Odd priority", "3/4/2024", "3/5/2024 10:00:00 AM", "", "70%", ""}},
+    };
+    auto* delegate = dynamic_cast<taskpage::TaskTreeDelegate*>(frm->vtTask->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    for (const CellCase& c : cases) {
+        QTreeWidgetItem* node = nodeOf(c.id);
+        ASSERT_NE(node, nullptr) << c.id.toStdString();
+        for (int column = 0; column < c.cells.size(); ++column) {
+            EXPECT_EQ(frm->vtTaskGetText(node, column), c.cells.at(column)) << c.id.toStdString() << " " << column;
+            // The tree draws the same text.
+            QString drawn;
+            int image = -1;
+            ASSERT_TRUE(delegate->cell(indexOf(node, column), drawn, image));
+            EXPECT_EQ(drawn, c.cells.at(column));
+        }
+        const bool project = c.id == kAlpha || c.id == kBeta;
+        EXPECT_EQ(frm->vtTaskGetImageIndex(node, 0), project ? 0 : 10);
+        EXPECT_EQ(frm->vtTaskGetImageIndex(node, 1), -1);
+    }
+
+    // A node whose task is gone from the model shows no task columns, before any rebuild.
+    frm->PM->Projects().at(0)->Tasks().DeleteChildTasks(kLater);
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColName), "Later today");
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColPriority), "");
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColProgress), "");
+}
+
+TEST_F(TasksPage, AddProjectThenTaskThenSubTaskEachWrittenAtOnce)
+{
+    startWithTasks();
+    frm->vtTask->clearSelection();
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::Ok);
+        run(driver, [&] { frm->tbNewTaskClick(); });
+        EXPECT_EQ(driver.seen, QStringList("Vardelle: You should select a project before adding a task."));
+    }
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("  Trip  "));
+        run(driver, [&] { frm->tbNewProject2Click(); });
+        EXPECT_EQ(driver.seen, QStringList("Add New Project: Enter Project Name"));
+    }
+    const QString trip = idNamed(QStringLiteral("  Trip  ")); // stored as typed
+    ASSERT_FALSE(trip.isEmpty());
+    EXPECT_EQ(selectedId(), trip);
+
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("Book train"));
+        run(driver, [&] { frm->tbNewTaskClick(); });
+        EXPECT_EQ(driver.seen, QStringList("Adding Task to Project : Enter Task Name"));
+    }
+    const QString train = idNamed(QStringLiteral("Book train"));
+    ASSERT_FALSE(train.isEmpty());
+    EXPECT_EQ(fileItems().value(train).parentId, trip);
+    EXPECT_EQ(selectedId(), train);
+
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("Compare fares"));
+        run(driver, [&] { frm->tbNewTaskClick(); });
+    }
+    const QString fares = idNamed(QStringLiteral("Compare fares"));
+    EXPECT_EQ(fileItems().value(fares).parentId, train);
+    EXPECT_EQ(selectedId(), fares);
+    EXPECT_EQ(frm->PM->Projects().at(2)->Tasks().at(1)->ImageIndex(), 10);
+    EXPECT_EQ(treeShape(),
+              QStringLiteral("Alpha{Write plan{Review},Later today} Beta{Odd priority}   Trip  {Book train{Compare fares}}"));
+    // The file holds the rest untouched.
+    EXPECT_EQ(fileItems().value(kOdd).priority, "9");
+    EXPECT_EQ(fileItems().size(), 9);
+}
+
+TEST_F(TasksPage, BlankNamesAndCancelAddNothingAndWriteNothing)
+{
+    startWithTasks();
+    WriteCounter writes(userFolder());
+    select(kPlan);
+    DialogDriver driver;
+    driver.type(QStringLiteral("   ")).cancel().type(QString()).cancel();
+    run(driver, [&] {
+        frm->tbNewProject2Click();
+        frm->tbNewProject2Click();
+        frm->tbNewTaskClick();
+        frm->tbNewTaskClick();
+    });
+    EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
+    EXPECT_EQ(fileItems().size(), 6);
+    EXPECT_EQ(frm->PM->Projects().Count(), 2);
+}
+
+TEST_F(TasksPage, DoubleClickEditsATaskAndNeverAProject)
+{
+    startWithTasks();
+    {
+        DialogDriver driver; // no dialog expected
+        run(driver, [&] { doubleClick(kAlpha); });
+        EXPECT_TRUE(driver.seen.isEmpty()) << driver.seen.join('\n').toStdString();
+    }
+    {
+        DialogDriver driver;
+        driver.then([](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmTask*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->cbProject->isHidden());
+            EXPECT_EQ(dialog->edtName->text(), "Later today");
+            EXPECT_EQ(dialog->TrackBar1->value(), 4);
+            EXPECT_EQ(dialog->cbPriority->currentText(), "Critical");
+            dialog->edtName->setText(QStringLiteral("Tomorrow"));
+            dialog->TrackBar1->setValue(7);
+            dialog->cbPriority->setCurrentIndex(1);
+            dialog->Button2->click();
+        });
+        run(driver, [&] { doubleClick(kLater); });
+        EXPECT_EQ(driver.seen, QStringList("Task Properties: "));
+    }
+    const FileItem saved = fileItems().value(kLater);
+    EXPECT_EQ(saved.name, "Tomorrow");
+    EXPECT_EQ(saved.progress, "7");
+    EXPECT_EQ(saved.priority, "2");
+    EXPECT_EQ(selectedId(), kLater);
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColProgress), "70%");
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColPriority), "Low");
+
+    // Cancel changes nothing and writes nothing.
+    WriteCounter writes(userFolder());
+    {
+        DialogDriver driver;
+        driver.then([](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmTask*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->edtName->setText(QStringLiteral("Not this"));
+            dialog->Button1->click();
+        });
+        select(kReview);
+        run(driver, [&] { frm->tbEditTaskClick(); });
+    }
+    EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
+    EXPECT_EQ(fileItems().value(kReview).name, "Review");
+}
+
+TEST_F(TasksPage, DeletingATaskTakesItsBranchAfterOneQuestionAndIsWrittenAtOnce)
+{
+    startWithTasks();
+    select(kPlan);
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::No);
+        run(driver, [&] { frm->tbDeleteItemClick(); });
+    }
+    EXPECT_TRUE(fileItems().contains(kPlan));
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::Yes);
+        run(driver, [&] { frm->tbDeleteItemClick(); });
+        EXPECT_EQ(driver.seen, QStringList("Confirm: Do you wish to delete selected item?"));
+    }
+    QMap<QString, FileItem> items = fileItems();
+    EXPECT_FALSE(items.contains(kPlan));
+    EXPECT_FALSE(items.contains(kReview));
+    EXPECT_TRUE(items.contains(kLater));
+    EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Later today} Beta{Odd priority}"));
+
+    select(kBeta);
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::Yes);
+        run(driver, [&] { frm->tbDeleteItemClick(); });
+    }
+    items = fileItems();
+    EXPECT_FALSE(items.contains(kBeta));
+    EXPECT_FALSE(items.contains(kOdd));
+    EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Later today}"));
+}
+
+TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
+{
+    startWithTasks();
+    // Dorvane adds a project to the file while Vardelle runs.
+    TSFProjectManager other;
+    other.setFileName(tasksFile());
+    ASSERT_TRUE(other.Load());
+    const QString fromDorvane = other.AddProject(QStringLiteral("From Dorvane"));
+    ASSERT_TRUE(other.Save());
+
+    // Opening the page again shows it.
+    frm->PageControl1->setCurrentWidget(frm->tsNotes);
+    frm->PageControl1->setCurrentWidget(frm->tsTasks);
+    EXPECT_NE(nodeOf(fromDorvane), nullptr);
+
+    // Dorvane deletes a task while Vardelle adds a project: both changes reach the file.
+    ASSERT_TRUE(other.Load());
+    other.Projects().at(0)->Tasks().DeleteChildTasks(kLater);
+    ASSERT_TRUE(other.Save());
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("From Vardelle"));
+        run(driver, [&] { frm->tbNewProject2Click(); });
+    }
+    const QMap<QString, FileItem> items = fileItems();
+    EXPECT_TRUE(items.contains(fromDorvane));
+    EXPECT_FALSE(items.contains(kLater));
+    EXPECT_FALSE(idNamed(QStringLiteral("From Vardelle")).isEmpty());
+    EXPECT_EQ(nodeOf(kLater), nullptr);
+    EXPECT_EQ(treeShape(),
+              QStringLiteral("Alpha{Write plan{Review}} Beta{Odd priority} From Dorvane From Vardelle"));
+}
+
+TEST_F(TasksPage, ASaveThatFailsIsReported)
+{
+    startWithTasks();
+    // Nothing can be written where the file was.
+    ASSERT_TRUE(QFile::remove(tasksFile()));
+    ASSERT_TRUE(QDir().mkpath(tasksFile() + QStringLiteral("/in the way")));
+    DialogDriver driver;
+    driver.type(QStringLiteral("Lost?")).press(QMessageBox::Ok);
+    run(driver, [&] { frm->tbNewProject2Click(); });
+    ASSERT_EQ(driver.seen.size(), 2);
+    EXPECT_TRUE(driver.seen.at(1).startsWith("Vardelle: The new project could not be saved: ")) << driver.seen.at(1).toStdString();
+    // Kept in memory and shown, so that a later save can still write it.
+    EXPECT_EQ(frm->PM->Projects().Count(), 3);
+    EXPECT_TRUE(frm->PM->hasUnsavedChanges());
+}
+
+TEST_F(TasksPage, TrayNewTaskAsksForAProjectAndOpensTheTasksPage)
+{
+    startWithTasks();
+    frm->PageControl1->setCurrentWidget(frm->tsNotes);
+    frm->hide();
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("From the tray"));
+        run(driver, [&] { frm->mnuNewTaskClick(); });
+        EXPECT_EQ(driver.seen, QStringList("Add New Project: Enter Project Name"));
+    }
+    EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tsTasks);
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_FALSE(idNamed(QStringLiteral("From the tray")).isEmpty());
+
+    // Cancel still opens the page.
+    frm->PageControl1->setCurrentWidget(frm->tsNotes);
+    DialogDriver cancel;
+    cancel.cancel();
+    run(cancel, [&] { frm->mnuNewTaskClick(); });
+    EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tsTasks);
+}
+
+struct PresetCase {
+    const char* label;
+    QString id;
+    bool atEnd;
+    bool found;
+    QString text;
+    QDateTime date;
+};
+
+TEST(TaskReminderPreset, NamesAndDatesOfProjectsAndTasks)
+{
+    TSFProjectManager m;
+    const QString empty = m.AddProject(QStringLiteral("Empty"));
+    const QDateTime emptyStart(QDate(2024, 3, 1), QTime(8, 0));
+    m.Projects().at(0)->setStartDate(emptyStart);
+    const QString full = m.AddProject(QStringLiteral("Full"));
+    TSFProject* p = m.Projects().at(1);
+    p->setStartDate(QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
+    const QString task = p->AddTask(QStringLiteral("Task"));
+    const QString sub = p->AddTask(QStringLiteral("Sub"), task);
+    p->Tasks().at(0)->setStartDate(QDateTime(QDate(2024, 3, 3), QTime(10, 0)));
+    p->Tasks().at(0)->setEndDate(QDateTime(QDate(2024, 3, 4), QTime(11, 0)));
+    p->Tasks().at(1)->setStartDate(QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    p->Tasks().at(1)->setEndDate(QDateTime(QDate(2024, 3, 9), QTime(13, 30)));
+
+    const QList<PresetCase> cases = {
+        {"project start", full, false, true, "Full", QDateTime(QDate(2024, 3, 2), QTime(9, 0))},
+        {"project end: its latest task end", full, true, true, "Full", QDateTime(QDate(2024, 3, 9), QTime(13, 30))},
+        {"project without tasks ends at its start", empty, true, true, "Empty", emptyStart},
+        {"task start", task, false, true, "Task", QDateTime(QDate(2024, 3, 3), QTime(10, 0))},
+        {"task end", task, true, true, "Task", QDateTime(QDate(2024, 3, 4), QTime(11, 0))},
+        {"sub-task end", sub, true, true, "Sub", QDateTime(QDate(2024, 3, 9), QTime(13, 30))},
+        {"unknown", QStringLiteral("NOPE"), false, false, {}, {}},
+    };
+    for (const PresetCase& c : cases) {
+        QString text;
+        QDateTime date;
+        EXPECT_EQ(taskpage::reminderPreset(m, c.id, c.atEnd, text, date), c.found) << c.label;
+        if (c.found) {
+            EXPECT_EQ(text, c.text) << c.label;
+            EXPECT_EQ(date, c.date) << c.label;
+        }
+    }
+}
+
+} // namespace
