@@ -254,6 +254,9 @@ void TfrmMain::taskReminder(bool atEnd)
     QDateTime date;
     if (!taskpage::reminderPreset(*PM, id, atEnd, text, date))
         return;
-    // The reminder dialog takes its text and moment from the preset.
+    // The reminder dialog opens with the name on its text page and the moment in its pickers.
+    PresetText = text;
+    PresetDate = date;
+    UsePresetDate = true;
     tbAddReminderClick();
 }
