@@ -3,6 +3,7 @@
 #include "app/NoteEditor.h"
 #include "app/ReminderList.h"
 #include "app/ReminderSticker.h"
+#include "app/SetupReminder.h"
 
 #include "core/Clock.h"
 #include "core/CommandGuard.h"
@@ -22,15 +23,15 @@ namespace {
 
 // The Setup Reminder dialog's add command: shows the dialog opened with 'text' and 'start' (now when
 // empty); on OK the new reminder is in the collection and saved. True on OK.
-bool addInSetupDialog(TfrmMain& /*window*/, const QString& /*text*/, const std::optional<QDateTime>& /*start*/)
+bool addInSetupDialog(TfrmMain& window, const QString& text, const std::optional<QDateTime>& start)
 {
-    return false;
+    return TfrmSetupReminder::addReminder(*window.ReminderCollection, text, start, &window) != nullptr;
 }
 
 // The Setup Reminder dialog's edit command on 'reminder'; on OK the reminder is changed and saved.
-bool editInSetupDialog(TfrmMain& /*window*/, TReminder& /*reminder*/)
+bool editInSetupDialog(TfrmMain& window, TReminder& reminder)
 {
-    return false;
+    return TfrmSetupReminder::editReminder(*window.ReminderCollection, reminder, &window);
 }
 
 bool confirmed(QWidget* parent, const QString& question)

@@ -1,11 +1,16 @@
 // The reminders page: the rows listed by category and by calendar day from a reminders file, the
 // list at start, Run, Complete and Delete with their questions, and the missed reminders at start.
 #include "app/ReminderList.h"
+#include "app/SetupReminder.h"
 #include "core/Clock.h"
 #include "tests/app/WorkspaceFixture.h"
 
 #include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
 #include <QToolBar>
 
 using namespace workspace_fixture;
@@ -133,8 +138,30 @@ protected:
     }
     void TearDown() override
     {
+        TfrmSetupReminder::setShowModal({});
         WorkspaceTest::TearDown();
         core::Clock::setSource({});
+    }
+    // The Setup Reminder dialog, when it opens, notes what it shows, runs 'fill' and gives 'result'.
+    struct Shown {
+        int count = 0;
+        QString caption;
+        QString text;
+        QDateTime picked;
+    };
+    std::shared_ptr<Shown> answerDialog(std::function<void(TfrmSetupReminder&)> fill, int result)
+    {
+        auto shown = std::make_shared<Shown>();
+        TfrmSetupReminder::setShowModal([shown, fill, result](TfrmSetupReminder& d) {
+            ++shown->count;
+            shown->caption = d.Edit7->text();
+            shown->text = d.TextMemo->toPlainText();
+            shown->picked = d.pickedDateTime();
+            if (fill)
+                fill(d);
+            return result;
+        });
+        return shown;
     }
     QString remindersPath() const { return userFolder() + QStringLiteral("/Reminders.xml"); }
     void startWith(const QList<Spec>& specs, const QByteArray& ini = QByteArray())
@@ -413,6 +440,103 @@ TEST_F(ReminderPage, ButtonsAndMenusReachTheCommands)
     selectRow("A");
     action("Run2")->trigger();
     EXPECT_TRUE(frm->ReminderCollection->GetById("A")->Completed);
+}
+
+// New opens the dialog at the present moment; on OK the new reminder is saved and the list shows
+// the calendar's day with it. The preset date and text serve one add only, OK or Cancel.
+TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
+{
+    startWith(fixture());
+    clickCategory("Holidays");
+    auto shown = answerDialog(
+        [](TfrmSetupReminder& d) {
+            d.Edit7->setText("Plumber");
+            d.setPickedDateTime(QDateTime(QDate(2026, 3, 10), QTime(16, 0)));
+        },
+        QDialog::Accepted);
+    action("tbReminder")->trigger();
+    EXPECT_EQ(shown->count, 1);
+    EXPECT_EQ(shown->picked, kNow);
+    EXPECT_EQ(shown->text, "");
+    EXPECT_EQ(frm->ReminderCollection->Count(), fixture().size() + 1);
+    EXPECT_GE(rowsText(frm->RView).indexOf(QRegularExpression("^[0-9A-F]{32}\\|Plumber\\|3/10/2026 4:00:00 PM\\|.*")), 0)
+        << rowsText(frm->RView).join('\n').toStdString();
+    EXPECT_TRUE(m_dir.read("Notes/Reminders.xml").contains("Caption=\"Plumber\""));
+
+    // A preset from another command, then Cancel: nothing added, the preset used up.
+    frm->PresetText = "Call back";
+    frm->PresetDate = QDateTime(QDate(2026, 4, 1), QTime(11, 30));
+    frm->UsePresetDate = true;
+    shown = answerDialog({}, QDialog::Rejected);
+    action("New3")->trigger();
+    EXPECT_EQ(shown->text, "Call back");
+    EXPECT_EQ(shown->picked, QDateTime(QDate(2026, 4, 1), QTime(11, 30)));
+    EXPECT_EQ(frm->ReminderCollection->Count(), fixture().size() + 1);
+    EXPECT_TRUE(frm->PresetText.isEmpty());
+    EXPECT_FALSE(frm->UsePresetDate);
+    action("New4")->trigger();
+    EXPECT_EQ(shown->text, "");
+    EXPECT_EQ(shown->picked, kNow);
+    EXPECT_EQ(shown->count, 2);
+}
+
+// Edit opens the dialog on the selected row's reminder and writes it back on OK.
+TEST_F(ReminderPage, EditChangesTheSelectedReminder)
+{
+    startWith(fixture());
+    auto shown = answerDialog([](TfrmSetupReminder& d) { d.Edit7->setText("Dentist at 3"); }, QDialog::Accepted);
+    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    QApplication::processEvents();
+    selectRow("A");
+    QTreeWidgetItem* row = frm->RView->currentItem();
+    const QPoint at = frm->RView->visualItemRect(row).center();
+    QTest::mouseClick(frm->RView->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(frm->RView->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(shown->count, 1);
+    EXPECT_EQ(shown->caption, "Dentist");
+    EXPECT_EQ(frm->ReminderCollection->GetById("A")->Caption, "Dentist at 3");
+    EXPECT_TRUE(m_dir.read("Notes/Reminders.xml").contains("Caption=\"Dentist at 3\""));
+
+    for (const char* name : {"tbEditReminder", "Edit1", "Run1"}) {
+        selectRow("H");
+        action(name)->trigger();
+    }
+    EXPECT_EQ(shown->count, 4);
+    EXPECT_EQ(frm->ReminderCollection->GetById("H")->Caption, "Dentist at 3");
+}
+
+// "Add Note Reminder" opens the dialog with the selected note's text (wrapped lines joined), and
+// with an empty text for an empty note; a locked note that is not open gives no text.
+TEST_F(ReminderPage, NoteReminderTakesTheNotesText)
+{
+    const QString a = id('A'), b = id('B'), l = id('C');
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{a, "0", "Shopping", "Milk, eggs and a loaf of rye bread from the baker", {}, {}},
+                  {b, "0", "Empty", {}, {}, {}},
+                  {l, "0", "Locked", "secret words", "pw", {}}});
+    startWith({});
+    auto shown = answerDialog({}, QDialog::Rejected);
+    QAction* noteReminder = action("mnuAddReminder");
+    ASSERT_NE(noteReminder, nullptr);
+    click(a);
+    noteReminder->trigger();
+    EXPECT_EQ(shown->count, 1);
+    EXPECT_EQ(shown->text, "Milk, eggs and a loaf of rye\nbread from the baker");
+    EXPECT_EQ(shown->picked, kNow);
+    EXPECT_TRUE(frm->PresetText.isEmpty());
+    click(b);
+    noteReminder->trigger();
+    EXPECT_EQ(shown->count, 2);
+    EXPECT_EQ(shown->text, "");
+    // The password question is cancelled: the note stays closed.
+    DialogDriver driver;
+    driver.cancel();
+    run(driver, [&] { click(l); });
+    noteReminder->trigger();
+    EXPECT_EQ(shown->count, 3);
+    EXPECT_EQ(shown->text, "");
+    // No temporary file holds the note's text.
+    EXPECT_FALSE(anyFileHolds(m_dir.file("Temp"), "rye bread"));
 }
 
 // At start the reminders that fell due since the close time kept in the settings run; without a
