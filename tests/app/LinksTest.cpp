@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextTable>
 #include <QTreeWidgetItemIterator>
 #include <QXmlStreamReader>
 
@@ -373,6 +374,7 @@ TEST_F(Links, TypingAfterALinkInTheMainEditorEndsIt)
     QTextCursor c(frm->Editor->document());
     c.setPosition(2); // the end of "go"
     frm->Editor->setTextCursor(c);
+    ASSERT_TRUE(frm->Editor->currentCharFormat().isAnchor()); // typing would go on in the link
     frm->Editor->setFocus();
     QTest::keyClick(frm->Editor, Qt::Key_Space);
     QTest::keyClicks(frm->Editor, QStringLiteral("abc"));
@@ -381,6 +383,55 @@ TEST_F(Links, TypingAfterALinkInTheMainEditorEndsIt)
     EXPECT_FALSE(probe.charFormat().isAnchor());
     probe.setPosition(2);
     EXPECT_EQ(probe.charFormat().anchorHref(), QStringLiteral("https://e.x"));
+}
+
+TEST_F(Links, TypingAfterALinkInATableCellEndsIt)
+{
+    startWithNotes();
+    click(A);
+    frm->Editor->moveCursor(QTextCursor::End);
+    frm->Editor->insertTable(1, 2);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : frm->Editor->document()->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    ASSERT_NE(table, nullptr);
+    frm->Editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    frm->Editor->setHyperlink(QStringLiteral("https://cell.x"), QStringLiteral("cell"));
+    const int end = frm->Editor->textCursor().position();
+    QTextCursor c(frm->Editor->document());
+    c.setPosition(end); // the caret at the link's end, taking the link's format
+    ASSERT_NE(c.currentTable(), nullptr);
+    frm->Editor->setTextCursor(c);
+    ASSERT_TRUE(frm->Editor->currentCharFormat().isAnchor()); // typing would go on in the link
+    frm->Editor->setFocus();
+    QTest::keyClick(frm->Editor, Qt::Key_Space);
+    QTest::keyClicks(frm->Editor, QStringLiteral("z"));
+    QTextCursor probe = frm->Editor->textCursor();
+    probe.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    EXPECT_EQ(probe.selectedText(), QStringLiteral("z"));
+    EXPECT_FALSE(probe.charFormat().isAnchor());
+    probe.setPosition(probe.selectionStart() - 2); // inside "cell"
+    EXPECT_EQ(probe.charFormat().anchorHref(), QStringLiteral("https://cell.x"));
+}
+
+TEST_F(Links, LinksWrittenWithTheNoteAreFollowedWhenItIsOpenedAgain)
+{
+    startWithNotes();
+    linkInNoteA(QStringLiteral("https://one.x"));
+    QTextCursor c(frm->Editor->document());
+    frm->Editor->setTextCursor(c);
+    frm->Editor->setHyperlink(QStringLiteral("https://two.x"), QStringLiteral("to"));
+    click(B); // A is written
+    const QByteArray rtf = testing_support::readFile(noteFile(A));
+    EXPECT_TRUE(rtf.contains("HYPERLINK")) << rtf.toStdString();
+    // Both links share one blue in the colour table.
+    EXPECT_EQ(rtf.count("\\red0\\green0\\blue255;"), 1) << rtf.toStdString();
+    click(A);
+    EXPECT_TRUE(editorText().startsWith(QStringLiteral("togoalpha text"))) << editorText().toStdString();
+    ctrlClickIntoLink(3);
+    ctrlClickIntoLink(1);
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://one.x")), QUrl(QStringLiteral("https://two.x"))}));
 }
 
 } // namespace
