@@ -6,6 +6,7 @@
 #include "core/notebook/TNoteBook.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
+#include "scripting/ScriptHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -270,6 +271,14 @@ public:
     // ----- scripts
     void RunScript1Click();
     void AlignCenter3Click();
+    // Runs a script file as "MainScript" in the named language ("paxPascal", "paxC", "paxBasic",
+    // "paxJavaScript"); script errors show in a "PAXScript" box, other failures throw.
+    void RunScriptFile(const QString& FileName, const QString& LanguageName);
+    // The scripter all scripts of the window run on (made at start-up).
+    std::unique_ptr<scripting::ScriptHost> PaxScripter;
+    // Asks for the script file to run: the file and the filter (1..5) chosen; false on Cancel.
+    // Tests put their own answer in place.
+    std::function<bool(QString& fileName, int& filterIndex)> askScriptFile;
 
     // ----- the data objects, owned for the whole run (scripts see them by these names)
     std::unique_ptr<THashManager> HashManager;

@@ -1,6 +1,80 @@
 // Scripts: the languages and the objects scripts see, running a script file, the script editor.
 #include "app/Main.h"
 
-void TfrmMain::setUpScripts() {}
-void TfrmMain::RunScript1Click() {}
+#include "app/NoteEditor.h"
+#include "core/Error.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "scripting/ScriptValues.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTreeWidget>
+
+void TfrmMain::setUpScripts()
+{
+    PaxScripter = std::make_unique<scripting::ScriptHost>();
+    scripting::ScriptHost::Objects objects;
+    objects.log = [] { return scripting::wrap(Log); };
+    objects.noteBook = [this] { return scripting::wrap(NoteBook.get()); };
+    objects.recycle = [this] { return scripting::wrap(Recycle.get()); };
+    objects.reminderCollection = [this] { return scripting::wrap(ReminderCollection.get()); };
+    objects.pm = [this] { return scripting::wrap(PM.get()); };
+    objects.editor = [this] { return scripting::wrapWidget(Editor, QStringLiteral("TRichViewEdit")); };
+    objects.tree = [this] { return scripting::wrapWidget(Tree, QStringLiteral("TTreeView")); };
+    PaxScripter->setUp(objects);
+    PaxScripter->setErrorSink([](const script::ScriptError& error) {
+        QMessageBox::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));
+    });
+}
+
+void TfrmMain::RunScriptFile(const QString& FileName, const QString& LanguageName)
+{
+    if (!PaxScripter)
+        throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
+    // The script sees the note as the editor holds it, and whatever it does to the notebook
+    // cannot be written over by the editor afterwards.
+    releaseEditor();
+    if (Editor)
+        Editor->clearDocument();
+    PaxScripter->runScriptFile(FileName, LanguageName);
+    // The script may have changed the note or rebuilt the tree: show the selected note as it is now.
+    TreeClick();
+}
+
+void TfrmMain::RunScript1Click()
+{
+    const QString folder = core::programFolder() + QStringLiteral("/Scripts");
+    QDir().mkpath(folder);
+    QString fileName;
+    int filterIndex = 1;
+    if (askScriptFile) {
+        if (!askScriptFile(fileName, filterIndex))
+            return;
+    } else {
+        QFileDialog dialog(nullptr, QStringLiteral("Run Script"), folder);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        const QStringList filters = scripting::ScriptHost::scriptFilters();
+        dialog.setNameFilters(filters);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        fileName = dialog.selectedFiles().first();
+        filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    }
+    const scripting::ScriptChoice choice = scripting::ScriptHost::choose(filterIndex, fileName);
+    switch (choice.kind) {
+    case scripting::ScriptChoice::Nothing:
+        return;
+    case scripting::ScriptChoice::Project:
+        QMessageBox::information(this, QStringLiteral("Vardelle"),
+                                 QStringLiteral("Script projects cannot be run in this version."));
+        return;
+    case scripting::ScriptChoice::File:
+        RunScriptFile(fileName, choice.language);
+        return;
+    }
+}
+
 void TfrmMain::AlignCenter3Click() {}

@@ -1,0 +1,417 @@
+// What scripts see of the notebooks, notes, tags, links, reminders and the log (namespace "uObjects").
+#include "scripting/Bindings.h"
+
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/crypto/HCMngr.h"
+#include "core/crypto/StringCipher.h"
+#include "core/notebook/TNoteBook.h"
+#include "core/reminders/Calendar.h"
+#include "core/reminders/ReminderCollection.h"
+#include "platform/rtf/NoteEditor.h"
+#include "scripting/ClassBinder.h"
+#include "scripting/ClassLibrary.h"
+
+#include <QTreeWidget>
+
+namespace scripting {
+
+using script::RunError;
+using script::TypeCode;
+
+namespace {
+
+constexpr TypeCode None = TypeCode::Variant;
+constexpr TypeCode Bool = TypeCode::Boolean;
+constexpr TypeCode Int = TypeCode::Integer;
+constexpr TypeCode Str = TypeCode::String;
+
+QString str(CallContext& c, int i)
+{
+    return c.arg(i).toString();
+}
+
+// The model writes its elements with a stream writer of its own files; scripts have no XML node
+// to give, so these calls are refused rather than handed a node of another kind.
+Value refuseXmlNode(CallContext& c)
+{
+    if (c.count() > 0 && c.arg(0).isNil())
+        throw RunError(QStringLiteral("The XML node is nil"));
+    throw RunError(QStringLiteral("Scripts have no XML node to write to"));
+}
+
+rtf::NoteEditor& editorArg(CallContext& c, int i)
+{
+    auto* editor = widgetOf<rtf::NoteEditor>(c.arg(i), QStringLiteral("Editor"));
+    if (!editor)
+        throw RunError(QStringLiteral("The editor is nil"));
+    return *editor;
+}
+
+template <class E>
+std::function<void(TReminder&, const Value&)> enumSetter(void (TReminder::*set)(E), int last, const char* type)
+{
+    return [set, last, type](TReminder& r, const Value& v) {
+        const int64_t n = v.toInt();
+        if (n < 0 || n > last)
+            throw RunError(QStringLiteral("%1 is not a value of %2").arg(n).arg(QLatin1String(type)));
+        (r.*set)(static_cast<E>(n));
+    };
+}
+
+void bindTags(script::NamespaceInfo* ns)
+{
+    ClassBinder<TTag>(QStringLiteral("TTag"), QStringLiteral("TCollectionItem"), ns)
+        .text(QStringLiteral("TagName"), &TTag::TagName)
+        .text(QStringLiteral("NoteId"), &TTag::NoteId)
+        .text(QStringLiteral("DefaultValue"), &TTag::DefaultValue)
+        .text(QStringLiteral("Value"), &TTag::Value);
+
+    ClassBinder<TLink>(QStringLiteral("TLink"), QStringLiteral("TCollectionItem"), ns)
+        .text(QStringLiteral("ParentId"), &TLink::ParentId)
+        .text(QStringLiteral("ChildId"), &TLink::ChildId)
+        .text(QStringLiteral("Comment"), &TLink::Comment);
+
+    ClassBinder<TTagCollection>(QStringLiteral("TTagCollection"), QStringLiteral("TCollection"), ns)
+        .byName(QStringLiteral("TagExists"), {Str, Bool},
+                [](TTagCollection& t, CallContext& c) { return Value(t.TagExists(str(c, 0))); })
+        .method(QStringLiteral("function GetTag(TagName: string): TTag;"),
+                [](TTagCollection& t, CallContext& c) { return wrap(t.GetTag(str(c, 0))); })
+        .method(QStringLiteral("procedure Assign(Source: TTagCollection);"),
+                [](TTagCollection& t, CallContext& c) {
+                    t.Assign(need<TTagCollection>(c.arg(0), QStringLiteral("Source")));
+                    return Value();
+                })
+        .text(QStringLiteral("ID"), &TTagCollection::ID);
+
+    ClassBinder<TLinkCollection>(QStringLiteral("TLinkCollection"), QStringLiteral("TCollection"), ns);
+}
+
+void bindNote(script::NamespaceInfo* ns)
+{
+    ClassBinder<TNote>(QStringLiteral("TNote"), QStringLiteral("TCollectionItem"), ns)
+        .classMethod(QStringLiteral("constructor Create(Collection: TCollection);"),
+                     [](CallContext& c) {
+                         auto& notes = need<TNoteCollection>(c.arg(0), QStringLiteral("Collection"));
+                         // A fresh identifier at once: a note without one would be its own child in the tree.
+                         TNote* note = notes.Add();
+                         note->ID = GetGUID();
+                         note->TagCollection.ID = note->ID;
+                         return wrap(note);
+                     })
+        .destructor()
+        .classMethod(QStringLiteral("procedure Save(XMLNode: IXMLNode);"), refuseXmlNode)
+        .byName(QStringLiteral("ChangeParent"), {Str, None},
+                [](TNote& n, CallContext& c) {
+                    n.ChangeParent(str(c, 0));
+                    return Value();
+                })
+        .property(QStringLiteral("TagCollection"), QStringLiteral("TTagCollection"),
+                  [](TNote& n) { return wrap(&n.TagCollection); })
+        .property(QStringLiteral("LinkCollection"), QStringLiteral("TLinkCollection"),
+                  [](TNote& n) { return wrap(&n.LinkCollection); })
+        .text(QStringLiteral("ID"), &TNote::ID, false)
+        .text(QStringLiteral("ParentID"), &TNote::ParentID, false)
+        .flag(QStringLiteral("Locked"), &TNote::Locked)
+        .text(QStringLiteral("PasswordHash"), &TNote::PasswordHash)
+        .text(QStringLiteral("Caption"), &TNote::Caption)
+        .date(QStringLiteral("CreationTime"), &TNote::CreationTime);
+
+    ClassBinder<TNoteCollection>(QStringLiteral("TNoteCollection"), QStringLiteral("TCollection"), ns)
+        .text(QStringLiteral("CollectionDir"), &TNoteCollection::CollectionDir);
+}
+
+void bindNoteBook(script::NamespaceInfo* ns)
+{
+    using B = TNoteBook;
+    ClassBinder<B>(QStringLiteral("TNoteBook"), QStringLiteral("TObject"), ns)
+        .classMethod(QStringLiteral("constructor Create;"),
+                     [](CallContext&) { return wrap(ScriptObjects::adopt(std::make_unique<TNoteBook>())); })
+        .destructor()
+        .byName(QStringLiteral("Load"), {Bool, None},
+                [](B& b, CallContext& c) {
+                    b.Load(c.arg(0).toBool());
+                    return Value();
+                })
+        .byName(QStringLiteral("Save"), {Bool, None},
+                [](B& b, CallContext& c) {
+                    b.Save(c.arg(0).toBool());
+                    return Value();
+                })
+        .byName(QStringLiteral("NewNotebook"), {Str, None},
+                [](B& b, CallContext& c) {
+                    b.NewNotebook(str(c, 0));
+                    return Value();
+                })
+        .byName(QStringLiteral("Close"), {None},
+                [](B& b, CallContext&) {
+                    b.Close();
+                    return Value();
+                })
+        .byName(QStringLiteral("Compress"), {None},
+                [](B& b, CallContext&) {
+                    b.Compress();
+                    return Value();
+                })
+        .byName(QStringLiteral("Decompress"), {None},
+                [](B& b, CallContext&) {
+                    b.Decompress();
+                    return Value();
+                })
+        .byName(QStringLiteral("DeleteNote"), {Str, None},
+                [](B& b, CallContext& c) {
+                    b.DeleteNote(str(c, 0));
+                    return Value();
+                })
+        .byName(QStringLiteral("EncryptNote"), {Str, Str, None},
+                [](B& b, CallContext& c) {
+                    b.EncryptNote(str(c, 0), str(c, 1));
+                    return Value();
+                })
+        .byName(QStringLiteral("DecryptNote"), {Str, Str, None},
+                [](B& b, CallContext& c) {
+                    b.DecryptNote(str(c, 0), str(c, 1));
+                    return Value();
+                })
+        .method(QStringLiteral("function Add(Caption, ParentID: string): TNote;"),
+                [](B& b, CallContext& c) { return wrap(b.Add(str(c, 0), str(c, 1))); })
+        .byName(QStringLiteral("Find"), {Str, Int}, [](B& b, CallContext& c) { return Value(b.Find(str(c, 0))); })
+        .byName(QStringLiteral("FindCaption"), {Str, Int},
+                [](B& b, CallContext& c) { return Value(b.FindCaption(str(c, 0))); })
+        .method(QStringLiteral("function GetNode(NoteID: string): TTreeNode;"),
+                [](B& b, CallContext& c) { return wrapTreeNode(b.Tree, b.GetNode(str(c, 0))); })
+        .method(QStringLiteral("function GetNote(Node: TTreeNode): string;"),
+                [](B& b, CallContext& c) { return Value(b.GetNote(treeItemOf(c.arg(0), QStringLiteral("Node")))); })
+        .byName(QStringLiteral("GoToNote"), {Str, Bool},
+                [](B& b, CallContext& c) { return Value(b.GoToNote(str(c, 0))); })
+        .byName(QStringLiteral("GetNoteName"), {Str, Str},
+                [](B& b, CallContext& c) { return Value(b.GetNoteName(str(c, 0))); })
+        .byName(QStringLiteral("GetFilePath"), {Str, Str},
+                [](B& b, CallContext& c) { return Value(b.GetFilePath(str(c, 0))); })
+        .method(QStringLiteral("function GetNoteByID(NoteID: string): TNote;"),
+                [](B& b, CallContext& c) { return wrap(b.GetNoteByID(str(c, 0))); })
+        .byName(QStringLiteral("IsPasswordCorrect"), {Str, Str, Bool},
+                [](B& b, CallContext& c) { return Value(b.IsPasswordCorrect(str(c, 0), str(c, 1))); })
+        .byName(QStringLiteral("DecryptFile"), {Str, Str, Bool},
+                [](B& b, CallContext& c) { return Value(b.DecryptFile(str(c, 0), str(c, 1))); })
+        .byName(QStringLiteral("EncryptFile"), {Str, Str, Bool},
+                [](B& b, CallContext& c) { return Value(b.EncryptFile(str(c, 0), str(c, 1))); })
+        .method(QStringLiteral("procedure LoadDecrypted(FileName, Password: string; Editor: TRichViewEdit);"),
+                [](B& b, CallContext& c) {
+                    rtf::NoteEditor& editor = editorArg(c, 2);
+                    QString error;
+                    if (!editor.loadRtf(b.LoadDecrypted(str(c, 0), str(c, 1)), &error))
+                        throw RunError(error);
+                    return Value();
+                })
+        .method(QStringLiteral("procedure SaveEncrypted(FileName, Password: string; Editor: TRichViewEdit);"),
+                [](B& b, CallContext& c) {
+                    rtf::NoteEditor& editor = editorArg(c, 2);
+                    b.SaveEncrypted(str(c, 0), str(c, 1), editor.saveRtf());
+                    return Value();
+                })
+        .property(QStringLiteral("FileName"), QStringLiteral("String"), [](B& b) { return Value(b.FileName()); },
+                  [](B& b, const Value& v) { b.setFileName(v.toString()); })
+        .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
+                  [](B& b) { return wrapWidget(b.Tree, QStringLiteral("TTreeView")); },
+                  [](B& b, const Value& v) { b.Tree = widgetOf<QTreeWidget>(v, QStringLiteral("Tree")); })
+        .flag(QStringLiteral("Locked"), &B::Locked)
+        .text(QStringLiteral("PasswordHash"), &B::PasswordHash)
+        .property(QStringLiteral("NoteCollection"), QStringLiteral("TNoteCollection"),
+                  [](B& b) { return wrap(b.NoteCollection()); })
+        .property(QStringLiteral("FoundNotesCollection"), QStringLiteral("TNoteCollection"),
+                  [](B& b) { return wrap(b.FoundNotesCollection()); },
+                  // The notebook keeps its own hit list: the given hits are copied into it.
+                  [](B& b, const Value& v) {
+                      b.setFoundNotesCollection(need<TNoteCollection>(v, QStringLiteral("FoundNotesCollection")));
+                  })
+        .property(QStringLiteral("HashManager"), QStringLiteral("THashManager"),
+                  [](B& b) { return wrap(b.HashManager); },
+                  [](B& b, const Value& v) { b.HashManager = maybe<THashManager>(v, QStringLiteral("HashManager")); })
+        .property(QStringLiteral("CryptManager"), QStringLiteral("TCipherManager"),
+                  [](B& b) { return wrap(b.CryptManager); });
+}
+
+void bindReminders(script::NamespaceInfo* ns)
+{
+    using R = TReminder;
+    ClassBinder<R>(QStringLiteral("TReminder"), QStringLiteral("TCollectionItem"), ns)
+        .classMethod(QStringLiteral("constructor Create(Collection: TCollection);"),
+                     [](CallContext& c) {
+                         auto& reminders = need<TReminderCollection>(c.arg(0), QStringLiteral("Collection"));
+                         return wrap(reminders.CreateReminder());
+                     })
+        .destructor()
+        .classMethod(QStringLiteral("procedure Save(XMLNode: IXMLNode);"), refuseXmlNode)
+        .byName(QStringLiteral("Run"), {None},
+                [](R& r, CallContext&) {
+                    r.Run();
+                    return Value();
+                })
+        .method(QStringLiteral("function Check(aDate: TDateTime): boolean;"),
+                [](R& r, CallContext& c) { return Value(r.Check(dateOf(c.arg(0)))); })
+        .byName(QStringLiteral("SetNextDate"), {None},
+                [](R& r, CallContext&) {
+                    r.SetNextDate();
+                    return Value();
+                })
+        .text(QStringLiteral("ID"), &R::ID)
+        .text(QStringLiteral("Caption"), &R::Caption)
+        .date(QStringLiteral("DateTime"), &R::DateTime)
+        .date(QStringLiteral("NextTime"), &R::NextTime)
+        .property(QStringLiteral("ReminderType"), QStringLiteral("TReminderType"),
+                  [](R& r) { return Value(static_cast<int>(r.ReminderType)); })
+        .property(QStringLiteral("Scenario"), QStringLiteral("TScenario"), [](R& r) { return scenarioValue(r.Scenario); },
+                  [](R& r, const Value& v) { r.SetScenario(scenarioOf(v)); })
+        .text(QStringLiteral("Text"), &R::Text)
+        .property(QStringLiteral("Email"), QStringLiteral("TEmail"), [](R& r) { return emailValue(r.Email); },
+                  [](R& r, const Value& v) { r.SetEmail(emailOf(v)); })
+        .text(QStringLiteral("EmailText"), &R::EmailText)
+        .text(QStringLiteral("SoundFile"), &R::SoundFile)
+        .text(QStringLiteral("ScriptText"), &R::ScriptText)
+        .property(QStringLiteral("ActionType"), QStringLiteral("TActionType"),
+                  [](R& r) { return Value(static_cast<int>(r.ActionType)); },
+                  enumSetter(&R::SetActionType, atCloseProgram, "TActionType"))
+        .text(QStringLiteral("ActionFile"), &R::ActionFile)
+        .property(QStringLiteral("Period"), QStringLiteral("TPeriod"), [](R& r) { return periodValue(r.Period); },
+                  [](R& r, const Value& v) { r.SetPeriod(periodOf(v)); })
+        .flag(QStringLiteral("Completed"), &R::Completed)
+        .property(QStringLiteral("StartAtMinutes"), QStringLiteral("Integer"),
+                  [](R& r) { return Value(static_cast<int>(r.StartAtMinutes)); })
+        .property(QStringLiteral("Color"), QStringLiteral("TColor"), [](R& r) { return Value(static_cast<int>(r.Color)); },
+                  [](R& r, const Value& v) { r.SetColor(v.toInt32()); });
+
+    using C = TReminderCollection;
+    ClassBinder<C>(QStringLiteral("TReminderCollection"), QStringLiteral("TCollection"), ns)
+        .classMethod(QStringLiteral("constructor Create;"),
+                     [](CallContext&) { return wrap(ScriptObjects::adopt(std::make_unique<TReminderCollection>())); })
+        .destructor()
+        .byName(QStringLiteral("Save"), {None},
+                [](C& r, CallContext&) {
+                    r.Save();
+                    return Value();
+                })
+        .byName(QStringLiteral("Load"), {None},
+                [](C& r, CallContext&) {
+                    r.Load();
+                    return Value();
+                })
+        .byName(QStringLiteral("UpdateTree"), {None},
+                [](C& r, CallContext&) {
+                    r.UpdateTree();
+                    return Value();
+                })
+        .method(QStringLiteral("procedure CheckReminders(Sender: TObject);"),
+                [](C& r, CallContext&) {
+                    r.CheckReminders();
+                    return Value();
+                })
+        .method(QStringLiteral("function ChekPeriodicalDate(ReminderID: string; aDate: TDateTime): boolean;"),
+                [](C& r, CallContext& c) { return Value(r.ChekPeriodicalDate(str(c, 0), dateOf(c.arg(1)))); })
+        .method(QStringLiteral("function GetNextPeriodicalDate(ReminderID: string; aDate: TDateTime):      TDateTime;"),
+                [](C& r, CallContext& c) {
+                    return dateValue(r.GetNextPeriodicalDate(str(c, 0), dateOf(c.arg(1))));
+                })
+        .method(QStringLiteral("function GetById(ID: string): TReminder;"),
+                [](C& r, CallContext& c) { return wrap(r.GetById(str(c, 0))); })
+        .property(QStringLiteral("FileName"), QStringLiteral("String"), [](C& r) { return Value(r.FileName()); },
+                  [](C& r, const Value& v) { r.SetFileName(v.toString()); })
+        .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
+                  [](C& r) { return wrapWidget(r.Tree(), QStringLiteral("TTreeView")); },
+                  [](C& r, const Value& v) { r.SetTree(widgetOf<QTreeWidget>(v, QStringLiteral("Tree"))); });
+}
+
+void bindLog(script::NamespaceInfo* ns)
+{
+    ClassBinder<TLog>(QStringLiteral("TLog"), QStringLiteral("TStringList"), ns)
+        .classMethod(QStringLiteral("constructor Create;"),
+                     [](CallContext&) { return wrap(ScriptObjects::adopt(std::make_unique<TLog>())); })
+        .destructor()
+        .byName(QStringLiteral("Save"), {None},
+                [](TLog& l, CallContext&) {
+                    l.Save();
+                    return Value();
+                })
+        .byName(QStringLiteral("WriteLog"), {Str, None},
+                [](TLog& l, CallContext& c) {
+                    l.WriteLog(str(c, 0));
+                    return Value();
+                })
+        .text(QStringLiteral("FileName"), &TLog::FileName);
+}
+
+Value dateRoutine(CallContext& c, bool (*op)(const QDateTime&, const QDateTime&))
+{
+    return Value(op(dateOf(c.arg(0)), dateOf(c.arg(1))));
+}
+
+void bindRoutines(script::NamespaceInfo* ns)
+{
+    auto& reg = script::Registry::instance();
+    reg.registerStdRoutineEx(QStringLiteral("TruncExt"), [](CallContext& c) { return Value(TruncExt(str(c, 0))); }, 1,
+                             {Str, Str}, ns);
+    reg.registerStdRoutineEx(QStringLiteral("GetGUID"), [](CallContext&) { return Value(GetGUID()); }, 0, {Str}, ns);
+    reg.registerStdRoutineEx(QStringLiteral("GetTempFileName"), [](CallContext&) { return Value(GetTempFileName()); },
+                             0, {Str}, ns);
+    // The size travels as a 64-bit number, so files of 2 GiB and more report their true size.
+    reg.registerStdRoutine(QStringLiteral("GetFileSize"),
+                           [](CallContext& c) { return Value(static_cast<int64_t>(GetFileSize(c.arg(0).toString()))); },
+                           1, ns);
+    reg.registerStdRoutineEx(QStringLiteral("DeleteFolder"),
+                             [](CallContext& c) {
+                                 DeleteFolder(str(c, 0));
+                                 return Value();
+                             },
+                             1, {Str, None}, ns);
+    reg.registerStdRoutineEx(QStringLiteral("LevelUp"), [](CallContext& c) { return Value(LevelUp(str(c, 0))); }, 1,
+                             {Str, Str}, ns);
+    reg.registerRoutine(QStringLiteral("function NextHoliday(aDate: TDateTime): TDateTime;"),
+                        [](CallContext& c) { return dateValue(NextHoliday(dateOf(c.arg(0)))); }, ns);
+    reg.registerStdRoutineEx(QStringLiteral("EncryptString"),
+                             [](CallContext& c) { return Value(EncryptString(str(c, 0))); }, 1, {Str, Str}, ns);
+    reg.registerStdRoutineEx(QStringLiteral("DecryptString"),
+                             [](CallContext& c) { return Value(DecryptString(str(c, 0))); }, 1, {Str, Str}, ns);
+    reg.registerRoutine(QStringLiteral("function DateTimeEqual(D1, D2: TDateTime): boolean;"),
+                        [](CallContext& c) { return dateRoutine(c, DateTimeEqual); }, ns);
+    reg.registerRoutine(QStringLiteral("function DateEqual(D1, D2: TDateTime): boolean;"),
+                        [](CallContext& c) { return dateRoutine(c, DateEqual); }, ns);
+    reg.registerRoutine(QStringLiteral("function TimeEqual(D1, D2: TDateTime): boolean;"),
+                        [](CallContext& c) { return dateRoutine(c, TimeEqual); }, ns);
+}
+
+} // namespace
+
+void registerObjectsBindings()
+{
+    auto& reg = script::Registry::instance();
+    script::NamespaceInfo* ns = reg.registerNamespace(QStringLiteral("uObjects"));
+
+    reg.registerEnum(QStringLiteral("TDataType"), {QStringLiteral("dtString"), QStringLiteral("dtText"),
+                                                   QStringLiteral("dtImage"), QStringLiteral("dtCustom"),
+                                                   QStringLiteral("dtLink")});
+    reg.registerEnum(QStringLiteral("TReminderType"), {QStringLiteral("rtPeriodical"), QStringLiteral("rtOnce"),
+                                                       QStringLiteral("rtStartIn"), QStringLiteral("rtHoliday"),
+                                                       QStringLiteral("rtBirthday")});
+    reg.registerEnum(QStringLiteral("TActionType"), {QStringLiteral("atStartProgram"), QStringLiteral("atPrint"),
+                                                     QStringLiteral("atShutdownSystem"), QStringLiteral("atCloseProgram")});
+
+    bindTags(ns);
+    bindNote(ns);
+    bindNoteBook(ns);
+    bindReminders(ns);
+    bindLog(ns);
+    bindRoutines(ns);
+
+    reg.registerVariable(QStringLiteral("UserFolder"), QStringLiteral("STRING"), [] { return Value(UserFolder); },
+                         [](const Value& v) { UserFolder = v.toString(); }, ns);
+    refreshStringKeyConstant();
+}
+
+void refreshStringKeyConstant()
+{
+    auto& reg = script::Registry::instance();
+    // The key text lives in the settings; the constant follows it.
+    reg.registerConstant(QStringLiteral("GUID_1"), Value(stringKey()), reg.registerNamespace(QStringLiteral("uObjects")));
+}
+
+} // namespace scripting

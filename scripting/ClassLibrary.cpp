@@ -1,0 +1,232 @@
+// The class library's part that scripts reach: collections, string lists, widgets and controls.
+#include "scripting/ClassLibrary.h"
+
+#include "core/notebook/TNode.h"
+#include "scripting/ClassBinder.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+#include <stdexcept>
+
+namespace scripting {
+
+using script::RunError;
+
+namespace {
+// The note a node of a notebook tree shows, or the text of another tree's node data.
+QString keyOf(const QTreeWidgetItem* item)
+{
+    return HasNodeData(item) ? NodeData(item).ID : item->data(0, Qt::UserRole).toString();
+}
+} // namespace
+
+TreeNodeRef::TreeNodeRef(QTreeWidget* tree, QTreeWidgetItem* item)
+    : m_tree(tree), m_item(item), m_text(item->text(0)), m_key(keyOf(item))
+{
+}
+
+TreeNodeRef::~TreeNodeRef() = default;
+
+QTreeWidgetItem* TreeNodeRef::item() const
+{
+    if (!m_tree || !m_item)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(m_tree.data()); *it; ++it) {
+        if (*it == m_item)
+            return m_item->text(0) == m_text && keyOf(m_item) == m_key ? m_item : nullptr;
+    }
+    return nullptr;
+}
+
+Value wrapTreeNode(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    if (!tree || !item)
+        return Value::null();
+    return wrap(ScriptObjects::adopt(std::make_unique<TreeNodeRef>(tree, item)));
+}
+
+QTreeWidgetItem* treeItemOf(const Value& v, const QString& what)
+{
+    TreeNodeRef* node = maybe<TreeNodeRef>(v, what);
+    if (!node)
+        return nullptr;
+    QTreeWidgetItem* item = node->item();
+    if (!item)
+        throw RunError(QStringLiteral("Access to a freed object (%1)").arg(what));
+    return item;
+}
+
+void registerClassLibrary()
+{
+    using script::ClassInfo;
+    auto& reg = script::Registry::instance();
+
+    auto* coll = const_cast<ClassInfo*>(reg.findClass(QStringLiteral("TCollection")));
+    reg.registerMethod(coll, QStringLiteral("function TCollection_GetCount(Self:TCollection):Integer;"),
+                       [](CallContext& c) { return Value(self<core::Collection>(c).Count()); }, true);
+    reg.registerMethod(coll,
+                       QStringLiteral("function TCollection_GetItems(Self:TCollection;Index: Integer):TCollectionItem;"),
+                       [](CallContext& c) { return wrap(self<core::Collection>(c).Items(c.arg(0).toInt32())); }, true);
+    reg.registerProperty(coll, QStringLiteral("property Count:Integer read TCollection_GetCount;"));
+    reg.registerProperty(coll, QStringLiteral("property Items[Index: Integer]:TCollectionItem read TCollection_GetItems;"));
+    reg.registerMethod(coll, QStringLiteral("procedure Delete(Index: Integer);"), [](CallContext& c) {
+        self<core::Collection>(c).Delete(c.arg(0).toInt32());
+        return Value();
+    });
+
+    auto* item = const_cast<ClassInfo*>(reg.findClass(QStringLiteral("TCollectionItem")));
+    reg.registerMethod(item, QStringLiteral("function TCollectionItem_GetIndex(Self:TCollectionItem):Integer;"),
+                       [](CallContext& c) { return Value(self<core::CollectionItem>(c).index()); }, true);
+    reg.registerMethod(item,
+                       QStringLiteral("function TCollectionItem_GetCollection(Self:TCollectionItem):TCollection;"),
+                       [](CallContext& c) { return wrap(self<core::CollectionItem>(c).collection()); }, true);
+    reg.registerProperty(item, QStringLiteral("property Index:Integer read TCollectionItem_GetIndex;"));
+    reg.registerProperty(item, QStringLiteral("property Collection:TCollection read TCollectionItem_GetCollection;"));
+
+    auto* list = const_cast<ClassInfo*>(reg.findClass(QStringLiteral("TStringList")));
+    reg.registerMethod(list, QStringLiteral("constructor Create;"), [](CallContext&) {
+        return wrap(ScriptObjects::adopt(std::make_unique<core::StringList>()));
+    });
+    reg.registerMethod(list, QStringLiteral("destructor Destroy;"), destroyObject);
+    reg.registerMethod(list, QStringLiteral("function Add(const S: string): Integer;"),
+                       [](CallContext& c) { return Value(self<core::StringList>(c).Add(c.arg(0).toString())); });
+    reg.registerMethod(list, QStringLiteral("procedure Delete(Index: Integer);"), [](CallContext& c) {
+        self<core::StringList>(c).Delete(c.arg(0).toInt32());
+        return Value();
+    });
+    reg.registerMethod(list, QStringLiteral("procedure Clear;"), [](CallContext& c) {
+        self<core::StringList>(c).Clear();
+        return Value();
+    });
+    reg.registerMethod(list, QStringLiteral("function IndexOf(const S: string): Integer;"), [](CallContext& c) {
+        return Value(static_cast<int>(self<core::StringList>(c).lines().indexOf(c.arg(0).toString())));
+    });
+    reg.registerMethod(list, QStringLiteral("function TStringList_GetCount(Self:TStringList):Integer;"),
+                       [](CallContext& c) { return Value(self<core::StringList>(c).Count()); }, true);
+    reg.registerMethod(list, QStringLiteral("function TStringList_GetStrings(Self:TStringList;Index: Integer):String;"),
+                       [](CallContext& c) {
+                           core::StringList& l = self<core::StringList>(c);
+                           const int i = c.arg(0).toInt32();
+                           if (i < 0 || i >= l.Count())
+                               throw RunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                           return Value(l.Strings(i));
+                       }, true);
+    reg.registerMethod(list,
+                       QStringLiteral("procedure TStringList_PutStrings(Self:TStringList;Index: Integer;const Value: String);"),
+                       [](CallContext& c) {
+                           core::StringList& l = self<core::StringList>(c);
+                           const int i = c.arg(0).toInt32();
+                           if (i < 0 || i >= l.Count())
+                               throw RunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                           l.setStrings(i, c.arg(1).toString());
+                           return Value();
+                       }, true);
+    reg.registerMethod(list, QStringLiteral("function TStringList_GetText(Self:TStringList):String;"),
+                       [](CallContext& c) { return Value(self<core::StringList>(c).Text()); }, true);
+    reg.registerMethod(list, QStringLiteral("procedure TStringList_PutText(Self:TStringList;const Value: String);"),
+                       [](CallContext& c) {
+                           self<core::StringList>(c).setText(c.arg(0).toString());
+                           return Value();
+                       }, true);
+    reg.registerProperty(list, QStringLiteral("property Count:Integer read TStringList_GetCount;"));
+    reg.registerProperty(list, QStringLiteral("property Strings[Index: Integer]:String read TStringList_GetStrings "
+                                              "write TStringList_PutStrings;"));
+    reg.registerProperty(list, QStringLiteral("property Text:String read TStringList_GetText write TStringList_PutText;"));
+
+    // The widget types the model's operations name. The program's own widgets reach scripts
+    // as these; they have no members of their own here.
+    for (const char* name : {"TControl", "TRichViewEdit", "TVirtualStringTree", "TImageList"})
+        reg.registerClass(QLatin1String(name), QStringLiteral("TObject"));
+    ClassBinder<TreeNodeRef>(QStringLiteral("TTreeNode"), QStringLiteral("TObject"), nullptr)
+        .property(QStringLiteral("Text"), QStringLiteral("String"), [](TreeNodeRef& n) {
+            QTreeWidgetItem* item = n.item();
+            if (!item)
+                throw RunError(QStringLiteral("Access to a freed object (TTreeNode)"));
+            return Value(item->text(0));
+        });
+}
+
+namespace {
+
+struct Control {
+    const char* name;
+    std::function<QWidget*()> make;
+};
+
+const std::vector<Control>& controls()
+{
+    static const std::vector<Control> all = {
+        {"TLabel", [] { return new QLabel; }},
+        {"TButton", [] { return new QPushButton; }},
+        {"TEdit", [] { return new QLineEdit; }},
+        {"TMemo", [] { return new QPlainTextEdit; }},
+        {"TCheckBox", [] { return new QCheckBox; }},
+        {"TRadioButton", [] { return new QRadioButton; }},
+        {"TListBox", [] { return new QListWidget; }},
+        {"TComboBox", [] { return new QComboBox; }},
+        {"TGroupBox", [] { return new QGroupBox; }},
+        {"TRadioGroup", [] { return new QGroupBox; }},
+        {"TPanel", [] { return new QFrame; }},
+        {"TListView", [] { return new QListWidget; }},
+        {"TTreeView", [] { return new QTreeWidget; }},
+        {"TRichEdit", [] { return new QTextEdit; }},
+        {"TToolBar", [] { return new QToolBar; }},
+        {"TDateTimePicker", [] { return new QDateTimeEdit; }},
+        {"TMonthCalendar", [] { return new QCalendarWidget; }},
+        {"TPageControl", [] { return new QTabWidget; }},
+        {"TStatusBar", [] { return new QStatusBar; }},
+        {"TProgressBar", [] { return new QProgressBar; }},
+        {"TTrackBar", [] { return new QSlider; }},
+    };
+    return all;
+}
+
+} // namespace
+
+const QStringList& controlClassNames()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const Control& c : controls())
+            n << QLatin1String(c.name);
+        return n;
+    }();
+    return names;
+}
+
+void registerControlClasses()
+{
+    auto& reg = script::Registry::instance();
+    for (const Control& control : controls()) {
+        const QString name = QLatin1String(control.name);
+        script::ClassInfo* cls = reg.registerClass(name, QStringLiteral("TControl"));
+        // The control belongs to the run whatever owner is given: no script widget outlives its script.
+        reg.registerMethod(cls, QStringLiteral("constructor Create(AOwner: TObject = nil);"),
+                           [make = control.make, name](CallContext&) {
+                               return wrap(ScriptObjects::adopt(std::make_unique<WidgetRef>(make(), name, true)));
+                           });
+        reg.registerMethod(cls, QStringLiteral("destructor Destroy;"), destroyObject);
+    }
+}
+
+} // namespace scripting

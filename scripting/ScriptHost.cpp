@@ -1,0 +1,174 @@
+// The main window's scripter: its languages, the objects scripts see, and running script files.
+#include "scripting/ScriptHost.h"
+
+#include "core/CodePage.h"
+#include "core/DateText.h"
+#include "core/Error.h"
+#include "scripting/Bindings.h"
+#include "scripting/ClassLibrary.h"
+#include "scripting/ScriptValues.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace scripting {
+
+ScriptHost::ScriptHost() = default;
+
+ScriptHost::~ScriptHost()
+{
+    delete m_stopWindow.data();
+}
+
+void ScriptHost::setUp(const Objects& objects)
+{
+    registerBindings();
+    auto& reg = script::Registry::instance();
+
+    m_scripter.registerLanguage(QStringLiteral("paxPascal"), QStringLiteral("pp"));
+    m_scripter.registerLanguage(QStringLiteral("paxBasic"), QStringLiteral("pb"));
+    m_scripter.registerLanguage(QStringLiteral("paxC"), QStringLiteral("pc"));
+    m_scripter.registerLanguage(QStringLiteral("paxJavaScript"), QStringLiteral("js"));
+
+    registerControlClasses();
+
+    auto object = [this](const char* name, const char* type, const std::function<script::Value()>& get) {
+        m_scripter.registerObject(QLatin1String(name), QLatin1String(type), [get] {
+            return get ? get() : script::Value::null();
+        });
+    };
+    object("Log", "TLog", objects.log);
+    object("NoteBook", "TNoteBook", objects.noteBook);
+    object("Recycle", "TNoteBook", objects.recycle);
+    object("ReminderCollection", "TReminderCollection", objects.reminderCollection);
+    object("PM", "TSFProjectManager", objects.pm);
+
+    // Ends the running script at once, quietly, as the Stop button does.
+    reg.registerRoutine(QStringLiteral("procedure TerminateScript;"), [](script::CallContext& c) {
+        if (c.scripter)
+            c.scripter->terminate();
+        return script::Value();
+    });
+
+    object("Editor", "TRichViewEdit", objects.editor);
+    object("Tree", "TTreeView", objects.tree);
+
+    m_scripter.setDateTimeText([](const QDateTime& dt) { return core::dateTimeToText(dt); },
+                               [](const QString& text) { return core::textToDateTime(text).value_or(QDateTime()); });
+    m_scripter.setStepHook([this] { stepHook(); });
+}
+
+void ScriptHost::setErrorSink(std::function<void(const script::ScriptError&)> sink)
+{
+    m_scripter.setErrorSink(std::move(sink));
+}
+
+bool ScriptHost::runText(const QString& moduleName, const QString& languageName, const QString& text)
+{
+    // Objects a script made live as long as its run, also when it fails.
+    struct RunEnd {
+        ScriptHost& host;
+        ~RunEnd()
+        {
+            delete host.m_stopWindow.data();
+            ScriptObjects::clear();
+        }
+    } end{*this};
+    refreshStringKeyConstant();
+    m_scripter.reset();
+    m_scripter.addModule(moduleName, languageName);
+    m_scripter.addCode(moduleName, text);
+    m_runTime.start();
+    return m_scripter.run();
+}
+
+bool ScriptHost::runScriptFile(const QString& fileName, const QString& languageName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw core::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    QString text = core::decodeFileText(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString joined;
+    for (const QString& line : lines)
+        joined += line + QLatin1String("\r\n");
+    return runText(QStringLiteral("MainScript"), languageName, joined);
+}
+
+void ScriptHost::stepHook()
+{
+    if (m_stopDelay < 0 || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (!m_stopWindow) {
+        if (m_runTime.elapsed() < m_stopDelay)
+            return;
+        auto* window = new QProgressDialog(QStringLiteral("Script running..."), QStringLiteral("Stop"), 0, 0);
+        window->setObjectName(QStringLiteral("ScriptRunning"));
+        window->setWindowTitle(QStringLiteral("PAXScript"));
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setMinimumDuration(0);
+        QObject::connect(window, &QProgressDialog::canceled, window, [this] { m_scripter.terminate(); });
+        m_stopWindow = window;
+        window->show();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (m_stopWindow && m_stopWindow->wasCanceled())
+        m_scripter.terminate();
+}
+
+QStringList ScriptHost::scriptFilters()
+{
+    return {QStringLiteral("All scripts (*.pax *.pp *.pc *.pb *.js)"), QStringLiteral("paxPascal (*.pp)"),
+            QStringLiteral("paxC (*.pc)"), QStringLiteral("paxBasic (*.pb)"), QStringLiteral("JavaScript (*.js)")};
+}
+
+QString ScriptHost::scriptFilter()
+{
+    return scriptFilters().join(QStringLiteral(";;"));
+}
+
+ScriptChoice ScriptHost::choose(int filterIndex, const QString& fileName)
+{
+    static const char* const byFilter[] = {"paxPascal", "paxC", "paxBasic", "paxJavaScript"};
+    ScriptChoice choice;
+    if (filterIndex >= 2 && filterIndex <= 5) {
+        choice.kind = ScriptChoice::File;
+        choice.language = QLatin1String(byFilter[filterIndex - 2]);
+        return choice;
+    }
+    if (filterIndex != 1)
+        return choice;
+    const QString suffix = QFileInfo(fileName).suffix().toUpper();
+    if (QFileInfo(fileName).fileName().lastIndexOf(QLatin1Char('.')) < 0)
+        return choice;
+    if (suffix == QLatin1String("PAX")) {
+        choice.kind = ScriptChoice::Project;
+    } else if (suffix == QLatin1String("PP")) {
+        choice = {ScriptChoice::File, QStringLiteral("paxPascal")};
+    } else if (suffix == QLatin1String("PC")) {
+        choice = {ScriptChoice::File, QStringLiteral("paxC")};
+    } else if (suffix == QLatin1String("PB")) {
+        choice = {ScriptChoice::File, QStringLiteral("paxBasic")};
+    } else if (suffix == QLatin1String("JS")) {
+        choice = {ScriptChoice::File, QStringLiteral("paxJavaScript")};
+    }
+    return choice;
+}
+
+QString ScriptHost::errorText(const script::ScriptError& error)
+{
+    return QStringLiteral("%1\nModule: %2\nLine %3: %4")
+        .arg(error.description, error.module)
+        .arg(error.line)
+        .arg(error.lineText.trimmed());
+}
+
+} // namespace scripting

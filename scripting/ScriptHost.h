@@ -1,0 +1,72 @@
+// The main window's scripter: its languages, the objects scripts see, and running script files.
+#pragma once
+
+#include "platform/script/Scripter.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include <QProgressDialog>
+
+namespace scripting {
+
+// What the Run Script dialog's choice leads to.
+struct ScriptChoice {
+    enum Kind { Nothing, Project, File };
+    Kind kind = Nothing;
+    QString language; // for File: "paxPascal", "paxC", "paxBasic" or "paxJavaScript"
+};
+
+class ScriptHost {
+public:
+    // Where each object scripts see comes from; each is read when a script uses it.
+    struct Objects {
+        std::function<script::Value()> log, noteBook, recycle, reminderCollection, pm, editor, tree;
+    };
+
+    ScriptHost();
+    ~ScriptHost();
+    ScriptHost(const ScriptHost&) = delete;
+    ScriptHost& operator=(const ScriptHost&) = delete;
+
+    // The start-up set-up: the process-wide bindings (once), the four languages, the control
+    // classes, the objects "Log", "NoteBook", "Recycle", "ReminderCollection", "PM", the routine
+    // TerminateScript, then "Editor" and "Tree".
+    void setUp(const Objects& objects);
+
+    script::Scripter& scripter() { return m_scripter; }
+
+    // Runs a text as one module on the scripter (reset first). Compile and run errors go to the
+    // error sink and give false. An unknown language throws script::EngineError.
+    bool runText(const QString& moduleName, const QString& languageName, const QString& text);
+    // Runs a script file as the module "MainScript". A file that cannot be read throws core::Error.
+    bool runScriptFile(const QString& fileName, const QString& languageName);
+
+    // Compile and run errors of scripts (the main window shows them in a "PAXScript" box).
+    void setErrorSink(std::function<void(const script::ScriptError&)> sink);
+    // A script still running after this many milliseconds shows a "Script running" window with a
+    // Stop button (negative: never). The window lets the program repaint while the script runs.
+    void setStopWindowDelay(int ms) { m_stopDelay = ms; }
+    // The Stop window of the running script, while it is shown.
+    QProgressDialog* stopWindow() const { return m_stopWindow.data(); }
+
+    // The Run Script dialog: its filter, and what a chosen file and filter (1..5) lead to.
+    static QString scriptFilter();
+    static QStringList scriptFilters();
+    static ScriptChoice choose(int filterIndex, const QString& fileName);
+    // The text of a script error as the "PAXScript" box shows it.
+    static QString errorText(const script::ScriptError& error);
+
+private:
+    void stepHook();
+
+    script::Scripter m_scripter;
+    int m_stopDelay = 1000;
+    QElapsedTimer m_runTime;
+    QPointer<QProgressDialog> m_stopWindow;
+};
+
+} // namespace scripting

@@ -1,0 +1,112 @@
+// The main window's start-up hands scripts its objects, and Run Script runs the chosen file.
+#include "app/Main.h"
+#include "app/NoteEditor.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+namespace {
+
+class StartupScripts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::setProgramFolder(m_dir.path());
+        core::startCore();
+        frm = std::make_unique<TfrmMain>();
+        frm->askUncleanExit = [] { return true; };
+        frm->FormCreate({});
+        ASSERT_TRUE(frm->PaxScripter);
+        frm->PaxScripter->setErrorSink([this](const script::ScriptError& e) { errors.push_back(e); });
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        core::finishCore();
+        CloseWithoutSaving = false;
+    }
+    // Runs Run Script as if the user picked 'file' under the filter 'filter' (1..5).
+    void runScript(const QString& file, int filter)
+    {
+        frm->askScriptFile = [=](QString& fileName, int& filterIndex) {
+            fileName = file;
+            filterIndex = filter;
+            return true;
+        };
+        frm->RunScript1Click();
+    }
+    QStringList loggedSince(int from) const
+    {
+        QStringList out;
+        for (int i = from; i < Log->Count(); ++i)
+            out << Log->Strings(i).mid(Log->Strings(i).indexOf(QLatin1String("\t ")) + 2);
+        return out;
+    }
+
+    testing_support::TempDir m_dir;
+    std::unique_ptr<TfrmMain> frm;
+    std::vector<script::ScriptError> errors;
+};
+
+TEST_F(StartupScripts, ScriptsSeeTheWindowsObjectsByTheirNames)
+{
+    const QString file = m_dir.file(QStringLiteral("Scripts/names.js"));
+    testing_support::writeFile(file, "Log.WriteLog(NoteBook.ClassName() + \" \" + Recycle.ClassName() + \" \" +\n"
+                                     "  ReminderCollection.ClassName() + \" \" + PM.ClassName() + \" \" + Editor.ClassName() + \" \" +\n"
+                                     "  Tree.ClassName() + \" \" + NoteBook.FileName + \" \" + (UserFolder == \"" +
+                                         m_dir.file(QStringLiteral("Notes")).toUtf8() + "\"));\n");
+    const int from = Log->Count();
+    runScript(file, 1);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
+    EXPECT_EQ(loggedSince(from),
+              QStringList{QStringLiteral("TNoteBook TNoteBook TReminderCollection TSFProjectManager TRichViewEdit "
+                                         "TTreeView %1 true")
+                              .arg(frm->NoteBook->FileName())});
+}
+
+TEST_F(StartupScripts, RunScriptGoesByTheFilterAndMakesTheScriptsFolder)
+{
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("Scripts"))));
+    frm->askScriptFile = [](QString&, int&) { return false; };
+    frm->RunScript1Click();
+    EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("Scripts"))).isDir());
+
+    // Pascal text in a file named .js: run as Pascal under its own filter, a compile error under "All scripts".
+    const QString pascal = m_dir.file(QStringLiteral("Scripts/pascal.js"));
+    testing_support::writeFile(pascal, "begin Log.WriteLog('pp via filter'); end.");
+    const int from = Log->Count();
+    runScript(pascal, 2);
+    EXPECT_EQ(loggedSince(from), QStringList{QStringLiteral("pp via filter")});
+    EXPECT_TRUE(errors.empty());
+    runScript(pascal, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].module, QStringLiteral("MainScript"));
+    EXPECT_EQ(errors[0].line, 1);
+
+    const QString text = m_dir.file(QStringLiteral("Scripts/notes.txt"));
+    testing_support::writeFile(text, "Log.WriteLog(\"no\");");
+    runScript(text, 1);
+    EXPECT_EQ(loggedSince(from), QStringList{QStringLiteral("pp via filter")});
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(StartupScripts, TheNoteInTheEditorIsWrittenBeforeTheScriptReadsIt)
+{
+    ASSERT_TRUE(frm->addNoteUnderRoot(QStringLiteral("Seen")));
+    const QString id = frm->selectedNoteId();
+    ASSERT_FALSE(id.isEmpty());
+    frm->TreeClick();
+    frm->Editor->insertText(QStringLiteral("typed text"));
+    const QString file = m_dir.file(QStringLiteral("Scripts/size.pb"));
+    testing_support::writeFile(file, QStringLiteral("Log.WriteLog GetFileSize(NoteBook.GetFilePath(\"%1\")) > 0").arg(id).toUtf8());
+    const int from = Log->Count();
+    runScript(file, 1);
+    EXPECT_EQ(loggedSince(from), QStringList{QStringLiteral("True")}) << (errors.empty() ? "" : errors[0].toString().toStdString());
+    EXPECT_TRUE(frm->Editor->toPlainText().contains(QLatin1String("typed text"))) << "the note is shown again";
+}
+
+} // namespace
