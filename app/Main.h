@@ -359,6 +359,12 @@ private:
     void saveTasksAndShow(const QString& selectId, const QString& what);
     // The identifier on the selected node of the task tree; false when none is selected.
     bool selectedTaskNode(QString& id) const;
+    // Reads what another program wrote to the projects file since this one last read or wrote
+    // it, and rebuilds the task tree; false when nothing changed.
+    bool refreshTasks();
+    // After a refresh, true when a project or task has this identifier; otherwise the user
+    // is told that another program deleted it.
+    bool taskItemStillThere(const QString& id);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);

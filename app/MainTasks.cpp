@@ -9,6 +9,7 @@
 #include "core/projects/ui/TfrmTask.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -82,17 +83,37 @@ void TfrmMain::createTasksPage()
     connect(vtTask, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu6->popup(vtTask->viewport()->mapToGlobal(pos)); });
 
-    // What the other program wrote meanwhile shows when the page is opened.
+    // What the other program wrote meanwhile shows when the page is opened, and when the
+    // program comes back to the front with the page open.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl1->widget(index) != tsTasks || !PM)
-            return;
-        core::runGuarded([this] {
-            QString id;
-            selectedTaskNode(id);
-            if (PM->Refresh())
-                reloadTaskTree(id);
-        });
+        if (PageControl1->widget(index) == tsTasks)
+            core::runGuarded([this] { refreshTasks(); });
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && PageControl1->currentWidget() == tsTasks && !QApplication::activeModalWidget())
+            core::runGuarded([this] { refreshTasks(); });
+    });
+}
+
+bool TfrmMain::refreshTasks()
+{
+    if (!PM || !PM->Refresh())
+        return false;
+    QString id;
+    selectedTaskNode(id);
+    reloadTaskTree(id);
+    return true;
+}
+
+bool TfrmMain::taskItemStillThere(const QString& id)
+{
+    refreshTasks();
+    QString projectId;
+    if (PM->IsProject(id) || PM->IsTask(id, projectId))
+        return true;
+    reloadTaskTree();
+    QMessageBox::information(this, kTitle, QStringLiteral("The selected item was deleted by another program."));
+    return false;
 }
 
 QString TfrmMain::vtTaskGetText(const QTreeWidgetItem* node, int column) const
@@ -184,7 +205,9 @@ void TfrmMain::tbNewTaskClick()
         if (!inputQuery(QStringLiteral("Adding Task to Project "), QStringLiteral("Enter Task Name"), name) ||
             isBlank(name))
             return;
-        // Looked up again: the dialog ran the event loop.
+        // Looked up again in what the file holds now: the other program may have deleted it meanwhile.
+        if (!taskItemStillThere(parentId))
+            return;
         const int p = PM->Projects().GetProjectIndex(parentId);
         if (p < 0)
             return;
@@ -203,6 +226,10 @@ void TfrmMain::tbEditTaskClick()
 {
     QString id;
     if (!PM || !selectedTaskNode(id) || PM->IsProject(id))
+        return;
+    // The dialog shows the task as the file holds it now, so that OK does not undo what the
+    // other program changed in it.
+    if (!taskItemStillThere(id))
         return;
     TfrmTask dialog(PM.get(), TfrmTask::Layout::NameOnTop, this);
     dialog.SetTaskID(id);

@@ -383,6 +383,50 @@ TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
               QStringLiteral("Alpha{Write plan{Review}} Beta{Odd priority} From Dorvane From Vardelle"));
 }
 
+TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
+{
+    startWithTasks();
+    // Dorvane renames one task and deletes another while the tree still shows the old state.
+    TSFProjectManager other;
+    other.setFileName(tasksFile());
+    ASSERT_TRUE(other.Load());
+    TfrmTask::findTask(other, kLater)->setTaskName(QStringLiteral("Renamed by Dorvane"));
+    other.Projects().at(0)->Tasks().DeleteChildTasks(kPlan);
+    ASSERT_TRUE(other.Save());
+
+    select(kLater);
+    {
+        DialogDriver driver;
+        driver.then([](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmTask*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->edtName->text(), "Renamed by Dorvane");
+            dialog->TrackBar1->setValue(9);
+            dialog->Button2->click();
+        });
+        run(driver, [&] { frm->tbEditTaskClick(); });
+    }
+    EXPECT_EQ(fileItems().value(kLater).name, "Renamed by Dorvane");
+    EXPECT_EQ(fileItems().value(kLater).progress, "9");
+
+    // Dorvane deletes the task the tree still shows; a sub-task added under it is refused.
+    ASSERT_TRUE(other.Load());
+    other.Projects().at(0)->Tasks().DeleteChildTasks(kLater);
+    ASSERT_TRUE(other.Save());
+    select(kLater);
+    WriteCounter writes(userFolder());
+    {
+        DialogDriver driver;
+        driver.type(QStringLiteral("Under a deleted task")).press(QMessageBox::Ok);
+        run(driver, [&] { frm->tbNewTaskClick(); });
+        EXPECT_EQ(driver.seen.value(1), "Vardelle: The selected item was deleted by another program.");
+    }
+    EXPECT_TRUE(idNamed(QStringLiteral("Under a deleted task")).isEmpty());
+    EXPECT_EQ(nodeOf(kLater), nullptr);
+    EXPECT_FALSE(fileItems().contains(kLater));
+    EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
+}
+
 TEST_F(TasksPage, ASaveThatFailsIsReported)
 {
     startWithTasks();
