@@ -1,12 +1,15 @@
 // The tasks page of the main window: the task tree's cells, adding, editing and deleting projects
 // and tasks with their dialogs answered, and what reaches Tasks.xml.
 #include "app/TaskTreeView.h"
+#include "app/SetupReminder.h"
+#include "core/DateText.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/projects/ui/TfrmTask.h"
 #include "tests/app/WorkspaceFixture.h"
 
 #include <QComboBox>
 #include <QDomDocument>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -509,6 +512,47 @@ TEST(TaskReminderPreset, NamesAndDatesOfProjectsAndTasks)
             EXPECT_EQ(date, c.date) << c.label;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
+{
+    startWithTasks();
+    QStringList shown;
+    bool confirm = false;
+    TfrmSetupReminder::setShowModal([&](TfrmSetupReminder& d) {
+        shown << d.TextMemo->toPlainText() + QStringLiteral(" @ ") + core::dateTimeToText(d.pickedDateTime());
+        if (!confirm)
+            return int(QDialog::Rejected);
+        d.Edit7->setText(QStringLiteral("Plan ends"));
+        d.Edit7Exit();
+        return int(QDialog::Accepted);
+    });
+    const int before = frm->ReminderCollection->Count();
+
+    select(kLater);
+    frm->mnuOnStartClick();
+    frm->mnuOnEndClick();
+    select(kAlpha);
+    frm->tbLinkReminderClick();
+    frm->mnuOnEndClick(); // a project ends with its latest task
+    EXPECT_EQ(shown, QStringList({"Later today @ 3/5/2024 11:00:00 AM", "Later today @ 3/6/2024",
+                                  "Alpha @ 3/1/2024", "Alpha @ 3/10/2024 6:30:00 PM"}));
+    EXPECT_EQ(frm->ReminderCollection->Count(), before);
+    EXPECT_TRUE(frm->PresetText.isEmpty());
+    EXPECT_FALSE(frm->UsePresetDate);
+
+    // Confirmed, the reminder joins the reminders and their file.
+    confirm = true;
+    select(kPlan);
+    frm->mnuOnEndClick();
+    TfrmSetupReminder::setShowModal({});
+    ASSERT_EQ(frm->ReminderCollection->Count(), before + 1);
+    EXPECT_TRUE(testing_support::readFile(userFolder() + QStringLiteral("/Reminders.xml")).contains("Write plan"))
+        << "the task's name is the reminder's text";
 }
 
 } // namespace
