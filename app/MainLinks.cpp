@@ -128,7 +128,9 @@ void TfrmMain::PopupMenu1Popup()
     for (const QString& id : RecentNotes) {
         if (id.isEmpty())
             continue;
-        auto* item = new QAction(NoteBook ? NoteBook->GetNoteName(id) : QString(), mnuReopen);
+        QString caption = NoteBook ? NoteBook->GetNoteName(id) : QString();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&")); // shown as it is, not as a shortcut mark
+        auto* item = new QAction(caption, mnuReopen);
         item->setToolTip(id);
         item->setStatusTip(id);
         item->setData(id);

@@ -128,7 +128,7 @@ TEST_F(Links, AddLinkAppendsThePickedNotesInTreeOrderAndWritesTheIndex)
                                                         QStringLiteral("red"));
     DialogDriver driver;
     driver.then(pick({D, C, A}));
-    run(driver, [&] { frm->mnuAddLinkClick(); });
+    run(driver, [&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink"))->trigger(); });
     // The dialog's tree is sorted by caption: Alpha, Charlie (under Alpha), beta, Delta.
     const QList<QPair<QString, QString>> expected{
         {A, QStringLiteral("Alpha")}, {C, QStringLiteral("Charlie")}, {D, QStringLiteral("Delta")}};
@@ -190,13 +190,13 @@ TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)
     frm->NoteBook->GetNoteByID(B)->Caption = QStringLiteral("New Beta");
     DialogDriver driver;
     driver.then(pick({B}));
-    run(driver, [&] { frm->mnuAddLinkClick(); });
+    run(driver, [&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink2"))->trigger(); });
     EXPECT_EQ(linksOnDisk(indexFile(), A),
               (QList<QPair<QString, QString>>{{B, QStringLiteral("old beta")}, {B, QStringLiteral("New Beta")}}));
 
     ASSERT_EQ(frm->LinkView->count(), 2);
     frm->LinkView->setCurrentRow(1); // "old beta" sorts after "New Beta"
-    frm->mnuDelete2Click();
+    frm->findChild<QAction*>(QStringLiteral("mnuDelete2"))->trigger();
     EXPECT_EQ(linksOnDisk(indexFile(), A), (QList<QPair<QString, QString>>{{B, QStringLiteral("New Beta")}}));
     ASSERT_EQ(frm->LinkView->count(), 1);
     frm->LinkView->setCurrentRow(0);
@@ -275,6 +275,7 @@ TEST(RecentNotes, PushRecentNoteSwapsAKnownNoteToTheTopAndShiftsANewOne)
 TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
 {
     startWithNotes();
+    frm->NoteBook->GetNoteByID(A)->Caption = QStringLiteral("Alpha & Co");
     frm->RecentNotes = QStringList{D, QString(), E, A};
     while (frm->RecentNotes.size() < TfrmMain::kRecentCount)
         frm->RecentNotes << QString();
@@ -283,7 +284,7 @@ TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
     for (QAction* a : entries)
         shown << a->text() + QLatin1Char('|') + a->toolTip();
     // E is not in the open notebook: an empty caption.
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Delta|") + D, QStringLiteral("|") + E, QStringLiteral("Alpha|") + A}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Delta|") + D, QStringLiteral("|") + E, QStringLiteral("Alpha && Co|") + A}));
     EXPECT_EQ(reopenEntries().size(), 3); // made anew each time, not added again
 
     frm->PageControl1->setCurrentWidget(frm->tsTasks);
