@@ -241,6 +241,7 @@ private:
     void createReminderPage();
     void showReminderRows(const QList<ReminderRow>& rows);
     ReminderListing m_reminderListing = ReminderListing::None;
+    QStringList m_reminderCategory; // the text of the listed category node, its parent's first
 
 public:
 

@@ -132,6 +132,9 @@ void TfrmMain::RTreeClick()
     if (!node || !ReminderCollection)
         return;
     m_reminderListing = ReminderListing::Category;
+    m_reminderCategory.clear();
+    for (QTreeWidgetItem* n = node; n; n = n->parent())
+        m_reminderCategory.prepend(n->text(0));
     QTreeWidgetItem* parent = node->parent();
     showReminderRows(remindersOfCategory(*ReminderCollection, node->text(0), parent == nullptr,
                                          parent ? parent->text(0) : QString(), core::Clock::today()));
@@ -148,9 +151,30 @@ void TfrmMain::CalendarClick()
 void TfrmMain::refreshReminderList()
 {
     switch (m_reminderListing) {
-    case ReminderListing::Category:
+    case ReminderListing::Category: {
+        // The tree may have been rebuilt since (a reminder was added or edited): the category is
+        // found again by its name.
+        QTreeWidgetItem* node = nullptr;
+        for (const QString& name : m_reminderCategory) {
+            QTreeWidgetItem* found = nullptr;
+            const int count = node ? node->childCount() : RTree->topLevelItemCount();
+            for (int i = 0; i < count && !found; ++i) {
+                QTreeWidgetItem* candidate = node ? node->child(i) : RTree->topLevelItem(i);
+                if (candidate->text(0) == name)
+                    found = candidate;
+            }
+            node = found;
+            if (!node)
+                break;
+        }
+        if (!node) {
+            RView->clear();
+            break;
+        }
+        RTree->setCurrentItem(node);
         RTreeClick();
         break;
+    }
     case ReminderListing::Day:
         CalendarClick();
         break;

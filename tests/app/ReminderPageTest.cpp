@@ -505,6 +505,26 @@ TEST_F(ReminderPage, EditChangesTheSelectedReminder)
     EXPECT_EQ(frm->ReminderCollection->GetById("H")->Caption, "Dentist at 3");
 }
 
+// The category tree is rebuilt when a reminder is edited; Delete and Complete still list the
+// category that was listed.
+TEST_F(ReminderPage, CategoryListStaysAfterTheTreeIsRebuilt)
+{
+    startWith(fixture());
+    clickCategory("Periodical", "Weekly");
+    answerDialog([](TfrmSetupReminder& d) { d.Edit7->setText("Tuesday evenings"); }, QDialog::Accepted);
+    selectRow("D");
+    frm->RViewDblClick();
+    EXPECT_EQ(frm->ReminderCollection->GetById("D")->Caption, "Tuesday evenings");
+    selectRow("K");
+    DialogDriver driver;
+    driver.press(QMessageBox::Yes);
+    run(driver, [this] { frm->tbDeleteReminderClick(); });
+    EXPECT_EQ(ids(rowsText(frm->RView)), QStringList{"D"}) << rowsText(frm->RView).join('\n').toStdString();
+    EXPECT_TRUE(rowsText(frm->RView).first().startsWith("D|Tuesday evenings|"));
+    ASSERT_NE(frm->RTree->currentItem(), nullptr);
+    EXPECT_EQ(frm->RTree->currentItem()->text(0), "Weekly");
+}
+
 // "Add Note Reminder" opens the dialog with the selected note's text (wrapped lines joined), and
 // with an empty text for an empty note; a locked note that is not open gives no text.
 TEST_F(ReminderPage, NoteReminderTakesTheNotesText)
