@@ -12,6 +12,7 @@
 #include "scripting/ClassBinder.h"
 #include "scripting/ClassLibrary.h"
 
+#include <QProgressBar>
 #include <QTreeWidget>
 
 namespace scripting {
@@ -156,6 +157,13 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .byName(QStringLiteral("Decompress"), {None},
                 [](B& b, CallContext&) {
                     b.Decompress();
+                    return Value();
+                })
+        .method(QStringLiteral("procedure FindText(Text: string; ProgressBar: TProgressBar; E:      TRichViewEdit; UseWild: boolean);"),
+                [](B& b, CallContext& c) {
+                    // The progress bar may be nil; the editor is not needed by the search.
+                    b.FindText(str(c, 0), widgetOf<QProgressBar>(c.arg(1), QStringLiteral("ProgressBar")),
+                               c.arg(3).toBool());
                     return Value();
                 })
         .byName(QStringLiteral("DeleteNote"), {Str, None},

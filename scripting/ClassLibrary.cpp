@@ -154,8 +154,9 @@ void registerClassLibrary()
     reg.registerProperty(list, QStringLiteral("property Text:String read TStringList_GetText write TStringList_PutText;"));
 
     // The widget types the model's operations name. The program's own widgets reach scripts
-    // as these; they have no members of their own here.
-    for (const char* name : {"TControl", "TRichViewEdit", "TVirtualStringTree", "TImageList"})
+    // as these; they have no members of their own here. The task tree's type stays unregistered,
+    // so that any tree a script holds (a TTreeView it made) can be given where it is named.
+    for (const char* name : {"TControl", "TRichViewEdit"})
         reg.registerClass(QLatin1String(name), QStringLiteral("TObject"));
     ClassBinder<TreeNodeRef>(QStringLiteral("TTreeNode"), QStringLiteral("TObject"), nullptr)
         .property(QStringLiteral("Text"), QStringLiteral("String"), [](TreeNodeRef& n) {

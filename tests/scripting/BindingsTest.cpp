@@ -254,3 +254,18 @@ TEST(BindingsRegistry, PropertyHeadersFollowTheAccessorRule)
     EXPECT_TRUE(reg.findEnumValue(QStringLiteral("rtBirthday"), value));
     EXPECT_EQ(value, 4);
 }
+
+TEST_F(ScriptTest, TextSearchFillsTheFoundNotes)
+{
+    testing_support::writeFile(nb->GetFilePath(a->ID), "{\\rtf1 alpha beta}");
+    testing_support::writeFile(nb->GetFilePath(b->ID), "{\\rtf1 gamma}");
+    ASSERT_TRUE(run(QStringLiteral("paxC"),
+                    QStringLiteral("TProgressBar Bar = TProgressBar.Create(nil);\n"
+                                   "NoteBook.FindText(\"ALPHA\", nil, nil, false);\n"
+                                   "Log.WriteLog(IntToStr(NoteBook.FoundNotesCollection.Count) + \" \" +\n"
+                                   "  NoteBook.FoundNotesCollection.Items[0].Caption);\n"
+                                   "NoteBook.FindText(\"gam*\", Bar, Editor, true);\n"
+                                   "Log.WriteLog(NoteBook.FoundNotesCollection.Items[0].Caption);")))
+        << lastError().toStdString();
+    EXPECT_EQ(logged(), (QStringList{QStringLiteral("1 A"), QStringLiteral("B")}));
+}
