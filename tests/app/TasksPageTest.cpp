@@ -7,8 +7,10 @@
 #include "core/projects/ui/TfrmTask.h"
 #include "tests/app/WorkspaceFixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDomDocument>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -428,6 +430,35 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
     EXPECT_EQ(nodeOf(kLater), nullptr);
     EXPECT_FALSE(fileItems().contains(kLater));
     EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
+}
+
+TEST_F(TasksPage, ButtonsMenusAndPopupRunTheirCommands)
+{
+    startWithTasks();
+    const QString addProject = QStringLiteral("Add New Project: Enter Project Name");
+    const QString addTask = QStringLiteral("Adding Task to Project : Enter Task Name");
+    const QString edit = QStringLiteral("Task Properties: ");
+    const QString remove = QStringLiteral("Confirm: Do you wish to delete selected item?");
+    const QList<QPair<QString, QString>> cases = {
+        {"tbNewProject2", addProject}, {"tbAddProject", addProject}, {"AddProject1", addProject},
+        {"mnuNewProject1", addProject}, {"tbNewTask", addTask},      {"AddTask1", addTask},
+        {"mnuAddTask2", addTask},       {"tbEditTask", edit},        {"EditTask1", edit},
+        {"mnuEdit2", edit},             {"tbDeleteItem", remove},    {"DeleteTask1", remove},
+        {"mnuDelete4", remove},
+    };
+    WriteCounter writes(userFolder());
+    for (const auto& c : cases) {
+        select(kPlan);
+        auto* action = frm->findChild<QAction*>(c.first);
+        ASSERT_NE(action, nullptr) << c.first.toStdString();
+        DialogDriver driver;
+        driver.cancel();
+        run(driver, [&] { action->trigger(); });
+        EXPECT_EQ(driver.seen, QStringList(c.second)) << c.first.toStdString();
+    }
+    EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
+    EXPECT_EQ(fileItems().size(), 6);
+    EXPECT_TRUE(frm->PopupMenu6->actions().contains(frm->findChild<QAction*>(QStringLiteral("mnuEdit2"))));
 }
 
 TEST_F(TasksPage, ASaveThatFailsIsReported)
