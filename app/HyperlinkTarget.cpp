@@ -38,6 +38,18 @@ Target fileTarget(const QString& path)
 
 } // namespace
 
+QString shownTarget(const QUrl& url)
+{
+    QString text = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+    for (QChar& ch : text)
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format)
+            ch = QLatin1Char('?');
+    constexpr int kLongest = 500;
+    if (text.size() > kLongest)
+        text = text.left(kLongest) + QChar(0x2026);
+    return text;
+}
+
 bool isProgramFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -114,7 +126,7 @@ bool followHyperlink(const QString& target, const FollowHooks& hooks)
         return os::shellOpen(t.url);
     case TargetKind::Program:
     case TargetKind::Unknown:
-        if (!hooks.confirm || !hooks.confirm(target.trimmed()))
+        if (!hooks.confirm || !hooks.confirm(shownTarget(t.url)))
             return false;
         return os::shellOpen(t.url);
     }

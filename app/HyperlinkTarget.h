@@ -33,11 +33,16 @@ Target classifyTarget(const QString& target, const NoteResolver& noteOf = {});
 // True for a file the desktop would run rather than show: executable, a script or a launcher.
 bool isProgramFile(const QString& path);
 
+// What the user is shown of an address before it is opened: the path of a local file, else the
+// address; control characters as "?", cut at 500 characters.
+QString shownTarget(const QUrl& url);
+
 struct FollowHooks {
     NoteResolver noteOf;
     std::function<void(const QString& noteId)> openNote;
-    // Asked before a program or an unknown kind of link is opened; true to go on.
-    std::function<bool(const QString& target)> confirm;
+    // Asked, with what would be opened (shownTarget), before a program or an unknown kind of link
+    // is opened; true to go on.
+    std::function<bool(const QString& shown)> confirm;
 };
 
 // Follows a link; true when it was handed on (to the note tree or the desktop).

@@ -158,6 +158,7 @@ void TfrmMain::EditorJump(const QString& target)
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Vardelle"),
                         QStringLiteral("This link may start a program:\n\n%1\n\nOpen it?").arg(t),
                         QMessageBox::Yes | QMessageBox::No, this);
+        box.setTextFormat(Qt::PlainText); // the target is shown as it is, never as markup
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };

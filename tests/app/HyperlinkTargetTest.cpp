@@ -142,4 +142,13 @@ TEST_F(HyperlinkTarget, ANoteLinkOpensTheNoteAndNothingElse)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
+TEST_F(HyperlinkTarget, WhatTheQuestionShowsCannotHideTheTarget)
+{
+    EXPECT_EQ(links::shownTarget(QUrl::fromLocalFile(QStringLiteral("/tmp/a\nb\u202Ec"))), QStringLiteral("/tmp/a?b?c"));
+    EXPECT_EQ(links::shownTarget(QUrl(QStringLiteral("javascript:alert(1)"))), QStringLiteral("javascript:alert(1)"));
+    const QString shown = links::shownTarget(QUrl(QStringLiteral("x-app:") + QString(600, QLatin1Char('a'))));
+    EXPECT_EQ(shown.size(), 501);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+}
+
 } // namespace

@@ -339,13 +339,23 @@ TEST_F(Links, CtrlClickOnAProgramAsksAndNoLaunchesNothing)
     startWithNotes();
     linkInNoteA(QStringLiteral("file:///bin/sh"));
     DialogDriver driver;
-    driver.press(QMessageBox::No);
+    bool plainText = false;
+    bool noByDefault = false;
+    driver.then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        plainText = box->textFormat() == Qt::PlainText;
+        noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(QMessageBox::No)->click();
+    });
     ctrlClickIntoLink(1);
     QTest::qWait(50);
     EXPECT_TRUE(driver.done());
     ASSERT_EQ(driver.seen.size(), 1);
-    EXPECT_TRUE(driver.seen.first().contains(QStringLiteral("file:///bin/sh"))) << driver.seen.first().toStdString();
+    EXPECT_TRUE(driver.seen.first().contains(QStringLiteral("\n/bin/sh\n"))) << driver.seen.first().toStdString();
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(plainText);
+    EXPECT_TRUE(noByDefault);
 
     driver.press(QMessageBox::Yes);
     ctrlClickIntoLink(1);
