@@ -38,6 +38,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createSearchPage();
     createLinks();
     createTasksPage();
+    createTagsGrid();
 }
 
 TfrmMain::~TfrmMain()

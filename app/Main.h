@@ -17,6 +17,7 @@
 
 class NoteEditor;
 struct ReminderRow;
+class ValueListGrid;
 namespace rtf {
 class EditorActions;
 }
@@ -168,9 +169,11 @@ public:
     void PopupMenu2Popup();
     // The "Enter Password" prompt: true and the typed text on OK.
     bool AskPassword(QString& Password);
-    // The tags grid of the selected note.
+    // The tags grid of the selected note (MainTags.cpp): shows the note's tags; stores the grid's
+    // values in the note it shows and writes the index; the focus leaves the grid.
     void ShowNoteTags(const QString& NoteID);
     void StoreNoteTags(const QString& NoteID);
+    void TagsExit();
     // Records a note as opened in the recent notes.
     void PushRecentNote(const QString& NoteID);
 
@@ -328,6 +331,9 @@ public:
     QCheckBox* cbWild = nullptr;
     QTreeWidget* lvFound = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QWidget* Panel3 = nullptr;          // right of the editor: the tags grid
+    ValueListGrid* Tags = nullptr;      // the tags of the note in the editor
+    QMenu* PopupMenu5 = nullptr;        // the tags grid's context menu
 
     QSystemTrayIcon* CoolTrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -414,6 +420,7 @@ private:
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
     QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
     QString m_tagsNoteId;                // the note the tags grid shows
+    void createTagsGrid();
     bool m_updatingFontCombos = false;
     bool m_foundEventsHeld = false;      // lvFound is being refilled: its changes open nothing
 

@@ -1,5 +1,5 @@
-// What the editor uses of the lock, tags and recent-notes commands: the password prompt, the
-// tags grid's show and store, and the recent notes list.
+// What the editor uses of the lock and recent-notes commands: the password prompt and the
+// recent notes list.
 #include "app/Main.h"
 
 #include <QDialog>
@@ -35,19 +35,6 @@ bool TfrmMain::AskPassword(QString& Password)
         Password = edit->text();
     edit->clear();
     return ok;
-}
-
-void TfrmMain::ShowNoteTags(const QString& NoteID)
-{
-    // The grid is bound to the note it shows; a note not in the open notebook shows nothing.
-    m_tagsNoteId = (NoteBook && !NoteID.isEmpty() && NoteBook->GetNoteByID(NoteID)) ? NoteID : QString();
-}
-
-void TfrmMain::StoreNoteTags(const QString& NoteID)
-{
-    // Only the note the grid shows takes the grid's values.
-    if (!NoteBook || NoteID.isEmpty() || NoteID != m_tagsNoteId || !NoteBook->GetNoteByID(NoteID))
-        return;
 }
 
 void TfrmMain::PushRecentNote(const QString& NoteID)

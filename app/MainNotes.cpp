@@ -443,6 +443,5 @@ void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
 
 // ----- commands of later pages of the workspace
 
-void TfrmMain::mnuTagEditorClick() {}
 void TfrmMain::tbLockNoteClick() {}
 void TfrmMain::tbUnlockNoteClick() {}

@@ -25,6 +25,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -113,6 +114,14 @@ public:
     QTreeWidgetItem* GetNode(const QString& ID) const;
     QString GetNote(const QTreeWidgetItem* Node) const;
     QTreeWidgetItem* GetRootNode() const;
+
+    // ---- tags ------------------------------------------------------------------------------------
+    // With 'HandDown', merges the note's tags into every note below it (depth first) and writes
+    // nothing; without it, writes the index (no packing). An unknown identifier changes nothing.
+    void SaveTags(const QString& ID, bool HandDown);
+    // Empties 'Strings' and fills it with the tag names of every note, sorted without regard to
+    // letter case, each name once whatever its case.
+    void FillTagList(QStringList& Strings) const;
 
     // ---- packed archive ------------------------------------------------------------------------
     // Packs the notebook folder into N.vrk (written beside the old one, checked, renamed over it),

@@ -1,0 +1,255 @@
+// The tags grid beside the editor and the Tag Editor: values edited in the grid reach the index,
+// new tags and default values are handed down to the notes below.
+#include "tests/app/WorkspaceFixture.h"
+
+#include "app/TagEditor.h"
+#include "app/ValueListGrid.h"
+
+#include <QCheckBox>
+#include <QDomDocument>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString P = id('A');
+const QString C1 = id('B');
+const QString C2 = id('C');
+const QString L = id('D');
+const QString kPassword = QStringLiteral("pw");
+
+struct TagSpec {
+    QString name, value, def;
+};
+
+class TagsGrid : public WorkspaceTest {
+protected:
+    // root - P {Status: v1/open, Owner: ann/ann} - C1 {Status: c1/open}
+    //                                            - C2 {}
+    //      - L (locked) {Status: secret/open}
+    void startWithNotes()
+    {
+        Managers m;
+        TNoteBook nb;
+        nb.HashManager = &m.hash;
+        nb.CryptManager = &m.cipher;
+        nb.NewNotebook(userFolder() + QStringLiteral("/Default/Default.ntb"));
+        auto add = [&](const QString& id, const QString& parent, const QString& caption,
+                       const QList<TagSpec>& tags) {
+            TNote* note = nb.NoteCollection()->AddNote(id, parent, caption);
+            for (const TagSpec& t : tags)
+                note->TagCollection.AddTag(t.name, t.value, t.def);
+            testing_support::writeFile(nb.GetFilePath(id), rtfOf(caption.toUtf8()));
+        };
+        add(P, QStringLiteral("0"), QStringLiteral("Parent"),
+            {{QStringLiteral("Status"), QStringLiteral("v1"), QStringLiteral("open")},
+             {QStringLiteral("Owner"), QStringLiteral("ann"), QStringLiteral("ann")}});
+        add(C1, P, QStringLiteral("Child one"), {{QStringLiteral("Status"), QStringLiteral("c1"), QStringLiteral("open")}});
+        add(C2, P, QStringLiteral("Child two"), {});
+        add(L, QStringLiteral("0"), QStringLiteral("Locked"),
+            {{QStringLiteral("Status"), QStringLiteral("secret"), QStringLiteral("open")}});
+        nb.EncryptNote(L, kPassword);
+        nb.Save(true);
+        start();
+    }
+    QString indexFile() const { return userFolder() + QStringLiteral("/Default/Default.ntb"); }
+    // "Name=Value/Default" of every tag of the note as the index file on disk has them.
+    QString diskTags(const QString& noteId) const
+    {
+        QDomDocument doc;
+        if (!doc.setContent(testing_support::readFile(indexFile())))
+            return QStringLiteral("<unreadable>");
+        const QDomNodeList notes = doc.elementsByTagName(QStringLiteral("Note"));
+        for (int i = 0; i < notes.size(); ++i) {
+            const QDomElement note = notes.at(i).toElement();
+            if (note.attribute(QStringLiteral("ID")) != noteId)
+                continue;
+            QStringList parts;
+            const QDomNodeList tags = note.elementsByTagName(QStringLiteral("Tag"));
+            for (int j = 0; j < tags.size(); ++j) {
+                const QDomElement t = tags.at(j).toElement();
+                parts << t.attribute(QStringLiteral("TagName")) + QLatin1Char('=') + t.attribute(QStringLiteral("TagValue"))
+                             + QLatin1Char('/') + t.attribute(QStringLiteral("DefValue"));
+            }
+            return parts.join(QStringLiteral("; "));
+        }
+        return QStringLiteral("<no note>");
+    }
+    // "Key=Value" of every row of a grid.
+    static QString rows(const ValueListGrid* grid)
+    {
+        QStringList parts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            parts << grid->key(r) + QLatin1Char('=') + grid->value(r);
+        return parts.join(QStringLiteral("; "));
+    }
+    // Types a new value into a row of the tags grid, as the user does.
+    void typeValue(int row, const QString& text)
+    {
+        frm->Tags->setFocus();
+        frm->Tags->setCurrentCell(row, 1);
+        QApplication::processEvents();
+        QTest::keyClick(frm->Tags, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, frm->Tags);
+        QTest::keySequence(editor, QKeySequence::SelectAll);
+        QTest::keyClicks(editor, text);
+    }
+    // Runs the Tag Editor for the selected note; 'edit' fills the dialog and closes it.
+    void runTagEditor(const std::function<void(TfrmTagEditor*)>& edit)
+    {
+        DialogDriver driver;
+        driver.then([edit](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmTagEditor*>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            edit(dialog);
+        });
+        run(driver, [this] { frm->findChild<QAction*>(QStringLiteral("tbTagEditor"))->trigger(); });
+    }
+    static void setRow(TfrmTagEditor* dialog, int row, const QString& key, const QString& value)
+    {
+        dialog->Tags->item(row, 0)->setText(key);
+        dialog->Tags->item(row, 1)->setText(value);
+    }
+};
+
+TEST_F(TagsGrid, ShowsTheNotesTagsAndAnEditedValueReachesTheIndexWhenTheGridIsLeft)
+{
+    startWithNotes();
+    click(P);
+    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=v1; Owner=ann"));
+    EXPECT_FALSE(frm->Tags->item(0, 0)->flags() & Qt::ItemIsEditable); // names are not edited here
+    typeValue(1, QStringLiteral("bob"));
+    click(C1); // the focus goes to the tree, then the selection moves
+    EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/open; Owner=bob/ann"));
+    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=c1"));
+    EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open"));
+}
+
+TEST_F(TagsGrid, ANoteWithoutTagsShowsOneEmptyRowAndLeavingTheGridStillWritesTheIndex)
+{
+    startWithNotes();
+    click(C2);
+    EXPECT_TRUE(frm->Tags->isEmptyList());
+    EXPECT_EQ(frm->Tags->rowCount(), 1);
+    const QByteArray before = testing_support::readFile(indexFile());
+    WriteCounter writes(userFolder() + QStringLiteral("/Default"));
+    frm->Tags->setFocus();
+    QApplication::processEvents();
+    frm->Tree->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(writes.count(QStringLiteral("Default.ntb")), 1);
+    EXPECT_EQ(testing_support::readFile(indexFile()), before);
+}
+
+TEST_F(TagsGrid, ALockedNoteNotOpenShowsNoTagsAndTakesNoneFromTheGrid)
+{
+    startWithNotes();
+    click(P);
+    typeValue(0, QStringLiteral("typed for P"));
+    DialogDriver driver;
+    driver.cancel(); // the password prompt
+    run(driver, [&] { click(L); });
+    EXPECT_TRUE(frm->Tags->isEmptyList());
+    frm->Tags->setFocus();
+    QApplication::processEvents();
+    frm->Tree->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(diskTags(L), QStringLiteral("Status=secret/open"));
+    EXPECT_EQ(diskTags(P), QStringLiteral("Status=typed for P/open; Owner=ann/ann"));
+}
+
+TEST_F(TagsGrid, ANewTagIsHandedDownAndWrittenAtOnce)
+{
+    startWithNotes();
+    click(P);
+    runTagEditor([](TfrmTagEditor* dialog) {
+        EXPECT_EQ(rows(dialog->Tags), QStringLiteral("Status=open; Owner=ann")); // default values
+        EXPECT_FALSE(dialog->CheckBox1->isChecked());
+        dialog->ToolButton1Click();
+        setRow(dialog, 2, QStringLiteral("Level"), QStringLiteral("high"));
+        dialog->ToolButton1Click(); // a row left blank creates nothing
+        dialog->accept();
+    });
+    // The note itself starts with an empty value; the notes below get the default value.
+    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=v1; Owner=ann; Level="));
+    EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/open; Owner=ann/ann; Level=/high"));
+    EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open; Owner=ann/ann; Level=high/high"));
+    EXPECT_EQ(diskTags(C2), QStringLiteral("Status=open/open; Owner=ann/ann; Level=high/high"));
+    EXPECT_EQ(diskTags(L), QStringLiteral("Status=secret/open"));
+}
+
+TEST_F(TagsGrid, AKeyInAnotherCaseUpdatesTheTagAndARenamedKeyAddsOne)
+{
+    startWithNotes();
+    click(P);
+    runTagEditor([](TfrmTagEditor* dialog) {
+        setRow(dialog, 0, QStringLiteral("STATUS"), QStringLiteral("closed"));
+        setRow(dialog, 1, QStringLiteral("Boss"), QStringLiteral("cy"));
+        dialog->CheckBox1->setChecked(true); // the note alone
+        dialog->accept();
+    });
+    EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/closed; Owner=ann/ann; Boss=/cy"));
+    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=v1; Owner=ann; Boss="));
+    EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open"));
+    EXPECT_EQ(diskTags(C2), QString());
+}
+
+TEST_F(TagsGrid, AKeyAnotherRowHasIsRefused)
+{
+    startWithNotes();
+    click(C1);
+    DialogDriver driver;
+    driver
+        .then([](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmTagEditor*>(w);
+            ASSERT_NE(dialog, nullptr);
+            // Typed from the dialog's own loop, so that the driver can answer the message.
+            QTimer::singleShot(0, dialog, [dialog] {
+                dialog->ToolButton1Click();
+                dialog->Tags->item(1, 1)->setText(QStringLiteral("x"));
+                dialog->Tags->item(1, 0)->setText(QStringLiteral("status")); // refused with a message
+                EXPECT_EQ(dialog->Tags->key(1), QString());
+                dialog->accept();
+            });
+        })
+        .press(QMessageBox::Ok);
+    run(driver, [this] { frm->findChild<QAction*>(QStringLiteral("tbTagEditor"))->trigger(); });
+    ASSERT_EQ(driver.seen.size(), 2);
+    EXPECT_TRUE(driver.seen.at(1).contains(QStringLiteral("status"))) << driver.seen.at(1).toStdString();
+    EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open"));
+}
+
+TEST_F(TagsGrid, CancelStoresNothingButShowsTheNotesValuesAgain)
+{
+    startWithNotes();
+    click(C1);
+    typeValue(0, QStringLiteral("kept"));
+    const QByteArray beforeDialog = testing_support::readFile(indexFile());
+    runTagEditor([](TfrmTagEditor* dialog) {
+        dialog->ToolButton1Click();
+        setRow(dialog, 1, QStringLiteral("New"), QStringLiteral("n"));
+        dialog->reject();
+    });
+    // The value typed before is kept: stored before the dialog opened.
+    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=kept"));
+    EXPECT_EQ(diskTags(C1), QStringLiteral("Status=kept/open"));
+    const QByteArray afterDialog = testing_support::readFile(indexFile());
+    runTagEditor([](TfrmTagEditor* dialog) { dialog->reject(); });
+    EXPECT_EQ(testing_support::readFile(indexFile()), afterDialog);
+    EXPECT_NE(afterDialog, beforeDialog);
+}
+
+TEST_F(TagsGrid, TheTagEditorOnAnEmptyNoteCreatesNoTagWithoutTyping)
+{
+    startWithNotes();
+    click(C2);
+    runTagEditor([](TfrmTagEditor* dialog) {
+        EXPECT_TRUE(dialog->Tags->isEmptyList());
+        dialog->accept();
+    });
+    EXPECT_EQ(diskTags(C2), QString());
+    EXPECT_TRUE(frm->Tags->isEmptyList());
+}
+
+} // namespace
