@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 void TfrmMain::setUpScripts()
@@ -39,8 +40,11 @@ void TfrmMain::RunScriptFile(const QString& FileName, const QString& LanguageNam
     if (Editor)
         Editor->clearDocument();
     PaxScripter->runScriptFile(FileName, LanguageName);
-    // The script may have changed the note or rebuilt the tree: show the selected note as it is now.
-    TreeClick();
+    // The script may have changed the note or rebuilt the tree: show the selected note as it is
+    // now, unless the script put something in the editor itself (that text is bound to no note
+    // and is never written anywhere).
+    if (Editor && Editor->document()->isEmpty())
+        TreeClick();
 }
 
 void TfrmMain::RunScript1Click()

@@ -269,3 +269,14 @@ TEST_F(ScriptTest, TextSearchFillsTheFoundNotes)
         << lastError().toStdString();
     EXPECT_EQ(logged(), (QStringList{QStringLiteral("1 A"), QStringLiteral("B")}));
 }
+
+TEST_F(ScriptTest, GUID1FollowsTheStringKeySetting)
+{
+    setStringKey(QStringLiteral("my own key"));
+    const bool ok = run(QStringLiteral("paxPascal"), QStringLiteral("begin Log.WriteLog(GUID_1); end."));
+    setStringKey(QString());
+    EXPECT_TRUE(ok) << lastError().toStdString();
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("my own key")});
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"), QStringLiteral("begin Log.WriteLog(GUID_1); end.")));
+    EXPECT_EQ(logged().last(), defaultStringKey());
+}

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -107,6 +110,41 @@ TEST_F(StartupScripts, TheNoteInTheEditorIsWrittenBeforeTheScriptReadsIt)
     runScript(file, 1);
     EXPECT_EQ(loggedSince(from), QStringList{QStringLiteral("True")}) << (errors.empty() ? "" : errors[0].toString().toStdString());
     EXPECT_TRUE(frm->Editor->toPlainText().contains(QLatin1String("typed text"))) << "the note is shown again";
+}
+
+TEST(StartupScriptsBox, ScriptErrorsShowInAPAXScriptBoxAndAreNotLogged)
+{
+    testing_support::TempDir dir;
+    core::setProgramFolder(dir.path());
+    core::startCore();
+    {
+        TfrmMain frm;
+        frm.askUncleanExit = [] { return true; };
+        frm.FormCreate({});
+        const QString file = dir.file(QStringLiteral("Scripts/bad.pc"));
+        testing_support::writeFile(file, "Log.WriteLog(\"a\");\nLog.WriteLog(;\n");
+        frm.askScriptFile = [&](QString& fileName, int& filterIndex) {
+            fileName = file;
+            filterIndex = 1;
+            return true;
+        };
+        QString seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            }
+        });
+        poll.start();
+        const int lines = Log->Count();
+        frm.RunScript1Click();
+        EXPECT_TRUE(seen.startsWith(QLatin1String("PAXScript|"))) << seen.toStdString();
+        EXPECT_TRUE(seen.contains(QLatin1String("Module: MainScript\nLine 2: Log.WriteLog(;"))) << seen.toStdString();
+        EXPECT_EQ(Log->Count(), lines) << "nothing is logged";
+    }
+    core::finishCore();
 }
 
 } // namespace
