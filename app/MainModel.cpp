@@ -146,7 +146,7 @@ void TfrmMain::loadProjects()
     QString error;
     if (!PM->Load(&error))
         core::writeLog(error);
-    PM->LoadVTree(vtTask);
+    reloadTaskTree();
 }
 
 void TfrmMain::openDefaultNotebook(const QString& name, const QString& lastNote)

@@ -141,6 +141,7 @@ void TfrmMain::reloadTaskTree(const QString& selectId)
         return;
     }
     PM->LoadVTree(vtTask);
+    taskpage::addOrphans(vtTask, *PM);
     if (!selectId.isEmpty())
         PM->GoToItem(selectId, vtTask);
 }

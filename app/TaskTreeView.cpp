@@ -6,10 +6,15 @@
 #include "core/projects/TSFProjectManager.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <vector>
 
 namespace taskpage {
 
@@ -77,6 +82,71 @@ void setUpTree(QTreeWidget* tree, std::function<bool(const QString& id)> isTask)
     // A double click opens the task dialog; expanding is the expand buttons' job.
     tree->setExpandsOnDoubleClick(false);
     tree->setItemDelegate(new TaskTreeDelegate(std::move(isTask), tree));
+}
+
+void addOrphans(QTreeWidget* tree, const TSFProjectManager& manager)
+{
+    QHash<QString, QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        nodes.insert(core::projects::recordId(*it), *it);
+    const TSFProjectCollection& projects = manager.Projects();
+    for (int p = 0; p < projects.Count(); ++p) {
+        const TSFProject* project = projects.at(p);
+        QTreeWidgetItem* projectNode = nodes.value(project->ID());
+        if (!projectNode)
+            continue;
+        const TSFTaskCollection& tasks = project->Tasks();
+        auto addNode = [&](QTreeWidgetItem* parent, const TSFTask& task) {
+            TTaskNodeData d;
+            d.ID = task.ID();
+            d.ParentID = core::projects::recordId(parent);
+            d.Name = task.TaskName();
+            d.IsTask = true;
+            d.Progress = task.Progress();
+            d.Priority = task.Priority();
+            d.Description = task.Description();
+            d.StartDate = task.StartDate();
+            d.EndDate = task.EndDate();
+            auto* item = new QTreeWidgetItem(parent);
+            item->setText(ColName, d.Name);
+            item->setData(ColName, core::projects::RecordRole, QVariant::fromValue(d));
+            item->setData(ColName, core::projects::ImageIndexRole, task.ImageIndex());
+            nodes.insert(d.ID, item);
+            return item;
+        };
+        for (int t = 0; t < tasks.Count(); ++t) {
+            if (nodes.contains(tasks.at(t)->ID()))
+                continue;
+            // The topmost task above it whose parent is no task goes under the project; in a
+            // loop of parents, the task met first does.
+            const TSFTask* top = tasks.at(t);
+            QSet<QString> seen{top->ID()};
+            for (;;) {
+                const int up = tasks.GetTaskIndex(top->ParentID());
+                if (up < 0)
+                    break;
+                if (seen.contains(tasks.at(up)->ID())) {
+                    top = tasks.at(t);
+                    break;
+                }
+                top = tasks.at(up);
+                seen.insert(top->ID());
+            }
+            // That task, then its subtree depth first, each task once.
+            std::vector<std::pair<QTreeWidgetItem*, QString>> stack{{addNode(projectNode, *top), top->ID()}};
+            while (!stack.empty()) {
+                const auto [node, id] = stack.back();
+                stack.pop_back();
+                std::vector<std::pair<QTreeWidgetItem*, QString>> children;
+                for (int c = 0; c < tasks.Count(); ++c) {
+                    const TSFTask* child = tasks.at(c);
+                    if (child->ParentID() == id && !nodes.contains(child->ID()))
+                        children.emplace_back(addNode(node, *child), child->ID());
+                }
+                stack.insert(stack.end(), children.rbegin(), children.rend());
+            }
+        }
+    }
 }
 
 bool reminderPreset(const TSFProjectManager& manager, const QString& id, bool atEnd, QString& text, QDateTime& date)

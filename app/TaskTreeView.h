@@ -32,6 +32,11 @@ QList<QIcon> taskImages();
 // deciding which nodes show the task columns.
 void setUpTree(QTreeWidget* tree, std::function<bool(const QString& id)> isTask);
 
+// Adds the tasks the tree left out because their parent is no task of their project (the
+// parent was deleted, or they stand in a loop of parents): each directly under its project's
+// node, followed by what hangs under it, so that they can be seen, edited and deleted.
+void addOrphans(QTreeWidget* tree, const TSFProjectManager& manager);
+
 // The text and moment of a reminder at the start (or, with 'atEnd', the end) of the project or
 // task with this identifier: the project's name and start or computed end, the task's name
 // and start or end. False when the identifier is neither a project's nor a task's.

@@ -461,6 +461,32 @@ TEST_F(TasksPage, ButtonsMenusAndPopupRunTheirCommands)
     EXPECT_TRUE(frm->PopupMenu6->actions().contains(frm->findChild<QAction*>(QStringLiteral("mnuEdit2"))));
 }
 
+TEST_F(TasksPage, TasksWhoseParentIsGoneShowUnderTheirProjectAndCanBeDeleted)
+{
+    // Left by a program that deleted a task without its sub-tasks, and a loop of parents.
+    auto task = [](const char* id, const char* name, const char* parent) {
+        return QByteArray("<Task ID=\"") + id + "\" TaskName=\"" + name + "\" ProjectID=\"\" Priority=\"3\" "
+               "Progress=\"0\" StartDate=\"3/1/2024\" EndDate=\"3/2/2024\" Description=\"\" AssignedTo=\"-1\" "
+               "ParentID=\"" + parent + "\"><Folders/><Files/></Task>";
+    };
+    const QByteArray xml = "<Projects><Project ID=\"P1\" ProjectName=\"P\" Priority=\"3\" StartDate=\"3/1/2024\" "
+                           "Description=\"\"><Tasks>" +
+                           task("T1", "Kept", "P1") + task("T2", "Orphan kid", "T3") + task("T3", "Orphan", "GONE") +
+                           task("T4", "Loop a", "T5") + task("T5", "Loop b", "T4") + task("T6", "Kept kid", "T1") +
+                           "</Tasks></Project></Projects>";
+    startWithTasks(xml);
+    EXPECT_EQ(treeShape(), QStringLiteral("P{Kept{Kept kid},Orphan{Orphan kid},Loop a{Loop b}}"));
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(QStringLiteral("T2")), taskpage::ColPriority), "Normal");
+
+    select(QStringLiteral("T3"));
+    DialogDriver driver;
+    driver.press(QMessageBox::Yes);
+    run(driver, [&] { frm->tbDeleteItemClick(); });
+    EXPECT_EQ(treeShape(), QStringLiteral("P{Kept{Kept kid},Loop a{Loop b}}"));
+    EXPECT_FALSE(fileItems().contains(QStringLiteral("T2")));
+    EXPECT_FALSE(fileItems().contains(QStringLiteral("T3")));
+}
+
 TEST_F(TasksPage, ASaveThatFailsIsReported)
 {
     startWithTasks();
