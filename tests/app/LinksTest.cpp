@@ -316,6 +316,32 @@ TEST_F(Links, OpeningNotesFillsTheReopenMenuMostRecentFirst)
     EXPECT_EQ(ids, (QStringList{B, D, A}));
 }
 
+TEST_F(Links, RecentNotesAndLinksOutliveExitAndStart)
+{
+    startWithNotes();
+    click(D);
+    click(A);
+    click(B);
+    DialogDriver driver;
+    driver.then(pick({D}));
+    run(driver, [&] { frm->mnuAddLinkClick(); });
+    exitProgram();
+    frm.reset();
+    start();
+    QStringList ids;
+    QStringList captions;
+    for (QAction* a : reopenEntries()) {
+        ids << a->toolTip();
+        captions << a->text();
+    }
+    EXPECT_EQ(ids, (QStringList{B, A, D}));
+    EXPECT_EQ(captions, (QStringList{"beta", "Alpha", "Delta"}));
+    frm->MenuClick1(B);
+    EXPECT_EQ(frm->selectedNoteId(), B);
+    ASSERT_EQ(frm->LinkView->count(), 1);
+    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("Delta"));
+}
+
 // ----- hyperlinks in the text
 
 TEST_F(Links, CtrlClickOnAWebLinkOpensItWithoutAQuestion)
