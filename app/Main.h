@@ -6,6 +6,7 @@
 #include "core/notebook/TNoteBook.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
+#include "scripting/ScriptEditor.h"
 #include "scripting/ScriptHost.h"
 
 #include <QMainWindow>
@@ -283,6 +284,8 @@ public:
     // Asks for the script file to run: the file and the filter (1..5) chosen; false on Cancel.
     // Tests put their own answer in place.
     std::function<bool(QString& fileName, int& filterIndex)> askScriptFile;
+    // The script editor window, wired to the main scripter (AlignCenter3Click shows it modally).
+    std::unique_ptr<scripting::TfrmScriptEditor> makeScriptEditor();
 
     // ----- the data objects, owned for the whole run (scripts see them by these names)
     std::unique_ptr<THashManager> HashManager;

@@ -81,4 +81,22 @@ void TfrmMain::RunScript1Click()
     }
 }
 
-void TfrmMain::AlignCenter3Click() {}
+std::unique_ptr<scripting::TfrmScriptEditor> TfrmMain::makeScriptEditor()
+{
+    auto run = [this](const QString& language, const QString& text) {
+        if (!PaxScripter)
+            throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
+        releaseEditor();
+        if (Editor)
+            Editor->clearDocument();
+        PaxScripter->runText(QStringLiteral("DebugScript"), language, text);
+        TreeClick();
+    };
+    return std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);
+}
+
+void TfrmMain::AlignCenter3Click()
+{
+    const std::unique_ptr<scripting::TfrmScriptEditor> editor = makeScriptEditor();
+    editor->exec();
+}

@@ -328,4 +328,12 @@ const Builtin* findBuiltin(const QString& name)
     return index.value(name.toLower());
 }
 
+std::vector<const Builtin*> builtins()
+{
+    std::vector<const Builtin*> out;
+    for (const Builtin& b : Table)
+        out.push_back(&b);
+    return out;
+}
+
 } // namespace script

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace script {
 
 class Interpreter;
@@ -19,5 +21,7 @@ struct Builtin {
 
 // The routine of that name (case-insensitive), or nullptr.
 const Builtin* findBuiltin(const QString& name);
+// The whole library, in its own order.
+std::vector<const Builtin*> builtins();
 
 } // namespace script

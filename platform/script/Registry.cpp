@@ -123,6 +123,8 @@ ClassInfo* Registry::registerClass(const QString& name, const QString& baseName,
 
 void Registry::registerEnum(const QString& typeName, const QStringList& valueNames)
 {
+    if (!m_enumTypes.contains(typeName.toLower()))
+        m_enumOrder << typeName;
     m_enumTypes.insert(typeName.toLower(), valueNames);
     for (int i = 0; i < valueNames.size(); ++i)
         m_enumValues.insert(valueNames[i].toLower(), i);
@@ -307,6 +309,22 @@ const NamespaceInfo* Registry::findNamespace(const QString& name) const
 const ClassInfo* Registry::findClass(const QString& name) const
 {
     return m_classByName.value(name.toLower());
+}
+
+std::vector<const ClassInfo*> Registry::classes() const
+{
+    std::vector<const ClassInfo*> out;
+    for (const ClassInfo& c : m_classes)
+        out.push_back(&c);
+    return out;
+}
+
+std::vector<const RecordType*> Registry::records() const
+{
+    std::vector<const RecordType*> out;
+    for (const RecordType& r : m_records)
+        out.push_back(&r);
+    return out;
 }
 
 const RecordType* Registry::findRecord(const QString& name) const

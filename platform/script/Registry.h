@@ -162,6 +162,11 @@ public:
     const MethodInfo* findAccessor(const QString& name) const;
     const std::deque<NamespaceInfo>& namespaces() const { return m_namespaces; }
     const NamespaceInfo& global() const { return m_global; }
+    // Every class, record and enumeration, in the order they were first registered.
+    std::vector<const ClassInfo*> classes() const;
+    std::vector<const RecordType*> records() const;
+    QStringList enumTypeNames() const { return m_enumOrder; }
+    QStringList enumValueNames(const QString& typeName) const { return m_enumTypes.value(typeName.toLower()); }
 
 private:
     Registry();
@@ -179,6 +184,7 @@ private:
     QHash<QString, RecordType*> m_recordByName;
     QHash<QString, int64_t> m_enumValues;
     QHash<QString, QStringList> m_enumTypes;
+    QStringList m_enumOrder;
     QHash<QString, const MethodInfo*> m_accessors;
     std::function<bool(const Value&)> m_mayFree;
 };

@@ -105,6 +105,14 @@ void Scripter::registerObject(const QString& name, const QString& typeName, std:
     m_objects.push_back({name, typeName, std::move(get)});
 }
 
+QList<QPair<QString, QString>> Scripter::objects() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const ScripterObject& o : m_objects)
+        out.append({o.name, o.typeName});
+    return out;
+}
+
 void Scripter::reset()
 {
     if (m_running)

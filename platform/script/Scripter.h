@@ -5,6 +5,8 @@
 #include "Value.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,8 @@ public:
 
     // A named object read through the getter each time a script uses it.
     void registerObject(const QString& name, const QString& typeName, std::function<Value()> get);
+    // The named objects as (name, type name), in registration order.
+    QList<QPair<QString, QString>> objects() const;
 
     // Drops the modules and compiled code; keeps languages, objects and the process-wide registry.
     void reset();

@@ -1,0 +1,104 @@
+// The script editor window: write, load, save and run a script in one of the four script languages.
+#pragma once
+
+#include "scripting/ScriptTextEdit.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace script {
+class Scripter;
+}
+
+namespace scripting {
+
+class TfrmScriptEditor : public QDialog {
+    Q_OBJECT
+public:
+    // Runs a text as the module "DebugScript" in a language ("paxPascal", "paxC", "paxBasic",
+    // "paxJavaScript") on the main scripter; script errors are shown by the scripter's own sink.
+    using RunScript = std::function<void(const QString& language, const QString& text)>;
+
+    // scripter: the main window's scripter (its objects are listed in the reference tree, and Stop
+    // stops it); may be null.
+    TfrmScriptEditor(RunScript run, script::Scripter* scripter, QWidget* parent = nullptr);
+
+    // The file of the script in the editor; empty for a new script.
+    const QString& FileName() const { return m_fileName; }
+    void SetFileName(const QString& fileName) { m_fileName = fileName; }
+    // 0 paxPascal, 1 paxC, 2 paxBasic, 3 JavaScript.
+    int languageIndex() const;
+    static QString languageName(int index);
+    static QString defaultSuffix(int index);
+    static QStringList loadFilters();
+    // The folder the file dialogs start in: "Scripts" beside the program (made when missing).
+    static QString scriptsFolder();
+
+    // Commands of the tool bar.
+    void cbLanguageChange();
+    void tbNewScriptClick();
+    void tbLoadScriptClick();
+    // False when nothing was written (the dialog was cancelled); a failed write throws core::Error.
+    bool tbSaveScriptClick();
+    void tbClearScriptClick();
+    void tbRunScriptClick();
+    void tbStopScriptClick();
+    void ScriptTreeDblClick();
+
+    // The questions and dialogs, replaceable by tests.
+    // The unsaved-text question: Yes, No or Cancel.
+    std::function<QMessageBox::StandardButton()> askSave;
+    // The file to load and the filter chosen (1..4); empty on Cancel.
+    std::function<QString(int& filterIndex)> askLoadFile;
+    // The file to save to, given the default suffix; empty on Cancel.
+    std::function<QString(const QString& suffix)> askSaveFile;
+
+    // The controls, by their roles.
+    QToolBar* ToolBar1;
+    QAction* tbNewScript;
+    QAction* tbTemplateScript;
+    QAction* tbLoadScript;
+    QAction* tbSaveScript;
+    QAction* tbClearScript;
+    QAction* tbRunScript;
+    QAction* tbStopScript;
+    QComboBox* cbLanguage;
+    QTreeWidget* ScriptTree;
+    QSplitter* glSplitter1;
+    ScriptTextEdit* Editor;
+    QStatusBar* Status;
+    QLabel* StatusPanels[3];
+
+public slots:
+    // Closing with unsaved text asks first; Cancel keeps the window open.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The unsaved-text question, asked only when the text is modified (No otherwise).
+    QMessageBox::StandardButton askToSave();
+    void emptyText();
+    void showPosition();
+    void writeScript(const QString& fileName);
+    QString defaultAskLoadFile(int& filterIndex);
+    QString defaultAskSaveFile(const QString& suffix);
+
+    RunScript m_run;
+    script::Scripter* m_scripter;
+    QString m_fileName;
+};
+
+} // namespace scripting

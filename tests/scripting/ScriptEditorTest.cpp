@@ -1,0 +1,447 @@
+// The script editor: highlighting per language, the reference tree, load and save, the unsaved-text
+// question, Ctrl+S and the status bar, and runs on the main scripter.
+#include "ScriptFixture.h"
+
+#include "scripting/ScriptEditor.h"
+#include "scripting/ScriptReference.h"
+
+#include "platform/script/Registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace script_fixture;
+using scripting::ScriptHighlighter;
+using scripting::ScriptLanguage;
+using scripting::TfrmScriptEditor;
+
+namespace {
+
+// Spans as "K0:5 S6:3": kind letter, start, length.
+QString spanText(const std::vector<ScriptHighlighter::Span>& spans)
+{
+    QStringList parts;
+    for (const auto& s : spans) {
+        const char* kind = "KSCND";
+        parts << QStringLiteral("%1%2:%3").arg(QLatin1Char(kind[static_cast<int>(s.kind)])).arg(s.start).arg(s.length);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QTreeWidgetItem* topNode(QTreeWidget* tree, const QString& text)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->text(0) == text)
+            return tree->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* child(QTreeWidgetItem* parent, const QString& text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+QStringList childTexts(QTreeWidgetItem* parent)
+{
+    QStringList out;
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        out << parent->child(i)->text(0);
+    return out;
+}
+
+} // namespace
+
+TEST(ScriptHighlighter, SpansPerLanguage)
+{
+    using L = ScriptLanguage;
+    struct Row {
+        L language;
+        const char* line;
+        int stateIn;
+        const char* spans;
+        int stateOut;
+    };
+    const Row rows[] = {
+        // Pascal: keywords in any case, '' inside strings, #nn characters, $hex, three comment forms, directives.
+        {L::Pascal, "BEGIN Log.WriteLog('it''s'); end.", 0, "K0:5 S19:7 K29:3", 0},
+        {L::Pascal, "s := #13#10 + $FF; // done", 0, "S5:3 S8:3 N14:3 C19:7", 0},
+        {L::Pascal, "{$IFDEF WIN32} x { open", 0, "D0:14 C17:6", 1},
+        {L::Pascal, "still } var", 1, "C0:7 K8:3", 0},
+        {L::Pascal, "(* a *) if (x) then", 0, "C0:7 K8:2 K15:4", 0},
+        {L::Pascal, "end *) begin", 2, "C0:6 K7:5", 0},
+        {L::Pascal, "'a\\'b' and", 0, "S0:6 K7:3", 0},
+        {L::Pascal, "Log.End := 1.5e3", 0, "N11:5", 0},
+        // C: case-sensitive keywords, escapes, block comments across lines, directives.
+        {L::C, "int n = 0x1F; string s = \"a\\\"b\"; // c", 0, "K0:3 N8:4 K14:6 S25:6 C33:4", 0},
+        {L::C, "If (x) /* open", 0, "C7:7", 3},
+        {L::C, "close */ return 'c';", 3, "C0:8 K9:6 S16:3", 0},
+        {L::C, "  #ifdef WIN32", 0, "D2:12", 0},
+        // Basic: case-insensitive keywords, "" inside strings, ' and Rem comments, &H hex.
+        {L::Basic, "dim S As String: S = \"say \"\"hi\"\"\" ' note", 0, "K0:3 K6:2 S21:12 C34:6", 0},
+        {L::Basic, "If N = &HFF Then Rem the end", 0, "K0:2 N7:4 K12:4 C17:11", 0},
+        {L::Basic, "Log.WriteLog \"x\" & 12", 0, "S13:3 N19:2", 0},
+        // JavaScript: its own keywords, three quote kinds, block comments.
+        {L::JavaScript, "var t = typeof x === 'a' ? `b` : null;", 0, "K0:3 K8:6 S21:3 S27:3 K33:4", 0},
+        {L::JavaScript, "function f() { /* a */ return 1; }", 0, "K0:8 C15:7 K23:6 N30:1", 0},
+        {L::JavaScript, "Begin end", 0, "", 0},
+        // A state left by another language is not carried into this one.
+        {L::JavaScript, "x } y", 1, "", 0},
+    };
+    for (const Row& r : rows) {
+        int state = r.stateIn;
+        const auto spans = ScriptHighlighter::spans(r.language, QString::fromUtf8(r.line), state);
+        EXPECT_EQ(spanText(spans), QString::fromUtf8(r.spans)) << r.line;
+        EXPECT_EQ(state, r.stateOut) << r.line;
+    }
+}
+
+TEST(ScriptHighlighter, DocumentCarriesCommentsFromLineToLine)
+{
+    scripting::ScriptTextEdit edit;
+    ScriptHighlighter& h = *edit.highlighter();
+    h.setLanguage(ScriptLanguage::C);
+    edit.setPlainText(QStringLiteral("int a; /* one\ntwo\nthree */ int b;"));
+    const QTextDocument& doc = *edit.document();
+    const auto formatsOf = [&](int block) { return doc.findBlockByNumber(block).layout()->formats(); };
+    ASSERT_EQ(formatsOf(1).size(), 1);
+    EXPECT_EQ(formatsOf(1)[0].format.foreground(), ScriptHighlighter::format(ScriptHighlighter::Kind::Comment).foreground());
+    // The language changes the highlighting of the text already there.
+    h.setLanguage(ScriptLanguage::Pascal);
+    EXPECT_TRUE(formatsOf(1).isEmpty());
+}
+
+TEST(ScriptReference, InsertedWordIsTheSecondWord)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"function GetTag(TagName: string): TTag;", "GetTag"},
+        {"property Caption: String", "Caption"},
+        {"property FileName:string read X;", "FileName"},
+        {"procedure Close;", "Close"},
+        {"object NoteBook: TNoteBook", "NoteBook"},
+        {"Methods", ""},
+        {"uObjects.TNote", ""},
+        {"", ""},
+    };
+    for (const auto& [text, word] : rows)
+        EXPECT_EQ(scripting::insertedWord(QString::fromUtf8(text)), QString::fromUtf8(word)) << text;
+}
+
+class ScriptEditorTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        editor = std::make_unique<TfrmScriptEditor>(
+            [this](const QString& language, const QString& text) {
+                runs << language;
+                host->runText(QStringLiteral("DebugScript"), language, text);
+            },
+            &host->scripter());
+        editor->askSave = [this] {
+            ++questions;
+            return answer;
+        };
+        editor->askSaveFile = [this](const QString& suffix) {
+            suffixes << suffix;
+            return saveTo;
+        };
+        editor->askLoadFile = [this](int& filter) {
+            filter = loadFilter;
+            return loadFrom;
+        };
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        ScriptTest::TearDown();
+    }
+    void type(const QString& text) { QTest::keyClicks(editor->Editor, text); }
+    QString text() const { return editor->Editor->toPlainText(); }
+    bool modified() const { return editor->Editor->document()->isModified(); }
+    QString panel(int i) const { return editor->StatusPanels[i]->text(); }
+
+    std::unique_ptr<TfrmScriptEditor> editor;
+    QStringList runs, suffixes;
+    int questions = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QString saveTo, loadFrom;
+    int loadFilter = 1;
+};
+
+TEST_F(ScriptEditorTest, ANewWindowShowsPascalAnEmptyTextAndWhatScriptsSee)
+{
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Script Editor"));
+    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("paxPascal"));
+    EXPECT_EQ(editor->Editor->highlighter()->language(), ScriptLanguage::Pascal);
+    EXPECT_TRUE(text().isEmpty());
+    EXPECT_FALSE(modified());
+    EXPECT_TRUE(editor->FileName().isEmpty());
+    EXPECT_FALSE(editor->tbTemplateScript->isVisible());
+
+    QTreeWidget* tree = editor->ScriptTree;
+    QTreeWidgetItem* note = topNode(tree, QStringLiteral("uObjects.TNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(childTexts(note), (QStringList{QStringLiteral("Methods"), QStringLiteral("Properties")}));
+    EXPECT_TRUE(childTexts(child(note, QStringLiteral("Methods"))).contains(QStringLiteral("procedure ChangeParent(A1: String);")));
+    const QStringList props = childTexts(child(note, QStringLiteral("Properties")));
+    EXPECT_TRUE(props.contains(QStringLiteral("property Caption: String"))) << props.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(props.contains(QStringLiteral("property ID: String (read only)"))) << props.join(QLatin1Char('|')).toStdString();
+    // Accessors show as their properties, not as methods.
+    for (const QString& m : childTexts(child(note, QStringLiteral("Methods"))))
+        EXPECT_FALSE(m.contains(QLatin1String("__"))) << m.toStdString();
+    ASSERT_NE(topNode(tree, QStringLiteral("uProject.TSFProjectManager")), nullptr);
+    const QStringList objects = childTexts(topNode(tree, QStringLiteral("Objects")));
+    EXPECT_TRUE(objects.contains(QStringLiteral("object NoteBook: TNoteBook")));
+    EXPECT_TRUE(objects.contains(QStringLiteral("object Tree: TTreeView")));
+    EXPECT_TRUE(childTexts(child(topNode(tree, QStringLiteral("uObjects")), QStringLiteral("Procedures")))
+                    .contains(QStringLiteral("function GetGUID: String;")));
+    EXPECT_TRUE(childTexts(child(topNode(tree, QStringLiteral("uObjects")), QStringLiteral("Variables")))
+                    .contains(QStringLiteral("var UserFolder: STRING")));
+    const QStringList system = childTexts(child(topNode(tree, QStringLiteral("System")), QStringLiteral("Procedures")));
+    EXPECT_TRUE(system.contains(QStringLiteral("procedure TerminateScript;")));
+    EXPECT_TRUE(system.contains(QStringLiteral("routine IntToStr(1 argument)")));
+}
+
+TEST_F(ScriptEditorTest, TheTreeFollowsTheRegistry)
+{
+    // A class made known to scripts later shows in the next window, with its members.
+    auto& reg = script::Registry::instance();
+    script::NamespaceInfo* ns = reg.registerNamespace(QStringLiteral("uEditorTest"));
+    script::ClassInfo* cls = reg.registerClass(QStringLiteral("TProbe"), QStringLiteral("TObject"), ns);
+    reg.registerMethod(cls, QStringLiteral("function Ping(Times: integer): string;"),
+                       [](script::CallContext&) { return script::Value(QStringLiteral("pong")); });
+    reg.registerStdMethodEx(cls, QStringLiteral("Echo"), [](script::CallContext& c) { return c.arg(0); }, 1,
+                            {script::TypeCode::String, script::TypeCode::String});
+    TfrmScriptEditor other({}, nullptr);
+    QTreeWidgetItem* probe = topNode(other.ScriptTree, QStringLiteral("uEditorTest.TProbe"));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(childTexts(child(probe, QStringLiteral("Methods"))),
+              (QStringList{QStringLiteral("function Ping(Times: integer): string;"),
+                           QStringLiteral("function Echo(A1: String): String;")}));
+    EXPECT_EQ(topNode(other.ScriptTree, QStringLiteral("Objects")), nullptr);
+}
+
+TEST_F(ScriptEditorTest, DoubleClickInsertsTheMemberName)
+{
+    QTreeWidget* tree = editor->ScriptTree;
+    QTreeWidgetItem* note = topNode(tree, QStringLiteral("uObjects.TNote"));
+    ASSERT_NE(note, nullptr);
+    QTreeWidgetItem* caption = child(child(note, QStringLiteral("Properties")), QStringLiteral("property Caption: String"));
+    ASSERT_NE(caption, nullptr);
+
+    // Class and group nodes insert nothing.
+    for (QTreeWidgetItem* item : {note, child(note, QStringLiteral("Methods"))}) {
+        tree->setCurrentItem(item);
+        emit tree->itemDoubleClicked(item, 0);
+    }
+    EXPECT_TRUE(text().isEmpty());
+
+    type(QStringLiteral("N."));
+    tree->setCurrentItem(caption);
+    emit tree->itemDoubleClicked(caption, 0);
+    EXPECT_EQ(text(), QStringLiteral("N.Caption"));
+    EXPECT_EQ(panel(0), QStringLiteral("Position: 1:10"));
+
+    // A selection is replaced.
+    editor->Editor->selectAll();
+    emit tree->itemDoubleClicked(caption, 0);
+    EXPECT_EQ(text(), QStringLiteral("Caption"));
+}
+
+TEST_F(ScriptEditorTest, CaretPositionFollowsKeysAndChanges)
+{
+    type(QStringLiteral("ab"));
+    QTest::keyClick(editor->Editor, Qt::Key_Return);
+    type(QStringLiteral("cde"));
+    EXPECT_EQ(panel(0), QStringLiteral("Position: 2:4"));
+    QTest::keyClick(editor->Editor, Qt::Key_Left);
+    EXPECT_EQ(panel(0), QStringLiteral("Position: 2:3"));
+    editor->Editor->setPlainText(QStringLiteral("x"));
+    EXPECT_EQ(panel(0), QStringLiteral("Position: 1:1"));
+}
+
+TEST_F(ScriptEditorTest, LoadTakesTheFilterLanguageAndSaveWritesItBack)
+{
+    const QString file = m_dir.file(QStringLiteral("Scripts/pascal.js"));
+    testing_support::writeFile(file, "var x = \"h\xc3\xa9\";\r\nLog.WriteLog(x);\r\n");
+    loadFrom = file;
+    loadFilter = 4;
+    editor->tbLoadScript->trigger();
+    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("JavaScript"));
+    EXPECT_EQ(editor->Editor->highlighter()->language(), ScriptLanguage::JavaScript);
+    EXPECT_EQ(text(), QStringLiteral("var x = \"h\u00e9\";\nLog.WriteLog(x);"));
+    EXPECT_EQ(editor->FileName(), file);
+    EXPECT_FALSE(modified());
+
+    // The filter decides, whatever the extension.
+    loadFilter = 3;
+    editor->tbLoadScript->trigger();
+    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("paxBasic"));
+
+    editor->Editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->Editor, Qt::Key_Return);
+    type(QStringLiteral("' more"));
+    EXPECT_TRUE(modified());
+    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(panel(1), QStringLiteral("Saved"));
+    EXPECT_FALSE(modified());
+    EXPECT_EQ(testing_support::readFile(file), QByteArray("var x = \"h\xc3\xa9\";\r\nLog.WriteLog(x);\r\n' more\r\n"));
+    EXPECT_TRUE(suffixes.isEmpty()); // a named script saves without a dialog
+    // The next key press empties the mark.
+    QTest::keyClick(editor->Editor, Qt::Key_Right);
+    EXPECT_TRUE(panel(1).isEmpty());
+
+    // A file in the legacy code page loads as text.
+    testing_support::writeFile(file, "x := 'caf\xe9';\n");
+    loadFilter = 1;
+    editor->tbLoadScript->trigger();
+    EXPECT_EQ(text(), QStringLiteral("x := 'caf\u00e9';"));
+}
+
+TEST_F(ScriptEditorTest, SaveWithoutAFileAsksWithTheLanguageSuffix)
+{
+    editor->cbLanguage->setCurrentIndex(3);
+    type(QStringLiteral("x"));
+    // Cancelled: nothing written, no "Saved" mark, the text stays unsaved.
+    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(suffixes, QStringList{QStringLiteral("js")});
+    EXPECT_TRUE(panel(1).isEmpty());
+    EXPECT_TRUE(modified());
+    EXPECT_EQ(text(), QStringLiteral("x")); // Ctrl+S types nothing
+
+    saveTo = m_dir.file(QStringLiteral("Scripts/t.js"));
+    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(suffixes.size(), 2); // one dialog per key press
+    EXPECT_EQ(panel(1), QStringLiteral("Saved"));
+    EXPECT_EQ(testing_support::readFile(saveTo), QByteArray("x\r\n"));
+    EXPECT_EQ(editor->FileName(), saveTo);
+
+    editor->cbLanguage->setCurrentIndex(1);
+    editor->tbNewScript->trigger();
+    type(QStringLiteral("y"));
+    editor->tbSaveScript->trigger();
+    EXPECT_EQ(suffixes.last(), QStringLiteral("pc"));
+}
+
+TEST_F(ScriptEditorTest, TheUnsavedTextQuestion)
+{
+    saveTo = m_dir.file(QStringLiteral("Scripts/kept.pp"));
+    type(QStringLiteral("begin end."));
+
+    // New, Cancel: nothing happens.
+    answer = QMessageBox::Cancel;
+    editor->tbNewScript->trigger();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(text(), QStringLiteral("begin end."));
+
+    // New, Yes: the script is saved and stays in the editor.
+    answer = QMessageBox::Yes;
+    editor->tbNewScript->trigger();
+    EXPECT_EQ(text(), QStringLiteral("begin end."));
+    EXPECT_EQ(testing_support::readFile(saveTo), QByteArray("begin end.\r\n"));
+    EXPECT_FALSE(modified());
+
+    // Unmodified: no question; New empties and forgets the file; the language stays.
+    editor->cbLanguage->setCurrentIndex(2);
+    editor->tbNewScript->trigger();
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(text().isEmpty());
+    EXPECT_TRUE(editor->FileName().isEmpty());
+    EXPECT_EQ(editor->languageIndex(), 2);
+
+    // Load, Yes, and the save dialog cancelled: the unsaved text is not replaced.
+    type(QStringLiteral("Dim A"));
+    saveTo.clear();
+    loadFrom = m_dir.file(QStringLiteral("Scripts/kept.pp"));
+    editor->tbLoadScript->trigger();
+    EXPECT_EQ(text(), QStringLiteral("Dim A"));
+    EXPECT_TRUE(modified());
+
+    // Load, No, and the open dialog cancelled: the text stays as it was.
+    answer = QMessageBox::No;
+    loadFrom.clear();
+    editor->tbLoadScript->trigger();
+    EXPECT_EQ(text(), QStringLiteral("Dim A"));
+
+    // Clear, No: the text is emptied, the file name stays.
+    editor->SetFileName(m_dir.file(QStringLiteral("Scripts/named.pb")));
+    editor->tbClearScript->trigger();
+    EXPECT_TRUE(text().isEmpty());
+    EXPECT_FALSE(modified());
+    EXPECT_EQ(editor->FileName(), m_dir.file(QStringLiteral("Scripts/named.pb")));
+
+    // Closing with unsaved text asks: Cancel keeps the window open, No closes it.
+    editor->show();
+    type(QStringLiteral("x"));
+    const int before = questions;
+    answer = QMessageBox::Cancel;
+    editor->close();
+    EXPECT_EQ(questions, before + 1);
+    EXPECT_TRUE(editor->isVisible());
+    answer = QMessageBox::No;
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(ScriptEditorTest, AFailedSaveKeepsTheTextModified)
+{
+    editor->SetFileName(m_dir.file(QStringLiteral("no/such/folder/x.pp")));
+    type(QStringLiteral("x"));
+    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(panel(1).isEmpty());
+    EXPECT_TRUE(modified());
+    EXPECT_TRUE(logged().join(QLatin1Char('|')).contains(QLatin1String("x.pp"))) << logged().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ScriptEditorTest, RunsTheTextOnTheMainScripterInEachLanguage)
+{
+    struct Row {
+        int index;
+        const char* source;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {0, "begin\n  Log.WriteLog('pp ' + NoteBook.GetNoteName('0'));\nend.", "pp Work"},
+        {1, "Log.WriteLog(\"pc \" + NoteBook.GetNoteName(\"0\"));", "pc Work"},
+        {2, "Log.WriteLog \"pb \" & NoteBook.GetNoteName(\"0\")", "pb Work"},
+        {3, "Log.WriteLog(\"js \" + NoteBook.GetNoteName(\"0\"));", "js Work"},
+    };
+    QStringList expected;
+    for (const Row& r : rows) {
+        editor->cbLanguage->setCurrentIndex(r.index);
+        editor->Editor->setPlainText(QString::fromUtf8(r.source));
+        editor->tbRunScript->trigger();
+        EXPECT_EQ(host->scripter().modules(), QStringList{QStringLiteral("DebugScript")});
+        expected << QString::fromUtf8(r.logged);
+    }
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("paxPascal"), QStringLiteral("paxC"), QStringLiteral("paxBasic"),
+                                 QStringLiteral("paxJavaScript")}));
+    EXPECT_EQ(logged(), expected) << lastError().toStdString();
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScriptEditorTest, ARunErrorNamesDebugScriptAndTheTextStaysUnsaved)
+{
+    editor->cbLanguage->setCurrentIndex(3);
+    type(QStringLiteral("Log.WriteLog(\"ed\");"));
+    QTest::keyClick(editor->Editor, Qt::Key_Return);
+    type(QStringLiteral("x = ;"));
+    editor->tbRunScript->trigger();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].module, QStringLiteral("DebugScript"));
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_EQ(errors[0].lineText, QStringLiteral("x = ;"));
+    EXPECT_TRUE(logged().isEmpty()); // the module compiles whole before it runs
+    EXPECT_TRUE(modified());
+
+    // Stop outside a run changes nothing.
+    editor->tbStopScript->trigger();
+    EXPECT_EQ(host->scripter().state(), script::Scripter::State::Failed);
+}
