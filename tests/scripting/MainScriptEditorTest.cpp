@@ -1,0 +1,46 @@
+// The main window's Script Editor command: the editor runs on the window's scripter and sees its objects.
+#include "app/Main.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+TEST(MainScriptEditor, RunsOnTheWindowsScripterWithItsObjects)
+{
+    testing_support::TempDir dir;
+    core::setProgramFolder(dir.path());
+    core::startCore();
+    {
+        auto frm = std::make_unique<TfrmMain>();
+        frm->askUncleanExit = [] { return true; };
+        frm->FormCreate({});
+        ASSERT_TRUE(frm->PaxScripter);
+        std::vector<script::ScriptError> errors;
+        frm->PaxScripter->setErrorSink([&](const script::ScriptError& e) { errors.push_back(e); });
+
+        const std::unique_ptr<scripting::TfrmScriptEditor> editor = frm->makeScriptEditor();
+        bool listed = false;
+        for (int i = 0; i < editor->ScriptTree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = editor->ScriptTree->topLevelItem(i);
+            for (int j = 0; top->text(0) == QLatin1String("Objects") && j < top->childCount(); ++j)
+                listed = listed || top->child(j)->text(0) == QLatin1String("object NoteBook: TNoteBook");
+        }
+        EXPECT_TRUE(listed);
+
+        const int notes = frm->NoteBook->NoteCollection()->Count();
+        editor->cbLanguage->setCurrentIndex(2);
+        editor->Editor->setPlainText(QStringLiteral("Dim N\nSet N = NoteBook.Add(\"From the editor\", \"0\")\n"
+                                                    "Log.WriteLog \"added \" & N.Caption"));
+        editor->tbRunScript->trigger();
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
+        EXPECT_EQ(frm->PaxScripter->scripter().modules(), QStringList{QStringLiteral("DebugScript")});
+        EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), notes + 1);
+        EXPECT_TRUE(Log->Strings(Log->Count() - 1).endsWith(QLatin1String("\t added From the editor")));
+    }
+    core::finishCore();
+    CloseWithoutSaving = false;
+}
