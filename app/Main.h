@@ -136,8 +136,19 @@ public:
     void mnuNewandPasteClick();
     void mnuFindClick();
     void mnuTagEditorClick();
+    // Lock and unlock the selected note, asking first when it is already in that state (MainLock.cpp).
     void tbLockNoteClick();
     void tbUnlockNoteClick();
+    // Locks the note of 'Node' and, with 'Recursive', the notes below it that are not locked yet;
+    // notes that could not be locked are named to the user.
+    void LockNoteTree(const QString& NoteID, const QString& Password, bool Recursive, QTreeWidgetItem* Node);
+    // Unlocks the note of 'Node' and, with 'Recursive', the notes below it locked with the same password
+    // (the others stay locked and are named to the user); then opens the note of 'Node'.
+    void UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive, QTreeWidgetItem* Node);
+    // Prepares the tree's context menu for the selected note: Lock or Unlock, Tag Editor.
+    void PopupMenu3Popup();
+    // True when the node's note is locked (by its node's data or by the note itself).
+    bool isNodeLocked(const QTreeWidgetItem* node) const;
     void Notebook1Click();
     void New2Click();
     void SaveNotesClick();
@@ -375,6 +386,7 @@ private:
     // After a refresh, true when a project or task has this identifier; otherwise the user
     // is told that another program deleted it.
     bool taskItemStillThere(const QString& id);
+    void lockCommand(bool lockButton);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);

@@ -83,13 +83,25 @@ void TfrmMain::createTreeMenu()
     addCommand(a, [this] { mnuTagEditorClick(); });
     PopupMenu3->addAction(a);
     a = act(QStringLiteral("mnuLock"), QStringLiteral("Lock"));
-    addCommand(a, [this] { tbLockNoteClick(); });
+    // The menu's preparation tells whether the item unlocks.
+    addCommand(a, [this, a] {
+        if (a->data().toBool())
+            tbUnlockNoteClick();
+        else
+            tbLockNoteClick();
+    });
     PopupMenu3->addAction(a);
     PopupMenu3->addAction(act(QStringLiteral("mnuAddReminder"), QStringLiteral("Add Note Reminder")));
+    connect(PopupMenu3, &QMenu::aboutToShow, this, [this] { core::runGuarded([this] { PopupMenu3Popup(); }); });
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (Tree->itemAt(pos))
-            PopupMenu3->popup(Tree->viewport()->mapToGlobal(pos));
+        // The menu acts on the node under the mouse: it becomes the selected node first.
+        QTreeWidgetItem* item = Tree->itemAt(pos);
+        if (!item)
+            return;
+        if (Tree->currentItem() != item)
+            Tree->setCurrentItem(item);
+        PopupMenu3->popup(Tree->viewport()->mapToGlobal(pos));
     });
 
     // F7 adds a note wherever the focus is in the window.
@@ -443,5 +455,3 @@ void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
 
 // ----- commands of later pages of the workspace
 
-void TfrmMain::tbLockNoteClick() {}
-void TfrmMain::tbUnlockNoteClick() {}

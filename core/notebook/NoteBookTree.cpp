@@ -68,8 +68,11 @@ void TNoteBook::FillTree(QTreeWidgetItem* Node)
         Tree->setUpdatesEnabled(false);
         Tree->clear();
         top = new QTreeWidgetItem(QStringList(TruncExt(m_fileName)));
-        SetNodeData(top, TNode{QStringLiteral("0"), QStringLiteral("0"), Locked});
-        setItemImages(top, Locked ? niLocked : niRoot, Locked ? niLocked : niRoot);
+        // A locked root note shows its lock like any other note: its file is enciphered.
+        const TNote* rootNote = GetNoteByID(QStringLiteral("0"));
+        const bool rootLocked = Locked || (rootNote && rootNote->Locked);
+        SetNodeData(top, TNode{QStringLiteral("0"), QStringLiteral("0"), rootLocked});
+        setItemImages(top, rootLocked ? niLocked : niRoot, rootLocked ? niLocked : niRoot);
     }
 
     // Depth first, children in collection order. Every identifier gets at most one node, so
@@ -193,6 +196,20 @@ void TNoteBook::DeleteNote(const QString& ID)
             Tree->setCurrentItem(parent);
         delete node;
     }
+}
+
+void TNoteBook::UpdateNodeImages(QTreeWidgetItem* item)
+{
+    if (!item || !HasNodeData(item))
+        return;
+    if (NodeData(item).Locked)
+        setItemImages(item, niLocked, niLocked);
+    else if (!item->parent())
+        setItemImages(item, niRoot, niRoot);
+    else if (item->childCount() > 0)
+        setItemImages(item, niParent, niParentSelected);
+    else
+        setItemImages(item, niLeaf, niLeaf);
 }
 
 bool TNoteBook::GoToNote(const QString& ID)

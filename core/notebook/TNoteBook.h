@@ -114,6 +114,8 @@ public:
     QTreeWidgetItem* GetNode(const QString& ID) const;
     QString GetNote(const QTreeWidgetItem* Node) const;
     QTreeWidgetItem* GetRootNode() const;
+    // Gives the node the images of what its TNode says: locked, the notebook, with or without children.
+    void UpdateNodeImages(QTreeWidgetItem* item);
 
     // ---- tags ------------------------------------------------------------------------------------
     // With 'HandDown', merges the note's tags into every note below it (depth first) and writes

@@ -62,6 +62,34 @@ TEST_F(NoteBookTree, LockedNotebookShowsItsLockOnTheRoot)
     EXPECT_TRUE(NodeData(tree->topLevelItem(0)).Locked);
 }
 
+// A root note locked on its own (the notebook is not) must show as locked, or its enciphered
+// file would be opened as a plain note and could never be unlocked again.
+TEST_F(NoteBookTree, LockedRootNoteShowsItsLockOnTheRoot)
+{
+    loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"True\" PasswordHash=\"x\" Caption=\"T\"/>"
+              "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>");
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(images(root), std::make_pair(4, 4));
+    EXPECT_TRUE(NodeData(root).Locked);
+
+    // Images follow the node's data when it changes.
+    TNode data = NodeData(root);
+    data.Locked = false;
+    SetNodeData(root, data);
+    nb->UpdateNodeImages(root);
+    EXPECT_EQ(images(root), std::make_pair(3, 3));
+    QTreeWidgetItem* a = root->child(0);
+    data = NodeData(a);
+    data.Locked = true;
+    SetNodeData(a, data);
+    nb->UpdateNodeImages(a);
+    EXPECT_EQ(images(a), std::make_pair(4, 4));
+    data.Locked = false;
+    SetNodeData(a, data);
+    nb->UpdateNodeImages(a);
+    EXPECT_EQ(images(a), std::make_pair(2, 2));
+}
+
 TEST_F(NoteBookTree, OrphanStaysInTheCollectionWithoutANode)
 {
     loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"

@@ -1,0 +1,361 @@
+// Locking and unlocking notes from the tool bar and the tree's menu: the lock dialog, the walk over
+// the notes below, the index on disk agreeing with the files, and no note's text in another's file.
+#include "tests/app/WorkspaceFixture.h"
+
+#include "app/LockDialog.h"
+#include "core/notebook/IndexFile.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString P = id('A');
+const QString C = id('B');
+const QString G = id('C');
+const QString S = id('D');
+const QString kRoot = QStringLiteral("0");
+const QString k1 = QStringLiteral("k1 p\u00e4ss");
+const QString k2 = QStringLiteral("other k2");
+
+// Fills the lock dialog and presses its button (which stays disabled unless the entries agree).
+DialogDriver::Answer lockDialog(const QString& password, bool recursive, const QString& again = QString())
+{
+    return [=](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmLock*>(w);
+        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+        dialog->Edit1->setText(password);
+        dialog->Edit2->setText(again.isNull() ? password : again);
+        dialog->CheckBox1->setChecked(recursive);
+        if (dialog->Button2->isEnabled())
+            dialog->Button2->click();
+        else
+            dialog->reject();
+    };
+}
+
+// The notes of the index file on disk, by identifier: (locked, check value).
+QHash<QString, QPair<bool, QString>> indexOnDisk(const QString& indexPath)
+{
+    TNoteCollection notes;
+    const auto read = core::notebook::readIndex(testing_support::readFile(indexPath), notes);
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    QHash<QString, QPair<bool, QString>> out;
+    for (int i = 0; i < notes.Count(); ++i)
+        out.insert(notes.at(i)->ID, {notes.at(i)->Locked, notes.at(i)->PasswordHash});
+    return out;
+}
+
+class LockCommands : public WorkspaceTest {
+protected:
+    // Root > P > C > G, and S under the root; C is locked with k2 when 'childLocked'.
+    void startWithTree(bool childLocked)
+    {
+        makeNotebook(userFolder(), QStringLiteral("Default"),
+                     {{P, kRoot, QStringLiteral("Parent"), "parent text", {}, {}},
+                      {C, P, QStringLiteral("Child"), "child text", childLocked ? k2 : QString(), {}},
+                      {G, C, QStringLiteral("Grandchild"), "grandchild text", {}, {}},
+                      {S, kRoot, QStringLiteral("Sibling"), "sibling text", {}, {}}});
+        start();
+    }
+    QString indexFile() const { return userFolder() + QStringLiteral("/Default/Default.ntb"); }
+    QByteArray bytes(const QString& noteId) const { return testing_support::readFile(noteFile(noteId)); }
+    // The note's content deciphered by the core with the password.
+    QString decipheredText(const QString& noteId, const QString& password)
+    {
+        return textOf(frm->NoteBook->LoadDecrypted(noteFile(noteId), password));
+    }
+    bool nodeLocked(const QString& noteId) const { return NodeData(node(noteId)).Locked; }
+    // Runs the command with a driver of its own answering its dialogs; what the dialogs showed.
+    QStringList answer(const std::function<void(DialogDriver&)>& answers, const std::function<void()>& command)
+    {
+        DialogDriver driver;
+        answers(driver);
+        run(driver, command);
+        return driver.seen;
+    }
+};
+
+TEST(LockDialog, ButtonIsEnabledOnlyForTwoEqualEntriesThatAreNotBlank)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"abc", "abc", true},   {"abc", "abc ", false}, {"   ", "   ", false}, {"", "", false},
+        {"abc", "", false},     {"", "abc", false},     {"Abc", "abc", false}, {" a ", " a ", true},
+    };
+    for (const Case& c : cases) {
+        TfrmLock dialog;
+        EXPECT_FALSE(dialog.Button2->isEnabled());
+        dialog.Edit1->setText(QString::fromUtf8(c.first));
+        dialog.Edit2->setText(QString::fromUtf8(c.second));
+        EXPECT_EQ(dialog.Button2->isEnabled(), c.enabled) << c.first << "|" << c.second;
+        // Clearing either entry disables the button again.
+        dialog.Edit1->setText(QStringLiteral("abc"));
+        dialog.Edit2->setText(QStringLiteral("abc"));
+        EXPECT_TRUE(dialog.Button2->isEnabled());
+        dialog.Edit2->clear();
+        EXPECT_FALSE(dialog.Button2->isEnabled());
+        // The password is the first entry as typed, blanks kept.
+        dialog.Edit1->setText(QString::fromUtf8(c.first));
+        EXPECT_EQ(dialog.password(), QString::fromUtf8(c.first));
+    }
+    TfrmLock dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lock Note"));
+    EXPECT_TRUE(dialog.CheckBox1->isChecked());
+    EXPECT_TRUE(dialog.Button2->isDefault());
+    dialog.setUnlockForm();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Unlock Note"));
+    EXPECT_EQ(dialog.CheckBox1->text(), QStringLiteral("Unlock all the children notes"));
+    EXPECT_EQ(dialog.Button2->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(dialog.Edit1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Edit2->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LockCommands, LockingTheOpenNoteKeepsWhatWasTypedAndOnlyThatNote)
+{
+    startWithTree(false);
+    const QByteArray childBefore = bytes(C);
+    click(P);
+    typeInEditor(QStringLiteral(" typed now"));
+    DialogDriver driver;
+    driver.then(lockDialog(k1, false));
+    run(driver, [&] { frm->tbLockNoteClick(); });
+    EXPECT_EQ(driver.seen.value(0), QStringLiteral("Lock Note: "));
+
+    // The file is enciphered and holds what the editor held; the index on disk already says so.
+    EXPECT_FALSE(bytes(P).startsWith("{\\rtf"));
+    EXPECT_TRUE(decipheredText(P, k1).contains(QStringLiteral("parent text typed now")));
+    const auto index = indexOnDisk(indexFile());
+    EXPECT_TRUE(index.value(P).first);
+    EXPECT_EQ(index.value(P).second.size(), 44);
+    EXPECT_FALSE(index.value(C).first);
+    EXPECT_EQ(bytes(C), childBefore) << "without the box ticked only the selected note changes";
+    EXPECT_TRUE(nodeLocked(P));
+    EXPECT_EQ(node(P)->data(0, NodeImageRole).toInt(), 4);
+
+    // The note stays open with that password: what is typed next is written enciphered.
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedOpen);
+    typeInEditor(QStringLiteral(" more"));
+    click(S);
+    EXPECT_TRUE(decipheredText(P, k1).contains(QStringLiteral("parent text typed now more")));
+    EXPECT_FALSE(anyFileHolds(m_dir.path(), "typed now"));
+}
+
+// A parent locked with the box ticked, after its child was locked with another password: the child
+// keeps its own, the grandchild gets the parent's; unlocking with the parent's password restores the
+// parent and the grandchild byte for byte and leaves the child as it was.
+TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
+{
+    startWithTree(true);
+    const QByteArray parentPlain = bytes(P);
+    const QByteArray childLocked = bytes(C);
+    const QByteArray grandPlain = bytes(G);
+    const QByteArray siblingPlain = bytes(S);
+    ASSERT_TRUE(parentPlain.startsWith("{\\rtf"));
+
+    click(P);
+    answer([](DialogDriver& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
+    EXPECT_EQ(bytes(C), childLocked);
+    EXPECT_FALSE(bytes(P).startsWith("{\\rtf"));
+    EXPECT_FALSE(bytes(G).startsWith("{\\rtf"));
+    EXPECT_EQ(bytes(S), siblingPlain);
+    EXPECT_TRUE(decipheredText(G, k1).contains(QStringLiteral("grandchild text")));
+    auto index = indexOnDisk(indexFile());
+    EXPECT_TRUE(index.value(P).first && index.value(C).first && index.value(G).first);
+    EXPECT_EQ(index.value(P).second, index.value(G).second);
+    EXPECT_NE(index.value(P).second, index.value(C).second);
+    EXPECT_TRUE(nodeLocked(P) && nodeLocked(C) && nodeLocked(G));
+
+    // Unlock from the unlock button: the password is checked, the walk leaves C alone and says so.
+    const QStringList seen = answer([](DialogDriver& d) { d.then(lockDialog(k1, true)).press(QMessageBox::Ok); },
+                                    [&] { frm->tbUnlockNoteClick(); });
+    ASSERT_EQ(seen.size(), 2) << seen.join('\n').toStdString();
+    EXPECT_EQ(seen.value(0), QStringLiteral("Unlock Note: "));
+    EXPECT_TRUE(seen.value(1).contains(QStringLiteral("Child"))) << seen.value(1).toStdString();
+    EXPECT_EQ(bytes(P), parentPlain);
+    EXPECT_EQ(bytes(G), grandPlain);
+    EXPECT_EQ(bytes(C), childLocked);
+    index = indexOnDisk(indexFile());
+    EXPECT_FALSE(index.value(P).first);
+    EXPECT_TRUE(index.value(P).second.isEmpty());
+    EXPECT_TRUE(index.value(C).first);
+    EXPECT_FALSE(index.value(G).first);
+    EXPECT_FALSE(nodeLocked(P) || nodeLocked(G));
+    EXPECT_TRUE(nodeLocked(C));
+    EXPECT_EQ(node(P)->data(0, NodeImageRole).toInt(), 0);
+    EXPECT_EQ(node(G)->data(0, NodeImageRole).toInt(), 2);
+
+    // The unlocked note is selected and shown, editable.
+    EXPECT_EQ(frm->selectedNoteId(), P);
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("parent text"));
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
+    EXPECT_FALSE(frm->Editor->isReadOnly());
+    // No note's text reached another note's file.
+    EXPECT_FALSE(textOf(bytes(G)).contains(QStringLiteral("parent text")));
+    EXPECT_EQ(frm->NoteBook->LoadDecrypted(noteFile(C), k2).isEmpty(), false);
+}
+
+TEST_F(LockCommands, WrongPasswordUnlocksNothingAndSaysNothing)
+{
+    startWithTree(true);
+    const QByteArray before = bytes(C);
+    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(C); }); // the prompt of the locked note
+    const QStringList seen = answer([](DialogDriver& d) { d.then(lockDialog(QStringLiteral("wrong"), true)); },
+                                    [&] { frm->tbUnlockNoteClick(); });
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(bytes(C), before);
+    EXPECT_TRUE(nodeLocked(C));
+    EXPECT_TRUE(indexOnDisk(indexFile()).value(C).first);
+}
+
+struct CrossCase {
+    const char* name;
+    bool locked;     // the selected note is locked
+    bool lockButton; // the lock button (else the unlock button)
+    const char* question;
+};
+
+class CrossQuestion : public LockCommands, public ::testing::WithParamInterface<CrossCase> {};
+
+TEST_P(CrossQuestion, IsAskedAndNoChangesNothing)
+{
+    startWithTree(true);
+    const QString note = GetParam().locked ? C : S;
+    const bool locked = GetParam().locked;
+    answer([locked](DialogDriver& d) { if (locked) d.cancel(); }, [&] { click(note); });
+    const QByteArray before = bytes(note);
+    auto command = [&] { GetParam().lockButton ? frm->tbLockNoteClick() : frm->tbUnlockNoteClick(); };
+    EXPECT_EQ(answer([](DialogDriver& d) { d.press(QMessageBox::No); }, command),
+              QStringList{QStringLiteral("Confirm: ") + QString::fromUtf8(GetParam().question)});
+    EXPECT_EQ(bytes(note), before);
+
+    // Yes goes on to the other form of the dialog.
+    const QStringList yes = answer([](DialogDriver& d) { d.press(QMessageBox::Yes).cancel(); }, command);
+    EXPECT_EQ(yes.value(1), locked ? QStringLiteral("Unlock Note: ") : QStringLiteral("Lock Note: "));
+    EXPECT_EQ(bytes(note), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, CrossQuestion,
+    ::testing::Values(CrossCase{"LockOnLocked", true, true, "This note already locked. Do you wish to unlock note?"},
+                      CrossCase{"UnlockOnUnlocked", false, false,
+                                "This note already unlocked. Do you wish to lock note?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A note added and never written has no file: it is locked all the same, with the notes below it.
+TEST_F(LockCommands, NoteNeverWrittenIsLockedWithItsSubtree)
+{
+    startWithTree(false);
+    click(S);
+    answer([](DialogDriver& d) { d.type(QStringLiteral("Fresh")); }, [&] { frm->tbAddNoteClick(); });
+    const QString fresh = frm->selectedNoteId();
+    ASSERT_NE(fresh, S);
+    ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
+    click(S);
+    answer([](DialogDriver& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
+    EXPECT_TRUE(nodeLocked(S));
+    EXPECT_TRUE(nodeLocked(fresh));
+    EXPECT_TRUE(indexOnDisk(indexFile()).value(fresh).first);
+    EXPECT_TRUE(QFileInfo::exists(noteFile(fresh)));
+    EXPECT_TRUE(decipheredText(fresh, k1).trimmed().isEmpty());
+}
+
+TEST_F(LockCommands, LockedRootIsShownLockedAfterTheNextStartAndUnlocks)
+{
+    startWithTree(false);
+    click(kRoot);
+    typeInEditor(QStringLiteral("root words"));
+    answer([](DialogDriver& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbLockNoteClick(); });
+    EXPECT_TRUE(nodeLocked(kRoot));
+    exitProgram();
+    frm.reset();
+
+    start();
+    EXPECT_TRUE(nodeLocked(kRoot));
+    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(kRoot); });
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
+    // Only the unlock dialog opens: the unlocked root is shown without another question.
+    answer([](DialogDriver& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbUnlockNoteClick(); });
+    EXPECT_FALSE(nodeLocked(kRoot));
+    EXPECT_TRUE(textOf(bytes(kRoot)).contains(QStringLiteral("root words")));
+    EXPECT_TRUE(editorText().contains(QStringLiteral("root words")));
+}
+
+// Unlocking the note open with its password keeps what was typed and not yet written.
+TEST_F(LockCommands, UnlockingTheOpenNoteKeepsItsUnwrittenEdits)
+{
+    startWithTree(true);
+    answer([](DialogDriver& d) { d.type(k2); }, [&] { click(C); });
+    typeInEditor(QStringLiteral(" unwritten"));
+    answer([](DialogDriver& d) { d.then(lockDialog(k2, false)); }, [&] { frm->tbUnlockNoteClick(); });
+    EXPECT_TRUE(textOf(bytes(C)).contains(QStringLiteral("child text unwritten")));
+    EXPECT_TRUE(editorText().contains(QStringLiteral("child text unwritten")));
+    EXPECT_FALSE(nodeLocked(G)) << "G was never locked";
+}
+
+TEST_F(LockCommands, ContextMenuOffersUnlockOnALockedNoteAndNoTagEditorOnTheRoot)
+{
+    startWithTree(true);
+    auto* lockItem = frm->findChild<QAction*>(QStringLiteral("mnuLock"));
+    auto* tagItem = frm->findChild<QAction*>(QStringLiteral("mnuTagEditor"));
+    ASSERT_TRUE(lockItem && tagItem);
+
+    // A right click on a node that is not selected selects it before the menu opens.
+    click(S);
+    frm->Tree->scrollToItem(node(P));
+    const QPoint at = frm->Tree->visualItemRect(node(P)).center();
+    QTest::mouseClick(frm->Tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, frm->Tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(frm->Tree->viewport(), &menuEvent);
+    QApplication::processEvents();
+    EXPECT_EQ(frm->selectedNoteId(), P);
+    EXPECT_TRUE(frm->PopupMenu3->isVisible());
+    EXPECT_EQ(lockItem->text(), QStringLiteral("Lock"));
+    EXPECT_TRUE(tagItem->isEnabled());
+    frm->PopupMenu3->close();
+
+    frm->Tree->expandAll();
+    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(C); });
+    frm->PopupMenu3Popup();
+    EXPECT_EQ(lockItem->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(answer([](DialogDriver& d) { d.cancel(); }, [&] { lockItem->trigger(); }),
+              QStringList{QStringLiteral("Unlock Note: ")});
+
+    click(kRoot);
+    frm->PopupMenu3Popup();
+    EXPECT_FALSE(tagItem->isEnabled());
+    EXPECT_EQ(lockItem->text(), QStringLiteral("Lock"));
+}
+
+TEST_F(LockCommands, PasswordPromptShowsItsInitialValueSelected)
+{
+    startWithTree(false);
+    auto typeNew = [](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter Password"));
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(edit->maxLength(), 255);
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("given"));
+        QTest::keyClicks(edit, QStringLiteral("new"));
+        static_cast<QDialog*>(w)->accept();
+    };
+    QString password = QStringLiteral("given");
+    bool ok = false;
+    answer([&](DialogDriver& d) { d.then(typeNew); }, [&] { ok = frm->AskPassword(password); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(password, QStringLiteral("new"));
+
+    answer([](DialogDriver& d) { d.cancel(); }, [&] { ok = frm->AskPassword(password); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(password, QStringLiteral("new"));
+}
+
+} // namespace
