@@ -39,6 +39,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createLinks();
     createTasksPage();
     createTagsGrid();
+    createRecycleArea();
 }
 
 TfrmMain::~TfrmMain()

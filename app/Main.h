@@ -19,6 +19,7 @@
 class NoteEditor;
 struct ReminderRow;
 class ValueListGrid;
+class RecycleImage;
 namespace rtf {
 class EditorActions;
 }
@@ -206,6 +207,24 @@ public:
     // Follows a hyperlink of the note text (Ctrl+click).
     void EditorJump(const QString& target);
     QMenu* PopupMenu4 = nullptr; // the links panel's context menu
+    // ----- the recycle bin under the note tree (MainRecycle.cpp)
+    // A note dragged from 'source' was dropped on the recycle image: the tree's selected note moves
+    // to the recycle bin (only a note from the note tree, without children, not locked, not the root).
+    void imgRecycleDragDrop(QObject* source);
+    // Moves the note to the recycle bin; false (and the user told) when it stays where it was.
+    bool moveToRecycle(const QString& noteId);
+    // Shows or hides the recycled notes in place of the note tree.
+    void SpeedButton1Click();
+    bool recycledNotesShown() const;
+    // Shows the recycled note selected in the recycle tree, read-only.
+    void RecycleTreeClick();
+    void mnuRestoreClick();
+    void mnuDelete5Click();
+    void mnuDeleteAllClick();
+    QWidget* Panel8 = nullptr;
+    RecycleImage* imgRecycle = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QMenu* RecycleMenu = nullptr;
 
     // ----- notebooks and the note tree (MainNotes.cpp)
     void NotebooksPopupPopup();
@@ -387,6 +406,8 @@ private:
     // is told that another program deleted it.
     bool taskItemStillThere(const QString& id);
     void lockCommand(bool lockButton);
+    void createRecycleArea();
+    void dropRecycleView();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);

@@ -107,6 +107,7 @@ void TfrmMain::createRecycle()
     Recycle->HashManager = HashManager.get();
     Recycle->CryptManager = CryptManager.get();
     Recycle->Tree = RecycleTree;
+    Recycle->Images = noteTreeImages();
     const QString path = UserFolder + QStringLiteral("/Recycle/Recycle.ntb");
     if (QFileInfo(path).isFile()) {
         // Left unpacked by a run that did not end cleanly: newer than the archive.

@@ -1,0 +1,412 @@
+// The recycle bin under the note tree: notes dropped on its image move to the recycle notebook,
+// whose tree shows them in place of the note tree; a recycled note can be viewed (read-only),
+// restored into the open notebook, or deleted for good. A note that cannot be moved or restored
+// whole stays where it was, and the user is told.
+#include "app/Main.h"
+
+#include "app/NoteEditor.h"
+#include "app/RecycleImage.h"
+#include "core/AtomicFile.h"
+#include "core/CommandGuard.h"
+#include "core/Log.h"
+#include "core/crypto/SecureWipe.h"
+#include "core/notebook/IndexFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRoot = QStringLiteral("0");
+const QString kProtectedText =
+    QStringLiteral("This record protected by password. You should enter password to access record.");
+const QString kShowCaption = QStringLiteral("Deleted Notes");
+const QString kHideCaption = QStringLiteral("Hide Recycled Notes");
+
+// True when the notebook's index file on disk lists the note: the write that should have put it
+// there has reached the disk.
+bool indexFileLists(const TNoteBook& nb, const QString& id)
+{
+    QFile file(nb.FileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    TNoteCollection notes;
+    if (!core::notebook::readIndex(file.readAll(), notes).ok)
+        return false;
+    for (int i = 0; i < notes.Count(); ++i)
+        if (notes.at(i)->ID == id)
+            return true;
+    return false;
+}
+
+// True when the notebook can take a note: it is open, read, and its root is in its tree.
+bool canTakeNotes(const TNoteBook* nb)
+{
+    return nb && !nb->FileName().isEmpty() && !nb->IsLoadBlocked() && nb->Find(kRoot) >= 0 && nb->GetNode(kRoot);
+}
+
+// Copies a note's body file to 'to', replacing it; a note without a file has nothing to copy.
+// False, with the reason, when the file exists and could not be copied whole.
+bool copyBody(const QString& from, const QString& to, QString* error)
+{
+    if (from.isEmpty() || to.isEmpty()) {
+        *error = QStringLiteral("no file name for the note");
+        return false;
+    }
+    if (!QFileInfo::exists(from))
+        return true;
+    QFile file(from);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = from + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = from + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return core::writeFileAtomic(to, bytes, error);
+}
+
+} // namespace
+
+void TfrmMain::createRecycleArea()
+{
+    auto* treeLayout = qobject_cast<QVBoxLayout*>(tsTree->layout());
+    Panel8 = new QWidget(tsTree);
+    Panel8->setObjectName(QStringLiteral("Panel8"));
+    Panel8->setFixedHeight(41);
+    auto* panelLayout = new QHBoxLayout(Panel8);
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    imgRecycle = new RecycleImage(Panel8);
+    imgRecycle->setObjectName(QStringLiteral("imgRecycle"));
+    imgRecycle->setToolTip(QStringLiteral("Drag deleting notes here"));
+    imgRecycle->setPixmap(QApplication::style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32));
+    // Only a note dragged from the note tree is taken.
+    imgRecycle->acceptsFrom = [this](QObject* source) { return source != nullptr && source == Tree; };
+    SpeedButton1 = new QToolButton(Panel8);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setText(kShowCaption);
+    panelLayout->addWidget(imgRecycle);
+    panelLayout->addWidget(SpeedButton1);
+    panelLayout->addStretch(1);
+
+    // The recycle tree takes the note tree's place while the recycled notes are shown.
+    RecycleTree->setParent(tsTree);
+    RecycleTree->setFrameShape(QFrame::NoFrame);
+    RecycleTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RecycleTree->setDragEnabled(false);
+    RecycleTree->setAcceptDrops(false);
+    RecycleTree->hide();
+    treeLayout->addWidget(RecycleTree, 1);
+    treeLayout->addWidget(Panel8);
+
+    RecycleMenu = new QMenu(this);
+    RecycleMenu->setObjectName(QStringLiteral("RecycleMenu"));
+    QAction* a = act(QStringLiteral("mnuRestore"), QStringLiteral("Restore"));
+    addCommand(a, [this] { mnuRestoreClick(); });
+    RecycleMenu->addAction(a);
+    a = act(QStringLiteral("mnuDelete5"), QStringLiteral("Delete"));
+    addCommand(a, [this] { mnuDelete5Click(); });
+    RecycleMenu->addAction(a);
+    RecycleMenu->addSeparator();
+    a = act(QStringLiteral("mnuDeleteAll"), QStringLiteral("Delete All"));
+    addCommand(a, [this] { mnuDeleteAllClick(); });
+    RecycleMenu->addAction(a);
+    RecycleTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RecycleTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QTreeWidgetItem* item = RecycleTree->itemAt(pos))
+            RecycleTree->setCurrentItem(item);
+        RecycleMenu->popup(RecycleTree->viewport()->mapToGlobal(pos));
+    });
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { core::runGuarded([this] { SpeedButton1Click(); }); });
+    connect(imgRecycle, &RecycleImage::clicked, this, [this] { core::runGuarded([this] { SpeedButton1Click(); }); });
+    connect(imgRecycle, &RecycleImage::dropped, this, [this](QObject* source) {
+        // The tree is still inside its drag: the note moves once the drag is over.
+        QPointer<QObject> from = source;
+        QTimer::singleShot(0, this, [this, from] { core::runGuarded([&] { imgRecycleDragDrop(from.data()); }); });
+    });
+    connect(RecycleTree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem*, int) { core::runGuarded([this] { RecycleTreeClick(); }); });
+}
+
+bool TfrmMain::recycledNotesShown() const
+{
+    return RecycleTree && !RecycleTree->isHidden();
+}
+
+void TfrmMain::SpeedButton1Click()
+{
+    if (recycledNotesShown()) {
+        RecycleTree->hide();
+        Tree->show();
+        SpeedButton1->setText(kShowCaption);
+        // A recycled note viewed in the editor gives way to the tree's selected note.
+        if (m_binding.kind() == EditorBinding::Kind::RecycleView)
+            TreeClick();
+        return;
+    }
+    Tree->hide();
+    RecycleTree->show();
+    RecycleTree->expandAll();
+    SpeedButton1->setText(kHideCaption);
+}
+
+void TfrmMain::imgRecycleDragDrop(QObject* source)
+{
+    // Only a note dragged from the note tree moves; it is the selected node (a press selects).
+    if (source == nullptr || source != Tree || !NoteBook)
+        return;
+    QTreeWidgetItem* node = Tree->currentItem();
+    // The notebook's root never goes to the bin, and nothing is said about it.
+    if (!node || !HasNodeData(node) || !node->parent())
+        return;
+    if (node->childCount() > 0) {
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("You can't move this note to recycle bin, because it has child notes."));
+        return;
+    }
+    if (isNodeLocked(node)) {
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+            QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. "));
+        return;
+    }
+    moveToRecycle(NodeData(node).ID);
+}
+
+bool TfrmMain::moveToRecycle(const QString& noteId)
+{
+    QTreeWidgetItem* node = NoteBook ? NoteBook->GetNode(noteId) : nullptr;
+    if (!node || !node->parent() || node->childCount() > 0 || isNodeLocked(node))
+        return false;
+    if (!canTakeNotes(Recycle.get())) {
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("The recycle bin can't be used now; the note stays where it is."));
+        return false;
+    }
+    const QString caption = node->text(0);
+    QString failure;
+    // The editor writes the note first: the file that moves is the note as it was last shown.
+    rebuildingTree([&] {
+        TNote* recycled = Recycle->Add(caption, kRoot);
+        const QString newId = recycled->ID;
+        if (!indexFileLists(*Recycle, newId)) {
+            failure = QStringLiteral("the recycle bin's index could not be written");
+        } else if (!copyBody(NoteBook->GetFilePath(noteId), Recycle->GetFilePath(newId), &failure)) {
+            // 'failure' says why.
+        } else {
+            NoteBook->DeleteNote(noteId);
+            NoteBook->Save(false);
+            Recycle->Save(false);
+            return;
+        }
+        // Taken back: the note stays in the open notebook only.
+        Recycle->DeleteNote(newId);
+        Recycle->Save(false);
+    });
+    TreeClick();
+    if (!failure.isEmpty()) {
+        core::writeLog(QStringLiteral("Move note \"") + caption + QStringLiteral("\" to the recycle bin: ") + failure);
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("The note \"") + caption
+                                 + QStringLiteral("\" could not be moved to the recycle bin and stays where it is: ")
+                                 + failure);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::RecycleTreeClick()
+{
+    // Whatever the editor held goes back to its own note first; a recycled note is only viewed.
+    releaseEditor();
+    Editor->clearDocument();
+    Editor->setReadOnly(true);
+    QTreeWidgetItem* item = RecycleTree->currentItem();
+    if (!item || !HasNodeData(item) || !Recycle)
+        return;
+    const QString id = NodeData(item).ID;
+    const QString path = Recycle->GetFilePath(id);
+    const TNote* note = Recycle->GetNoteByID(id);
+    if (path.isEmpty())
+        return;
+
+    if (NodeData(item).Locked || (note && note->Locked)) {
+        Editor->showText(kProtectedText);
+        bindEditor(EditorBinding::Kind::RecycleView, id, path);
+        if (m_loadingNotebook)
+            return;
+        QString password;
+        if (!AskPassword(password))
+            return;
+        // The prompt let events through: the view may have moved on meanwhile.
+        if (RecycleTree->currentItem() != item || m_binding.noteId() != id)
+            return;
+        if (password.trimmed().isEmpty() || !Recycle->IsPasswordCorrect(id, password)) {
+            QMessageBox::information(this, QStringLiteral("Vardelle"), QStringLiteral("Invalid password!"));
+            return;
+        }
+        QByteArray rtf;
+        if (QFileInfo(path).isFile()) {
+            try {
+                rtf = Recycle->LoadDecrypted(path, password);
+            } catch (const std::exception& e) {
+                core::writeLog(core::exceptionText(e));
+                return;
+            }
+        }
+        Editor->clearDocument();
+        QString error;
+        if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error))
+            core::writeLog(QStringLiteral("The recycled note ") + id + QStringLiteral(": ") + error);
+        core::crypto::secureZero(rtf);
+        bindEditor(EditorBinding::Kind::RecycleView, id, path);
+        ShowNoteTags(id);
+        return;
+    }
+
+    if (QFileInfo(path).isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QString error;
+            const QByteArray rtf = file.readAll();
+            if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error))
+                core::writeLog(path + QStringLiteral(": ") + error);
+        } else {
+            core::writeLog(path + QStringLiteral(": ") + file.errorString());
+        }
+    }
+    bindEditor(EditorBinding::Kind::RecycleView, id, path);
+    ShowNoteTags(id);
+}
+
+void TfrmMain::mnuRestoreClick()
+{
+    QTreeWidgetItem* item = RecycleTree->currentItem();
+    if (!item || !item->parent() || !HasNodeData(item) || !Recycle)
+        return;
+    if (!m_noteBookReady || !canTakeNotes(NoteBook.get())) {
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("There is no open notebook to restore the note into."));
+        return;
+    }
+    const QString recycledId = NodeData(item).ID;
+    const QString caption = item->text(0);
+    const TNote* recycled = Recycle->GetNoteByID(recycledId);
+    const bool locked = recycled && recycled->Locked;
+    const QString checkValue = recycled ? recycled->PasswordHash : QString();
+    QString newId;
+    QString failure;
+    // The note is made and its file copied before anything opens it, so that no write of an empty
+    // editor can come over the copied content.
+    rebuildingTree([&] {
+        TNote* note = NoteBook->Add(caption, kRoot);
+        newId = note->ID;
+        if (locked) {
+            // A locked note stays locked: its file is enciphered.
+            note->Locked = true;
+            note->PasswordHash = checkValue;
+            if (QTreeWidgetItem* node = NoteBook->GetNode(newId)) {
+                TNode data = NodeData(node);
+                data.Locked = true;
+                SetNodeData(node, data);
+                NoteBook->UpdateNodeImages(node);
+            }
+            NoteBook->Save(false);
+        }
+        if (!indexFileLists(*NoteBook, newId)) {
+            failure = QStringLiteral("the notebook's index could not be written");
+        } else if (copyBody(Recycle->GetFilePath(recycledId), NoteBook->GetFilePath(newId), &failure)) {
+            Recycle->DeleteNote(recycledId);
+            Recycle->Save(false);
+            NoteBook->Save(false);
+            return;
+        }
+        // Taken back: the note stays in the recycle bin only.
+        NoteBook->DeleteNote(newId);
+        NoteBook->Save(false);
+        newId.clear();
+    });
+    if (!failure.isEmpty()) {
+        TreeClick();
+        core::writeLog(QStringLiteral("Restore note \"") + caption + QStringLiteral("\": ") + failure);
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("The note \"") + caption
+                                 + QStringLiteral("\" could not be restored and stays in the recycle bin: ") + failure);
+        return;
+    }
+    if (recycledNotesShown())
+        SpeedButton1Click();
+    openNote(newId);
+}
+
+// The view of a recycled note that is about to go is dropped first.
+void TfrmMain::dropRecycleView()
+{
+    if (m_binding.kind() != EditorBinding::Kind::RecycleView)
+        return;
+    m_binding.clear();
+    Editor->clearDocument();
+    Editor->setReadOnly(true);
+}
+
+void TfrmMain::mnuDelete5Click()
+{
+    QTreeWidgetItem* item = RecycleTree->currentItem();
+    if (!item || !item->parent() || !HasNodeData(item) || !Recycle)
+        return;
+    const QString id = NodeData(item).ID;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"),
+                              QStringLiteral("Do you wish to delete selected note irretrievably?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        != QMessageBox::Yes)
+        return;
+    if (!Recycle->GetNode(id))
+        return; // gone while the question was open
+    dropRecycleView();
+    Recycle->DeleteNote(id);
+    // Written at once: a note deleted for good does not come back at the next start.
+    Recycle->Save(false);
+}
+
+void TfrmMain::mnuDeleteAllClick()
+{
+    if (!Recycle)
+        return;
+    QTreeWidgetItem* root = Recycle->GetNode(kRoot);
+    if (!root || root->childCount() == 0)
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"),
+                              QStringLiteral("Do you wish to delete all the notes from recycled bin?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        != QMessageBox::Yes)
+        return;
+    root = Recycle->GetNode(kRoot);
+    if (!root)
+        return;
+    dropRecycleView();
+    while (root->childCount() > 0) {
+        const int before = root->childCount();
+        const QString id = Recycle->GetNote(root->child(0));
+        if (id.isEmpty())
+            delete root->child(0); // a node that stands for no note
+        else
+            Recycle->DeleteNote(id);
+        if (root->childCount() >= before)
+            break; // nothing could be deleted: stop rather than loop
+    }
+    Recycle->Save(false);
+}

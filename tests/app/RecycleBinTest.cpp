@@ -1,0 +1,412 @@
+// The recycle bin: notes dropped on it move to the recycle notebook with their content, are viewed
+// read-only, restored with their content, or deleted for good; a note that cannot move stays.
+#include "tests/app/WorkspaceFixture.h"
+
+#include "app/RecycleImage.h"
+#include "core/notebook/IndexFile.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QToolButton>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString kRoot = QStringLiteral("0");
+const QString A = id('A');
+const QString B = id('B');
+const QString K = id('C'); // has a child
+const QString KC = id('D');
+const QString L = id('E'); // locked
+const QString kPassword = QStringLiteral("bin pass");
+const QString kLockedWarning =
+    QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. ");
+
+// The notes listed in an index file on disk: identifier -> (parent, caption).
+QHash<QString, QPair<QString, QString>> indexNotes(const QString& path)
+{
+    TNoteCollection notes;
+    const auto read = core::notebook::readIndex(testing_support::readFile(path), notes);
+    EXPECT_TRUE(read.ok) << path.toStdString() << ": " << read.error.toStdString();
+    QHash<QString, QPair<QString, QString>> out;
+    for (int i = 0; i < notes.Count(); ++i)
+        out.insert(notes.at(i)->ID, {notes.at(i)->ParentID, notes.at(i)->Caption});
+    return out;
+}
+
+class RecycleBin : public WorkspaceTest {
+protected:
+    void startWithNotes()
+    {
+        makeNotebook(userFolder(), QStringLiteral("Default"),
+                     {{A, kRoot, QStringLiteral("Alpha"), "alpha text", {}, {}},
+                      {B, kRoot, QStringLiteral("Beta"), "beta text", {}, {}},
+                      {K, kRoot, QStringLiteral("Kin"), "kin text", {}, {}},
+                      {KC, K, QStringLiteral("Kin child"), "kin child text", {}, {}},
+                      {L, kRoot, QStringLiteral("Locked"), "locked text", kPassword, {}}});
+        start();
+    }
+    QString recycleFolder() const { return userFolder() + QStringLiteral("/Recycle"); }
+    QString recycleIndex() const { return recycleFolder() + QStringLiteral("/Recycle.ntb"); }
+    QString recycledFile(const QString& noteId) const { return recycleFolder() + QLatin1Char('/') + noteId + ".note"; }
+    QString openIndex() const { return userFolder() + QStringLiteral("/Default/Default.ntb"); }
+    QByteArray bytes(const QString& path) const { return testing_support::readFile(path); }
+    // The identifiers of the recycled notes, in tree order.
+    QStringList recycled() const
+    {
+        QStringList ids;
+        QTreeWidgetItem* root = frm->Recycle->GetNode(kRoot);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            ids << NodeData(root->child(i)).ID;
+        return ids;
+    }
+    // Runs the command with a driver of its own answering its dialogs; what the dialogs showed.
+    QStringList answer(const std::function<void(DialogDriver&)>& answers, const std::function<void()>& command)
+    {
+        DialogDriver driver;
+        answers(driver);
+        run(driver, command);
+        return driver.seen;
+    }
+    // Selects the note and drops it on the recycle image, answering what it asks.
+    // (A locked note asks for its password as it is selected.)
+    QStringList drop(const QString& noteId, const std::function<void(DialogDriver&)>& answers)
+    {
+        return answer(answers, [&] {
+            frm->Tree->setCurrentItem(node(noteId));
+            QApplication::processEvents();
+            frm->imgRecycleDragDrop(frm->Tree);
+        });
+    }
+    void dropPlain(const QString& noteId)
+    {
+        drop(noteId, [](DialogDriver&) {});
+    }
+    // Shows the recycled notes and clicks one of them, as the user would.
+    void view(const QString& recycledId)
+    {
+        if (!frm->recycledNotesShown())
+            frm->SpeedButton1Click();
+        QTreeWidgetItem* item = frm->Recycle->GetNode(recycledId);
+        ASSERT_NE(item, nullptr);
+        frm->RecycleTree->scrollToItem(item);
+        QTest::mouseClick(frm->RecycleTree->viewport(), Qt::LeftButton, {},
+                          frm->RecycleTree->visualItemRect(item).center());
+        QApplication::processEvents();
+    }
+    // Every file of the open notebook's folder with its bytes.
+    QHash<QString, QByteArray> notebookFiles() const
+    {
+        QHash<QString, QByteArray> files;
+        const QDir dir(userFolder() + QStringLiteral("/Default"));
+        for (const QString& name : dir.entryList(QDir::Files))
+            if (name.endsWith(QLatin1String(".note")))
+                files.insert(name, bytes(dir.filePath(name)));
+        return files;
+    }
+};
+
+struct RefusedDrop {
+    const char* name;
+    QString note;
+    const char* message; // empty: nothing is said
+};
+
+class RefusedDrops : public RecycleBin, public ::testing::WithParamInterface<RefusedDrop> {};
+
+TEST_P(RefusedDrops, ChangeNoFile)
+{
+    startWithNotes();
+    const auto files = notebookFiles();
+    const QByteArray index = bytes(openIndex());
+    const QByteArray recycleIndexBefore = bytes(recycleIndex());
+    const QString message = QString::fromUtf8(GetParam().message);
+    const bool locked = GetParam().note == L;
+    QStringList seen = drop(GetParam().note, [&](DialogDriver& d) {
+        if (locked)
+            d.cancel();
+        if (!message.isEmpty())
+            d.press(QMessageBox::Ok);
+    });
+    if (locked)
+        seen.removeFirst(); // the password prompt
+    if (message.isEmpty())
+        EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
+    else
+        EXPECT_EQ(seen, QStringList{QStringLiteral("Warning: ") + message});
+    EXPECT_EQ(notebookFiles(), files);
+    EXPECT_EQ(bytes(openIndex()), index);
+    EXPECT_EQ(bytes(recycleIndex()), recycleIndexBefore);
+    EXPECT_TRUE(recycled().isEmpty());
+    EXPECT_NE(node(GetParam().note), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, RefusedDrops,
+    ::testing::Values(
+        RefusedDrop{"Root", kRoot, ""},
+        RefusedDrop{"WithChildren", K, "You can't move this note to recycle bin, because it has child notes."},
+        RefusedDrop{"Locked", L, "You can't delete any locked record. You should unlock a record before deleting. "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecycleBin, DroppedNoteMovesWithWhatWasTypedAndLeavesTheNotebook)
+{
+    startWithNotes();
+    click(A);
+    typeInEditor(QStringLiteral(" typed before the drop"));
+    dropPlain(A);
+
+    ASSERT_EQ(recycled().size(), 1);
+    const QString newId = recycled().first();
+    EXPECT_NE(newId, A);
+    const auto bin = indexNotes(recycleIndex());
+    ASSERT_TRUE(bin.contains(newId));
+    EXPECT_EQ(bin.value(newId), qMakePair(kRoot, QStringLiteral("Alpha")));
+    EXPECT_TRUE(unrtfText(recycledFile(newId)).contains(QStringLiteral("alpha text typed before the drop")));
+    EXPECT_FALSE(QFileInfo::exists(noteFile(A)));
+    EXPECT_FALSE(indexNotes(openIndex()).contains(A));
+    EXPECT_EQ(node(A), nullptr);
+    // The parent is selected and shown.
+    EXPECT_EQ(frm->selectedNoteId(), kRoot);
+    EXPECT_EQ(frm->editorBinding().noteId(), kRoot);
+}
+
+TEST_F(RecycleBin, DropsFromAnythingButTheNoteTreeAreRefused)
+{
+    startWithNotes();
+    frm->Tree->setCurrentItem(node(B));
+    frm->imgRecycleDragDrop(nullptr);
+    frm->imgRecycleDragDrop(frm->RecycleTree);
+    frm->imgRecycleDragDrop(frm->imgRecycle);
+    EXPECT_TRUE(recycled().isEmpty());
+
+    // A drop from outside the program (no source in this process) is not accepted by the image.
+    QMimeData mime;
+    mime.setText(QStringLiteral("text from elsewhere"));
+    const QPointF at(frm->imgRecycle->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(frm->imgRecycle, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent dropEvent(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(frm->imgRecycle, &dropEvent);
+    QTest::qWait(10);
+    EXPECT_FALSE(dropEvent.isAccepted());
+    EXPECT_TRUE(recycled().isEmpty());
+    EXPECT_NE(node(B), nullptr);
+}
+
+TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
+{
+    startWithNotes();
+    click(B);
+    answer([](DialogDriver& d) { d.type(QStringLiteral("Unsaved")); }, [&] { frm->tbAddNoteClick(); });
+    const QString fresh = frm->selectedNoteId();
+    ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
+    dropPlain(fresh);
+    ASSERT_EQ(recycled().size(), 1);
+    EXPECT_EQ(frm->Recycle->GetNode(recycled().first())->text(0), QStringLiteral("Unsaved"));
+    view(recycled().first());
+    EXPECT_TRUE(editorText().isEmpty());
+    EXPECT_TRUE(frm->Editor->isReadOnly());
+}
+
+// The viewed recycled text never reaches a note of the open notebook, whatever writes come after.
+TEST_F(RecycleBin, ViewedNoteIsReadOnlyAndNeverWrittenIntoTheTreeNote)
+{
+    startWithNotes();
+    dropPlain(A);
+    click(B);
+    const auto files = notebookFiles();
+    view(recycled().first());
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
+    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::RecycleView);
+    EXPECT_EQ(frm->selectedNoteId(), B); // the tree keeps its note
+
+    frm->Editor->textCursor().insertText(QStringLiteral("sneaked in"));
+    frm->Editor->setFocus();
+    QApplication::processEvents();
+    frm->EditorExit();
+    frm->ApplicationDeactivate();
+    frm->SpeedButton1Click(); // hidden: the tree's note is shown again
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
+    click(K);
+    EXPECT_EQ(notebookFiles(), files);
+    EXPECT_FALSE(anyFileHolds(userFolder(), "sneaked in"));
+    EXPECT_FALSE(textOf(bytes(noteFile(B))).contains(QStringLiteral("alpha")));
+}
+
+TEST_F(RecycleBin, RestoredNoteKeepsItsContentUnderTheRootWithANewIdentifier)
+{
+    startWithNotes();
+    dropPlain(B);
+    const QString binId = recycled().first();
+    const QByteArray content = bytes(recycledFile(binId));
+    ASSERT_FALSE(content.isEmpty());
+    view(binId);
+    frm->mnuRestoreClick();
+
+    EXPECT_FALSE(frm->recycledNotesShown());
+    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Deleted Notes"));
+    EXPECT_TRUE(recycled().isEmpty());
+    EXPECT_FALSE(indexNotes(recycleIndex()).contains(binId));
+    EXPECT_FALSE(QFileInfo::exists(recycledFile(binId)));
+
+    const QString restored = frm->selectedNoteId();
+    EXPECT_NE(restored, B);
+    EXPECT_NE(restored, binId);
+    EXPECT_EQ(indexNotes(openIndex()).value(restored), qMakePair(kRoot, QStringLiteral("Beta")));
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
+    // Leaving the restored note keeps the copied content.
+    click(A);
+    EXPECT_EQ(bytes(noteFile(restored)), content);
+    EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->TagCollection.Count() == 0);
+}
+
+TEST_F(RecycleBin, ShowAndHideAlternateFromTheButtonAndTheImage)
+{
+    startWithNotes();
+    EXPECT_FALSE(frm->recycledNotesShown());
+    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Deleted Notes"));
+    EXPECT_EQ(frm->imgRecycle->toolTip(), QStringLiteral("Drag deleting notes here"));
+    QTest::mouseClick(frm->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(frm->recycledNotesShown());
+    EXPECT_TRUE(frm->Tree->isHidden());
+    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Hide Recycled Notes"));
+    QTest::mouseClick(frm->imgRecycle, Qt::LeftButton);
+    EXPECT_FALSE(frm->recycledNotesShown());
+    EXPECT_FALSE(frm->Tree->isHidden());
+    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Deleted Notes"));
+    QTest::mouseClick(frm->imgRecycle, Qt::LeftButton);
+    EXPECT_TRUE(frm->recycledNotesShown());
+}
+
+TEST_F(RecycleBin, CommandsOnTheRecycleRootAndAnEmptyBinDoNothing)
+{
+    startWithNotes();
+    frm->SpeedButton1Click();
+    frm->RecycleTree->setCurrentItem(frm->Recycle->GetNode(kRoot));
+    const QByteArray index = bytes(openIndex());
+    const QStringList seen = answer([](DialogDriver&) {}, [&] {
+        frm->mnuDelete5Click();
+        frm->mnuRestoreClick();
+        frm->mnuDeleteAllClick();
+    });
+    EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
+    EXPECT_EQ(bytes(openIndex()), index);
+    EXPECT_NE(frm->Recycle->GetNode(kRoot), nullptr);
+}
+
+TEST_F(RecycleBin, DeleteAndDeleteAllAreWrittenAtOnce)
+{
+    startWithNotes();
+    dropPlain(A);
+    dropPlain(B);
+    dropPlain(KC);
+    ASSERT_EQ(recycled().size(), 3);
+    const QStringList ids = recycled();
+    view(ids.at(0));
+
+    answer([](DialogDriver& d) { d.press(QMessageBox::No); }, [&] { frm->mnuDelete5Click(); });
+    EXPECT_EQ(recycled().size(), 3);
+
+    EXPECT_EQ(answer([](DialogDriver& d) { d.press(QMessageBox::Yes); }, [&] { frm->mnuDelete5Click(); }),
+              QStringList{QStringLiteral("Confirm: Do you wish to delete selected note irretrievably?")});
+    EXPECT_FALSE(recycled().contains(ids.at(0)));
+    EXPECT_FALSE(QFileInfo::exists(recycledFile(ids.at(0))));
+    EXPECT_FALSE(indexNotes(recycleIndex()).contains(ids.at(0)));
+    EXPECT_TRUE(editorText().isEmpty()) << "the deleted note's view is gone";
+
+    EXPECT_EQ(answer([](DialogDriver& d) { d.press(QMessageBox::Yes); }, [&] { frm->mnuDeleteAllClick(); }),
+              QStringList{QStringLiteral("Confirm: Do you wish to delete all the notes from recycled bin?")});
+    EXPECT_TRUE(recycled().isEmpty());
+    const auto left = indexNotes(recycleIndex());
+    EXPECT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.contains(kRoot));
+    for (const QString& id : ids)
+        EXPECT_FALSE(QFileInfo::exists(recycledFile(id)));
+}
+
+// A body file that cannot be read keeps the note where it is, on both ways.
+TEST_F(RecycleBin, NoteWhoseFileCannotBeCopiedStaysWhereItWas)
+{
+    startWithNotes();
+    // A folder in place of the note's file: it exists but cannot be read as a file.
+    ASSERT_TRUE(QFile::remove(noteFile(A)));
+    ASSERT_TRUE(QDir().mkpath(noteFile(A)));
+    const QStringList seen = drop(A, [](DialogDriver& d) { d.press(QMessageBox::Ok); });
+    EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
+    EXPECT_NE(node(A), nullptr);
+    EXPECT_TRUE(indexNotes(openIndex()).contains(A));
+    EXPECT_TRUE(recycled().isEmpty());
+    EXPECT_EQ(indexNotes(recycleIndex()).size(), 1);
+
+    dropPlain(B);
+    const QString binId = recycled().first();
+    ASSERT_TRUE(QFile::remove(recycledFile(binId)));
+    ASSERT_TRUE(QDir().mkpath(recycledFile(binId)));
+    const auto before = indexNotes(openIndex());
+    frm->SpeedButton1Click();
+    frm->RecycleTree->setCurrentItem(frm->Recycle->GetNode(binId));
+    const QStringList restore = answer([](DialogDriver& d) { d.press(QMessageBox::Ok); }, [&] { frm->mnuRestoreClick(); });
+    EXPECT_TRUE(restore.value(0).contains(QStringLiteral("stays in the recycle bin"))) << restore.join('\n').toStdString();
+    EXPECT_EQ(recycled(), QStringList{binId});
+    EXPECT_TRUE(indexNotes(recycleIndex()).contains(binId));
+    EXPECT_EQ(indexNotes(openIndex()), before);
+}
+
+// A locked note put in the bin from outside the commands asks for its password to be viewed and
+// stays locked when restored.
+TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
+{
+    startWithNotes();
+    // As a script would: a note of the bin locked with a password.
+    TNote* note = frm->Recycle->Add(QStringLiteral("Secret"), kRoot);
+    const QString binId = note->ID;
+    testing_support::writeFile(recycledFile(binId), rtfOf("secret words"));
+    frm->Recycle->EncryptNote(binId, kPassword);
+    TNode data = NodeData(frm->Recycle->GetNode(binId));
+    data.Locked = true;
+    SetNodeData(frm->Recycle->GetNode(binId), data);
+    const QByteArray cipher = bytes(recycledFile(binId));
+
+    for (const QString& wrong : {QStringLiteral("   "), QStringLiteral("wrong")}) {
+        const QStringList seen =
+            answer([&](DialogDriver& d) { d.type(wrong).press(QMessageBox::Ok); }, [&] { view(binId); });
+        EXPECT_TRUE(seen.value(1).endsWith(QStringLiteral("Invalid password!"))) << seen.join('\n').toStdString();
+        EXPECT_EQ(editorText(), QStringLiteral("This record protected by password. You should enter password to "
+                                               "access record."));
+    }
+    answer([](DialogDriver& d) { d.type(kPassword); }, [&] { view(binId); });
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("secret words"));
+    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_EQ(bytes(recycledFile(binId)), cipher);
+
+    // The restored note opens as a locked note does: it asks for its password.
+    EXPECT_EQ(answer([](DialogDriver& d) { d.cancel(); }, [&] { frm->mnuRestoreClick(); }),
+              QStringList{QStringLiteral("Enter Password: password")});
+    const QString restored = frm->selectedNoteId();
+    EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
+    EXPECT_TRUE(NodeData(node(restored)).Locked);
+    EXPECT_EQ(bytes(noteFile(restored)), cipher);
+    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword)).contains(QStringLiteral("secret")));
+    EXPECT_FALSE(anyFileHolds(m_dir.path(), "secret words"));
+}
+
+TEST_F(RecycleBin, RecycledNotesAreKeptFromOneRunToTheNext)
+{
+    startWithNotes();
+    dropPlain(A);
+    const QString binId = recycled().first();
+    exitProgram();
+    frm.reset();
+    EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Recycle.vrk")));
+    start();
+    EXPECT_EQ(recycled(), QStringList{binId});
+    view(binId);
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
+}
+
+} // namespace
