@@ -222,7 +222,20 @@ void bindNoteBook(script::NamespaceInfo* ns)
                   [](B& b, const Value& v) { b.setFileName(v.toString()); })
         .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
                   [](B& b) { return wrapWidget(b.Tree, QStringLiteral("TTreeView")); },
-                  [](B& b, const Value& v) { b.Tree = widgetOf<QTreeWidget>(v, QStringLiteral("Tree")); })
+                  [](B& b, const Value& v) {
+                      QTreeWidget* tree = widgetOf<QTreeWidget>(v, QStringLiteral("Tree"));
+                      // The notebook keeps a plain pointer: a control of the run must not outlive it there.
+                      if (tree && need<WidgetRef>(v, QStringLiteral("Tree")).owned() && !ScriptObjects::owns(&b))
+                          throw RunError(QStringLiteral("A tree made by a script can only be given to a notebook made by a script"));
+                      b.Tree = tree;
+                      if (tree) {
+                          // A tree destroyed before the notebook leaves it without a tree, not with a dangling one.
+                          QObject::connect(tree, &QObject::destroyed, [ref = core::ObjectRef<TNoteBook>(&b), tree] {
+                              if (TNoteBook* nb = ref.get(); nb && nb->Tree == tree)
+                                  nb->Tree = nullptr;
+                          });
+                      }
+                  })
         .flag(QStringLiteral("Locked"), &B::Locked)
         .text(QStringLiteral("PasswordHash"), &B::PasswordHash)
         .property(QStringLiteral("NoteCollection"), QStringLiteral("TNoteCollection"),

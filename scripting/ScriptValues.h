@@ -83,6 +83,8 @@ public:
     ~WidgetRef() override;
     QString className() const override { return m_className; }
     QObject* widget() const { return m_widget.data(); }
+    // True for a control a script made: it is deleted when the run ends.
+    bool owned() const { return m_owned; }
 
 private:
     QPointer<QObject> m_widget;

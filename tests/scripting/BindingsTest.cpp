@@ -280,3 +280,16 @@ TEST_F(ScriptTest, GUID1FollowsTheStringKeySetting)
     ASSERT_TRUE(run(QStringLiteral("paxPascal"), QStringLiteral("begin Log.WriteLog(GUID_1); end.")));
     EXPECT_EQ(logged().last(), defaultStringKey());
 }
+
+TEST_F(ScriptTest, AScriptsOwnTreeIsNotLeftWithTheProgramsNotebook)
+{
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"),
+                    QStringLiteral("var N: TNoteBook; V: TTreeView;\nbegin\n  N := TNoteBook.Create;\n"
+                                   "  V := TTreeView.Create(nil);\n  N.Tree := V;\n  N.FileName := '%1';\n  N.Load(False);\n"
+                                   "  Log.WriteLog(IntToStr(N.NoteCollection.Count));\n  V.Free;\n  N.Load(False);\nend.")
+                        .arg(nb->FileName())))
+        << lastError().toStdString();
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("3")});
+    EXPECT_FALSE(run(QStringLiteral("paxJavaScript"), QStringLiteral("NoteBook.Tree = TTreeView.Create(null);")));
+    EXPECT_EQ(nb->Tree, tree.get());
+}
