@@ -253,6 +253,9 @@ void TfrmMain::tbDeleteItemClick()
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (PM->IsProject(id)) {
+        // The project goes with all its tasks whatever else is answered, so the user's one
+        // answer is the only question: no second one for tasks that have sub-tasks.
+        PM->Projects().at(PM->Projects().GetProjectIndex(id))->Tasks().ClearAll();
         PM->DeleteProject(id);
     } else {
         const int p = PM->Projects().GetProjectIndex(id);

@@ -353,6 +353,22 @@ TEST_F(TasksPage, DeletingATaskTakesItsBranchAfterOneQuestionAndIsWrittenAtOnce)
     EXPECT_FALSE(items.contains(kBeta));
     EXPECT_FALSE(items.contains(kOdd));
     EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Later today}"));
+
+    // A project whose sub-tasks stand before their parents goes after the one question too.
+    TSFProject* alpha = frm->PM->Projects().at(0);
+    const QString parent = alpha->AddTask(QStringLiteral("Parent"));
+    const QString child = alpha->AddTask(QStringLiteral("Child"), parent);
+    alpha->Tasks().insertItem(alpha->Tasks().takeItem(alpha->Tasks().GetTaskIndex(child)), 0);
+    ASSERT_EQ(alpha->Tasks().at(0)->ID(), child);
+    select(kAlpha);
+    {
+        DialogDriver driver;
+        driver.press(QMessageBox::Yes);
+        run(driver, [&] { frm->tbDeleteItemClick(); });
+        EXPECT_EQ(driver.seen, QStringList("Confirm: Do you wish to delete selected item?"));
+    }
+    EXPECT_TRUE(fileItems().isEmpty());
+    EXPECT_EQ(treeShape(), QString());
 }
 
 TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
