@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "scripting/PaxProject.h"
 #include "scripting/ScriptValues.h"
 
 #include <QDir>
@@ -72,8 +73,9 @@ void TfrmMain::RunScript1Click()
     case scripting::ScriptChoice::Nothing:
         return;
     case scripting::ScriptChoice::Project:
-        QMessageBox::information(this, QStringLiteral("Vardelle"),
-                                 QStringLiteral("Script projects cannot be run in this version."));
+        if (!PaxScripter)
+            throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
+        scripting::RunPaxProject(fileName, PaxScripter.get());
         return;
     case scripting::ScriptChoice::File:
         RunScriptFile(fileName, choice.language);
@@ -90,7 +92,8 @@ std::unique_ptr<scripting::TfrmScriptEditor> TfrmMain::makeScriptEditor()
         if (Editor)
             Editor->clearDocument();
         PaxScripter->runText(QStringLiteral("DebugScript"), language, text);
-        TreeClick();
+        if (Editor && Editor->document()->isEmpty())
+            TreeClick();
     };
     return std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);
 }

@@ -25,7 +25,6 @@ ScriptHost::~ScriptHost()
 void ScriptHost::setUp(const Objects& objects)
 {
     registerBindings();
-    auto& reg = script::Registry::instance();
 
     m_scripter.registerLanguage(QStringLiteral("paxPascal"), QStringLiteral("pp"));
     m_scripter.registerLanguage(QStringLiteral("paxBasic"), QStringLiteral("pb"));
@@ -45,24 +44,53 @@ void ScriptHost::setUp(const Objects& objects)
     object("ReminderCollection", "TReminderCollection", objects.reminderCollection);
     object("PM", "TSFProjectManager", objects.pm);
 
-    // Ends the running script at once, quietly, as the Stop button does.
-    reg.registerRoutine(QStringLiteral("procedure TerminateScript;"), [](script::CallContext& c) {
-        if (c.scripter)
-            c.scripter->terminate();
-        return script::Value();
-    });
+    registerTerminateScript();
 
     object("Editor", "TRichViewEdit", objects.editor);
     object("Tree", "TTreeView", objects.tree);
 
     m_scripter.setDateTimeText([](const QDateTime& dt) { return core::dateTimeToText(dt); },
                                [](const QString& text) { return core::textToDateTime(text).value_or(QDateTime()); });
-    m_scripter.setStepHook([this] { stepHook(); });
+    m_scripter.setStepHook([this] { stepHook(m_scripter); });
+}
+
+void ScriptHost::registerTerminateScript()
+{
+    auto& reg = script::Registry::instance();
+    if (reg.global().routines.contains(QStringLiteral("terminatescript")))
+        return;
+    // Ends the running script at once, quietly, as the Stop button does.
+    reg.registerRoutine(QStringLiteral("procedure TerminateScript;"), [](script::CallContext& c) {
+        if (c.scripter)
+            c.scripter->terminate();
+        return script::Value();
+    });
 }
 
 void ScriptHost::setErrorSink(std::function<void(const script::ScriptError&)> sink)
 {
+    m_errorSink = sink;
     m_scripter.setErrorSink(std::move(sink));
+}
+
+bool ScriptHost::runOn(script::Scripter& other, const std::function<bool()>& run)
+{
+    struct RunEnd {
+        ScriptHost& host;
+        script::Scripter& other;
+        ~RunEnd()
+        {
+            delete host.m_stopWindow.data();
+            ScriptObjects::clear();
+            other.setStepHook({});
+        }
+    } end{*this, other};
+    refreshStringKeyConstant();
+    other.setDateTimeText([](const QDateTime& dt) { return core::dateTimeToText(dt); },
+                          [](const QString& text) { return core::textToDateTime(text).value_or(QDateTime()); });
+    other.setStepHook([this, &other] { stepHook(other); });
+    m_runTime.start();
+    return run();
 }
 
 bool ScriptHost::runText(const QString& moduleName, const QString& languageName, const QString& text)
@@ -103,7 +131,7 @@ bool ScriptHost::runScriptFile(const QString& fileName, const QString& languageN
     return runText(QStringLiteral("MainScript"), languageName, joined);
 }
 
-void ScriptHost::stepHook()
+void ScriptHost::stepHook(script::Scripter& scripter)
 {
     if (m_stopDelay < 0 || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
@@ -115,13 +143,13 @@ void ScriptHost::stepHook()
         window->setWindowTitle(QStringLiteral("PAXScript"));
         window->setWindowModality(Qt::ApplicationModal);
         window->setMinimumDuration(0);
-        QObject::connect(window, &QProgressDialog::canceled, window, [this] { m_scripter.terminate(); });
+        QObject::connect(window, &QProgressDialog::canceled, window, [&scripter] { scripter.terminate(); });
         m_stopWindow = window;
         window->show();
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (m_stopWindow && m_stopWindow->wasCanceled())
-        m_scripter.terminate();
+        scripter.terminate();
 }
 
 QStringList ScriptHost::scriptFilters()

@@ -47,6 +47,12 @@ public:
 
     // Compile and run errors of scripts (the main window shows them in a "PAXScript" box).
     void setErrorSink(std::function<void(const script::ScriptError&)> sink);
+    const std::function<void(const script::ScriptError&)>& errorSink() const { return m_errorSink; }
+    // Runs 'run' (a run on another scripter, a script project's) as this host runs its own scripts:
+    // the same Stop window, date texts and clean-up of the objects scripts made.
+    bool runOn(script::Scripter& other, const std::function<bool()>& run);
+    // The routine "procedure TerminateScript;", registered process-wide once.
+    static void registerTerminateScript();
     // A script still running after this many milliseconds shows a "Script running" window with a
     // Stop button (negative: never). The window lets the program repaint while the script runs.
     void setStopWindowDelay(int ms) { m_stopDelay = ms; }
@@ -61,9 +67,10 @@ public:
     static QString errorText(const script::ScriptError& error);
 
 private:
-    void stepHook();
+    void stepHook(script::Scripter& scripter);
 
     script::Scripter m_scripter;
+    std::function<void(const script::ScriptError&)> m_errorSink;
     int m_stopDelay = 1000;
     QElapsedTimer m_runTime;
     QPointer<QProgressDialog> m_stopWindow;

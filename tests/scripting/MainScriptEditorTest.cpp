@@ -1,12 +1,14 @@
-// The main window's Script Editor command: the editor runs on the window's scripter and sees its objects.
+// The main window's script commands: the editor runs on the window's scripter and sees its objects; Run Script runs projects.
 #include "app/Main.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "scripting/PaxProject.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QTreeWidget>
 
 TEST(MainScriptEditor, RunsOnTheWindowsScripterWithItsObjects)
@@ -41,6 +43,41 @@ TEST(MainScriptEditor, RunsOnTheWindowsScripterWithItsObjects)
         EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), notes + 1);
         EXPECT_TRUE(Log->Strings(Log->Count() - 1).endsWith(QLatin1String("\t added From the editor")));
     }
+    core::finishCore();
+    CloseWithoutSaving = false;
+}
+
+TEST(MainScriptEditor, RunScriptRunsAProjectOnItsOwnScripter)
+{
+    testing_support::TempDir dir;
+    const QString oldCurrent = QDir::currentPath();
+    core::setProgramFolder(dir.path());
+    core::startCore();
+    {
+        auto frm = std::make_unique<TfrmMain>();
+        frm->askUncleanExit = [] { return true; };
+        frm->FormCreate({});
+        ASSERT_TRUE(frm->PaxScripter);
+        std::vector<script::ScriptError> errors;
+        frm->PaxScripter->setErrorSink([&](const script::ScriptError& e) { errors.push_back(e); });
+        const QString project = dir.file(QStringLiteral("Scripts/p/P.PAX"));
+        testing_support::writeFile(project, "<Project><ProjectInfo Title=\"From the menu\"/>"
+                                            "<paxProgram Language=\"paxJavaScript\" Text=\"var L = TLog.Create();&#13;&#10;"
+                                            "L.FileName = UserFolder + '/p.log';&#13;&#10;L.WriteLog('from project');"
+                                            "&#13;&#10;L.Free();\"/></Project>");
+        frm->askScriptFile = [&](QString& fileName, int& filterIndex) {
+            fileName = project;
+            filterIndex = 1;
+            return true;
+        };
+        frm->RunScript1Click();
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
+        EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(dir.file(QStringLiteral("Notes/p.log"))))
+                        .contains(QLatin1String("\t from project")));
+        EXPECT_EQ(scripting::applicationTitle(), QStringLiteral("From the menu"));
+    }
+    scripting::setApplicationTitle(QStringLiteral("Vardelle"));
+    QDir::setCurrent(oldCurrent);
     core::finishCore();
     CloseWithoutSaving = false;
 }
