@@ -452,6 +452,3 @@ void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
         });
     });
 }
-
-// ----- commands of later pages of the workspace
-
