@@ -403,7 +403,7 @@ private:
     // it, and rebuilds the task tree; false when nothing changed.
     bool refreshTasks();
     // After a refresh, true when a project or task has this identifier; otherwise the user
-    // is told that another program deleted it.
+    // is told that it was deleted meanwhile.
     bool taskItemStillThere(const QString& id);
     void lockCommand(bool lockButton);
     void createRecycleArea();

@@ -67,7 +67,8 @@ void TfrmMain::createTasksPage()
         menu->addAction(a);
         return a;
     };
-    item(PopupMenu6, QStringLiteral("mnuNewProject1"), QStringLiteral("New Project"), [this] { mnuNewProject1Click(); });
+    item(PopupMenu6, QStringLiteral("mnuNewProject1"), QStringLiteral("New Project"),
+         [this] { mnuNewProject1Click(); });
     item(PopupMenu6, QStringLiteral("mnuAddTask2"), QStringLiteral("Add Task"), [this] { mnuAddTask2Click(); });
     QAction* edit = item(PopupMenu6, QStringLiteral("mnuEdit2"), QStringLiteral("Edit"), [this] { mnuEdit2Click(); });
     QFont bold = edit->font();
@@ -90,7 +91,8 @@ void TfrmMain::createTasksPage()
             core::runGuarded([this] { refreshTasks(); });
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && PageControl1->currentWidget() == tsTasks && !QApplication::activeModalWidget())
+        if (state == Qt::ApplicationActive && PageControl1->currentWidget() == tsTasks &&
+            !QApplication::activeModalWidget())
             core::runGuarded([this] { refreshTasks(); });
     });
 }
@@ -112,7 +114,8 @@ bool TfrmMain::taskItemStillThere(const QString& id)
     if (PM->IsProject(id) || PM->IsTask(id, projectId))
         return true;
     reloadTaskTree();
-    QMessageBox::information(this, kTitle, QStringLiteral("The selected item was deleted by another program."));
+    QMessageBox::information(this, kTitle,
+                             QStringLiteral("The selected item no longer exists: it was deleted meanwhile."));
     return false;
 }
 

@@ -146,7 +146,9 @@ protected:
         QStringList kids;
         for (int i = 0; i < item->childCount(); ++i)
             kids << shape(item->child(i));
-        return kids.isEmpty() ? item->text(0) : item->text(0) + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
+        if (kids.isEmpty())
+            return item->text(0);
+        return item->text(0) + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
     }
     QString treeShape() const
     {
@@ -247,7 +249,8 @@ TEST_F(TasksPage, AddProjectThenTaskThenSubTaskEachWrittenAtOnce)
     EXPECT_EQ(selectedId(), fares);
     EXPECT_EQ(frm->PM->Projects().at(2)->Tasks().at(1)->ImageIndex(), 10);
     EXPECT_EQ(treeShape(),
-              QStringLiteral("Alpha{Write plan{Review},Later today} Beta{Odd priority}   Trip  {Book train{Compare fares}}"));
+              QStringLiteral("Alpha{Write plan{Review},Later today} Beta{Odd priority}"
+                             "   Trip  {Book train{Compare fares}}"));
     // The file holds the rest untouched.
     EXPECT_EQ(fileItems().value(kOdd).priority, "9");
     EXPECT_EQ(fileItems().size(), 9);
@@ -440,7 +443,7 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
         DialogDriver driver;
         driver.type(QStringLiteral("Under a deleted task")).press(QMessageBox::Ok);
         run(driver, [&] { frm->tbNewTaskClick(); });
-        EXPECT_EQ(driver.seen.value(1), "Vardelle: The selected item was deleted by another program.");
+        EXPECT_EQ(driver.seen.value(1), "Vardelle: The selected item no longer exists: it was deleted meanwhile.");
     }
     EXPECT_TRUE(idNamed(QStringLiteral("Under a deleted task")).isEmpty());
     EXPECT_EQ(nodeOf(kLater), nullptr);
@@ -513,7 +516,8 @@ TEST_F(TasksPage, ASaveThatFailsIsReported)
     driver.type(QStringLiteral("Lost?")).press(QMessageBox::Ok);
     run(driver, [&] { frm->tbNewProject2Click(); });
     ASSERT_EQ(driver.seen.size(), 2);
-    EXPECT_TRUE(driver.seen.at(1).startsWith("Vardelle: The new project could not be saved: ")) << driver.seen.at(1).toStdString();
+    EXPECT_TRUE(driver.seen.at(1).startsWith("Vardelle: The new project could not be saved: "))
+        << driver.seen.at(1).toStdString();
     // Kept in memory and shown, so that a later save can still write it.
     EXPECT_EQ(frm->PM->Projects().Count(), 3);
     EXPECT_TRUE(frm->PM->hasUnsavedChanges());
