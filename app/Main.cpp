@@ -40,6 +40,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createTasksPage();
     createTagsGrid();
     createRecycleArea();
+    createTagFilterPage();
 }
 
 TfrmMain::~TfrmMain()

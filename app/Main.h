@@ -367,6 +367,33 @@ public:
     QWidget* Panel3 = nullptr;          // right of the editor: the tags grid
     ValueListGrid* Tags = nullptr;      // the tags of the note in the editor
     QMenu* PopupMenu5 = nullptr;        // the tags grid's context menu
+    // The Tag Filter page (MainTagFilter.cpp): tag names, the filter's rows, how they combine,
+    // the notes listed, and the saved filters in the folder "Filters".
+    QToolBar* ToolBar5 = nullptr;
+    QComboBox* cbTags = nullptr;
+    QToolButton* tbAddTag = nullptr;
+    QToolButton* tbSaveFilter = nullptr;
+    QToolButton* tbClearFilter = nullptr;
+    QMenu* mnuFilters = nullptr;
+    ValueListGrid* Filter = nullptr;
+    QWidget* Panel5 = nullptr;
+    QComboBox* cbCond = nullptr;
+    QPushButton* btnFilter2 = nullptr;
+    QTreeWidget* lvFilter = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    void PageControl3Change(int index);
+    void tbAddTagClick();
+    void tbClearFilterClick();
+    void tbSaveFilterClick();
+    // Writes the filter's rows to a filter file; nothing when the program's folder has gone.
+    void saveFilterTo(const QString& path);
+    void mnuFiltersPopup();
+    // Loads the filter file into the grid.
+    void MenuClick2(const QString& path);
+    void btnFilter2Click();
+    void lvFilterClick();
+    // The folder of the saved filters.
+    static QString filtersFolder();
 
     QSystemTrayIcon* CoolTrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -457,6 +484,8 @@ private:
     QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
     QString m_tagsNoteId;                // the note the tags grid shows
     void createTagsGrid();
+    void createTagFilterPage();
+    bool m_filterEventsHeld = false;     // filling the filter's list opens no note
     bool m_updatingFontCombos = false;
     bool m_foundEventsHeld = false;      // lvFound is being refilled: its changes open nothing
 

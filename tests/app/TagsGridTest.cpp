@@ -1,6 +1,6 @@
 // The tags grid beside the editor and the Tag Editor: values edited in the grid reach the index,
 // new tags and default values are handed down to the notes below.
-#include "tests/app/WorkspaceFixture.h"
+#include "tests/app/TaggedNotebook.h"
 
 #include "app/TagEditor.h"
 #include "app/ValueListGrid.h"
@@ -18,10 +18,6 @@ const QString C2 = id('C');
 const QString L = id('D');
 const QString kPassword = QStringLiteral("pw");
 
-struct TagSpec {
-    QString name, value, def;
-};
-
 class TagsGrid : public WorkspaceTest {
 protected:
     // root - P {Status: v1/open, Owner: ann/ann} - C1 {Status: c1/open}
@@ -29,27 +25,15 @@ protected:
     //      - L (locked) {Status: secret/open}
     void startWithNotes()
     {
-        Managers m;
-        TNoteBook nb;
-        nb.HashManager = &m.hash;
-        nb.CryptManager = &m.cipher;
-        nb.NewNotebook(userFolder() + QStringLiteral("/Default/Default.ntb"));
-        auto add = [&](const QString& id, const QString& parent, const QString& caption,
-                       const QList<TagSpec>& tags) {
-            TNote* note = nb.NoteCollection()->AddNote(id, parent, caption);
-            for (const TagSpec& t : tags)
-                note->TagCollection.AddTag(t.name, t.value, t.def);
-            testing_support::writeFile(nb.GetFilePath(id), rtfOf(caption.toUtf8()));
-        };
-        add(P, QStringLiteral("0"), QStringLiteral("Parent"),
-            {{QStringLiteral("Status"), QStringLiteral("v1"), QStringLiteral("open")},
-             {QStringLiteral("Owner"), QStringLiteral("ann"), QStringLiteral("ann")}});
-        add(C1, P, QStringLiteral("Child one"), {{QStringLiteral("Status"), QStringLiteral("c1"), QStringLiteral("open")}});
-        add(C2, P, QStringLiteral("Child two"), {});
-        add(L, QStringLiteral("0"), QStringLiteral("Locked"),
-            {{QStringLiteral("Status"), QStringLiteral("secret"), QStringLiteral("open")}});
-        nb.EncryptNote(L, kPassword);
-        nb.Save(true);
+        makeTaggedNotebook(userFolder(), QStringLiteral("Default"),
+                           {{P, QStringLiteral("0"), QStringLiteral("Parent"),
+                             {{QStringLiteral("Status"), QStringLiteral("v1"), QStringLiteral("open")},
+                              {QStringLiteral("Owner"), QStringLiteral("ann"), QStringLiteral("ann")}}, {}},
+                            {C1, P, QStringLiteral("Child one"),
+                             {{QStringLiteral("Status"), QStringLiteral("c1"), QStringLiteral("open")}}, {}},
+                            {C2, P, QStringLiteral("Child two"), {}, {}},
+                            {L, QStringLiteral("0"), QStringLiteral("Locked"),
+                             {{QStringLiteral("Status"), QStringLiteral("secret"), QStringLiteral("open")}}, kPassword}});
         start();
     }
     QString indexFile() const { return userFolder() + QStringLiteral("/Default/Default.ntb"); }

@@ -1,0 +1,284 @@
+// The Tag Filter page of the main window: rows of tag names and conditions, the notes whose tags
+// hold them, and the filters saved as ".filter" files in the folder "Filters" beside the program.
+#include "app/Main.h"
+
+#include "app/ValueListGrid.h"
+#include "core/AtomicFile.h"
+#include "core/CommandGuard.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+#include "core/notebook/TagFilter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using core::notebook::TagFilterMode;
+using core::notebook::TagFilterRow;
+
+namespace {
+
+constexpr int kTagFilterPage = 2;
+
+// Hot tracking: the caption under the mouse is underlined.
+class UnderlineHotDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_MouseOver)
+            option->font.setUnderline(true);
+    }
+};
+
+QList<TagFilterRow> filterRows(const ValueListGrid* grid)
+{
+    QList<TagFilterRow> rows;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        rows.append({grid->key(r), grid->value(r)});
+    return rows;
+}
+
+} // namespace
+
+QString TfrmMain::filtersFolder()
+{
+    return core::programFolder() + QStringLiteral("/Filters");
+}
+
+void TfrmMain::createTagFilterPage()
+{
+    auto* page = new QVBoxLayout(tsTagFilter);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(2);
+
+    ToolBar5 = new QToolBar(tsTagFilter);
+    ToolBar5->setObjectName(QStringLiteral("ToolBar5"));
+    ToolBar5->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    cbTags = new QComboBox(ToolBar5);
+    cbTags->setObjectName(QStringLiteral("cbTags"));
+    cbTags->setEditable(false);
+    cbTags->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbTags->setMinimumContentsLength(10);
+    ToolBar5->addWidget(cbTags);
+    auto button = [this](const QString& name, const QString& text, const QString& hint) {
+        auto* b = new QToolButton(ToolBar5);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        ToolBar5->addWidget(b);
+        return b;
+    };
+    tbAddTag = button(QStringLiteral("tbAddTag"), QStringLiteral("Add"), QStringLiteral("Add Tag"));
+    tbSaveFilter = button(QStringLiteral("tbSaveFilter"), QStringLiteral("Save"), QStringLiteral("SaveFilter"));
+    mnuFilters = new QMenu(this);
+    mnuFilters->setObjectName(QStringLiteral("mnuFilters"));
+    tbSaveFilter->setMenu(mnuFilters);
+    tbSaveFilter->setPopupMode(QToolButton::MenuButtonPopup);
+    tbClearFilter = button(QStringLiteral("tbClearFilter"), QStringLiteral("Clear"), QStringLiteral("Clear Filter"));
+
+    Filter = new ValueListGrid(QStringLiteral("Key"), QStringLiteral("Condition"), ValueListGrid::KeyDelete, tsTagFilter);
+    Filter->setObjectName(QStringLiteral("Filter"));
+
+    Panel5 = new QWidget(tsTagFilter);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    auto* panel = new QHBoxLayout(Panel5);
+    panel->setContentsMargins(4, 2, 4, 2);
+    cbCond = new QComboBox(Panel5);
+    cbCond->setObjectName(QStringLiteral("cbCond"));
+    cbCond->addItems({QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("TAG EXISTS")});
+    cbCond->setCurrentIndex(0);
+    btnFilter2 = new QPushButton(QStringLiteral("Filter"), Panel5);
+    btnFilter2->setObjectName(QStringLiteral("btnFilter2"));
+    panel->addWidget(cbCond, 1);
+    panel->addWidget(btnFilter2);
+
+    lvFilter = new QTreeWidget(tsTagFilter);
+    lvFilter->setObjectName(QStringLiteral("lvFilter"));
+    lvFilter->setColumnCount(1);
+    lvFilter->setHeaderLabels({QStringLiteral("Caption")});
+    lvFilter->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvFilter->setRootIsDecorated(false);
+    lvFilter->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvFilter->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvFilter->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvFilter->setMouseTracking(true);
+    lvFilter->viewport()->setAttribute(Qt::WA_Hover);
+    lvFilter->viewport()->setCursor(Qt::PointingHandCursor);
+    lvFilter->setItemDelegate(new UnderlineHotDelegate(lvFilter));
+
+    ProgressBar2 = new QProgressBar(tsTagFilter);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    ProgressBar2->setTextVisible(false);
+
+    page->addWidget(ToolBar5);
+    page->addWidget(Filter, 1);
+    page->addWidget(Panel5);
+    page->addWidget(lvFilter, 2);
+    page->addWidget(ProgressBar2);
+
+    connect(PageControl3, &QTabWidget::currentChanged, this,
+            [this](int index) { core::runGuarded([this, index] { PageControl3Change(index); }); });
+    connect(tbAddTag, &QToolButton::clicked, this, [this] { core::runGuarded([this] { tbAddTagClick(); }); });
+    connect(tbClearFilter, &QToolButton::clicked, this, [this] { core::runGuarded([this] { tbClearFilterClick(); }); });
+    connect(tbSaveFilter, &QToolButton::clicked, this, [this] { core::runGuarded([this] { tbSaveFilterClick(); }); });
+    connect(mnuFilters, &QMenu::aboutToShow, this, [this] { core::runGuarded([this] { mnuFiltersPopup(); }); });
+    connect(btnFilter2, &QPushButton::clicked, this, [this] { core::runGuarded([this] { btnFilter2Click(); }); });
+    connect(lvFilter, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
+        if (!m_filterEventsHeld)
+            core::runGuarded([this] { lvFilterClick(); });
+    });
+    connect(lvFilter, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_filterEventsHeld)
+            core::runGuarded([this] { lvFilterClick(); });
+    });
+}
+
+void TfrmMain::PageControl3Change(int index)
+{
+    if (index == kTagFilterPage) {
+        cbTags->clear();
+        QStringList names;
+        if (NoteBook)
+            NoteBook->FillTagList(names);
+        cbTags->addItems(names);
+    }
+    if (cbTags->count() > 0)
+        cbTags->setCurrentIndex(0);
+}
+
+void TfrmMain::tbAddTagClick()
+{
+    const QString name = cbTags->currentText();
+    if (name.isEmpty())
+        return;
+    // The same tag twice only where the rows combine with OR.
+    if (cbCond->currentIndex() != int(TagFilterMode::Or))
+        for (int r = 0; r < Filter->rowCount(); ++r)
+            if (Filter->key(r) == name)
+                return;
+    Filter->appendRow(name, QString());
+}
+
+void TfrmMain::tbClearFilterClick()
+{
+    Filter->clearRows();
+}
+
+void TfrmMain::btnFilter2Click()
+{
+    {
+        const bool held = m_filterEventsHeld;
+        m_filterEventsHeld = true;
+        lvFilter->clear();
+        m_filterEventsHeld = held;
+    }
+    Filter->commitEdit();
+    const auto mode = TagFilterMode(qBound(0, cbCond->currentIndex(), 2));
+    if (!NoteBook)
+        return;
+    const TNoteCollection& notes = *NoteBook->NoteCollection();
+    ProgressBar2->setRange(0, qMax(0, notes.Count() - 1));
+    const QList<const TNote*> listed =
+        core::notebook::filterNotes(notes, filterRows(Filter), mode, [this](int i) { ProgressBar2->setValue(i); });
+    ProgressBar2->setValue(ProgressBar2->maximum());
+
+    const QList<QIcon> images = noteTreeImages();
+    const QIcon icon = images.size() > niLeaf ? images.at(niLeaf) : QIcon();
+    QList<QTreeWidgetItem*> items;
+    for (const TNote* note : listed) {
+        auto* item = new QTreeWidgetItem(QStringList(note->Caption));
+        item->setIcon(0, icon);
+        TNode node;
+        node.ID = note->ID;
+        SetNodeData(item, node);
+        items << item;
+    }
+    const bool held = m_filterEventsHeld;
+    m_filterEventsHeld = true;
+    lvFilter->addTopLevelItems(items);
+    m_filterEventsHeld = held;
+}
+
+void TfrmMain::lvFilterClick()
+{
+    const QList<QTreeWidgetItem*> selected = lvFilter->selectedItems();
+    if (selected.isEmpty() || !HasNodeData(selected.first()) || !NoteBook)
+        return;
+    NoteBook->GoToNote(NodeData(selected.first()).ID);
+}
+
+void TfrmMain::tbSaveFilterClick()
+{
+    const QString folder = filtersFolder();
+    QDir().mkpath(folder);
+    QFileDialog dialog(nullptr, QStringLiteral("Save Filter"), folder, QStringLiteral("Filter files (*.filter)"));
+    dialog.setObjectName(QStringLiteral("SaveFilterDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("filter"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    saveFilterTo(dialog.selectedFiles().first());
+}
+
+void TfrmMain::saveFilterTo(const QString& path)
+{
+    Filter->commitEdit();
+    // With the program's drive gone nothing is written.
+    if (path.isEmpty() || !QFileInfo(core::programFolder()).isDir())
+        return;
+    QString error;
+    if (!core::writeFileAtomic(path, core::notebook::filterFileBytes(filterRows(Filter)), &error))
+        core::writeLog(error); // the user is not told; the rows stay in the grid
+}
+
+void TfrmMain::mnuFiltersPopup()
+{
+    mnuFilters->clear();
+    const QFileInfoList entries = QDir(filtersFolder())
+                                      .entryInfoList({QStringLiteral("*.filter")},
+                                                     QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+        // The path rides with the item: a name with "&" is shown as it is and loads.
+        QString caption = entry.fileName();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = mnuFilters->addAction(caption);
+        item->setData(entry.absoluteFilePath());
+        const QString path = entry.absoluteFilePath();
+        connect(item, &QAction::triggered, this, [this, path] { core::runGuarded([this, path] { MenuClick2(path); }); });
+    }
+}
+
+void TfrmMain::MenuClick2(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        core::writeLog(path + QStringLiteral(": ") + file.errorString());
+        return;
+    }
+    const QList<TagFilterRow> rows = core::notebook::parseFilterFile(file.readAll());
+    tbClearFilterClick();
+    for (const TagFilterRow& row : rows)
+        Filter->appendRow(row.TagName, row.Condition);
+}
