@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -75,6 +76,9 @@ TfrmScriptEditor::TfrmScriptEditor(RunScript run, script::Scripter* scripter, QW
     ScriptTree->setObjectName(QStringLiteral("ScriptTree"));
     ScriptTree->setHeaderHidden(true);
     ScriptTree->setFrameShape(QFrame::NoFrame);
+    // Long declarations scroll sideways rather than being cut off.
+    ScriptTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ScriptTree->header()->setStretchLastSection(false);
     Editor = new ScriptTextEdit(glSplitter1);
     Editor->setObjectName(QStringLiteral("Editor"));
     QFont font(QStringLiteral("Courier New"), 10);

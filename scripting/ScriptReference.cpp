@@ -18,6 +18,7 @@ namespace {
 QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text)
 {
     auto* item = new QTreeWidgetItem(parent, QStringList{text});
+    item->setToolTip(0, text);
     return item;
 }
 
