@@ -357,6 +357,22 @@ TEST_F(RecycleBin, NoteWhoseFileCannotBeCopiedStaysWhereItWas)
     EXPECT_EQ(indexNotes(openIndex()), before);
 }
 
+// A recycle bin whose archive could not be read takes nothing: a dropped note stays, and the
+// archive is kept as it was.
+TEST_F(RecycleBin, UnreadableBinTakesNoNote)
+{
+    const QByteArray junk("not a cabinet archive at all");
+    testing_support::writeFile(userFolder() + QStringLiteral("/Recycle.vrk"), junk);
+    startWithNotes();
+    const QStringList seen = drop(A, [](DialogDriver& d) { d.press(QMessageBox::Ok); });
+    EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
+    EXPECT_NE(node(A), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(noteFile(A)));
+    EXPECT_TRUE(indexNotes(openIndex()).contains(A));
+    exitProgram();
+    EXPECT_EQ(bytes(userFolder() + QStringLiteral("/Recycle.vrk")), junk);
+}
+
 // A locked note put in the bin from outside the commands asks for its password to be viewed and
 // stays locked when restored.
 TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
