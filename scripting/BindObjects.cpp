@@ -218,6 +218,22 @@ void bindNoteBook(script::NamespaceInfo* ns)
                     b.SaveEncrypted(str(c, 0), str(c, 1), editor.saveRtf());
                     return Value();
                 })
+        .byName(QStringLiteral("SaveTags"), {Str, Bool, None},
+                [](B& b, CallContext& c) {
+                    b.SaveTags(str(c, 0), c.arg(1).toBool());
+                    return Value();
+                })
+        .method(QStringLiteral("procedure FillTagList(var Strings: TStringList);"),
+                [](B& b, CallContext& c) {
+                    // The script's own list is filled in place.
+                    core::StringList& list = need<core::StringList>(c.arg(0), QStringLiteral("Strings"));
+                    QStringList names;
+                    b.FillTagList(names);
+                    list.Clear();
+                    for (const QString& name : names)
+                        list.Add(name);
+                    return Value();
+                })
         .property(QStringLiteral("FileName"), QStringLiteral("String"), [](B& b) { return Value(b.FileName()); },
                   [](B& b, const Value& v) { b.setFileName(v.toString()); })
         .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),

@@ -270,6 +270,30 @@ TEST_F(ScriptTest, TextSearchFillsTheFoundNotes)
     EXPECT_EQ(logged(), (QStringList{QStringLiteral("1 A"), QStringLiteral("B")}));
 }
 
+TEST_F(ScriptTest, TagsAreListedAndHandedDown)
+{
+    TTag* tag = a->TagCollection.Add();
+    tag->TagName = QStringLiteral("urgent");
+    tag->DefaultValue = QStringLiteral("yes");
+    tag = b->TagCollection.Add();
+    tag->TagName = QStringLiteral("Home");
+    tag = b->TagCollection.Add();
+    tag->TagName = QStringLiteral("Urgent");
+    const QByteArray before = testing_support::readFile(nb->FileName());
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"),
+                    QStringLiteral("var L: TStringList;\nbegin\n  L := TStringList.Create;\n  L.Add('stale');\n"
+                                   "  NoteBook.FillTagList(L);\n  Log.WriteLog(IntToStr(L.Count) + ' ' + L.Strings[0] + ' ' +\n"
+                                   "    UpperCase(L.Strings[1]));\n  NoteBook.SaveTags('%1', True);\n  L.Free;\nend.")
+                        .arg(a->ID)))
+        << lastError().toStdString();
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("2 Home URGENT")});
+    EXPECT_EQ(testing_support::readFile(nb->FileName()), before) << "handing tags down writes nothing";
+    ASSERT_TRUE(b->TagCollection.GetTag(QStringLiteral("urgent")));
+    EXPECT_EQ(b->TagCollection.GetTag(QStringLiteral("urgent"))->DefaultValue, QStringLiteral("yes"));
+    ASSERT_TRUE(run(QStringLiteral("paxJavaScript"), QStringLiteral("NoteBook.SaveTags(\"%1\", false);").arg(a->ID)));
+    EXPECT_NE(testing_support::readFile(nb->FileName()), before) << "saving tags writes the index";
+}
+
 TEST_F(ScriptTest, GUID1FollowsTheStringKeySetting)
 {
     setStringKey(QStringLiteral("my own key"));
