@@ -192,8 +192,8 @@ std::vector<ScriptHighlighter::Span> ScriptHighlighter::spans(ScriptLanguage lan
     else
         state = Normal;
 
-    // A C directive takes its whole line.
-    if (state == Normal && language == ScriptLanguage::C && line.trimmed().startsWith(QLatin1Char('#'))) {
+    // A C directive takes its whole line (not when the line ends a comment begun before it).
+    if (pos == 0 && state == Normal && language == ScriptLanguage::C && line.trimmed().startsWith(QLatin1Char('#'))) {
         add(static_cast<int>(line.indexOf(QLatin1Char('#'))), n, Kind::Directive);
         return out;
     }

@@ -83,6 +83,7 @@ TEST(ScriptHighlighter, SpansPerLanguage)
         {L::C, "If (x) /* open", 0, "C7:7", 3},
         {L::C, "close */ return 'c';", 3, "C0:8 K9:6 S16:3", 0},
         {L::C, "  #ifdef WIN32", 0, "D2:12", 0},
+        {L::C, " #a */ int", 3, "C0:6 K7:3", 0},
         // Basic: case-insensitive keywords, "" inside strings, ' and Rem comments, &H hex.
         {L::Basic, "dim S As String: S = \"say \"\"hi\"\"\" ' note", 0, "K0:3 K6:2 S21:12 C34:6", 0},
         {L::Basic, "If N = &HFF Then Rem the end", 0, "K0:2 N7:4 K12:4 C17:11", 0},
@@ -444,4 +445,30 @@ TEST_F(ScriptEditorTest, ARunErrorNamesDebugScriptAndTheTextStaysUnsaved)
     // Stop outside a run changes nothing.
     editor->tbStopScript->trigger();
     EXPECT_EQ(host->scripter().state(), script::Scripter::State::Failed);
+}
+
+TEST_F(ScriptEditorTest, StopEndsARunningScript)
+{
+    // Stop pressed while the script runs (the step hook stands for the events processed meanwhile).
+    host->scripter().setStepHook([this] { editor->tbStopScript->trigger(); });
+    editor->cbLanguage->setCurrentIndex(3);
+    editor->Editor->setPlainText(QStringLiteral("Log.WriteLog(\"a\");\nwhile (true) {}\nLog.WriteLog(\"b\");"));
+    editor->tbRunScript->trigger();
+    EXPECT_EQ(host->scripter().state(), script::Scripter::State::Terminated);
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("a")});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScriptEditorTest, AFileThatCannotBeReadChangesNothing)
+{
+    type(QStringLiteral("kept"));
+    answer = QMessageBox::No;
+    loadFrom = m_dir.file(QStringLiteral("Scripts/absent.pp"));
+    loadFilter = 4;
+    editor->tbLoadScript->trigger();
+    EXPECT_EQ(text(), QStringLiteral("kept"));
+    EXPECT_TRUE(modified());
+    EXPECT_EQ(editor->cbLanguage->currentIndex(), 0);
+    EXPECT_TRUE(editor->FileName().isEmpty());
+    EXPECT_TRUE(logged().join(QLatin1Char('|')).contains(QLatin1String("absent.pp")));
 }
