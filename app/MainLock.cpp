@@ -7,12 +7,15 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/Log.h"
+#include "core/notebook/IndexFile.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSet>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -48,6 +51,22 @@ void setNodeLocked(TNoteBook& nb, QTreeWidgetItem* item, bool locked)
     data.Locked = locked;
     SetNodeData(item, data);
     nb.UpdateNodeImages(item);
+}
+
+// The notes the notebook's index file on disk lists as locked.
+QSet<QString> lockedInIndexFile(const TNoteBook& nb)
+{
+    QSet<QString> ids;
+    QFile file(nb.FileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return ids;
+    TNoteCollection notes;
+    if (!core::notebook::readIndex(file.readAll(), notes).ok)
+        return ids;
+    for (int i = 0; i < notes.Count(); ++i)
+        if (notes.at(i)->Locked)
+            ids.insert(notes.at(i)->ID);
+    return ids;
 }
 
 QString listOf(const QStringList& captions)
@@ -147,6 +166,31 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
             core::writeLog(QStringLiteral("Lock note \"") + item->text(0) + QStringLiteral("\": ")
                            + core::exceptionText(e));
             failed << item->text(0);
+        }
+    }
+
+    // The index on disk must say which notes are locked, or their files would later be read as plain
+    // notes. A note the index could not take goes back to plain, so that file and index agree.
+    if (!lockedNow.isEmpty()) {
+        const QSet<QString> onDisk = lockedInIndexFile(*NoteBook);
+        for (auto it = lockedNow.begin(); it != lockedNow.end();) {
+            if (onDisk.contains(*it)) {
+                ++it;
+                continue;
+            }
+            QTreeWidgetItem* item = NoteBook->GetNode(*it);
+            const QString caption = item ? item->text(0) : *it;
+            try {
+                NoteBook->DecryptNote(*it, Password);
+                if (item)
+                    setNodeLocked(*NoteBook, item, false);
+            } catch (const std::exception& e) {
+                core::writeLog(QStringLiteral("Lock note \"") + caption + QStringLiteral("\": ") + core::exceptionText(e));
+            }
+            core::writeLog(QStringLiteral("Lock note \"") + caption
+                           + QStringLiteral("\": the notebook's index could not be written"));
+            failed << caption;
+            it = lockedNow.erase(it);
         }
     }
 

@@ -267,6 +267,30 @@ TEST_F(LockCommands, NoteNeverWrittenIsLockedWithItsSubtree)
     EXPECT_TRUE(decipheredText(fresh, k1).trimmed().isEmpty());
 }
 
+// When the index cannot be written, the note goes back to plain: a file enciphered while the index
+// says plain would be read as a plain note after the next start.
+TEST_F(LockCommands, NoteStaysPlainWhenTheIndexCannotBeWritten)
+{
+    startWithTree(false);
+    click(S);
+    const QByteArray before = bytes(S);
+    // A folder in place of the index file: no index can be renamed over it.
+    ASSERT_TRUE(QFile::remove(indexFile()));
+    ASSERT_TRUE(QDir().mkpath(indexFile() + QStringLiteral("/in the way")));
+    const QStringList seen = answer(
+        [](DialogDriver& d) {
+            d.then(lockDialog(k1, false)).press(QMessageBox::Ok).press(QMessageBox::Ok).press(QMessageBox::Ok);
+        },
+        [&] { frm->tbLockNoteClick(); });
+    EXPECT_TRUE(seen.value(3).startsWith(QStringLiteral("Warning: These notes could not be locked")))
+        << seen.join('\n').toStdString();
+    EXPECT_TRUE(seen.value(3).contains(QStringLiteral("Sibling")));
+    EXPECT_EQ(bytes(S), before);
+    EXPECT_FALSE(nodeLocked(S));
+    EXPECT_FALSE(frm->NoteBook->GetNoteByID(S)->Locked);
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
+}
+
 TEST_F(LockCommands, LockedRootIsShownLockedAfterTheNextStartAndUnlocks)
 {
     startWithTree(false);
