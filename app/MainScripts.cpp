@@ -26,6 +26,9 @@ void TfrmMain::setUpScripts()
     objects.editor = [this] { return scripting::wrapWidget(Editor, QStringLiteral("TRichViewEdit")); };
     objects.tree = [this] { return scripting::wrapWidget(Tree, QStringLiteral("TTreeView")); };
     PaxScripter->setUp(objects);
+    PaxScripter->scripter().setMessageSink([](const QString& text) {
+        QMessageBox::information(nullptr, scripting::applicationTitle(), text, QMessageBox::Ok);
+    });
     PaxScripter->setErrorSink([](const script::ScriptError& error) {
         QMessageBox::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));
     });

@@ -147,4 +147,36 @@ TEST(StartupScriptsBox, ScriptErrorsShowInAPAXScriptBoxAndAreNotLogged)
     core::finishCore();
 }
 
+TEST(StartupScriptsBox, ShowMessageOfAScriptRunFromTheMenuShowsABox)
+{
+    testing_support::TempDir dir;
+    core::setProgramFolder(dir.path());
+    core::startCore();
+    {
+        TfrmMain frm;
+        frm.askUncleanExit = [] { return true; };
+        frm.FormCreate({});
+        const QString file = dir.file(QStringLiteral("Scripts/hello.js"));
+        testing_support::writeFile(file, "ShowMessage(\"hello from a script\");\n");
+        frm.askScriptFile = [&](QString& fileName, int& filterIndex) {
+            fileName = file;
+            filterIndex = 1;
+            return true;
+        };
+        QString seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = box->text();
+                box->accept();
+            }
+        });
+        poll.start();
+        frm.RunScript1Click();
+        EXPECT_EQ(seen, QStringLiteral("hello from a script"));
+    }
+    core::finishCore();
+}
+
 } // namespace
