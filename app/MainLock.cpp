@@ -53,20 +53,19 @@ void setNodeLocked(TNoteBook& nb, QTreeWidgetItem* item, bool locked)
     nb.UpdateNodeImages(item);
 }
 
-// The notes the notebook's index file on disk lists as locked.
-QSet<QString> lockedInIndexFile(const TNoteBook& nb)
+// The notes the notebook's index file on disk lists as locked; false when it cannot be read.
+bool lockedInIndexFile(const TNoteBook& nb, QSet<QString>& ids)
 {
-    QSet<QString> ids;
     QFile file(nb.FileName());
     if (!file.open(QIODevice::ReadOnly))
-        return ids;
+        return false;
     TNoteCollection notes;
     if (!core::notebook::readIndex(file.readAll(), notes).ok)
-        return ids;
+        return false;
     for (int i = 0; i < notes.Count(); ++i)
         if (notes.at(i)->Locked)
             ids.insert(notes.at(i)->ID);
-    return ids;
+    return true;
 }
 
 QString listOf(const QStringList& captions)
@@ -172,7 +171,8 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
     // The index on disk must say which notes are locked, or their files would later be read as plain
     // notes. A note the index could not take goes back to plain, so that file and index agree.
     if (!lockedNow.isEmpty()) {
-        const QSet<QString> onDisk = lockedInIndexFile(*NoteBook);
+        QSet<QString> onDisk;
+        lockedInIndexFile(*NoteBook, onDisk);
         for (auto it = lockedNow.begin(); it != lockedNow.end();) {
             if (onDisk.contains(*it)) {
                 ++it;
@@ -221,6 +221,7 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
 
     QStringList otherPassword;
     QStringList failed;
+    QStringList unlockedNow;
     for (QTreeWidgetItem* item : walkOrder(Node, Recursive)) {
         if (!isNodeLocked(item))
             continue;
@@ -249,10 +250,40 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
                 NoteBook->Save(false);
             }
             setNodeLocked(*NoteBook, item, false);
+            unlockedNow << id;
         } catch (const std::exception& e) {
             core::writeLog(QStringLiteral("Unlock note \"") + item->text(0) + QStringLiteral("\": ")
                            + core::exceptionText(e));
             failed << item->text(0);
+        }
+    }
+
+    // A note whose index entry still says locked (or an index that cannot be read) is locked again,
+    // so that file and index agree.
+    if (!unlockedNow.isEmpty()) {
+        QSet<QString> onDisk;
+        const bool read = lockedInIndexFile(*NoteBook, onDisk);
+        for (const QString& id : unlockedNow) {
+            if (read && !onDisk.contains(id))
+                continue;
+            QTreeWidgetItem* item = NoteBook->GetNode(id);
+            const QString caption = item ? item->text(0) : id;
+            try {
+                if (QFileInfo::exists(NoteBook->GetFilePath(id))) {
+                    NoteBook->EncryptNote(id, Password);
+                } else if (TNote* note = NoteBook->GetNoteByID(id)) {
+                    note->Locked = true;
+                    note->PasswordHash = NoteBook->HashPassword(Password);
+                }
+                if (item)
+                    setNodeLocked(*NoteBook, item, true);
+            } catch (const std::exception& e) {
+                core::writeLog(QStringLiteral("Unlock note \"") + caption + QStringLiteral("\": ")
+                               + core::exceptionText(e));
+            }
+            core::writeLog(QStringLiteral("Unlock note \"") + caption
+                           + QStringLiteral("\": the notebook's index could not be written"));
+            failed << caption;
         }
     }
 

@@ -291,6 +291,26 @@ TEST_F(LockCommands, NoteStaysPlainWhenTheIndexCannotBeWritten)
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
 }
 
+TEST_F(LockCommands, NoteStaysLockedWhenTheIndexCannotBeWritten)
+{
+    startWithTree(true);
+    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(C); });
+    ASSERT_TRUE(QFile::remove(indexFile()));
+    ASSERT_TRUE(QDir().mkpath(indexFile() + QStringLiteral("/in the way")));
+    const QStringList seen = answer(
+        [](DialogDriver& d) {
+            d.then(lockDialog(k2, false)).press(QMessageBox::Ok).press(QMessageBox::Ok).cancel().press(QMessageBox::Ok);
+        },
+        [&] { frm->tbUnlockNoteClick(); });
+    EXPECT_TRUE(seen.value(4).startsWith(QStringLiteral("Warning: These notes could not be unlocked")))
+        << seen.join('\n').toStdString();
+    EXPECT_FALSE(bytes(C).startsWith("{\\rtf"));
+    EXPECT_TRUE(decipheredText(C, k2).contains(QStringLiteral("child text")));
+    EXPECT_TRUE(nodeLocked(C));
+    EXPECT_TRUE(frm->NoteBook->GetNoteByID(C)->Locked);
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
+}
+
 TEST_F(LockCommands, LockedRootIsShownLockedAfterTheNextStartAndUnlocks)
 {
     startWithTree(false);
