@@ -22,24 +22,7 @@ using script::TypeCode;
 
 namespace {
 
-constexpr TypeCode None = TypeCode::Variant;
-constexpr TypeCode Bool = TypeCode::Boolean;
-constexpr TypeCode Int = TypeCode::Integer;
-constexpr TypeCode Str = TypeCode::String;
-
-QString str(CallContext& c, int i)
-{
-    return c.arg(i).toString();
-}
-
-// The model writes its elements with a stream writer of its own files; scripts have no XML node
-// to give, so these calls are refused rather than handed a node of another kind.
-Value refuseXmlNode(CallContext& c)
-{
-    if (c.count() > 0 && c.arg(0).isNil())
-        throw RunError(QStringLiteral("The XML node is nil"));
-    throw RunError(QStringLiteral("Scripts have no XML node to write to"));
-}
+using namespace kinds;
 
 rtf::NoteEditor& editorArg(CallContext& c, int i)
 {

@@ -18,31 +18,7 @@ using script::TypeCode;
 
 namespace {
 
-constexpr TypeCode None = TypeCode::Variant;
-constexpr TypeCode Bool = TypeCode::Boolean;
-constexpr TypeCode Int = TypeCode::Integer;
-constexpr TypeCode Str = TypeCode::String;
-
-QString str(CallContext& c, int i)
-{
-    return c.arg(i).toString();
-}
-
-Value refuseXmlNode(CallContext& c)
-{
-    if (c.count() > 0 && c.arg(0).isNil())
-        throw RunError(QStringLiteral("The XML node is nil"));
-    throw RunError(QStringLiteral("Scripts have no XML node to read or write"));
-}
-
-template <class W>
-W& needWidget(const Value& v, const QString& what)
-{
-    W* w = widgetOf<W>(v, what);
-    if (!w)
-        throw RunError(QStringLiteral("%1 is nil").arg(what));
-    return *w;
-}
+using namespace kinds;
 
 // A text property read and written through the model's own accessors.
 template <class C>

@@ -9,6 +9,38 @@ namespace scripting {
 
 using script::TypeCode;
 
+// Short names for the parameter and result kinds of members bound by name.
+namespace kinds {
+constexpr TypeCode None = TypeCode::Variant;
+constexpr TypeCode Bool = TypeCode::Boolean;
+constexpr TypeCode Int = TypeCode::Integer;
+constexpr TypeCode Str = TypeCode::String;
+} // namespace kinds
+
+inline QString str(CallContext& c, int i)
+{
+    return c.arg(i).toString();
+}
+
+// The model reads and writes its elements with stream readers and writers of its own files; scripts
+// have no XML node to give, so calls that take one are refused rather than handed a node of another kind.
+inline Value refuseXmlNode(CallContext& c)
+{
+    if (c.count() > 0 && c.arg(0).isNil())
+        throw script::RunError(QStringLiteral("The XML node is nil"));
+    throw script::RunError(QStringLiteral("Scripts have no XML node to read or write"));
+}
+
+// A widget argument that must be given: a run error naming 'what' for nil.
+template <class W>
+W& needWidget(const Value& v, const QString& what)
+{
+    W* w = widgetOf<W>(v, what);
+    if (!w)
+        throw script::RunError(QStringLiteral("%1 is nil").arg(what));
+    return *w;
+}
+
 template <class C>
 class ClassBinder {
 public:

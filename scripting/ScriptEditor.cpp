@@ -1,5 +1,6 @@
 // The script editor window: write, load, save and run a script in one of the four script languages.
 #include "scripting/ScriptEditor.h"
+#include "scripting/ScriptHost.h"
 
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
@@ -208,14 +209,7 @@ void TfrmScriptEditor::tbLoadScriptClick()
     const QString fileName = askLoadFile ? askLoadFile(filterIndex) : defaultAskLoadFile(filterIndex);
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw core::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-    QString text = core::decodeFileText(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString text = ScriptHost::readScriptFile(fileName);
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     // The language follows the filter chosen, not the file's extension.

@@ -112,7 +112,7 @@ bool ScriptHost::runText(const QString& moduleName, const QString& languageName,
     return m_scripter.run();
 }
 
-bool ScriptHost::runScriptFile(const QString& fileName, const QString& languageName)
+QString ScriptHost::readScriptFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -122,6 +122,12 @@ bool ScriptHost::runScriptFile(const QString& fileName, const QString& languageN
         throw core::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
     QString text = core::decodeFileText(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+bool ScriptHost::runScriptFile(const QString& fileName, const QString& languageName)
+{
+    const QString text = readScriptFile(fileName);
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

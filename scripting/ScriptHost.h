@@ -44,6 +44,9 @@ public:
     bool runText(const QString& moduleName, const QString& languageName, const QString& text);
     // Runs a script file as the module "MainScript". A file that cannot be read throws core::Error.
     bool runScriptFile(const QString& fileName, const QString& languageName);
+    // A script file's text (UTF-8, or the legacy code page), lines ended by "\n"; throws core::Error
+    // naming the file when it cannot be read.
+    static QString readScriptFile(const QString& fileName);
 
     // Compile and run errors of scripts (the main window shows them in a "PAXScript" box).
     void setErrorSink(std::function<void(const script::ScriptError&)> sink);
