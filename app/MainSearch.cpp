@@ -1,6 +1,7 @@
 // The Search page of the main window: the text to find, the hits as a list of captions, and
 // opening a hit's note; the Find command that asks for the text.
 #include "app/Main.h"
+#include "app/NoteHitList.h"
 
 #include "core/CommandGuard.h"
 
@@ -20,19 +21,6 @@
 namespace {
 
 // Hot tracking: the caption under the mouse is underlined.
-class HotTrackDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->state & QStyle::State_MouseOver)
-            option->font.setUnderline(true);
-    }
-};
-
 } // namespace
 
 void TfrmMain::createSearchPage()
@@ -61,19 +49,7 @@ void TfrmMain::createSearchPage()
     panel->addLayout(findRow);
     panel->addWidget(cbWild);
 
-    lvFound = new QTreeWidget(tsSearch);
-    lvFound->setObjectName(QStringLiteral("lvFound"));
-    lvFound->setColumnCount(1);
-    lvFound->setHeaderLabels({QStringLiteral("Caption")});
-    lvFound->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    lvFound->setRootIsDecorated(false);
-    lvFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFound->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFound->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvFound->setMouseTracking(true);
-    lvFound->viewport()->setAttribute(Qt::WA_Hover);
-    lvFound->viewport()->setCursor(Qt::PointingHandCursor);
-    lvFound->setItemDelegate(new HotTrackDelegate(lvFound));
+    lvFound = hitlist::create(tsSearch, QStringLiteral("lvFound"));
     lvFound->setSortingEnabled(true);
     lvFound->sortByColumn(0, Qt::AscendingOrder);
 
@@ -121,29 +97,21 @@ void TfrmMain::btnFindClick()
     m_foundEventsHeld = true;
     const auto release = qScopeGuard([this, held] { m_foundEventsHeld = held; });
     const QList<QIcon> images = noteTreeImages();
-    const QIcon icon = images.size() > niLeaf ? images.at(niLeaf) : QIcon();
-    QList<QTreeWidgetItem*> items;
+    QList<const TNote*> hits;
     TNoteCollection* found = NoteBook->FoundNotesCollection();
-    for (int i = 0; i < found->Count(); ++i) {
-        const TNote* hit = found->at(i);
-        auto* item = new QTreeWidgetItem(QStringList(hit->Caption));
-        item->setIcon(0, icon);
-        TNode node;
-        node.ID = hit->ID; // the only link from the hit to its note; the other fields stay empty
-        SetNodeData(item, node);
-        items << item;
-    }
-    lvFound->addTopLevelItems(items);
+    for (int i = 0; i < found->Count(); ++i)
+        hits << found->at(i);
+    hitlist::fill(lvFound, hits, images.size() > niLeaf ? images.at(niLeaf) : QIcon());
 }
 
 void TfrmMain::lvFoundClick()
 {
-    const QList<QTreeWidgetItem*> selected = lvFound->selectedItems();
-    if (selected.isEmpty() || !HasNodeData(selected.first()) || !NoteBook)
+    const QString id = hitlist::selectedId(lvFound);
+    if (id.isEmpty() || !NoteBook)
         return;
     // Selecting the node makes the tree write the note that was left and open this one (asking
     // for the password of a locked note). A hit whose note has gone since is not found: nothing.
-    NoteBook->GoToNote(NodeData(selected.first()).ID);
+    NoteBook->GoToNote(id);
 }
 
 void TfrmMain::mnuFindClick()

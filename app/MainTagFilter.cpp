@@ -1,6 +1,7 @@
 // The Tag Filter page of the main window: rows of tag names and conditions, the notes whose tags
 // hold them, and the filters saved as ".filter" files in the folder "Filters" beside the program.
 #include "app/Main.h"
+#include "app/NoteHitList.h"
 
 #include "app/ValueListGrid.h"
 #include "core/AtomicFile.h"
@@ -35,19 +36,6 @@ namespace {
 constexpr int kTagFilterPage = 2;
 
 // Hot tracking: the caption under the mouse is underlined.
-class UnderlineHotDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->state & QStyle::State_MouseOver)
-            option->font.setUnderline(true);
-    }
-};
-
 QList<TagFilterRow> filterRows(const ValueListGrid* grid)
 {
     QList<TagFilterRow> rows;
@@ -111,19 +99,7 @@ void TfrmMain::createTagFilterPage()
     panel->addWidget(cbCond, 1);
     panel->addWidget(btnFilter2);
 
-    lvFilter = new QTreeWidget(tsTagFilter);
-    lvFilter->setObjectName(QStringLiteral("lvFilter"));
-    lvFilter->setColumnCount(1);
-    lvFilter->setHeaderLabels({QStringLiteral("Caption")});
-    lvFilter->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    lvFilter->setRootIsDecorated(false);
-    lvFilter->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFilter->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFilter->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvFilter->setMouseTracking(true);
-    lvFilter->viewport()->setAttribute(Qt::WA_Hover);
-    lvFilter->viewport()->setCursor(Qt::PointingHandCursor);
-    lvFilter->setItemDelegate(new UnderlineHotDelegate(lvFilter));
+    lvFilter = hitlist::create(tsTagFilter, QStringLiteral("lvFilter"));
 
     ProgressBar2 = new QProgressBar(tsTagFilter);
     ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
@@ -202,28 +178,18 @@ void TfrmMain::btnFilter2Click()
     ProgressBar2->setValue(ProgressBar2->maximum());
 
     const QList<QIcon> images = noteTreeImages();
-    const QIcon icon = images.size() > niLeaf ? images.at(niLeaf) : QIcon();
-    QList<QTreeWidgetItem*> items;
-    for (const TNote* note : listed) {
-        auto* item = new QTreeWidgetItem(QStringList(note->Caption));
-        item->setIcon(0, icon);
-        TNode node;
-        node.ID = note->ID;
-        SetNodeData(item, node);
-        items << item;
-    }
     const bool held = m_filterEventsHeld;
     m_filterEventsHeld = true;
-    lvFilter->addTopLevelItems(items);
+    hitlist::fill(lvFilter, listed, images.size() > niLeaf ? images.at(niLeaf) : QIcon());
     m_filterEventsHeld = held;
 }
 
 void TfrmMain::lvFilterClick()
 {
-    const QList<QTreeWidgetItem*> selected = lvFilter->selectedItems();
-    if (selected.isEmpty() || !HasNodeData(selected.first()) || !NoteBook)
+    const QString id = hitlist::selectedId(lvFilter);
+    if (id.isEmpty() || !NoteBook)
         return;
-    NoteBook->GoToNote(NodeData(selected.first()).ID);
+    NoteBook->GoToNote(id);
 }
 
 void TfrmMain::tbSaveFilterClick()

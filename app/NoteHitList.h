@@ -1,0 +1,21 @@
+// The lists of notes found by the search and by the tag filter: one "Caption" column, whole rows,
+// the caption under the mouse underlined as a link; each row carries its note's identifier.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QIcon;
+class QTreeWidget;
+class QWidget;
+class TNote;
+
+namespace hitlist {
+
+QTreeWidget* create(QWidget* parent, const QString& objectName);
+// Replaces the rows with the notes' captions.
+void fill(QTreeWidget* list, const QList<const TNote*>& notes, const QIcon& icon);
+// The identifier of the selected row's note; empty when no row is selected.
+QString selectedId(const QTreeWidget* list);
+
+} // namespace hitlist
