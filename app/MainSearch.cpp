@@ -18,11 +18,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-// Hot tracking: the caption under the mouse is underlined.
-} // namespace
-
 void TfrmMain::createSearchPage()
 {
     auto* page = new QVBoxLayout(tsSearch);
