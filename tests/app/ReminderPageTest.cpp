@@ -20,7 +20,7 @@ namespace {
 // Tuesday, 10 March 2026, 8:00.
 const QDateTime kNow(QDate(2026, 3, 10), QTime(8, 0));
 
-struct Spec {
+struct StoredReminder {
     QString id;
     QString caption;
     QString type; // as the file writes it
@@ -43,10 +43,10 @@ QString flags(const QString& name, const QString& pattern)
 }
 
 // A reminders file written by hand in the stored form (en_US date texts).
-QByteArray remindersFile(const QList<Spec>& specs)
+QByteArray remindersFile(const QList<StoredReminder>& stored)
 {
     QString xml = QStringLiteral("<RemindersList>\n  <Reminders>\n");
-    for (const Spec& s : specs) {
+    for (const StoredReminder& s : stored) {
         xml += QStringLiteral(R"(    <Reminder ID="%1" Caption="%2" Date="%3" Time="%3" NextDate="%4" NextTime="%4" Color="0" )"
                               R"(ReminderType="%5" StartInMinutes="0" Text="" EmailText="" SoundFile="" ScriptText="" )"
                               R"(ActionFile="" ActionType="StartProgram" Completed="%6">)")
@@ -70,36 +70,36 @@ const QString kWeek2 = QStringLiteral(R"(DayCount="2" ByDays="True" RunOnceOnly=
 const QString kYear100 = QStringLiteral(R"(DayCount="100" ByDays="True" RunOnceOnly="False" PeriodMeasure="Year")");
 
 // One of each kind around the fixed day.
-QList<Spec> fixture()
+QList<StoredReminder> fixture()
 {
-    QList<Spec> specs;
-    specs << Spec{"A", "Dentist", "Once", "3/10/2026 2:30:00 PM", "3/10/2026 2:30:00 PM"};
-    specs << Spec{"B", "Call Bob", "Once", "3/11/2026 9:00:00 AM", "3/11/2026 9:00:00 AM"};
-    specs << Spec{"C", "Done today", "Once", "3/10/2026 7:00:00 AM", "3/10/2026 7:00:00 AM", true};
-    Spec d{"D", "Tuesdays", "Periodical", "1/6/2026 6:00:00 PM", "12/29/1899"};
+    QList<StoredReminder> stored;
+    stored << StoredReminder{"A", "Dentist", "Once", "3/10/2026 2:30:00 PM", "3/10/2026 2:30:00 PM"};
+    stored << StoredReminder{"B", "Call Bob", "Once", "3/11/2026 9:00:00 AM", "3/11/2026 9:00:00 AM"};
+    stored << StoredReminder{"C", "Done today", "Once", "3/10/2026 7:00:00 AM", "3/10/2026 7:00:00 AM", true};
+    StoredReminder d{"D", "Tuesdays", "Periodical", "1/6/2026 6:00:00 PM", "12/29/1899"};
     d.days = QStringLiteral("FTFFFFF");
     d.weeks = QStringLiteral("TTTT");
-    specs << d;
-    Spec e{"E", "Every day", "Periodical", "3/1/2026 7:00:00 AM", "3/11/2026 7:00:00 AM"};
+    stored << d;
+    StoredReminder e{"E", "Every day", "Periodical", "3/1/2026 7:00:00 AM", "3/11/2026 7:00:00 AM"};
     e.period = kByDays1;
-    specs << e;
-    specs << Spec{"F", "Christmas", "Holiday", "12/25/2025 10:00:00 AM", "12/25/2026 10:00:00 AM"};
-    specs << Spec{"G", "Mum", "Birthday", "3/10/1950", "3/10/2026"};
-    specs << Spec{"H", "Tea", "StartIn", "3/10/2026 7:50:00 AM", "3/10/2026 8:15:00 AM"};
-    Spec i{"I", "Rent", "Periodical", "1/1/2026 9:00:00 AM", "3/15/2026 9:00:00 AM"};
+    stored << e;
+    stored << StoredReminder{"F", "Christmas", "Holiday", "12/25/2025 10:00:00 AM", "12/25/2026 10:00:00 AM"};
+    stored << StoredReminder{"G", "Mum", "Birthday", "3/10/1950", "3/10/2026"};
+    stored << StoredReminder{"H", "Tea", "StartIn", "3/10/2026 7:50:00 AM", "3/10/2026 8:15:00 AM"};
+    StoredReminder i{"I", "Rent", "Periodical", "1/1/2026 9:00:00 AM", "3/15/2026 9:00:00 AM"};
     i.period = kMonth15;
-    specs << i;
-    Spec j{"J", "First Mondays", "Periodical", "1/1/2026 9:00:00 AM", "4/6/2026 9:00:00 AM"};
+    stored << i;
+    StoredReminder j{"J", "First Mondays", "Periodical", "1/1/2026 9:00:00 AM", "4/6/2026 9:00:00 AM"};
     j.days = QStringLiteral("TFFFFFF");
     j.weeks = QStringLiteral("TFFF");
-    specs << j;
-    Spec k{"K", "Tue Thu Sat", "Periodical", "1/1/2026 9:00:00 AM", "3/10/2026 9:00:00 AM", true};
+    stored << j;
+    StoredReminder k{"K", "Tue Thu Sat", "Periodical", "1/1/2026 9:00:00 AM", "3/10/2026 9:00:00 AM", true};
     k.period = kWeek2;
-    specs << k;
-    Spec l{"L", "Hundredth day", "Periodical", "1/1/2026 9:00:00 AM", "4/10/2026 9:00:00 AM"};
+    stored << k;
+    StoredReminder l{"L", "Hundredth day", "Periodical", "1/1/2026 9:00:00 AM", "4/10/2026 9:00:00 AM"};
     l.period = kYear100;
-    specs << l;
-    return specs;
+    stored << l;
+    return stored;
 }
 
 QStringList rowsText(QTreeWidget* view)
@@ -164,9 +164,9 @@ protected:
         return shown;
     }
     QString remindersPath() const { return userFolder() + QStringLiteral("/Reminders.xml"); }
-    void startWith(const QList<Spec>& specs, const QByteArray& ini = QByteArray())
+    void startWith(const QList<StoredReminder>& stored, const QByteArray& ini = QByteArray())
     {
-        m_dir.write(QStringLiteral("Notes/Reminders.xml"), remindersFile(specs));
+        m_dir.write(QStringLiteral("Notes/Reminders.xml"), remindersFile(stored));
         start(ini);
     }
     void selectRow(const QString& id)
@@ -573,8 +573,8 @@ TEST_F(ReminderPage, MissedRemindersRunAtStart)
         {"[Options]\r\n", false},
     };
     for (const Case& c : cases) {
-        QList<Spec> specs{Spec{"M", "Missed", "Once", "3/10/2026 7:55:00 AM", "3/10/2026 7:55:00 AM"}};
-        startWith(specs, c.ini);
+        QList<StoredReminder> stored{StoredReminder{"M", "Missed", "Once", "3/10/2026 7:55:00 AM", "3/10/2026 7:55:00 AM"}};
+        startWith(stored, c.ini);
         EXPECT_EQ(frm->ReminderCollection->GetById("M")->Completed, c.ran) << c.ini.toStdString();
         // Shown as done in today's list.
         EXPECT_EQ(rowsText(frm->RView).first().endsWith("|Never"), c.ran);
