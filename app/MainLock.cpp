@@ -56,11 +56,8 @@ void setNodeLocked(TNoteBook& nb, QTreeWidgetItem* item, bool locked)
 // The notes the notebook's index file on disk lists as locked; false when it cannot be read.
 bool lockedInIndexFile(const TNoteBook& nb, QSet<QString>& ids)
 {
-    QFile file(nb.FileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     TNoteCollection notes;
-    if (!core::notebook::readIndex(file.readAll(), notes).ok)
+    if (!core::notebook::readIndexFile(nb.FileName(), notes))
         return false;
     for (int i = 0; i < notes.Count(); ++i)
         if (notes.at(i)->Locked)

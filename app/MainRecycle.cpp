@@ -38,11 +38,8 @@ const QString kHideCaption = QStringLiteral("Hide Recycled Notes");
 // there has reached the disk.
 bool indexFileLists(const TNoteBook& nb, const QString& id)
 {
-    QFile file(nb.FileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     TNoteCollection notes;
-    if (!core::notebook::readIndex(file.readAll(), notes).ok)
+    if (!core::notebook::readIndexFile(nb.FileName(), notes))
         return false;
     for (int i = 0; i < notes.Count(); ++i)
         if (notes.at(i)->ID == id)

@@ -97,16 +97,7 @@ void addOrphans(QTreeWidget* tree, const TSFProjectManager& manager)
             continue;
         const TSFTaskCollection& tasks = project->Tasks();
         auto addNode = [&](QTreeWidgetItem* parent, const TSFTask& task) {
-            TTaskNodeData d;
-            d.ID = task.ID();
-            d.ParentID = core::projects::recordId(parent);
-            d.Name = task.TaskName();
-            d.IsTask = true;
-            d.Progress = task.Progress();
-            d.Priority = task.Priority();
-            d.Description = task.Description();
-            d.StartDate = task.StartDate();
-            d.EndDate = task.EndDate();
+            const TTaskNodeData d = core::projects::taskRecord(task, core::projects::recordId(parent));
             auto* item = new QTreeWidgetItem(parent);
             item->setText(ColName, d.Name);
             item->setData(ColName, core::projects::RecordRole, QVariant::fromValue(d));

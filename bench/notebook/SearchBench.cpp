@@ -6,6 +6,7 @@
 #include "platform/rtf/Rtf.h"
 
 #include "bench/support/PerSize.h"
+#include "bench/support/Summary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,28 +121,10 @@ BENCHMARK(BM_FindWild) SIZES;
 BENCHMARK(BM_ExportOnly) SIZES;
 BENCHMARK(BM_Grep) SIZES;
 
-// Collects the real time of every run for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void ratio(SummaryReporter& rep, const char* what, const std::string& a, const std::string& b, double aim)
-{
-    if (!rep.times.count(a) || !rep.times.count(b) || rep.times[b] <= 0)
-        return;
-    const double r = rep.times[a] / rep.times[b];
-    std::printf("%-46s %7.2f  (aim <= %.1f) %s\n", what, r, aim, r <= aim ? "ok" : "MISSED");
-}
-
 } // namespace
+
+using bench_support::ratio;
+using bench_support::SummaryReporter;
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,7 @@
 #include "core/notebook/TNote.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -102,6 +103,14 @@ QByteArray writeIndex(const TNoteCollection& notes)
     if (!out.endsWith('\n'))
         out.append('\n');
     return out;
+}
+
+bool readIndexFile(const QString& path, TNoteCollection& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return readIndex(file.readAll(), out).ok;
 }
 
 IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out)

@@ -23,6 +23,8 @@ struct IndexReadResult {
 // Reads an index document into 'out' (which should be empty). On failure 'out' holds what
 // was read so far and must be thrown away.
 IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out);
+// Reads the index file at 'path' as it is on disk; false when it cannot be read or parsed.
+bool readIndexFile(const QString& path, TNoteCollection& out);
 
 // "True"/"False" in any letter case, or a number (0 is false, any other true).
 bool parseBoolean(const QString& text, bool* value);

@@ -24,20 +24,6 @@ QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const TTask
     return item;
 }
 
-TTaskNodeData taskRecord(const TSFTask& task, const QString& parentId)
-{
-    TTaskNodeData d;
-    d.ID = task.ID();
-    d.ParentID = parentId;
-    d.Name = task.TaskName();
-    d.IsTask = true;
-    d.Progress = task.Progress();
-    d.Priority = task.Priority();
-    d.Description = task.Description();
-    d.StartDate = task.StartDate();
-    d.EndDate = task.EndDate();
-    return d;
-}
 
 void makeFullyVisible(QTreeWidgetItem* item)
 {
@@ -56,6 +42,21 @@ void selectNode(QTreeWidgetItem* item)
 }
 
 } // namespace
+
+TTaskNodeData taskRecord(const TSFTask& task, const QString& parentId)
+{
+    TTaskNodeData d;
+    d.ID = task.ID();
+    d.ParentID = parentId;
+    d.Name = task.TaskName();
+    d.IsTask = true;
+    d.Progress = task.Progress();
+    d.Priority = task.Priority();
+    d.Description = task.Description();
+    d.StartDate = task.StartDate();
+    d.EndDate = task.EndDate();
+    return d;
+}
 
 TTaskNodeData taskNodeData(const QTreeWidgetItem* node)
 {

@@ -7,6 +7,7 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
+class TSFTask;
 
 // What every node of the task tree carries: a snapshot taken when the tree was filled.
 struct TTaskNodeData {
@@ -41,6 +42,8 @@ constexpr int RecordRole = Qt::UserRole;
 // The role under which tree nodes and list items keep their image number.
 constexpr int ImageIndexRole = Qt::UserRole + 1;
 
+// The record of a task node under the node whose identifier is parentId.
+TTaskNodeData taskRecord(const TSFTask& task, const QString& parentId);
 // The node's record; empty when the node has none (or is null).
 TTaskNodeData taskNodeData(const QTreeWidgetItem* node);
 // The identifier a node's record begins with; empty when it has no record.
