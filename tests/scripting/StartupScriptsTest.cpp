@@ -112,23 +112,25 @@ TEST_F(StartupScripts, TheNoteInTheEditorIsWrittenBeforeTheScriptReadsIt)
     EXPECT_TRUE(frm->Editor->toPlainText().contains(QLatin1String("typed text"))) << "the note is shown again";
 }
 
-TEST(StartupScriptsBox, ScriptErrorsShowInAPAXScriptBoxAndAreNotLogged)
+// Starts a main window in a fresh program folder and runs a script file through Run Script,
+// accepting the message boxes it shows. Gives the last box's "title|text" and the lines the log gained.
+QString runFromMenu(const QString& name, const QByteArray& text, int* logged)
 {
     testing_support::TempDir dir;
     core::setProgramFolder(dir.path());
     core::startCore();
+    QString seen;
     {
         TfrmMain frm;
         frm.askUncleanExit = [] { return true; };
         frm.FormCreate({});
-        const QString file = dir.file(QStringLiteral("Scripts/bad.pc"));
-        testing_support::writeFile(file, "Log.WriteLog(\"a\");\nLog.WriteLog(;\n");
+        const QString file = dir.file(QStringLiteral("Scripts/") + name);
+        testing_support::writeFile(file, text);
         frm.askScriptFile = [&](QString& fileName, int& filterIndex) {
             fileName = file;
             filterIndex = 1;
             return true;
         };
-        QString seen;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -140,43 +142,26 @@ TEST(StartupScriptsBox, ScriptErrorsShowInAPAXScriptBoxAndAreNotLogged)
         poll.start();
         const int lines = Log->Count();
         frm.RunScript1Click();
-        EXPECT_TRUE(seen.startsWith(QLatin1String("PAXScript|"))) << seen.toStdString();
-        EXPECT_TRUE(seen.contains(QLatin1String("Module: MainScript\nLine 2: Log.WriteLog(;"))) << seen.toStdString();
-        EXPECT_EQ(Log->Count(), lines) << "nothing is logged";
+        *logged = Log->Count() - lines;
     }
     core::finishCore();
+    return seen;
+}
+
+TEST(StartupScriptsBox, ScriptErrorsShowInAPAXScriptBoxAndAreNotLogged)
+{
+    int logged = -1;
+    const QString seen = runFromMenu(QStringLiteral("bad.pc"), "Log.WriteLog(\"a\");\nLog.WriteLog(;\n", &logged);
+    EXPECT_TRUE(seen.startsWith(QLatin1String("PAXScript|"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QLatin1String("Module: MainScript\nLine 2: Log.WriteLog(;"))) << seen.toStdString();
+    EXPECT_EQ(logged, 0) << "nothing is logged";
 }
 
 TEST(StartupScriptsBox, ShowMessageOfAScriptRunFromTheMenuShowsABox)
 {
-    testing_support::TempDir dir;
-    core::setProgramFolder(dir.path());
-    core::startCore();
-    {
-        TfrmMain frm;
-        frm.askUncleanExit = [] { return true; };
-        frm.FormCreate({});
-        const QString file = dir.file(QStringLiteral("Scripts/hello.js"));
-        testing_support::writeFile(file, "ShowMessage(\"hello from a script\");\n");
-        frm.askScriptFile = [&](QString& fileName, int& filterIndex) {
-            fileName = file;
-            filterIndex = 1;
-            return true;
-        };
-        QString seen;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen = box->text();
-                box->accept();
-            }
-        });
-        poll.start();
-        frm.RunScript1Click();
-        EXPECT_EQ(seen, QStringLiteral("hello from a script"));
-    }
-    core::finishCore();
+    int logged = -1;
+    const QString seen = runFromMenu(QStringLiteral("hello.js"), "ShowMessage(\"hello from a script\");\n", &logged);
+    EXPECT_TRUE(seen.endsWith(QLatin1String("|hello from a script"))) << seen.toStdString();
 }
 
 } // namespace
