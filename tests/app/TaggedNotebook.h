@@ -5,10 +5,6 @@
 
 namespace workspace_fixture {
 
-struct TagSpec {
-    QString name, value, def;
-};
-
 struct TaggedNote {
     QString id;
     QString parent;
@@ -20,21 +16,10 @@ struct TaggedNote {
 // Makes the packed notebook 'name' in 'userFolder'; every note gets a body with its caption.
 inline void makeTaggedNotebook(const QString& userFolder, const QString& name, const QList<TaggedNote>& notes)
 {
-    Managers m;
-    TNoteBook nb;
-    nb.HashManager = &m.hash;
-    nb.CryptManager = &m.cipher;
-    nb.NewNotebook(userFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
-    for (const TaggedNote& spec : notes) {
-        TNote* note = nb.NoteCollection()->AddNote(spec.id, spec.parent, spec.caption);
-        for (const TagSpec& t : spec.tags)
-            note->TagCollection.AddTag(t.name, t.value, t.def);
-        testing_support::writeFile(nb.GetFilePath(spec.id), rtfOf(spec.caption.toUtf8()));
-    }
-    for (const TaggedNote& spec : notes)
-        if (!spec.password.isEmpty())
-            nb.EncryptNote(spec.id, spec.password);
-    nb.Save(true);
+    QList<NoteSpec> specs;
+    for (const TaggedNote& n : notes)
+        specs.append(NoteSpec{n.id, n.parent, n.caption, n.caption.toUtf8(), n.password, {}, n.tags});
+    makeNotebook(userFolder, name, specs);
 }
 
 } // namespace workspace_fixture

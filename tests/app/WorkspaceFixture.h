@@ -165,6 +165,10 @@ inline QString id(char c)
     return QString(32, QLatin1Char(c));
 }
 
+struct TagSpec {
+    QString name, value, def;
+};
+
 struct NoteSpec {
     QString id;
     QString parent;
@@ -172,6 +176,7 @@ struct NoteSpec {
     QByteArray text;      // written as RTF when not empty
     QString password;     // locks the note when not empty
     QList<QPair<QString, QString>> links; // (child, comment)
+    QList<TagSpec> tags = {};
 };
 
 // Managers set up as the main window sets them up.
@@ -199,6 +204,8 @@ inline void makeNotebook(const QString& userFolder, const QString& name, const Q
         TNote* note = nb.NoteCollection()->AddNote(spec.id, spec.parent, spec.caption);
         for (const auto& link : spec.links)
             note->LinkCollection.AddLink(spec.id, link.first, link.second);
+        for (const TagSpec& t : spec.tags)
+            note->TagCollection.AddTag(t.name, t.value, t.def);
         if (!spec.text.isEmpty())
             testing_support::writeFile(nb.GetFilePath(spec.id), rtfOf(spec.text));
     }

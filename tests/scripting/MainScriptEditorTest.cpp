@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "scripting/PaxProject.h"
+#include "tests/scripting/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,73 +12,43 @@
 #include <QDir>
 #include <QTreeWidget>
 
-TEST(MainScriptEditor, RunsOnTheWindowsScripterWithItsObjects)
+class MainScriptEditor : public main_window_fixture::MainWindowScripts {};
+
+TEST_F(MainScriptEditor, RunsOnTheWindowsScripterWithItsObjects)
 {
-    testing_support::TempDir dir;
-    core::setProgramFolder(dir.path());
-    core::startCore();
-    {
-        auto frm = std::make_unique<TfrmMain>();
-        frm->askUncleanExit = [] { return true; };
-        frm->FormCreate({});
-        ASSERT_TRUE(frm->PaxScripter);
-        std::vector<script::ScriptError> errors;
-        frm->PaxScripter->setErrorSink([&](const script::ScriptError& e) { errors.push_back(e); });
-
-        const std::unique_ptr<scripting::TfrmScriptEditor> editor = frm->makeScriptEditor();
-        bool listed = false;
-        for (int i = 0; i < editor->ScriptTree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* top = editor->ScriptTree->topLevelItem(i);
-            for (int j = 0; top->text(0) == QLatin1String("Objects") && j < top->childCount(); ++j)
-                listed = listed || top->child(j)->text(0) == QLatin1String("object NoteBook: TNoteBook");
-        }
-        EXPECT_TRUE(listed);
-
-        const int notes = frm->NoteBook->NoteCollection()->Count();
-        editor->cbLanguage->setCurrentIndex(2);
-        editor->Editor->setPlainText(QStringLiteral("Dim N\nSet N = NoteBook.Add(\"From the editor\", \"0\")\n"
-                                                    "Log.WriteLog \"added \" & N.Caption"));
-        editor->tbRunScript->trigger();
-        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
-        EXPECT_EQ(frm->PaxScripter->scripter().modules(), QStringList{QStringLiteral("DebugScript")});
-        EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), notes + 1);
-        EXPECT_TRUE(Log->Strings(Log->Count() - 1).endsWith(QLatin1String("\t added From the editor")));
+    const std::unique_ptr<scripting::TfrmScriptEditor> editor = frm->makeScriptEditor();
+    bool listed = false;
+    for (int i = 0; i < editor->ScriptTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = editor->ScriptTree->topLevelItem(i);
+        for (int j = 0; top->text(0) == QLatin1String("Objects") && j < top->childCount(); ++j)
+            listed = listed || top->child(j)->text(0) == QLatin1String("object NoteBook: TNoteBook");
     }
-    core::finishCore();
-    CloseWithoutSaving = false;
+    EXPECT_TRUE(listed);
+
+    const int notes = frm->NoteBook->NoteCollection()->Count();
+    editor->cbLanguage->setCurrentIndex(2);
+    editor->Editor->setPlainText(QStringLiteral("Dim N\nSet N = NoteBook.Add(\"From the editor\", \"0\")\n"
+                                                "Log.WriteLog \"added \" & N.Caption"));
+    editor->tbRunScript->trigger();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
+    EXPECT_EQ(frm->PaxScripter->scripter().modules(), QStringList{QStringLiteral("DebugScript")});
+    EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), notes + 1);
+    EXPECT_TRUE(Log->Strings(Log->Count() - 1).endsWith(QLatin1String("\t added From the editor")));
 }
 
-TEST(MainScriptEditor, RunScriptRunsAProjectOnItsOwnScripter)
+TEST_F(MainScriptEditor, RunScriptRunsAProjectOnItsOwnScripter)
 {
-    testing_support::TempDir dir;
     const QString oldCurrent = QDir::currentPath();
-    core::setProgramFolder(dir.path());
-    core::startCore();
-    {
-        auto frm = std::make_unique<TfrmMain>();
-        frm->askUncleanExit = [] { return true; };
-        frm->FormCreate({});
-        ASSERT_TRUE(frm->PaxScripter);
-        std::vector<script::ScriptError> errors;
-        frm->PaxScripter->setErrorSink([&](const script::ScriptError& e) { errors.push_back(e); });
-        const QString project = dir.file(QStringLiteral("Scripts/p/P.PAX"));
-        testing_support::writeFile(project, "<Project><ProjectInfo Title=\"From the menu\"/>"
-                                            "<paxProgram Language=\"paxJavaScript\" Text=\"var L = TLog.Create();&#13;&#10;"
-                                            "L.FileName = UserFolder + '/p.log';&#13;&#10;L.WriteLog('from project');"
-                                            "&#13;&#10;L.Free();\"/></Project>");
-        frm->askScriptFile = [&](QString& fileName, int& filterIndex) {
-            fileName = project;
-            filterIndex = 1;
-            return true;
-        };
-        frm->RunScript1Click();
-        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
-        EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(dir.file(QStringLiteral("Notes/p.log"))))
-                        .contains(QLatin1String("\t from project")));
-        EXPECT_EQ(scripting::applicationTitle(), QStringLiteral("From the menu"));
-    }
+    const QString project = m_dir.file(QStringLiteral("Scripts/p/P.PAX"));
+    testing_support::writeFile(project, "<Project><ProjectInfo Title=\"From the menu\"/>"
+                                        "<paxProgram Language=\"paxJavaScript\" Text=\"var L = TLog.Create();&#13;&#10;"
+                                        "L.FileName = UserFolder + '/p.log';&#13;&#10;L.WriteLog('from project');"
+                                        "&#13;&#10;L.Free();\"/></Project>");
+    runScript(project, 1);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(m_dir.file(QStringLiteral("Notes/p.log"))))
+                    .contains(QLatin1String("\t from project")));
+    EXPECT_EQ(scripting::applicationTitle(), QStringLiteral("From the menu"));
     scripting::setApplicationTitle(QStringLiteral("Vardelle"));
     QDir::setCurrent(oldCurrent);
-    core::finishCore();
-    CloseWithoutSaving = false;
 }

@@ -3,6 +3,7 @@
 #include "app/NoteEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "tests/scripting/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,46 +15,7 @@
 
 namespace {
 
-class StartupScripts : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        core::setProgramFolder(m_dir.path());
-        core::startCore();
-        frm = std::make_unique<TfrmMain>();
-        frm->askUncleanExit = [] { return true; };
-        frm->FormCreate({});
-        ASSERT_TRUE(frm->PaxScripter);
-        frm->PaxScripter->setErrorSink([this](const script::ScriptError& e) { errors.push_back(e); });
-    }
-    void TearDown() override
-    {
-        frm.reset();
-        core::finishCore();
-        CloseWithoutSaving = false;
-    }
-    // Runs Run Script as if the user picked 'file' under the filter 'filter' (1..5).
-    void runScript(const QString& file, int filter)
-    {
-        frm->askScriptFile = [=](QString& fileName, int& filterIndex) {
-            fileName = file;
-            filterIndex = filter;
-            return true;
-        };
-        frm->RunScript1Click();
-    }
-    QStringList loggedSince(int from) const
-    {
-        QStringList out;
-        for (int i = from; i < Log->Count(); ++i)
-            out << Log->Strings(i).mid(Log->Strings(i).indexOf(QLatin1String("\t ")) + 2);
-        return out;
-    }
-
-    testing_support::TempDir m_dir;
-    std::unique_ptr<TfrmMain> frm;
-    std::vector<script::ScriptError> errors;
-};
+class StartupScripts : public main_window_fixture::MainWindowScripts {};
 
 TEST_F(StartupScripts, ScriptsSeeTheWindowsObjectsByTheirNames)
 {
