@@ -2,6 +2,9 @@
 #include "platform/rtf/RtfFormat.h"
 
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextFormat>
+#include <QTextList>
 
 #include <cmath>
 
@@ -32,6 +35,7 @@ bool setLegacyCodePage(const QString& name)
 QString codePageForCharset(int charset)
 {
     switch (charset) {
+    case 0: return QStringLiteral("windows-1252");
     case 77: return QStringLiteral("macintosh");
     case 128: return QStringLiteral("Shift_JIS");
     case 129: return QStringLiteral("windows-949");
@@ -51,6 +55,83 @@ QString codePageForCharset(int charset)
     case 255: return QStringLiteral("IBM850");
     default: return QString();
     }
+}
+
+QString underlineKind(const QTextCharFormat& format)
+{
+    const QString keyword = format.stringProperty(UnderlineKeyword);
+    if (keyword == QLatin1String("uldb"))
+        return QStringLiteral("double");
+    if (keyword == QLatin1String("ulw"))
+        return QStringLiteral("words");
+    switch (format.underlineStyle()) {
+    case QTextCharFormat::NoUnderline: return QString();
+    case QTextCharFormat::DotLine: return QStringLiteral("dotted");
+    case QTextCharFormat::DashUnderline:
+    case QTextCharFormat::DashDotLine:
+    case QTextCharFormat::DashDotDotLine: return QStringLiteral("dash");
+    case QTextCharFormat::WaveUnderline: return QStringLiteral("wave");
+    default: return QStringLiteral("single");
+    }
+}
+
+QString tabLeader(const QTextBlockFormat& format, const QTextOption::Tab& tab)
+{
+    const QString leaders = format.stringProperty(TabLeaders);
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    const qsizetype i = tabs.indexOf(tab);
+    if (i < 0 || i >= leaders.size() || leaders[i] == u' ')
+        return QString();
+    return QString(leaders[i]);
+}
+
+namespace {
+QString roman(int n, bool upper)
+{
+    static const std::pair<int, const char*> table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                                                        {90, "xc"}, {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"},
+                                                        {5, "v"}, {4, "iv"}, {1, "i"}};
+    QString s;
+    for (const auto& [value, letters] : table)
+        for (; n >= value; n -= value)
+            s += QLatin1String(letters);
+    return upper ? s.toUpper() : s;
+}
+
+QString letters(int n, bool upper)
+{
+    QString s;
+    for (; n > 0; n /= 26) {
+        --n;
+        s.prepend(QChar(u'a' + n % 26));
+    }
+    return upper ? s.toUpper() : s;
+}
+} // namespace
+
+QString listItemLabel(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return QString();
+    const QTextListFormat f = list->format();
+    const int n = list->itemNumber(block) + (f.hasProperty(ListStartAt) ? f.intProperty(ListStartAt) : 1);
+    QString number;
+    switch (f.intProperty(ListNumberFormat)) {
+    case 22: number = QString::number(n).rightJustified(2, u'0'); break;
+    case 255: break;
+    default:
+        switch (f.style()) {
+        case QTextListFormat::ListDecimal: number = QString::number(n); break;
+        case QTextListFormat::ListLowerRoman:
+        case QTextListFormat::ListUpperRoman: number = roman(n, f.style() == QTextListFormat::ListUpperRoman); break;
+        case QTextListFormat::ListLowerAlpha:
+        case QTextListFormat::ListUpperAlpha: number = letters(n, f.style() == QTextListFormat::ListUpperAlpha); break;
+        default: return list->itemText(block);
+        }
+    }
+    const QString suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+    return f.numberPrefix() + number + suffix;
 }
 
 } // namespace rtf

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QTextFormat>
+#include <QTextOption>
+
+class QTextBlock;
 
 namespace rtf {
 
@@ -23,12 +26,34 @@ enum PictureProperty {
     PictureNativeHeight,
 };
 
+// Properties that keep what Qt's formats cannot say, so that it is written back as it came.
+enum FormatProperty {
+    // Character: the RTF underline keyword when Qt shows it only approximately ("uldb", "ulw"): QString.
+    UnderlineKeyword = QTextFormat::UserProperty + 0x5220,
+    // Character: struck through twice (\striked1): bool.
+    DoubleStrike,
+    // Paragraph: the leader of each tab position, one character per tab ('.', '-', '_', '=' or ' '): QString.
+    TabLeaders,
+    // List: the number of the first item (\levelstartat): int; 1 when absent.
+    ListStartAt,
+    // List: the RTF number format (\levelnfc) when Qt has no style for it (22 leading zero, 255 none): int.
+    ListNumberFormat,
+};
+
+// How a character format is underlined: "single", "double", "words", "dotted", "dash", "wave", or empty.
+QString underlineKind(const QTextCharFormat& format);
+// The leader of one of a paragraph's tab positions ('.' dots, '-' hyphens, '_' line, '=' thick line), or empty.
+QString tabLeader(const QTextBlockFormat& format, const QTextOption::Tab& tab);
+// The number or marker text of a list item as the list's format gives it ("5.", "iv)", "07.", "" for none).
+QString listItemLabel(const QTextBlock& block);
+
 // The code page that RTF text in the "ANSI" character set falls back to when the file names none
 // ("windows-1252" unless the program sets another). An unknown name is refused.
 QString legacyCodePage();
 bool setLegacyCodePage(const QString& name);
 
-// The code page name for an RTF \fcharset value, or an empty text for "use the document's code page".
+// The code page name for an RTF \fcharset value (0 is windows-1252), or an empty text for "use the
+// document's code page" (1, the default charset, and any value without a code page of its own).
 QString codePageForCharset(int charset);
 
 } // namespace rtf

@@ -35,6 +35,7 @@ constexpr qint64 kMaxPicturePixels = 40LL * 1000 * 1000;
 constexpr double kMaxPictureSide = 20000.0;
 // Lengths in twips are held to +-22 inches; font sizes to 1..1638 points.
 constexpr int kMaxTwips = 31680;
+constexpr int kMaxCellEdge = 100000000;
 // List items of one document; far more than notes hold.
 constexpr int kMaxListItems = 2000;
 
@@ -71,6 +72,7 @@ enum class Kw {
     QmSpace, Zwj, Zwnj, LtrMark, RtlMark, Cell, Row, NestCell, NestRow,
     // character format
     Plain, B, I, Ul, UlNone, Strike, StrikeD, Fs, Cf, Cb, Highlight, ChCbPat, Super, Sub, NoSuperSub, Up, Dn, V,
+    Caps, SCaps,
     // paragraph format
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, CbPat, InTbl, Ls, Ilvl,
     PnLvlBlt, PnLvlBody, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr,
@@ -80,7 +82,7 @@ enum class Kw {
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PmMetafile, PicW, PicH, PicWGoal, PicHGoal,
     PicScaleX, PicScaleY,
     // lists
-    ListId, LevelNfc, LevelNfcN,
+    ListId, LevelNfc, LevelNfcN, LevelStartAt,
 };
 
 const std::unordered_map<std::string_view, Kw>& keywords()
@@ -113,6 +115,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"ulw", Kw::Ul}, {"ulth", Kw::Ul}, {"uldash", Kw::Ul}, {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul},
         {"ulwave", Kw::Ul}, {"ulhwave", Kw::Ul}, {"ululdbwave", Kw::Ul}, {"ulldash", Kw::Ul},
         {"ulthd", Kw::Ul}, {"ulthdash", Kw::Ul}, {"ulnone", Kw::UlNone}, {"strike", Kw::Strike},
+        {"caps", Kw::Caps}, {"scaps", Kw::SCaps},
         {"striked", Kw::StrikeD}, {"fs", Kw::Fs}, {"cf", Kw::Cf}, {"cb", Kw::Cb}, {"highlight", Kw::Highlight},
         {"chcbpat", Kw::ChCbPat}, {"super", Kw::Super}, {"sub", Kw::Sub}, {"nosupersub", Kw::NoSuperSub}, {"up", Kw::Up}, {"dn", Kw::Dn},
         {"v", Kw::V},
@@ -130,6 +133,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal}, {"picscalex", Kw::PicScaleX},
         {"picscaley", Kw::PicScaleY},
         {"listid", Kw::ListId}, {"levelnfc", Kw::LevelNfc}, {"levelnfcn", Kw::LevelNfcN},
+        {"levelstartat", Kw::LevelStartAt},
     };
     return table;
 }
@@ -149,14 +153,35 @@ QString codePageForNumber(int cp)
     }
 }
 
+enum class Underline { None, Single, Double, Words, Dotted, Dash, Wave };
+
+// The kind of underline an RTF underline keyword gives.
+Underline underlineFor(std::string_view word)
+{
+    if (word == "uldb")
+        return Underline::Double;
+    if (word == "ulw")
+        return Underline::Words;
+    if (word == "uld")
+        return Underline::Dotted;
+    if (word.substr(0, 6) == "uldash" || word == "ulldash" || word == "ulthdash")
+        return Underline::Dash;
+    if (word == "ulwave" || word == "ulhwave" || word == "ululdbwave")
+        return Underline::Wave;
+    return Underline::Single;
+}
+
 struct CharState
 {
     int font = -1; // -1: the default font
     int halfPoints = 24;
     bool bold = false;
     bool italic = false;
-    bool underline = false;
+    Underline underline = Underline::None;
     bool strike = false;
+    bool doubleStrike = false;
+    bool caps = false;
+    bool smallCaps = false;
     bool hidden = false;
     int fg = 0; // colour table index; 0 is "auto"
     int bg = 0;
@@ -194,14 +219,44 @@ struct Group
 struct Font
 {
     QString name;
-    int charset = 0;
+    int charset = -1; // none given: the document's code page
 };
 
 struct ListLevel
 {
     int nfc = 0;
-    QString text;
+    int startAt = 1;
+    QString text; // \leveltext as read: its length, then the text with level numbers as characters 0..8
 };
+
+// The text before and after a level's own number in its \leveltext ("\'02\'00)" gives "" and ")").
+// A number of a higher level before it leaves the prefix empty: the marker shows this level's number only.
+void levelAffixes(const QString& levelText, int level, QString* prefix, QString* suffix)
+{
+    QString t = levelText;
+    if (t.endsWith(u';'))
+        t.chop(1);
+    if (t.isEmpty())
+        return;
+    t = t.mid(1, t.at(0).unicode());
+    const qsizetype own = t.indexOf(QChar(static_cast<char16_t>(level)));
+    if (own < 0) {
+        for (QChar c : t)
+            if (c.unicode() >= 9)
+                *suffix += c;
+        return;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < own; ++i)
+        if (t.at(i).unicode() < 9)
+            start = -1;
+    if (start == 0)
+        *prefix = t.left(own);
+    qsizetype end = own + 1;
+    while (end < t.size() && t.at(end).unicode() >= 9)
+        ++end;
+    *suffix = t.mid(own + 1, end - own - 1);
+}
 
 struct Picture
 {
@@ -215,12 +270,15 @@ struct Picture
 QTextListFormat::Style styleForNfc(int nfc, const QString& text)
 {
     switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
+    case 0:
+    case 22: return QTextListFormat::ListDecimal;
+    case 255: return QTextListFormat::ListStyleUndefined;
     case 1: return QTextListFormat::ListUpperRoman;
     case 2: return QTextListFormat::ListLowerRoman;
     case 3: return QTextListFormat::ListUpperAlpha;
     case 4: return QTextListFormat::ListLowerAlpha;
-    default: break;
+    case 23: break;
+    default: return QTextListFormat::ListDecimal; // numbers Qt has no style for
     }
     for (QChar c : text) {
         if (c == QChar(0x25E6) || c == u'o')
@@ -334,6 +392,7 @@ private:
     bool m_needBlock = false;
     bool m_sawContent = false;
     bool m_plainTables = false;
+    bool m_pageBreak = false; // the next paragraph starts a page
 
     // header
     QString m_ansiCodePage;
@@ -559,6 +618,8 @@ bool Parser::destination(Kw kw, const RtfToken& t)
 
 void Parser::controlWord(const RtfToken& t)
 {
+    // Bytes read so far take the format they were written in: the word may change it.
+    flushBytes();
     Group& g = top();
     const bool wasFirst = g.first;
     g.first = false;
@@ -624,6 +685,8 @@ void Parser::controlWord(const RtfToken& t)
     case Dest::ListLevel:
         if (kw == Kw::LevelNfc || kw == Kw::LevelNfcN)
             m_curLevel.nfc = t.param;
+        else if (kw == Kw::LevelStartAt)
+            m_curLevel.startAt = std::clamp(t.param, 0, 32767);
         return;
     case Dest::ListOverride:
         if (kw == Kw::ListId)
@@ -675,11 +738,14 @@ void Parser::controlWord(const RtfToken& t)
     case Kw::Zwnj: appendChar(0x200C); return;
     case Kw::LtrMark: appendChar(0x200E); return;
     case Kw::RtlMark: appendChar(0x200F); return;
-    case Kw::Ansi: m_ansiCodePage = QStringLiteral("windows-1252"); return;
+    case Kw::Ansi: m_ansiCodePage.clear(); return;
     case Kw::Mac: m_ansiCodePage = QStringLiteral("macintosh"); return;
     case Kw::Pc: m_ansiCodePage = QStringLiteral("IBM437"); return;
     case Kw::Pca: m_ansiCodePage = QStringLiteral("IBM850"); return;
-    case Kw::AnsiCpg: m_ansiCodePage = codePageForNumber(t.param); return;
+    case Kw::AnsiCpg:
+        // \ansicpg1252 is the plain "ANSI" of the header: the program's legacy code page stands for it.
+        m_ansiCodePage = t.param == 1252 ? QString() : codePageForNumber(t.param);
+        return;
     case Kw::Deff: m_deff = t.param; return;
     default: break;
     }
@@ -693,12 +759,20 @@ void Parser::controlWord(const RtfToken& t)
 
     switch (kw) {
     case Kw::Par:
-    case Kw::Page:
-    case Kw::Sect:
-        flushBytes();
         ensureContext();
         endParagraph();
         m_needBlock = true;
+        return;
+    case Kw::Page:
+    case Kw::Sect:
+        // A break ends the paragraph it stands in; right after a paragraph's end it adds none.
+        if (!m_needBlock && m_sawContent) {
+            ensureContext();
+            endParagraph();
+            m_needBlock = true;
+        }
+        if (kw == Kw::Page)
+            m_pageBreak = true;
         return;
     case Kw::Line: appendChar(QChar::LineSeparator); return;
     case Kw::Cell:
@@ -734,8 +808,9 @@ void Parser::controlWord(const RtfToken& t)
     case Kw::TrowD:
         m_tables.rowDefinition().clear();
         return;
-    case Kw::TrLeft: m_tables.rowDefinition().left = clampTwips(t.param); return;
-    case Kw::CellX: m_tables.rowDefinition().addCell(clampTwips(t.param)); return;
+    // Cell edges may lie far beyond the page (tables sized in percent): the builder scales the row.
+    case Kw::TrLeft: m_tables.rowDefinition().left = std::clamp(t.param, -kMaxCellEdge, kMaxCellEdge); return;
+    case Kw::CellX: m_tables.rowDefinition().addCell(std::clamp(t.param, -kMaxCellEdge, kMaxCellEdge)); return;
     case Kw::ClMgf: m_tables.rowDefinition().pending.hFirst = true; return;
     case Kw::ClMrg: m_tables.rowDefinition().pending.hMerge = true; return;
     case Kw::ClVmgf: m_tables.rowDefinition().pending.vFirst = true; return;
@@ -763,10 +838,18 @@ void Parser::charFormat(Kw kw, const RtfToken& t)
     case Kw::F: c.font = t.param; break;
     case Kw::B: c.bold = on; break;
     case Kw::I: c.italic = on; break;
-    case Kw::Ul: c.underline = on; break;
-    case Kw::UlNone: c.underline = false; break;
+    case Kw::Ul: c.underline = on ? underlineFor(t.word) : Underline::None; break;
+    case Kw::UlNone: c.underline = Underline::None; break;
     case Kw::Strike:
-    case Kw::StrikeD: c.strike = on; break;
+        c.strike = on;
+        c.doubleStrike = false;
+        break;
+    case Kw::StrikeD:
+        c.strike = on;
+        c.doubleStrike = on;
+        break;
+    case Kw::Caps: c.caps = on; break;
+    case Kw::SCaps: c.smallCaps = on; break;
     case Kw::Fs: c.halfPoints = std::clamp(t.hasParam ? t.param : 24, 2, 3276); break;
     case Kw::Cf: c.fg = t.param; break;
     case Kw::Cb:
@@ -876,9 +959,11 @@ void Parser::hexByte(unsigned char b)
     }
     if (g.dest == Dest::Skip)
         return;
-    if (!m_bytes.isEmpty() && m_bytesFont != g.chr.font)
+    // In the font table the bytes are the name of the font being defined, in that font's charset.
+    const int font = g.dest == Dest::FontTable ? m_curFont : g.chr.font;
+    if (!m_bytes.isEmpty() && m_bytesFont != font)
         flushBytes();
-    m_bytesFont = g.chr.font;
+    m_bytesFont = font;
     m_bytes.append(static_cast<char>(b));
 }
 
@@ -918,12 +1003,18 @@ void Parser::text(std::string_view run)
         }
         return;
     case Dest::FontTable:
+        // A name in a double-byte charset may have a trail byte that looks like ASCII: bytes after
+        // a \'hh stay with it until the name ends.
         for (char ch : run) {
             if (ch == ';') {
+                flushBytes();
                 m_fonts[m_curFont].name = m_fontName.trimmed();
                 m_fontName.clear();
-            } else {
+            } else if (m_bytes.isEmpty() && static_cast<unsigned char>(ch) < 0x80) {
                 m_fontName += QLatin1Char(ch);
+            } else {
+                m_bytesFont = m_curFont;
+                m_bytes.append(ch);
             }
         }
         return;
@@ -959,7 +1050,7 @@ QStringDecoder* Parser::decoderFor(int font, QString* nameOut)
         name = codePageForCharset(it->second.charset);
     if (name.isEmpty())
         name = m_ansiCodePage;
-    if (name.isEmpty() || name == QLatin1String("windows-1252"))
+    if (name.isEmpty())
         name = legacyCodePage();
     auto found = m_decoders.find(name);
     if (found == m_decoders.end()) {
@@ -1036,12 +1127,31 @@ QTextCharFormat Parser::charFormatFor(const CharState& st)
         f.setFontWeight(QFont::Bold);
     if (st.italic)
         f.setFontItalic(true);
-    if (st.underline)
+    switch (st.underline) {
+    case Underline::None: break;
+    case Underline::Dotted: f.setUnderlineStyle(QTextCharFormat::DotLine); break;
+    case Underline::Dash: f.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
+    case Underline::Wave: f.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
+    case Underline::Double:
+    case Underline::Words:
+        // Qt draws these as a single line; the keyword is kept for writing back.
         f.setFontUnderline(true);
+        f.setProperty(UnderlineKeyword, QString::fromLatin1(st.underline == Underline::Double ? "uldb" : "ulw"));
+        break;
+    default: f.setFontUnderline(true); break;
+    }
     if (st.strike)
         f.setFontStrikeOut(true);
+    if (st.strike && st.doubleStrike)
+        f.setProperty(DoubleStrike, true);
+    if (st.caps)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (st.smallCaps)
+        f.setFontCapitalization(QFont::SmallCaps);
     if (QColor c = color(st.fg); c.isValid())
         f.setForeground(c);
+    else if (st.fg >= static_cast<int>(m_colors.size()) && st.fg > 0)
+        f.setForeground(QColor(Qt::black)); // a colour the table does not have: black, as other readers take it
     if (QColor c = color(st.bg); c.isValid())
         f.setBackground(c);
     if (st.valign == 1)
@@ -1138,7 +1248,12 @@ QTextBlockFormat Parser::blockFormat() const
 void Parser::endParagraph()
 {
     flushText();
-    m_cursor.setBlockFormat(blockFormat());
+    QTextBlockFormat bf = blockFormat();
+    if (m_pageBreak && !m_tables.isOpen()) {
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pageBreak = false;
+    }
+    m_cursor.setBlockFormat(bf);
     // An empty paragraph keeps the font it was written in, for its height and for typing into it.
     if (m_cursor.block().length() <= 1)
         m_cursor.setBlockCharFormat(charFormatFor(top().chr));
@@ -1147,6 +1262,10 @@ void Parser::endParagraph()
 
 QTextList* Parser::listFor(int ls, int ilvl)
 {
+    // An item ends the lists of deeper levels before it: their numbers start again under the next item.
+    for (auto deeper = m_listObjects.upper_bound(std::make_pair(ls, ilvl));
+         deeper != m_listObjects.end() && deeper->first.first == ls;)
+        deeper = m_listObjects.erase(deeper);
     auto key = std::make_pair(ls, ilvl);
     auto it = m_listObjects.find(key);
     if (it != m_listObjects.end() && it->second)
@@ -1160,6 +1279,19 @@ QTextList* Parser::listFor(int ls, int ilvl)
     if (l != m_lists.end() && ilvl < static_cast<int>(l->second.size())) {
         const ListLevel& level = l->second[static_cast<size_t>(ilvl)];
         lf.setStyle(styleForNfc(level.nfc, level.text));
+        if (level.nfc == 22 || level.nfc == 255)
+            lf.setProperty(ListNumberFormat, level.nfc);
+        if (level.nfc != 23) {
+            if (level.startAt != 1)
+                lf.setProperty(ListStartAt, level.startAt);
+            QString prefix;
+            QString suffix;
+            levelAffixes(level.text, ilvl, &prefix, &suffix);
+            if (!prefix.isEmpty())
+                lf.setNumberPrefix(prefix);
+            if (suffix != QLatin1String("."))
+                lf.setNumberSuffix(suffix);
+        }
     } else {
         lf.setStyle(QTextListFormat::ListDisc);
     }

@@ -22,6 +22,8 @@ constexpr qint64 kMaxMergeWork = 5000000;
 constexpr int kMaxTables = 1000;
 // Qt rebuilds a table for every row added, so long tables take time in the square of their length.
 constexpr int kMaxRows = 2000;
+// The width of a page's text in twips (6.5 inches, as the writer's tables without widths).
+constexpr double kPageWidth = 9360.0;
 } // namespace
 
 void RtfRowDefinition::clear()
@@ -244,9 +246,12 @@ void RtfTableBuilder::close(QTextCursor* cursor)
     mergeSpans();
     if (!m_grid.empty() && static_cast<int>(m_grid.size()) == m_table->columns()) {
         QList<QTextLength> widths;
-        int previous = m_left;
+        // A table wider than the page keeps its columns' proportions at the page's width.
+        const double total = double(m_grid.back()) - m_left;
+        const double scale = total > kPageWidth ? kPageWidth / total : 1.0;
+        double previous = m_left;
         for (int edge : m_grid) {
-            widths << QTextLength(QTextLength::FixedLength, std::max(1.0, twipsToPixels(edge - previous)));
+            widths << QTextLength(QTextLength::FixedLength, std::max(1.0, (edge - previous) * scale / kTwipsPerPixel));
             previous = edge;
         }
         QTextTableFormat tf = m_table->format();

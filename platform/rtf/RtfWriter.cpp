@@ -192,16 +192,34 @@ QByteArray Writer::header()
             case QTextListFormat::ListLowerAlpha: nfc = 4; break;
             case QTextListFormat::ListCircle: bullet = "\\u9702 o"; break;
             case QTextListFormat::ListSquare: bullet = "\\u9642 ?"; break;
+            case QTextListFormat::ListStyleUndefined: nfc = 255; break;
             default: break;
             }
+            if (lf.hasProperty(ListNumberFormat))
+                nfc = lf.intProperty(ListNumberFormat);
+            const int startAt = lf.hasProperty(ListStartAt) ? lf.intProperty(ListStartAt) : 1;
+            const QString prefix = lf.numberPrefix();
+            const QString suffix = lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix() : QStringLiteral(".");
             h += "{\\list\\listtemplateid" + num(i + 1) + "\\listsimple0";
             for (int level = 0; level < 9; ++level) {
                 h += "{\\listlevel\\levelnfc" + num(nfc) + "\\levelnfcn" + num(nfc)
-                   + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
-                if (nfc == 23)
+                   + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + num(startAt);
+                if (nfc == 23) {
                     h += "{\\leveltext\\'01" + bullet + ";}{\\levelnumbers;}";
-                else
-                    h += "{\\leveltext\\'02\\'0" + num(level) + ".;}{\\levelnumbers\\'01;}";
+                } else {
+                    // The marker: its length, the text before the number, the level's number, the text after.
+                    const bool number = nfc != 255;
+                    h += "{\\leveltext";
+                    appendHexByte(h, static_cast<int>(prefix.size() + suffix.size()) + (number ? 1 : 0));
+                    appendEscaped(h, prefix);
+                    if (number)
+                        appendHexByte(h, level);
+                    appendEscaped(h, suffix);
+                    h += ";}{\\levelnumbers";
+                    if (number)
+                        appendHexByte(h, static_cast<int>(prefix.size()) + 1);
+                    h += ";}";
+                }
                 h += "\\fi-360\\li" + num(720 * (level + 1)) + "}";
             }
             h += "\\listid" + num(i + 1) + "}\r\n";
@@ -224,6 +242,8 @@ void Writer::writeFrame(const QTextFrame* frame)
             else
                 writeFrame(child);
         } else {
+            if (it.currentBlock().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                m_out += "\\page\r\n";
             writeParagraph(it.currentBlock(), false);
             m_out += "\\par\r\n";
         }
@@ -394,7 +414,7 @@ void Writer::writeParagraph(const QTextBlock& block, bool inTable)
             || style == QTextListFormat::ListSquare)
             m_out += "\\u8226\\'95";
         else
-            appendEscaped(m_out, list->itemText(block));
+            appendEscaped(m_out, listItemLabel(block));
         m_out += "\\tab}";
     }
     writeRuns(block);
@@ -418,15 +438,31 @@ void Writer::writeCharFormat(const QTextCharFormat& f)
         m_out += "\\b";
     if (f.fontItalic())
         m_out += "\\i";
-    if (f.fontUnderline())
-        m_out += "\\ul";
+    const QString keyword = f.stringProperty(UnderlineKeyword);
+    if (f.underlineStyle() != QTextCharFormat::NoUnderline
+        && (keyword == QLatin1String("uldb") || keyword == QLatin1String("ulw"))) {
+        m_out += '\\' + keyword.toLatin1();
+    } else {
+        switch (f.underlineStyle()) {
+        case QTextCharFormat::NoUnderline: break;
+        case QTextCharFormat::DotLine: m_out += "\\uld"; break;
+        case QTextCharFormat::DashUnderline:
+        case QTextCharFormat::DashDotLine:
+        case QTextCharFormat::DashDotDotLine: m_out += "\\uldash"; break;
+        case QTextCharFormat::WaveUnderline: m_out += "\\ulwave"; break;
+        default: m_out += "\\ul"; break;
+        }
+    }
     if (f.fontStrikeOut())
-        m_out += "\\strike";
+        m_out += f.boolProperty(DoubleStrike) ? "\\striked1" : "\\strike";
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        m_out += "\\caps";
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        m_out += "\\scaps";
     if (f.foreground().style() != Qt::NoBrush)
         m_out += "\\cf" + num(colorIndex(f.foreground().color()));
     if (f.background().style() != Qt::NoBrush) {
-        const QByteArray i = num(colorIndex(f.background().color()));
-        m_out += "\\chcbpat" + i + "\\cb" + i;
+        m_out += "\\highlight" + num(colorIndex(f.background().color()));
     }
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         m_out += "\\super";

@@ -1,6 +1,7 @@
 // RTF written by other programs (LibreOffice Writer, WordPad-style minimal files) reads to the expected text.
 #include "platform/rtf/Rtf.h"
 
+#include "RunDump.h"
 #include "TestConfig.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,17 @@ std::vector<std::string> corpusFiles()
     return names;
 }
 
+// The corpus and the fixtures of the LibreOffice comparison, as paths below the test data folder.
+std::vector<std::string> everyRtfFile()
+{
+    std::vector<std::string> paths;
+    for (const char* folder : {"corpus", "faults"})
+        for (const QString& n : QDir(QStringLiteral(VARDELLE_TEST_DATA_DIR "/rtf/") + folder)
+                                    .entryList({"*.rtf"}, QDir::Files, QDir::Name))
+            paths.push_back(std::string(folder) + "/" + n.toStdString());
+    return paths;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -45,6 +57,19 @@ QStringList words(const QString& text)
 class RtfCorpus : public ::testing::TestWithParam<std::string>
 {
 };
+
+class RtfRewrite : public ::testing::TestWithParam<std::string>
+{
+};
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string s = info.param.substr(0, info.param.size() - 4);
+    for (char& c : s)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return s;
+}
 
 } // namespace
 
@@ -75,11 +100,17 @@ TEST_P(RtfCorpus, SurvivesOurOwnRoundTrip)
     EXPECT_EQ(rtf::plainText(&back, 500).toStdString(), rtf::plainText(&doc, 500).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RtfCorpus, ::testing::ValuesIn(corpusFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string s = info.param.substr(0, info.param.size() - 4);
-                             for (char& c : s)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return s;
-                         });
+// What we write of a file reads back to the same runs and paragraphs, and writing that again gives the same bytes.
+TEST_P(RtfRewrite, KeepsRunsAndWritesTheSameBytesAgain)
+{
+    QTextDocument doc;
+    rtf::readRtf(readFile(QStringLiteral(VARDELLE_TEST_DATA_DIR "/rtf/") + QString::fromStdString(GetParam())), &doc);
+    const QByteArray written = rtf::writeRtf(&doc);
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readRtf(written, &back));
+    EXPECT_EQ(rtftest::RunDump::of(&back).toStdString(), rtftest::RunDump::of(&doc).toStdString());
+    EXPECT_EQ(rtf::writeRtf(&back).toStdString(), written.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RtfCorpus, ::testing::ValuesIn(corpusFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Files, RtfRewrite, ::testing::ValuesIn(everyRtfFile()), testName);
