@@ -54,23 +54,20 @@ private:
     Oracle()
     {
         QStringList files;
-        for (const std::string& n : rtfFiles("faults")) {
-            const QString name = QString::fromStdString(n);
-            const QString path = dataDir("faults") + "/" + name + ".rtf";
-            files << path;
-            QTextDocument doc;
-            rtf::readRtf(testing_support::readFile(path), &doc);
-            m_ours[name] = rtftest::RunDump::of(&doc);
-        }
-        for (const std::string& n : rtfFiles("corpus")) {
-            const QString name = QString::fromStdString(n);
-            const QString path = dataDir("corpus") + "/" + name + ".rtf";
-            files << path;
-            QTextDocument doc;
-            rtf::readRtf(testing_support::readFile(path), &doc);
-            m_dir.write(name + ".rewritten.rtf", rtf::writeRtf(&doc));
-            files << m_dir.file(name + ".rewritten.rtf");
-        }
+        // Fixtures are compared with our reading of them; corpus files with our rewrite of them.
+        for (const char* folder : {"faults", "corpus"})
+            for (const std::string& n : rtfFiles(folder)) {
+                const QString name = QString::fromStdString(n);
+                files << dataDir(folder) + "/" + name + ".rtf";
+                QTextDocument doc;
+                rtf::readRtf(testing_support::readFile(files.last()), &doc);
+                if (QLatin1String(folder) == QLatin1String("faults")) {
+                    m_ours[name] = rtftest::RunDump::of(&doc);
+                } else {
+                    m_dir.write(name + ".rewritten.rtf", rtf::writeRtf(&doc));
+                    files << m_dir.file(name + ".rewritten.rtf");
+                }
+            }
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("python3", QStringList{VARDELLE_SOURCE_DIR "/tests/support/lo-rtf-dump", m_dir.path()} + files);
