@@ -1,6 +1,8 @@
 // The document as plain text: lines no longer than a given width, each ended by CR LF.
 #include "platform/rtf/PlainTextExport.h"
 
+#include "platform/rtf/RtfFormat.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -21,8 +23,9 @@ QString blockText(const QTextBlock& block)
             || style == QTextListFormat::ListSquare)
             marker = QString(QChar(0x2022));
         else
-            marker = list->itemText(block);
-        text = marker + u' ' + text;
+            marker = listItemLabel(block);
+        if (!marker.isEmpty())
+            text = marker + u' ' + text;
     }
     return text;
 }

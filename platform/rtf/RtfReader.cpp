@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,13 +59,19 @@ enum class Dest {
     ListOverrideTable,
     ListOverride,
     Pn,
+    BookmarkName,
+    ShapeInstructions, // \shpinst: shape properties, whose text is not document text
+    ShapeProperty, // \sp
+    ShapeName, // \sn
+    ShapePicture, // \sv of the "pib" property: the picture of a floating shape
 };
 
 enum class Kw {
     None,
     // destinations
     FontTbl, ColorTbl, Pict, Field, FldInst, FldRslt, ListTable, List, ListLevel, LevelText,
-    ListOverrideTable, ListOverride, Pn, ShpPict, NonShpPict, Result, SkipDest,
+    ListOverrideTable, ListOverride, Pn, ShpPict, NonShpPict, Result, BkmkStart, Shp, ShpInst, Sp, Sn, Sv, ShpRslt,
+    SkipDest,
     // header
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff, F, FCharset, Red, Green, Blue, Uc, U, Bin,
     // characters
@@ -75,7 +82,7 @@ enum class Kw {
     Caps, SCaps,
     // paragraph format
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, CbPat, InTbl, Ls, Ilvl,
-    PnLvlBlt, PnLvlBody, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr,
+    PnLvlBlt, PnLvlBody, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr, TlDot, TlHyph, TlUl, TlTh, TlEq, OutlineLevel,
     // tables
     TrowD, TrLeft, CellX, ClMgf, ClMrg, ClVmgf, ClVmrg, ClCbPat,
     // pictures
@@ -92,7 +99,8 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"fldinst", Kw::FldInst}, {"fldrslt", Kw::FldRslt}, {"listtable", Kw::ListTable}, {"list", Kw::List},
         {"listlevel", Kw::ListLevel}, {"leveltext", Kw::LevelText}, {"listoverridetable", Kw::ListOverrideTable},
         {"listoverride", Kw::ListOverride}, {"pn", Kw::Pn}, {"shppict", Kw::ShpPict},
-        {"nonshppict", Kw::NonShpPict}, {"result", Kw::Result},
+        {"nonshppict", Kw::NonShpPict}, {"result", Kw::Result}, {"bkmkstart", Kw::BkmkStart}, {"shp", Kw::Shp},
+        {"shpinst", Kw::ShpInst}, {"sp", Kw::Sp}, {"sn", Kw::Sn}, {"sv", Kw::Sv}, {"shprslt", Kw::ShpRslt},
         {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"header", Kw::SkipDest},
         {"footer", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest},
         {"headerf", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest},
@@ -125,6 +133,8 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"tqdec", Kw::Tqdec}, {"cbpat", Kw::CbPat}, {"intbl", Kw::InTbl}, {"ls", Kw::Ls}, {"ilvl", Kw::Ilvl},
         {"pnlvlblt", Kw::PnLvlBlt}, {"pnlvlbody", Kw::PnLvlBody}, {"pndec", Kw::PnDec}, {"pnucrm", Kw::PnUcRm},
         {"pnlcrm", Kw::PnLcRm}, {"pnucltr", Kw::PnUcLtr}, {"pnlcltr", Kw::PnLcLtr},
+        {"tldot", Kw::TlDot}, {"tlhyph", Kw::TlHyph}, {"tlul", Kw::TlUl}, {"tlth", Kw::TlTh}, {"tleq", Kw::TlEq},
+        {"outlinelevel", Kw::OutlineLevel},
         {"trowd", Kw::TrowD}, {"trleft", Kw::TrLeft}, {"cellx", Kw::CellX}, {"clmgf", Kw::ClMgf},
         {"clmrg", Kw::ClMrg}, {"clvmgf", Kw::ClVmgf}, {"clvmrg", Kw::ClVmrg}, {"clcbpat", Kw::ClCbPat},
         {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"emfblip", Kw::EmfBlip},
@@ -196,7 +206,10 @@ struct ParaState
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
     bool slmult = false;
     QList<QTextOption::Tab> tabs;
+    QString leaders; // one per tab: '.', '-', '_', '=' or ' '
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    char16_t nextLeader = u' ';
+    int outline = 0; // heading level: \outlinelevel + 1
     int cbpat = 0;
     bool intbl = false;
     int ls = 0;
@@ -212,6 +225,7 @@ struct Group
     int uc = 1;
     bool pictRoot = false;
     bool fieldRoot = false;
+    bool shapeRoot = false;
     bool starred = false; // the group began with \*
     bool first = true; // no control word seen yet
 };
@@ -428,6 +442,11 @@ private:
 
     Picture m_pict;
     int m_pictCount = 0;
+    QStringList m_pendingBookmarks; // names of bookmarks that start at the next character
+    QString m_bookmarkName;
+    QString m_shapePropertyName;
+    bool m_shapeHasResult = false;
+    std::optional<QTextImageFormat> m_shapePicture;
 };
 
 bool Parser::run(QString* error)
@@ -518,6 +537,7 @@ void Parser::openGroup()
     Group g = top();
     g.pictRoot = false;
     g.fieldRoot = false;
+    g.shapeRoot = false;
     g.starred = false;
     g.first = true;
     m_groups.push_back(g);
@@ -533,6 +553,19 @@ void Parser::closeGroup()
     }
     if (g.pictRoot)
         insertPicture();
+    if (g.dest == Dest::BookmarkName && !m_bookmarkName.trimmed().isEmpty() && m_pendingBookmarks.size() < 64) {
+        m_pendingBookmarks << m_bookmarkName.trimmed();
+        m_bookmarkName.clear();
+    }
+    if (g.shapeRoot && m_shapePicture && !m_shapeHasResult && m_groups.size() > 1
+        && m_groups[m_groups.size() - 2].dest == Dest::Text) {
+        // A floating picture without a drawn result: shown in the text where the shape stands.
+        ensureContext();
+        flushText();
+        m_cursor.insertImage(*m_shapePicture);
+    }
+    if (g.shapeRoot)
+        m_shapePicture.reset();
     if (g.fieldRoot && !m_fields.empty())
         m_fields.pop_back();
     if (g.dest == Dest::ListLevel && m_groups.size() > 1 && m_groups[m_groups.size() - 2].dest == Dest::List) {
@@ -606,6 +639,38 @@ bool Parser::destination(Kw kw, const RtfToken& t)
     case Kw::ShpPict:
     case Kw::Result:
         return true; // containers whose content is read as usual
+    case Kw::BkmkStart:
+        g.dest = Dest::BookmarkName;
+        m_bookmarkName.clear();
+        return true;
+    case Kw::Shp:
+        if (g.dest != Dest::Text)
+            return false;
+        g.shapeRoot = true;
+        m_shapeHasResult = false;
+        m_shapePicture.reset();
+        return true;
+    case Kw::ShpInst: g.dest = Dest::ShapeInstructions; return true;
+    case Kw::Sp:
+        if (g.dest != Dest::ShapeInstructions)
+            return false;
+        g.dest = Dest::ShapeProperty;
+        m_shapePropertyName.clear();
+        return true;
+    case Kw::Sn:
+        if (g.dest != Dest::ShapeProperty)
+            return false;
+        g.dest = Dest::ShapeName;
+        return true;
+    case Kw::Sv:
+        if (g.dest != Dest::ShapeProperty)
+            return false;
+        g.dest = m_shapePropertyName == QLatin1String("pib") ? Dest::ShapePicture : Dest::Skip;
+        return true;
+    case Kw::ShpRslt:
+        // The shape as the writer drew it for readers without shapes: read as usual, in place of the shape.
+        m_shapeHasResult = true;
+        return true;
     case Kw::NonShpPict:
     case Kw::SkipDest:
         g.dest = Dest::Skip;
@@ -890,9 +955,17 @@ bool Parser::paraFormat(Kw kw, const RtfToken& t)
             QTextOption::Tab tab(twipsToPixels(clampTwips(t.param)), p.nextTabType,
                                  p.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
             p.tabs.append(tab);
+            p.leaders += QChar(p.nextLeader);
         }
         p.nextTabType = QTextOption::LeftTab;
+        p.nextLeader = u' ';
         return true;
+    case Kw::TlDot: p.nextLeader = u'.'; return true;
+    case Kw::TlHyph: p.nextLeader = u'-'; return true;
+    case Kw::TlUl:
+    case Kw::TlTh: p.nextLeader = u'_'; return true;
+    case Kw::TlEq: p.nextLeader = u'='; return true;
+    case Kw::OutlineLevel: p.outline = t.param >= 0 && t.param < 9 ? t.param + 1 : 0; return true;
     case Kw::CbPat: p.cbpat = t.param; return true;
     case Kw::InTbl: p.intbl = true; return true;
     case Kw::Ls: p.ls = t.param; return true;
@@ -1021,6 +1094,8 @@ void Parser::text(std::string_view run)
     case Dest::Text:
     case Dest::FieldInst:
     case Dest::LevelText:
+    case Dest::BookmarkName:
+    case Dest::ShapeName:
         break;
     default:
         return;
@@ -1100,6 +1175,12 @@ void Parser::appendText(const QString& s)
             m_curLevel.text += s;
         return;
     }
+    if (g.dest == Dest::BookmarkName || g.dest == Dest::ShapeName) {
+        QString& name = g.dest == Dest::BookmarkName ? m_bookmarkName : m_shapePropertyName;
+        if (name.size() < 256)
+            name += s;
+        return;
+    }
     if (g.dest != Dest::Text || g.chr.hidden)
         return;
     ensureContext();
@@ -1169,7 +1250,17 @@ void Parser::flushText()
 {
     if (m_text.isEmpty())
         return;
-    m_cursor.insertText(m_text, charFormatFor(m_textState));
+    const QTextCharFormat f = charFormatFor(m_textState);
+    if (!m_pendingBookmarks.isEmpty()) {
+        // Bookmarks are names on the character they start at.
+        QTextCharFormat named = f;
+        named.setAnchorNames(m_pendingBookmarks);
+        m_pendingBookmarks.clear();
+        m_cursor.insertText(m_text.left(1), named);
+        m_text.remove(0, 1);
+    }
+    if (!m_text.isEmpty())
+        m_cursor.insertText(m_text, f);
     m_text.clear();
 }
 
@@ -1240,6 +1331,10 @@ QTextBlockFormat Parser::blockFormat() const
     }
     if (!p.tabs.isEmpty())
         bf.setTabPositions(p.tabs);
+    if (p.leaders.trimmed().size() > 0)
+        bf.setProperty(TabLeaders, p.leaders);
+    if (p.outline > 0)
+        bf.setHeadingLevel(p.outline);
     if (QColor c = color(p.cbpat); c.isValid())
         bf.setBackground(c);
     return bf;
@@ -1420,6 +1515,12 @@ void Parser::insertPicture()
     if (!st.href.isEmpty()) {
         f.setAnchor(true);
         f.setAnchorHref(st.href);
+    }
+    if (m_groups.size() > 1 && m_groups[m_groups.size() - 2].dest == Dest::ShapePicture) {
+        // The picture of a floating shape: kept until the shape ends, shown unless the shape has a result.
+        m_shapePicture = f;
+        m_pict = Picture();
+        return;
     }
     // Only pictures of the document text are inserted; pictures in skipped parts are dropped.
     bool inText = m_groups.size() > 1 && m_groups[m_groups.size() - 2].dest == Dest::Text;

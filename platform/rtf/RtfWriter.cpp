@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
@@ -118,6 +119,7 @@ private:
     QStringList m_fonts;
     QList<QColor> m_colors;
     QList<QTextList*> m_lists;
+    QSet<QString> m_bookmarks;
 };
 
 int Writer::fontIndex(const QTextCharFormat& f)
@@ -388,6 +390,15 @@ void Writer::writeParagraph(const QTextBlock& block, bool inTable)
     default: break;
     }
     for (const QTextOption::Tab& tab : bf.tabPositions()) {
+        const QString leader = tabLeader(bf, tab);
+        if (leader == QLatin1String("."))
+            m_out += "\\tldot";
+        else if (leader == QLatin1String("-"))
+            m_out += "\\tlhyph";
+        else if (leader == QLatin1String("_"))
+            m_out += "\\tlul";
+        else if (leader == QLatin1String("="))
+            m_out += "\\tleq";
         if (tab.type == QTextOption::RightTab)
             m_out += "\\tqr";
         else if (tab.type == QTextOption::CenterTab)
@@ -400,6 +411,8 @@ void Writer::writeParagraph(const QTextBlock& block, bool inTable)
         m_out += "\\cbpat" + num(colorIndex(bf.background().color()));
     if (list)
         m_out += "\\ls" + num(listNumber(list)) + "\\ilvl" + num(level);
+    if (bf.headingLevel() > 0 && bf.headingLevel() <= 9)
+        m_out += "\\outlinelevel" + num(bf.headingLevel() - 1);
     if (block.length() <= 1) {
         // An empty paragraph: its font, for its height.
         const QTextCharFormat cf = block.charFormat();
@@ -490,6 +503,17 @@ void Writer::writeRuns(const QTextBlock& block)
                 m_out += "\"}}{\\fldrslt";
             }
             openLink = href;
+        }
+        for (const QString& name : f.anchorNames()) {
+            // A bookmark: written once, even when typing has spread its name over more characters.
+            if (name.isEmpty() || m_bookmarks.contains(name))
+                continue;
+            m_bookmarks.insert(name);
+            m_out += "{\\*\\bkmkstart ";
+            appendEscaped(m_out, name);
+            m_out += "}{\\*\\bkmkend ";
+            appendEscaped(m_out, name);
+            m_out += '}';
         }
         if (f.isImageFormat()) {
             // Each object replacement character of the fragment is one picture.

@@ -125,10 +125,10 @@ private:
             QString piece = frag.text();
             if (cf.isImageFormat()) {
                 const QTextImageFormat img = cf.toImageFormat();
-                piece = QString("[picture %1x%2]").arg(pt(img.width())).arg(pt(img.height()));
+                piece = QString("[picture %1x%2]").arg(pt(img.width())).arg(pt(img.height())).repeated(frag.length());
             }
             piece.replace(QChar::LineSeparator, "\\n").replace('\t', "\\t");
-            const QString d = chars(cf);
+            const QString d = cf.isImageFormat() ? QString("picture") : chars(cf);
             if (d != last)
                 flush();
             last = d;

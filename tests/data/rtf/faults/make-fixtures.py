@@ -12,6 +12,21 @@ PAGES = {
 }
 
 
+def png():
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    raw = b'\x00\xff\x00\x00\x00\x00\xff' * 2
+    data = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 2, 2, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+    return data.hex()
+
+
+PNG = png()
+
+
 def escaped(text, codec):
     out = ''
     for ch in text:
@@ -73,6 +88,17 @@ def fixtures():
             "\\pard " + w[0] + "\\par\r\n" + item(1, 0, w[0]) + item(1, 1, w[1]) + item(1, 1, w[2]) + item(1, 0, w[1])
             + item(1, 1, w[2]) + item(2, 0, w[0]) + item(3, 0, w[1]) + item(3, 0, w[2]) + item(4, 0, w[0])
             + item(4, 0, w[1]) + item(5, 0, w[2]) + item(5, 0, w[0]) + "\\pard end\\par\r\n}\r\n")
+        # 4: a floating picture without a drawn result
+        files['f4-floating-picture-' + name] = header(cp, charset) + (
+            w[0] + "\\par\r\n\\pard{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom300\\shpwr3"
+            "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw2\\pich2\\picwgoal600\\pichgoal300\r\n"
+            + PNG + "}}}}}" + w[1] + " " + w[2] + "\\par\r\n}\r\n")
+        # 8: tab leaders, bookmarks with a link to them, heading levels
+        files['f8-tabs-bookmarks-headings-' + name] = header(cp, charset) + (
+            "\\outlinelevel0\\b\\fs32 " + w[0] + "\\b0\\fs20\\par\r\n"
+            "\\pard\\tqr\\tldot\\tx5000\\tlhyph\\tx7000\\tlul\\tx8000 " + w[1] + "\\tab 5\\tab 6\\tab 7\\par\r\n"
+            "\\pard\\outlinelevel1 {\\*\\bkmkstart part2}{\\*\\bkmkend part2}" + w[2] + "\\par\r\n"
+            "\\pard {\\field{\\*\\fldinst HYPERLINK \\\\l \"part2\"}{\\fldrslt " + w[0] + "}}\\par\r\n}\r\n")
         # 6: a break right after a paragraph's end adds no paragraph; one inside a paragraph ends it
         files['f6-page-breaks-' + name] = header(cp, charset) + (
             w[0] + "\\par\r\n\\page\r\n" + w[1] + "\\par\r\n\\sect\\sectd " + w[2] + "\\par\r\n"
