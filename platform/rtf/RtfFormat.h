@@ -38,6 +38,9 @@ enum FormatProperty {
     ListStartAt,
     // List: the RTF number format (\levelnfc) when Qt has no style for it (22 leading zero, 255 none): int.
     ListNumberFormat,
+    // Root frame: the document's page and section setup as RTF control words (\paperw11906\margl1134...):
+    // QByteArray. The editor does not show it; it is written back unchanged.
+    DocumentPageSetup,
 };
 
 // How a character format is underlined: "single", "double", "words", "dotted", "dash", "wave", or empty.

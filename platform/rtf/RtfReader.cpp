@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QUrl>
 
@@ -90,6 +91,8 @@ enum class Kw {
     PicScaleX, PicScaleY,
     // lists
     ListId, LevelNfc, LevelNfcN, LevelStartAt,
+    // page and section setup, carried through unchanged
+    PageSetup,
 };
 
 const std::unordered_map<std::string_view, Kw>& keywords()
@@ -144,6 +147,15 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"picscaley", Kw::PicScaleY},
         {"listid", Kw::ListId}, {"levelnfc", Kw::LevelNfc}, {"levelnfcn", Kw::LevelNfcN},
         {"levelstartat", Kw::LevelStartAt},
+        {"paperw", Kw::PageSetup}, {"paperh", Kw::PageSetup}, {"margl", Kw::PageSetup}, {"margr", Kw::PageSetup},
+        {"margt", Kw::PageSetup}, {"margb", Kw::PageSetup}, {"gutter", Kw::PageSetup}, {"landscape", Kw::PageSetup},
+        {"facingp", Kw::PageSetup}, {"margmirror", Kw::PageSetup}, {"sectd", Kw::PageSetup},
+        {"pgwsxn", Kw::PageSetup}, {"pghsxn", Kw::PageSetup}, {"marglsxn", Kw::PageSetup},
+        {"margrsxn", Kw::PageSetup}, {"margtsxn", Kw::PageSetup}, {"margbsxn", Kw::PageSetup},
+        {"guttersxn", Kw::PageSetup}, {"lndscpsxn", Kw::PageSetup}, {"headery", Kw::PageSetup},
+        {"footery", Kw::PageSetup}, {"titlepg", Kw::PageSetup}, {"pgnstarts", Kw::PageSetup},
+        {"sbknone", Kw::PageSetup}, {"sbkpage", Kw::PageSetup}, {"sbkcol", Kw::PageSetup},
+        {"sbkodd", Kw::PageSetup}, {"sbkeven", Kw::PageSetup}, {"cols", Kw::PageSetup}, {"colsx", Kw::PageSetup},
     };
     return table;
 }
@@ -407,6 +419,7 @@ private:
     bool m_sawContent = false;
     bool m_plainTables = false;
     bool m_pageBreak = false; // the next paragraph starts a page
+    QByteArray m_pageSetup;
 
     // header
     QString m_ansiCodePage;
@@ -520,6 +533,11 @@ bool Parser::run(QString* error)
     }
     if (!m_needBlock && m_sawContent)
         endParagraph();
+    if (!m_pageSetup.isEmpty()) {
+        QTextFrameFormat ff = m_doc->rootFrame()->frameFormat();
+        ff.setProperty(DocumentPageSetup, m_pageSetup);
+        m_doc->rootFrame()->setFrameFormat(ff);
+    }
     if (!closed) {
         *error = RtfReader::tr("Line %1: the RTF document ends before its last group is closed.").arg(m_tok.line());
         return false;
@@ -838,6 +856,15 @@ void Parser::controlWord(const RtfToken& t)
         }
         if (kw == Kw::Page)
             m_pageBreak = true;
+        return;
+    case Kw::PageSetup:
+        // The page and section setup given before the text, written back as it came.
+        if (!m_sawContent && m_pageSetup.size() < 2048) {
+            m_pageSetup += '\\';
+            m_pageSetup.append(t.word.data(), static_cast<qsizetype>(t.word.size()));
+            if (t.hasParam)
+                m_pageSetup += QByteArray::number(t.param);
+        }
         return;
     case Kw::Line: appendChar(QChar::LineSeparator); return;
     case Kw::Cell:

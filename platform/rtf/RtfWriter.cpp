@@ -16,6 +16,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -231,6 +232,12 @@ QByteArray Writer::header()
             h += "{\\listoverride\\listid" + num(i + 1) + "\\listoverridecount0\\ls" + num(i + 1) + "}";
         h += "}\r\n";
     }
+    const QByteArray setup = m_doc->rootFrame()->frameFormat().property(DocumentPageSetup).toByteArray();
+    const bool wordsOnly = std::all_of(setup.begin(), setup.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '\\' || c == '-';
+    });
+    if (setup.startsWith('\\') && wordsOnly)
+        h += setup + "\r\n";
     h += "\\viewkind4\\uc1\r\n";
     return h;
 }

@@ -341,3 +341,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, RtfUnicodeRoundTrip,
                                            "Ελληνικά", "עברית", "中文字符", "😀🎉 surrogate pairs",
                                            "nbsp\u00a0soft\u00adhyphen\u2011", "\\u1234? not a control word",
                                            "?? questions ??", "trailing space "));
+
+TEST(RtfRoundTrip, PageAndSectionSetupIsWrittenBackUnchanged)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::readRtf("{\\rtf1\\ansi\\paperw11906\\paperh16838\\margl1134\\margr567\\landscape"
+                             "\\sectd\\sbknone\\pgwsxn11906\\marglsxn1134 text\\par\\sectd\\margl99 more\\par}",
+                             &doc));
+    const QByteArray written = rtf::writeRtf(&doc);
+    // The setup before the text, in its order; a later section's setup is not the page's.
+    EXPECT_TRUE(written.contains("\\paperw11906\\paperh16838\\margl1134\\margr567\\landscape\\sectd\\sbknone"
+                                 "\\pgwsxn11906\\marglsxn1134\r\n"))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains("margl99"));
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readRtf(written, &back));
+    EXPECT_EQ(rtf::writeRtf(&back), written);
+}
