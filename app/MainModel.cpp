@@ -86,6 +86,8 @@ void TfrmMain::createReminders()
     ReminderCollection->setOwnedByProgram(true);
     ReminderCollection->SetTree(RTree);
     ReminderCollection->SetFileName(UserFolder + QStringLiteral("/Reminders.xml"));
+    // The list follows what the timer changes (next dates, completed reminders).
+    ReminderCollection->setChangeHandler([this] { refreshReminderList(); });
     ReminderCollection->Load();
     ReminderCollection->UpdateTree();
 }

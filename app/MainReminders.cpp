@@ -1,4 +1,5 @@
 // The reminders page: the reminders listed by category and by calendar day, and their commands.
+#include "app/DateColumn.h"
 #include "app/Main.h"
 #include "app/NoteEditor.h"
 #include "app/ReminderList.h"
@@ -81,8 +82,8 @@ void TfrmMain::createReminderPage()
     RView->setHeaderLabels({QStringLiteral("Caption"), QStringLiteral("Date"), QStringLiteral("Next Date")});
     RView->header()->setStretchLastSection(false);
     RView->setColumnWidth(0, 250);
-    RView->setColumnWidth(1, 120);
-    RView->setColumnWidth(2, 150);
+    RView->setColumnWidth(1, dateTimeColumnWidth(*RView, 120));
+    RView->setColumnWidth(2, dateTimeColumnWidth(*RView, 150));
     layout->addWidget(RView, 1);
     connect(RView, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { RViewDblClick(); }));
 
@@ -115,15 +116,22 @@ void TfrmMain::createReminderPage()
 
 void TfrmMain::showReminderRows(const QList<ReminderRow>& rows)
 {
+    // The selected reminder stays selected when the list is made again.
+    const QString selected = selectedReminderId();
     RView->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
+    QTreeWidgetItem* again = nullptr;
     for (const ReminderRow& row : rows) {
         auto* it = new QTreeWidgetItem(QStringList{row.caption, row.date, row.nextDate});
         it->setData(0, Qt::UserRole, row.id);
         items.append(it);
+        if (!again && !selected.isEmpty() && row.id == selected)
+            again = it;
     }
     RView->addTopLevelItems(items);
+    if (again)
+        RView->setCurrentItem(again);
 }
 
 void TfrmMain::RTreeClick()
@@ -238,6 +246,9 @@ void TfrmMain::tbRunReminderClick()
         return;
     }
     r->Run();
+    // A run may complete the reminder or move its next date on: the file and the list follow.
+    ReminderCollection->Save();
+    refreshReminderList();
 }
 
 void TfrmMain::tbMakeCompleteClick()

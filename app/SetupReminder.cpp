@@ -20,7 +20,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -121,7 +119,7 @@ QLabel* selectAllLabel(const char* name)
 
 } // namespace
 
-TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : QDialog(parent)
+TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : core::ScreenCentredDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetupReminder"));
     setWindowTitle(QStringLiteral("Setup Reminder"));
@@ -133,6 +131,8 @@ TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : QDialog(parent)
     Edit7 = named(new QLineEdit, "Edit7");
     Label12->setBuddy(Edit7);
     Edit7->installEventFilter(this);
+    // OK is enabled as soon as the caption holds text, whether or not the focus leaves it.
+    connect(Edit7, &QLineEdit::textChanged, this, [this] { core::runGuarded([this] { Edit7Exit(); }); });
 
     lbDate = named(new QLabel(QStringLiteral("Date and Time")), "lbDate");
     dtDate = named(new QDateEdit, "dtDate");
@@ -716,20 +716,8 @@ void TfrmSetupReminder::writeTo(TReminder& r) const
     r.Period = period;
     r.Color = RVColorCombo1->colorNumber();
     r.Completed = false;
-}
-
-void TfrmSetupReminder::setVisible(bool visible)
-{
-    if (visible && !m_placed) {
-        m_placed = true;
-        QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect frame(QPoint(), size());
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    QDialog::setVisible(visible);
+    // Set up anew: its due moments have not run.
+    r.setLastRunMinute(QDateTime());
 }
 
 // ----- handlers

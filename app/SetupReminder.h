@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/reminders/ReminderTypes.h"
+#include "core/ui/ScreenCentredDialog.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -26,7 +27,7 @@ class TReminder;
 class TReminderCollection;
 class TRVColorCombo;
 
-class TfrmSetupReminder : public QDialog {
+class TfrmSetupReminder : public core::ScreenCentredDialog {
     Q_OBJECT
 public:
     // Positions of the pages in PageControl1.
@@ -161,9 +162,6 @@ public:
     QLabel* Label14 = nullptr;
     QLabel* Label15 = nullptr;
 
-    // Centred on the screen when first shown.
-    void setVisible(bool visible) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -187,5 +185,4 @@ private:
     bool m_textCrLf = false;
     bool m_emailCrLf = false;
     bool m_scriptCrLf = false;
-    bool m_placed = false;
 };

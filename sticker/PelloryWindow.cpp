@@ -3,7 +3,6 @@
 
 #include "core/Clock.h"
 #include "core/CodePage.h"
-#include "core/reminders/Reminder.h"
 #include "core/reminders/ReminderFile.h"
 #include "sticker/StickerColor.h"
 
@@ -13,27 +12,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <memory>
-#include <vector>
-
 namespace pellory {
-namespace {
-
-// Whether the last "Reminder" matching the identifier carries a "Color" at all.
-bool lastMatchHasColor(const QByteArray& text, const QString& id)
-{
-    QDomDocument doc;
-    if (!doc.setContent(text))
-        return false;
-    bool has = false;
-    const QDomElement list = doc.documentElement().firstChildElement(QStringLiteral("Reminders"));
-    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        if (e.attribute(QStringLiteral("ID")).compare(id, Qt::CaseInsensitive) == 0)
-            has = !e.attribute(QStringLiteral("Color")).trimmed().isEmpty();
-    return has;
-}
-
-} // namespace
 
 TfrmReminder::TfrmReminder(QWidget* parent) : TStickerWindow(parent)
 {
@@ -50,21 +29,26 @@ bool TfrmReminder::LoadReminder()
     QFile file(m_remindersFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray text = file.readAll();
-    std::vector<std::unique_ptr<TReminder>> reminders;
-    QString error;
-    if (!core::reminders::parseRemindersFile(text, m_remindersFile, reminders, &error))
+    QDomDocument doc;
+    if (!doc.setContent(file.readAll()))
         return false;
-    const TReminder* found = nullptr;
-    for (const auto& r : reminders)
-        if (r->ID.compare(m_reminderId, Qt::CaseInsensitive) == 0)
-            found = r.get();
-    if (!found)
+    // Only the element shown is read, and only what the sticker shows: a damaged value in another
+    // reminder, or one the sticker does not use, changes nothing.
+    QDomElement found;
+    const QDomElement list = doc.documentElement().firstChildElement(QStringLiteral("Reminders"));
+    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (e.attribute(QStringLiteral("ID")).compare(m_reminderId, Qt::CaseInsensitive) == 0)
+            found = e;
+    if (found.isNull())
         return false;
-    setCaption(found->Caption);
-    setText(found->Text);
-    setColorNumber(lastMatchHasColor(text, m_reminderId) ? found->Color : sticker::clInfoBk);
-    setDate(found->NextTime);
+    setCaption(found.attribute(QStringLiteral("Caption")));
+    setText(found.attribute(QStringLiteral("Text")));
+    bool colorRead = false;
+    const std::int32_t color = found.attribute(QStringLiteral("Color")).trimmed().toInt(&colorRead);
+    setColorNumber(colorRead ? color : sticker::clInfoBk);
+    const auto due = core::reminders::readReminderMoment(found.attribute(QStringLiteral("NextDate")),
+                                                         found.attribute(QStringLiteral("NextTime")));
+    setDate(due ? *due : core::Clock::now().addSecs(-60));
     return true;
 }
 

@@ -18,8 +18,10 @@ public:
     const QString& RemindersFile() const { return m_remindersFile; }
 
     // Shows the last reminder of the file whose identifier matches ReminderID in any letter
-    // case: caption, text, colour and next due moment. The file is only read. A missing,
-    // damaged or half-written file, or no such reminder, changes nothing (false).
+    // case: caption, text, colour and next due moment. The file is only read. A missing, not
+    // well-formed or half-written file, or no such reminder, changes nothing (false). Values are
+    // read leniently: a colour that is not a number gives the default colour, a next date that
+    // cannot be read a minute before now; other reminders are not looked at.
     bool LoadReminder();
 
 private:

@@ -24,10 +24,11 @@ std::optional<QDate> dayOfWeekDate(int year, int month, int week, int day)
     return first.addDays(offset);
 }
 
-int lastDayWeekNumber(int year, int month)
+int lastWeekOfMonth(int year, int month)
 {
-    const QDate first(year, month, 1);
-    return weekDateOf(QDate(year, month, first.daysInMonth())).Week;
+    const QDate last(year, month, QDate(year, month, 1).daysInMonth());
+    const QDate lastThursday = last.addDays(-((last.dayOfWeek() + 3) % 7));
+    return (lastThursday.day() - 1) / 7 + 1;
 }
 
 QDateTime oneYearLater(const QDateTime& dt)

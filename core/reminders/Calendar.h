@@ -25,9 +25,9 @@ WeekDate weekDateOf(const QDate& date);
 // month 1..12, week 1..5, day 1..7. Week 5 may give a day of the following month.
 std::optional<QDate> dayOfWeekDate(int year, int month, int week, int day);
 
-// The week number of the last calendar day of the month (1 when the month ends on
-// a Monday, Tuesday or Wednesday).
-int lastDayWeekNumber(int year, int month);
+// The number of the month's last week: the week holding its last Thursday (4 or 5).
+// The days of that week that fall into the next calendar month belong to it too.
+int lastWeekOfMonth(int year, int month);
 
 // The same month and day a year later, the time kept; 29 February becomes 28 February.
 QDateTime oneYearLater(const QDateTime& dt);

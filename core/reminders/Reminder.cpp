@@ -51,6 +51,8 @@ void TReminder::Save(QXmlStreamWriter& xml) const
     xml.writeAttribute(QStringLiteral("ActionFile"), ActionFile);
     xml.writeAttribute(QStringLiteral("ActionType"), core::reminders::actionTypeText(ActionType));
     xml.writeAttribute(QStringLiteral("Completed"), boolText(Completed));
+    if (m_lastRunMinute.isValid())
+        xml.writeAttribute(QStringLiteral("LastRun"), core::dateTimeToText(m_lastRunMinute));
 
     xml.writeStartElement(QStringLiteral("Email"));
     xml.writeAttribute(QStringLiteral("SMTP"), Email.SMTP);
@@ -95,6 +97,12 @@ void TReminder::Save(QXmlStreamWriter& xml) const
 
 void TReminder::Run()
 {
+    runSteps();
+    finishRun();
+}
+
+void TReminder::runSteps()
+{
     if (Scenario.ShowText)
         core::runGuarded([this] { ShowText(); });
     if (Scenario.RunAction)
@@ -105,6 +113,10 @@ void TReminder::Run()
         core::runGuarded([this] { SendMail(); });
     if (Scenario.PlaySound)
         core::runGuarded([this] { PlaySoundFile(); });
+}
+
+void TReminder::finishRun()
+{
     Completed = ReminderType == rtOnce || ReminderType == rtStartIn;
     if (Scenario.ApplyRepeat && Scenario.RepeatTimes > 0) {
         NextTime = NextTime.addSecs(qint64(Scenario.RepeatMinutes) * 60);

@@ -63,6 +63,10 @@ public:
     // Runs the steps of the scenario, then marks once and start-in reminders completed
     // and applies a repetition. A step that fails is logged and the next one still runs.
     void Run();
+    // The two halves of Run: the steps of the scenario, and what follows a run (completed,
+    // repetition). The timer stores the second before it does the first.
+    void runSteps();
+    void finishRun();
     // Starts Pellory beside the program with "-ID" and the ID, or else calls the
     // sticker-window hook (see ReminderActions.h).
     void ShowText();
@@ -80,7 +84,8 @@ public:
     // Has no effect.
     void SetNextDate();
 
-    // The minute the timer last ran this reminder for (in memory only).
+    // The due minute the timer last ran this reminder for; invalid when it never ran. The
+    // reminders file keeps it, so that a restart does not run a due moment again.
     const QDateTime& lastRunMinute() const { return m_lastRunMinute; }
     void setLastRunMinute(const QDateTime& minute) { m_lastRunMinute = minute; }
 

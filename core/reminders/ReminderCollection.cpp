@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace core::reminders;
 
 namespace {
@@ -28,9 +30,15 @@ bool isAnnual(const TReminder& r)
     return r.ReminderType == rtHoliday || r.ReminderType == rtBirthday;
 }
 
-bool startedBy(const TReminder& r, const QDateTime& aDate)
+// Whether the reminder's first moment, to the minute, is not later than the day and time (compared
+// field by field: building date-times of the local zone for every day tested is slow).
+bool startedBy(const TReminder& r, const QDate& day, const QTime& time)
 {
-    return minuteOf(r.DateTime) <= minuteOf(aDate);
+    const QDate first = r.DateTime.date();
+    if (first != day)
+        return first < day;
+    const QTime at = r.DateTime.time();
+    return at.hour() * 60 + at.minute() <= time.hour() * 60 + time.minute();
 }
 
 // Whether day = k * n for some k from 1 to (daysInPeriod div n) + 1.
@@ -149,7 +157,6 @@ void TReminderCollection::CheckReminders()
 {
     if (m_checking)
         return;
-    m_checking = true;
     const QDateTime now = minuteOf(core::Clock::now());
     // From the minute after the last check to this one. This minute is always looked at
     // (a call right after a reminder was added, a clock that went back): the reminders'
@@ -157,56 +164,102 @@ void TReminderCollection::CheckReminders()
     QDateTime from = m_lastChecked.isValid() ? m_lastChecked.addSecs(60) : m_createdMinute;
     if (from > now)
         from = now;
+    checkAll(from, now);
+    m_lastChecked = now;
+}
+
+void TReminderCollection::checkAll(const QDateTime& from, const QDateTime& to)
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    bool changed = false;
     for (int i = 0; i < Count(); ++i) {
         TReminder* r = at(i);
         if (!r->Completed)
-            core::runGuarded([&] { checkOne(*r, from, now); });
+            core::runGuarded([&] { changed = checkOne(*r, from, to) || changed; });
     }
-    m_lastChecked = now;
     m_checking = false;
+    if (!changed)
+        return;
+    Save();
+    if (m_changeHandler)
+        core::runGuarded([this] { m_changeHandler(); });
 }
 
-void TReminderCollection::checkOne(TReminder& r, const QDateTime& from, const QDateTime& to)
+void TReminderCollection::runDue(TReminder& r, const QDateTime& due)
+{
+    // What the run changes is stored before its steps start: an action that switches the
+    // computer off, or a crash, does not bring the same due moment round again.
+    r.setLastRunMinute(due);
+    r.finishRun();
+    if (isAnnual(r))
+        r.NextTime = oneYearLater(r.NextTime);
+    else if (r.ReminderType == rtPeriodical)
+        r.NextTime = nextPeriodicalDate(r, due);
+    Save();
+    r.runSteps();
+}
+
+bool TReminderCollection::checkOne(TReminder& r, const QDateTime& from, const QDateTime& to)
 {
     switch (r.ReminderType) {
     case rtOnce:
     case rtStartIn: {
+        bool ran = false;
         // A repetition that falls in the same late window runs too, each minute once.
         for (int guard = 0; guard < 1000 && !r.Completed; ++guard) {
             const QDateTime due = minuteOf(r.NextTime);
-            if (due < from || due > to || r.lastRunMinute() == due)
+            if (due < from || due > to)
                 break;
-            r.setLastRunMinute(due);
-            r.Run();
+            if (r.lastRunMinute() == due) {
+                // Ran, but what follows the run was not stored (the program ended meanwhile).
+                r.finishRun();
+                ran = true;
+                if (minuteOf(r.NextTime) == due)
+                    break;
+                continue;
+            }
+            runDue(r, due);
+            ran = true;
         }
-        return;
+        return ran;
     }
     case rtHoliday:
     case rtBirthday: {
         if (!r.NextTime.date().isValid())
-            return;
-        // A day that passed while nobody watched is not run late: the next year's is due.
-        if (r.NextTime.date() < from.date())
-            rollAnnual(r, from.date());
-        const QDate day = r.NextTime.date();
-        if (day > to.date() || r.lastRunMinute().date() == day)
-            return;
-        r.setLastRunMinute(day == to.date() ? to : QDateTime(day, QTime(23, 59)));
-        r.Run();
-        r.NextTime = oneYearLater(r.NextTime);
-        return;
+            return false;
+        bool changed = false;
+        // A day that passed while nobody watched is not run late: the next year's is due. On its
+        // own day a holiday or birthday still runs after its hour (set up for an earlier hour,
+        // or the program started late).
+        for (int i = 0; i < 10000 && minuteOf(r.NextTime) < from && r.NextTime.date() < to.date(); ++i) {
+            r.NextTime = oneYearLater(r.NextTime);
+            changed = true;
+        }
+        const QDateTime due = minuteOf(r.NextTime);
+        if (due > to)
+            return changed;
+        if (r.lastRunMinute() == due) {
+            r.NextTime = oneYearLater(r.NextTime);
+            return true;
+        }
+        runDue(r, due);
+        return true;
     }
     case rtPeriodical: {
         if (isNoNextDate(r.NextTime))
-            return;
+            return false;
+        // The next date is the earliest the pattern can be due again.
+        const QDateTime earliest = std::max(from, minuteOf(r.NextTime));
         const QTime at(r.NextTime.time().hour(), r.NextTime.time().minute());
         QDateTime due;
         for (int back = 0; back <= kLateTickDays; ++back) {
             const QDate day = to.date().addDays(-back);
-            if (day < from.date())
+            if (day < earliest.date())
                 break;
             const QDateTime candidate(day, at);
-            if (candidate < from || candidate > to)
+            if (candidate < earliest || candidate > to)
                 continue;
             if (periodMatches(r, candidate)) {
                 due = candidate;
@@ -214,21 +267,27 @@ void TReminderCollection::checkOne(TReminder& r, const QDateTime& from, const QD
             }
         }
         if (!due.isValid() || r.lastRunMinute() == due)
-            return;
-        r.setLastRunMinute(due);
-        r.Run();
-        r.NextTime = nextPeriodicalDate(r, due);
-        return;
+            return false;
+        runDue(r, due);
+        return true;
     }
     }
+    return false;
 }
 
 bool TReminderCollection::periodMatches(const TReminder& r, const QDateTime& aDate)
 {
+    return periodMatchesOn(r, aDate.date(), aDate.time());
+}
+
+bool TReminderCollection::periodMatchesOn(const TReminder& r, const QDate& date, const QTime& time)
+{
     const TPeriod& p = r.Period;
     const int n = p.DayCount;
-    const QDate date = aDate.date();
-    if (n == 1 && p.ByDays && startedBy(r, aDate))
+    // No rule holds before the reminder's first moment.
+    if (!startedBy(r, date, time))
+        return false;
+    if (n == 1 && p.ByDays)
         return true;
     if (p.ByDays) {
         switch (p.PeriodMeasure) {
@@ -249,12 +308,14 @@ bool TReminderCollection::periodMatches(const TReminder& r, const QDateTime& aDa
         }
     }
     const WeekDate wd = weekDateOf(date);
-    if (!startedBy(r, aDate) || !p.MonthOfYear[wd.Month] || !p.DayOfWeek[wd.Day])
+    if (!p.MonthOfYear[wd.Month] || !p.DayOfWeek[wd.Day])
         return false;
-    // Week 5 has no box of its own; only the last-week box can take it.
+    // Week 5 has no box of its own; only the last-week box can take it. The last week is that of
+    // the month the day's week belongs to, so a ticked week covers all seven of its days, also
+    // those that fall into the next or the previous calendar month.
     if (wd.Week <= 4 && p.WeekOfMonth[wd.Week])
         return true;
-    return p.LastWeek && wd.Week == lastDayWeekNumber(date.year(), date.month());
+    return p.LastWeek && wd.Week == lastWeekOfMonth(wd.Year, wd.Month);
 }
 
 QDateTime TReminderCollection::nextPeriodicalDate(const TReminder& r, const QDateTime& aDate)
@@ -278,9 +339,9 @@ QDateTime TReminderCollection::nextPeriodicalDate(const TReminder& r, const QDat
             return noNextDate();
     }
     for (int i = 1; i <= kNextDateSearchDays; ++i) {
-        const QDateTime candidate(aDate.date().addDays(i), aDate.time());
-        if (periodMatches(r, candidate))
-            return candidate;
+        const QDate day = aDate.date().addDays(i);
+        if (periodMatchesOn(r, day, aDate.time()))
+            return QDateTime(day, aDate.time());
     }
     return noNextDate();
 }
@@ -299,51 +360,14 @@ QDateTime TReminderCollection::GetNextPeriodicalDate(const QString& reminderId, 
 
 void TReminderCollection::CheckMissedReminders(const QDateTime& aCloseTime)
 {
+    // The minutes after the close time's up to the one before this: this minute is the
+    // timer's first.
     const QDateTime now = minuteOf(core::Clock::now());
-    const QDateTime close = minuteOf(aCloseTime);
-    auto monthDay = [](const QDateTime& d) { return d.date().month() * 100 + d.date().day(); };
-    auto hourMinute = [](const QDateTime& d) { return d.time().hour() * 100 + d.time().minute(); };
-    for (int i = 0; i < Count(); ++i) {
-        TReminder* r = at(i);
-        if (r->Completed)
-            continue;
-        core::runGuarded([&] {
-            switch (r->ReminderType) {
-            case rtOnce:
-            case rtStartIn: {
-                // The due moment of a once or start-in reminder is its next date.
-                const QDateTime due = minuteOf(r->NextTime);
-                if (close < due && due < now && r->lastRunMinute() != due) {
-                    r->setLastRunMinute(due);
-                    r->Run();
-                }
-                return;
-            }
-            case rtHoliday:
-            case rtBirthday: {
-                const int md = monthDay(r->DateTime);
-                if (md < monthDay(close) || md > monthDay(now))
-                    return;
-                r->setLastRunMinute(now);
-                r->Run();
-                if (r->ReminderType == rtHoliday)
-                    r->NextTime = oneYearLater(r->NextTime);
-                return;
-            }
-            case rtPeriodical: {
-                const int hm = hourMinute(r->DateTime);
-                if (hm < hourMinute(close) || hm > hourMinute(now))
-                    return;
-                QDateTime due(now.date(), QTime(r->DateTime.time().hour(), r->DateTime.time().minute()));
-                if (due > now)
-                    due = due.addDays(-1);
-                r->setLastRunMinute(due);
-                r->Run();
-                return;
-            }
-            }
-        });
-    }
+    const QDateTime from = minuteOf(aCloseTime).addSecs(60);
+    const QDateTime to = now.addSecs(-60);
+    if (from > to)
+        return;
+    checkAll(from, to);
 }
 
 void TReminderCollection::UpdateTree()

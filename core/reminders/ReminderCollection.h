@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -50,12 +51,16 @@ public:
     // The first later day (at aDate's time of day) on which the reminder's day pattern
     // holds; noNextDate() when there is none.
     QDateTime GetNextPeriodicalDate(const QString& reminderId, const QDateTime& aDate) const;
-    // Runs the reminders that fell due between aCloseTime and now.
+    // Runs the reminders that fell due after aCloseTime's minute and before the current one,
+    // each due moment once (what ran is kept in the file).
     void CheckMissedReminders(const QDateTime& aCloseTime);
+    // Called after the timer or the missed-reminder pass changed reminders (and saved them).
+    void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
     // Rebuilds the category nodes of the tree.
     void UpdateTree();
 
     static bool periodMatches(const TReminder& r, const QDateTime& aDate);
+    static bool periodMatchesOn(const TReminder& r, const QDate& date, const QTime& time);
     static QDateTime nextPeriodicalDate(const TReminder& r, const QDateTime& aDate);
 
     const QTimer& timer() const { return *m_timer; }
@@ -63,7 +68,11 @@ public:
     bool loadFailed() const { return m_loadFailed; }
 
 private:
-    void checkOne(TReminder& r, const QDateTime& from, const QDateTime& to);
+    // Runs what fell due from 'from' to 'to' (whole minutes); saves and tells when anything changed.
+    void checkAll(const QDateTime& from, const QDateTime& to);
+    // True when the reminder changed.
+    bool checkOne(TReminder& r, const QDateTime& from, const QDateTime& to);
+    void runDue(TReminder& r, const QDateTime& due);
 
     std::unique_ptr<QTimer> m_timer;
     QPointer<QTreeWidget> m_tree;
@@ -72,4 +81,5 @@ private:
     QDateTime m_lastChecked;
     bool m_loadFailed = false;
     bool m_checking = false;
+    std::function<void()> m_changeHandler;
 };

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "core/Log.h"
+#include "core/reminders/Calendar.h"
 #include "core/reminders/ReminderCollection.h"
 
 #include <QDomDocument>
@@ -58,25 +59,6 @@ private:
     QString m_fileName;
 };
 
-// Whole days from the first text, the time of day from the second.
-std::optional<QDateTime> readMoment(const QString& dateText, const QString& timeText)
-{
-    const auto d = core::textToDateTime(dateText);
-    if (!d)
-        return std::nullopt;
-    auto t = core::textToDateTime(timeText);
-    QTime time;
-    if (t) {
-        time = t->time();
-    } else {
-        const auto only = core::textToTime(timeText);
-        if (!only)
-            return std::nullopt;
-        time = *only;
-    }
-    return QDateTime(d->date(), time);
-}
-
 std::unique_ptr<TReminder> readReminder(const QDomElement& e, const QString& fileName)
 {
     ElementReader r(e, fileName);
@@ -88,14 +70,14 @@ std::unique_ptr<TReminder> readReminder(const QDomElement& e, const QString& fil
     rem->Color = r.integer(QStringLiteral("Color"));
 
     const QString dateText = r.text(QStringLiteral("Date"));
-    if (auto m = readMoment(dateText, r.text(QStringLiteral("Time")))) {
+    if (auto m = readReminderMoment(dateText, r.text(QStringLiteral("Time")))) {
         rem->DateTime = *m;
     } else {
         core::writeLog(QStringLiteral("#101 Can't decode date ") + dateText);
         rem->DateTime = core::Clock::now().addSecs(-60);
     }
     const QString nextText = r.text(QStringLiteral("NextDate"));
-    if (auto m = readMoment(nextText, r.text(QStringLiteral("NextTime")))) {
+    if (auto m = readReminderMoment(nextText, r.text(QStringLiteral("NextTime")))) {
         rem->NextTime = *m;
     } else {
         core::writeLog(QStringLiteral("#102 Can't decode (next) date ") + nextText);
@@ -161,10 +143,31 @@ std::unique_ptr<TReminder> readReminder(const QDomElement& e, const QString& fil
     }
     rem->Period = p;
     rem->Completed = r.flag(QStringLiteral("Completed"));
+    // Absent in files of older versions: never ran. A text that cannot be read counts the same.
+    if (const auto lastRun = core::textToDateTime(r.text(QStringLiteral("LastRun"))))
+        rem->setLastRunMinute(minuteOf(*lastRun));
     return rem;
 }
 
 } // namespace
+
+std::optional<QDateTime> readReminderMoment(const QString& dateText, const QString& timeText)
+{
+    const auto d = core::textToDateTime(dateText);
+    if (!d)
+        return std::nullopt;
+    auto t = core::textToDateTime(timeText);
+    QTime time;
+    if (t) {
+        time = t->time();
+    } else {
+        const auto only = core::textToTime(timeText);
+        if (!only)
+            return std::nullopt;
+        time = *only;
+    }
+    return QDateTime(d->date(), time);
+}
 
 QByteArray remindersFileText(const TReminderCollection& reminders)
 {

@@ -4,6 +4,7 @@
 #include "app/SetupReminder.h"
 #include "core/Clock.h"
 #include "tests/app/WorkspaceFixture.h"
+#include "tests/core/reminders/ReminderTestSupport.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -32,6 +33,9 @@ struct StoredReminder {
     QString weeks = QStringLiteral("FFFF");
     QString months = QStringLiteral("TTTTTTTTTTTT");
     bool showText = false;
+    QString actionType = QStringLiteral("StartProgram");
+    QString actionFile = QString();
+    bool runAction = false;
 };
 
 QString flags(const QString& name, const QString& pattern)
@@ -49,12 +53,13 @@ QByteArray remindersFile(const QList<StoredReminder>& stored)
     for (const StoredReminder& s : stored) {
         xml += QStringLiteral(R"(    <Reminder ID="%1" Caption="%2" Date="%3" Time="%3" NextDate="%4" NextTime="%4" Color="0" )"
                               R"(ReminderType="%5" StartInMinutes="0" Text="" EmailText="" SoundFile="" ScriptText="" )"
-                              R"(ActionFile="" ActionType="StartProgram" Completed="%6">)")
-                   .arg(s.id, s.caption, s.date, s.next, s.type, s.completed ? "True" : "False");
+                              R"(ActionFile="%7" ActionType="%8" Completed="%6">)")
+                   .arg(s.id, s.caption, s.date, s.next, s.type, s.completed ? "True" : "False", s.actionFile,
+                        s.actionType);
         xml += QStringLiteral(R"(<Email SMTP="" Login="" Password="" Email=""/>)");
-        xml += QStringLiteral(R"(<Scenario ShowText="%1" RunAction="False" RunScript="False" SendMail="False" )"
+        xml += QStringLiteral(R"(<Scenario ShowText="%1" RunAction="%2" RunScript="False" SendMail="False" )"
                               R"(PlaySound="False" ApplyRepeat="False" RepeatTimes="0" RepeatMinutes="0"/>)")
-                   .arg(s.showText ? "True" : "False");
+                   .arg(s.showText ? "True" : "False", s.runAction ? "True" : "False");
         xml += QStringLiteral("<Period %1><DayOfWeek%2/><WeekOfMonth%3/><MonthOfYear%4/></Period>")
                    .arg(s.period, flags(QStringLiteral("day"), s.days), flags(QStringLiteral("week"), s.weeks),
                         flags(QStringLiteral("month"), s.months));
@@ -222,6 +227,11 @@ TEST_F(ReminderPage, AtStartTheListShowsTodaysReminders)
                                          "H|Tea|3/10/2026 7:50:00 AM|3/10/2026 8:15:00 AM",
                                          "K|Tue Thu Sat|1/1/2026 9:00:00 AM|Never",
                                      }));
+    // The date columns show the whole time (with the cell's margins).
+    for (int i = 0; i < frm->RView->topLevelItemCount(); ++i)
+        for (int column : {1, 2})
+            EXPECT_GE(frm->RView->columnWidth(column),
+                      frm->RView->fontMetrics().horizontalAdvance(frm->RView->topLevelItem(i)->text(column)) + 8);
     ASSERT_EQ(frm->RView->columnCount(), 3);
     EXPECT_EQ(frm->RView->headerItem()->text(0), "Caption");
     EXPECT_EQ(frm->RView->headerItem()->text(1), "Date");
@@ -243,7 +253,7 @@ TEST_F(ReminderPage, CalendarDaysListTheirReminders)
         {QDate(2026, 3, 2), {"E", "J"}},       // the Monday of March's first week
         {QDate(2026, 2, 28), {"K"}},           // a Saturday before the every-day one started
         {QDate(2026, 3, 15), {"E", "I"}},      // the 15th
-        {QDate(2025, 12, 30), {"E", "I", "K"}}, // before every start: the counted days still hold
+        {QDate(2025, 12, 30), {}},             // before every start: no rule holds yet
         {QDate(2026, 12, 25), {"E", "F"}},     // Christmas
     };
     for (const Case& c : cases) {
@@ -580,6 +590,79 @@ TEST_F(ReminderPage, MissedRemindersRunAtStart)
         EXPECT_EQ(rowsText(frm->RView).first().endsWith("|Never"), c.ran);
         frm.reset();
     }
+}
+
+// A holiday, a birthday and a weekly reminder due on one day, with actions that must never run
+// twice (a document, a print, switching the computer off): the start runs the two that fell due
+// before it, the timer the third at its minute, and two restarts that day (the first after a crash,
+// with the old close time still in the settings) run nothing again. The file then holds the next
+// dates, and the list shows them.
+TEST_F(ReminderPage, AnnualAndWeeklyRemindersRunOncePerDueMomentAcrossRestarts)
+{
+    auto now = std::make_shared<QDateTime>(QDateTime(QDate(2026, 3, 10), QTime(7, 45, 10)));
+    core::Clock::setSource([now] { return *now; });
+    reminder_testing::FakeServices services(m_dir.path());
+    m_dir.write(QStringLiteral("party.txt"), "x");
+    m_dir.write(QStringLiteral("card.txt"), "x");
+
+    StoredReminder holiday{"H", "Party", "Holiday", "3/10/2020 7:30:00 AM", "3/10/2026 7:30:00 AM"};
+    holiday.runAction = true;
+    holiday.actionFile = m_dir.file(QStringLiteral("party.txt"));
+    StoredReminder birthday{"B", "Ann", "Birthday", "3/10/1980", "3/10/2026"};
+    birthday.runAction = true;
+    birthday.actionType = QStringLiteral("Print");
+    birthday.actionFile = m_dir.file(QStringLiteral("card.txt"));
+    // Set up a week ago; its next date was never stored since.
+    StoredReminder weekly{"W", "Backup", "Periodical", "3/3/2026 8:00:00 AM", "3/3/2026 8:00:00 AM"};
+    weekly.days = QStringLiteral("FTFFFFF");
+    weekly.weeks = QStringLiteral("TTTT");
+    weekly.runAction = true;
+    weekly.actionType = QStringLiteral("Shutdown");
+    const QByteArray ini = "[Options]\r\nCloseTime=3/9/2026 10:00:00 PM\r\n";
+    startWith({holiday, birthday, weekly}, ini);
+    EXPECT_EQ(services.calls(), (QStringList{"open " + holiday.actionFile, "print " + birthday.actionFile}));
+
+    // The timer's minutes up to a quarter past eight: the weekly reminder at eight.
+    for (QDateTime t = *now; t <= QDateTime(QDate(2026, 3, 10), QTime(8, 15)); t = t.addSecs(60)) {
+        *now = t;
+        frm->ReminderCollection->CheckReminders();
+    }
+    EXPECT_EQ(services.count("poweroff"), 1);
+
+    // The list follows: the holidays show next year's date.
+    clickCategory(QStringLiteral("Holidays"));
+    EXPECT_EQ(rowsText(frm->RView), QStringList{"H|Party|3/10/2020 7:30:00 AM|3/10/2027 7:30:00 AM"});
+
+    // A crash: the settings keep yesterday's close time.
+    frm.reset();
+    *now = QDateTime(QDate(2026, 3, 10), QTime(8, 20, 5));
+    start();
+    for (int i = 0; i < 3; ++i) {
+        *now = now->addSecs(60);
+        frm->ReminderCollection->CheckReminders();
+    }
+    frm.reset();
+    *now = QDateTime(QDate(2026, 3, 10), QTime(20, 1, 30));
+    m_dir.write(QStringLiteral("Vardelle.ini"), "[Options]\r\nCloseTime=3/10/2026 7:58:00 PM\r\n");
+    start();
+    *now = now->addSecs(60);
+    frm->ReminderCollection->CheckReminders();
+    frm.reset();
+
+    EXPECT_EQ(services.count("open "), 1);
+    EXPECT_EQ(services.count("print "), 1);
+    EXPECT_EQ(services.count("poweroff"), 1);
+
+    // The file holds the moved dates (and the due moments that ran), so the older program reads it.
+    TReminderCollection reread;
+    reread.SetFileName(remindersPath());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetById("H")->NextTime, QDateTime(QDate(2027, 3, 10), QTime(7, 30)));
+    EXPECT_EQ(reread.GetById("B")->NextTime, QDateTime(QDate(2027, 3, 10), QTime(0, 0)));
+    EXPECT_EQ(reread.GetById("W")->NextTime, QDateTime(QDate(2026, 3, 17), QTime(8, 0)));
+    EXPECT_EQ(reread.GetById("W")->lastRunMinute(), QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
+    const QByteArray text = m_dir.read(QStringLiteral("Notes/Reminders.xml"));
+    EXPECT_TRUE(text.contains(R"(NextDate="3/17/2026 8:00:00 AM" NextTime="3/17/2026 8:00:00 AM")")) << text.constData();
 }
 
 } // namespace

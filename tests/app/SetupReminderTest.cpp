@@ -394,10 +394,30 @@ TEST_F(SetupReminderTest, AddedHolidayDueTodayRunsAtOnceAndMovesAYearOn)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sticker Midsummer")});
     EXPECT_EQ(r->NextTime, QDateTime(QDate(2027, 6, 10), QTime(8, 0)));
-    // The file holds the state of OK: the run changed the reminder in memory only.
+    // The file holds the moved date too.
     auto again = reread();
     ASSERT_EQ(again->Count(), 1);
-    EXPECT_EQ(again->Items(0)->NextTime, QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
+    EXPECT_EQ(again->Items(0)->NextTime, QDateTime(QDate(2027, 6, 10), QTime(8, 0)));
+}
+
+TEST_F(SetupReminderTest, AddedHolidayLaterTodayWaitsForItsHour)
+{
+    answer([](TfrmSetupReminder& d) {
+        d.Edit7->setText(QStringLiteral("Fireworks"));
+        d.rbHoliday->setChecked(true);
+        d.setPickedDateTime(QDateTime(QDate(2020, 6, 10), QTime(22, 0)));
+    });
+    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(m_services.calls().isEmpty()) << "nothing fires before its due moment";
+    EXPECT_EQ(r->NextTime, QDateTime(QDate(2026, 6, 10), QTime(22, 0)));
+    m_clock.set(QDateTime(QDate(2026, 6, 10), QTime(21, 59, 40)));
+    m_reminders->CheckReminders();
+    EXPECT_TRUE(m_services.calls().isEmpty());
+    m_clock.set(QDateTime(QDate(2026, 6, 10), QTime(22, 0, 20)));
+    m_reminders->CheckReminders();
+    EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sticker Fireworks")});
+    EXPECT_EQ(reread()->Items(0)->NextTime, QDateTime(QDate(2027, 6, 10), QTime(22, 0)));
 }
 
 TEST_F(SetupReminderTest, EditingABirthdayAppliesTheRemindBeforeBoxOnlyWhenTicked)
@@ -449,7 +469,7 @@ TEST_F(SetupReminderTest, EditOfAReminderWithoutNextDateShowsItsStartAndKeepsIt)
     EXPECT_EQ(r->NextTime, at(2026, 1, 5));
 }
 
-TEST_F(SetupReminderTest, CaptionEnablesOkOnlyWhenTheFocusLeavesIt)
+TEST_F(SetupReminderTest, TypingACaptionEnablesOk)
 {
     TfrmSetupReminder d;
     d.show();
@@ -461,24 +481,23 @@ TEST_F(SetupReminderTest, CaptionEnablesOkOnlyWhenTheFocusLeavesIt)
     ASSERT_TRUE(d.Edit7->hasFocus());
 
     QTest::keyClicks(d.Edit7, QStringLiteral("   "));
+    EXPECT_FALSE(d.Button1->isEnabled()) << "a blank caption is no caption";
     d.TextMemo->setFocus();
     EXPECT_FALSE(d.Button1->isEnabled()) << "a blank caption is no caption";
 
     d.Edit7->setFocus();
-    QTest::keyClicks(d.Edit7, QStringLiteral("Dentist"));
-    EXPECT_FALSE(d.Button1->isEnabled()) << "still typing";
-    d.TextMemo->setFocus();
-    EXPECT_TRUE(d.Button1->isEnabled());
+    QTest::keyClicks(d.Edit7, QStringLiteral("D"));
+    EXPECT_TRUE(d.Button1->isEnabled()) << "the first letter enables OK, the focus still in the caption";
+    EXPECT_TRUE(d.Edit7->hasFocus());
 
-    d.Edit7->setFocus();
     d.Edit7->clear();
     d.TextMemo->setFocus();
     EXPECT_TRUE(d.Button1->isEnabled()) << "nothing disables OK again";
 }
 
-TEST_F(SetupReminderTest, RealModalDialogTakesOkOnlyOnceTheCaptionIsLeft)
+TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
 {
-    bool firstClickIgnored = false;
+    bool firstClickTaken = false;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<TfrmSetupReminder*>(QApplication::activeModalWidget());
         if (!d)
@@ -489,16 +508,16 @@ TEST_F(SetupReminderTest, RealModalDialogTakesOkOnlyOnceTheCaptionIsLeft)
             return;
         }
         QTest::keyClicks(d->Edit7, QStringLiteral("Water the plants"));
+        // A tab chosen with the mouse does not take the focus from the caption.
+        d->PageControl1->setCurrentIndex(0);
         QTest::mouseClick(d->Button1, Qt::LeftButton);
-        firstClickIgnored = d->isVisible();
-        d->TextMemo->setFocus();
-        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        firstClickTaken = !d->isVisible();
         // Should OK not take, Cancel ends the dialog rather than hanging the test.
         if (d->isVisible())
             d->reject();
     });
     TReminder* r = TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("Twice a week"));
-    EXPECT_TRUE(firstClickIgnored);
+    EXPECT_TRUE(firstClickTaken);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Caption, QStringLiteral("Water the plants"));
     EXPECT_EQ(r->Text, QStringLiteral("Twice a week"));

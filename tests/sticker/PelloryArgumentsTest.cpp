@@ -38,6 +38,13 @@ QByteArray reminder(const QByteArray& id, const QByteArray& caption, const QByte
            "\" NextTime=\"" + nextTime + "\" ReminderType=\"rtOnce\" Completed=\"False\"/>\n";
 }
 
+// The "Dentist" reminder with extra attributes and children, due on 5 January 2025 at 9:30.
+QByteArray damaged(const QByteArray& id, const QByteArray& attributes, const QByteArray& children)
+{
+    return "    <Reminder ID=\"" + id + "\" Caption=\"Dentist\" Text=\"Bring the card\" " + attributes +
+           " NextDate=\"1/5/2025\" NextTime=\"9:30:00 AM\">" + children + "</Reminder>\n";
+}
+
 enum class Due { Start, StartLessAMinute, Jan5 };
 
 struct Case {
@@ -78,8 +85,25 @@ std::vector<Case> cases()
          file(reminder(kId.toLatin1(), "First", "255", "one") + reminder(kId.toLower().toLatin1(), "Second", "16711680",
                                                                          "two")),
          "Second", "two", Due::Jan5, 0x00FF0000},
-        {"BadColourRefusesTheFile", {"-ID", "%ID"}, file(reminder(kId.toLatin1(), "Dentist", "abc", "x")), {}, {},
-         Due::Start, sticker::clInfoBk},
+        // Damaged values: the caption and the text always show; a colour that is no number takes the
+        // default; values elsewhere in the file change nothing.
+        {"BadColourTakesTheDefault", {"-ID", "%ID"}, file(reminder(kId.toLatin1(), "Dentist", "abc", "x")), "Dentist",
+         "x", Due::Jan5, sticker::clInfoBk},
+        {"ColourOutOfRange", {"-ID", "%ID"}, file(reminder(kId.toLatin1(), "Dentist", "4294967296", "x")), "Dentist",
+         "x", Due::Jan5, sticker::clInfoBk},
+        {"BadColourInAnotherReminder", {"-ID", "%ID"}, file(kDentist + reminder("OTHER", "Other", "abc", "y")),
+         "Dentist", "Bring the card", Due::Jan5, 0x0000FFFF},
+        {"BadNumbersAndFlagsInTheShownReminder", {"-ID", "%ID"},
+         file(damaged(kId.toLatin1(), R"(Color="255" StartInMinutes="soon" Completed="maybe")",
+                      R"(<Scenario ShowText="yes" RepeatTimes="x"/><Period DayCount="z" ByDays="2b"/>)")),
+         "Dentist", "Bring the card", Due::Jan5, 0x000000FF},
+        {"BadValuesInAnotherReminder", {"-ID", "%ID"},
+         file(damaged("OTHER", R"(Color="red" StartInMinutes="soon" Completed="maybe")",
+                      R"(<Scenario ShowText="yes"/><Period DayCount="z"/>)") +
+              kDentist + "    <Reminder Caption=\"no identifier\"/>\n"),
+         "Dentist", "Bring the card", Due::Jan5, 0x0000FFFF},
+        {"EverythingButTheIdMissing", {"-ID", "%ID"}, file("    <Reminder ID=\"" + kId.toLatin1() + "\"/>\n"), {}, {},
+         Due::StartLessAMinute, sticker::clInfoBk},
         {"MissingColourKeepsInfoBackground", {"-ID", "%ID"},
          file(reminder(kId.toLatin1(), "Dentist", QByteArray(), "x")), "Dentist", "x", Due::Jan5, sticker::clInfoBk},
         {"SystemColourInfoBackground", {"-ID", "%ID"}, file(reminder(kId.toLatin1(), "D", "-2147483624", "x")), "D",

@@ -1,5 +1,6 @@
-// Periodical rules over ten years against independent references: python-dateutil's rrule for the
-// "every N-th day" rules, and a week-of-month reference written from the rule's own words.
+// Periodical rules over years of days against independent references: python-dateutil's rrule for
+// the "every N-th day" rules and the week-of-month patterns, and a week-of-month reference written
+// from the rule's own words.
 #include "core/Clock.h"
 #include "core/reminders/Calendar.h"
 #include "core/reminders/ReminderCollection.h"
@@ -42,6 +43,30 @@ QString measureName(std::uint8_t m)
     return m == pmWeek ? "Week" : m == pmMonth ? "Month" : "Year";
 }
 
+// Runs a reference script of the test data on one line of input per rule; gives for each rule
+// the days of its output line (ISO dates).
+std::vector<std::set<QDate>> referenceDays(const char* script, const QByteArray& input, size_t rules)
+{
+    QProcess p;
+    p.start(python(), {QStringLiteral(VARDELLE_TEST_DATA_DIR "/reminders/") + QLatin1String(script)});
+    EXPECT_TRUE(p.waitForStarted());
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    std::vector<std::set<QDate>> out;
+    for (size_t i = 0; i < rules; ++i) {
+        std::set<QDate> days;
+        for (const QByteArray& d : lines.value(qsizetype(i)).split(' ')) {
+            if (!d.isEmpty())
+                days.insert(QDate::fromString(QString::fromLatin1(d), Qt::ISODate));
+        }
+        out.push_back(days);
+    }
+    return out;
+}
+
 // Due days of each rule over the ten years, from dateutil.
 std::vector<std::set<QDate>> rruleDays(const std::vector<ByDaysRule>& rules)
 {
@@ -53,24 +78,7 @@ std::vector<std::set<QDate>> rruleDays(const std::vector<ByDaysRule>& rules)
                      .arg(r.once ? 1 : 0)
                      .arg(kFirst.toString(Qt::ISODate), kLast.toString(Qt::ISODate))
                      .toLatin1();
-    QProcess p;
-    p.start(python(), {QStringLiteral(VARDELLE_TEST_DATA_DIR "/reminders/rrule_days.py")});
-    EXPECT_TRUE(p.waitForStarted());
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-    std::vector<std::set<QDate>> out;
-    for (size_t i = 0; i < rules.size(); ++i) {
-        std::set<QDate> days;
-        for (const QByteArray& d : lines.value(qsizetype(i)).split(' ')) {
-            if (!d.isEmpty())
-                days.insert(QDate::fromString(QString::fromLatin1(d), Qt::ISODate));
-        }
-        out.push_back(days);
-    }
-    return out;
+    return referenceDays("rrule_days.py", input, rules.size());
 }
 
 // Week of the month, from the rule's words: week 1 is the Monday-to-Sunday week that holds
@@ -112,6 +120,17 @@ RefWeek refWeekOf(const QDate& date)
     return {y, m, week, date.dayOfWeek()};
 }
 
+// The last week of a month: the highest week number any day of that month's weeks carries.
+int refLastWeek(int year, int month)
+{
+    int week = 4;
+    while (refWeekOneMonday(year, month).addDays(7 * week + 3).month() == month)
+        ++week;
+    return week;
+}
+
+// Due when the day, the month of its week and the week are ticked; "Last Week" ticks the last
+// week of the month the day's week belongs to.
 bool refPatternDue(const TPeriod& p, const QDate& start, const QDate& date)
 {
     if (date < start)
@@ -121,8 +140,27 @@ bool refPatternDue(const TPeriod& p, const QDate& start, const QDate& date)
         return false;
     if (w.week <= 4 && p.WeekOfMonth[w.week])
         return true;
-    const QDate lastDay(date.year(), date.month(), date.daysInMonth());
-    return p.LastWeek && w.week == refWeekOf(lastDay).week;
+    return p.LastWeek && w.week == refLastWeek(w.year, w.month);
+}
+
+// Due days of week patterns over [first, last], from dateutil.
+std::vector<std::set<QDate>> rruleWeekDays(const std::vector<TPeriod>& patterns, const QDate& start,
+                                           const QDate& first, const QDate& last)
+{
+    QByteArray input;
+    for (const TPeriod& p : patterns) {
+        QByteArray days, weeks, months;
+        for (int d = 1; d <= 7; ++d)
+            days += p.DayOfWeek[d] ? '1' : '0';
+        for (int w = 1; w <= 4; ++w)
+            weeks += p.WeekOfMonth[w] ? '1' : '0';
+        weeks += p.LastWeek ? '1' : '0';
+        for (int m = 1; m <= 12; ++m)
+            months += p.MonthOfYear[m] ? '1' : '0';
+        input += days + ' ' + weeks + ' ' + months + ' ' + start.toString(Qt::ISODate).toLatin1() + ' ' +
+                 first.toString(Qt::ISODate).toLatin1() + ' ' + last.toString(Qt::ISODate).toLatin1() + '\n';
+    }
+    return referenceDays("week_days.py", input, patterns.size());
 }
 
 // The first due day after 'from', from a set of due days.
@@ -245,6 +283,66 @@ TEST(PeriodRules, WeekOfMonthPatternsAgreeWithTheReferenceOverTenYears)
     }
 }
 
+TEST(PeriodRules, EveryCombinationOfWeeksCoversItsDaysFrom2025To2028)
+{
+    // Each of the 32 choices of "1st Week" .. "4th Week" and "Last Week": with every day and month
+    // ticked, and with the weekend days of every other month.
+    const QDate first(2025, 1, 1);
+    const QDate last(2028, 12, 31);
+    const QDate start(2024, 12, 1);
+    std::vector<TPeriod> patterns;
+    for (int weeks = 0; weeks < 32; ++weeks) {
+        for (bool weekend : {false, true}) {
+            TPeriod p;
+            for (int w = 1; w <= 4; ++w)
+                p.WeekOfMonth[w] = weeks & (1 << (w - 1));
+            p.LastWeek = weeks & 16;
+            for (int d = 1; d <= 7; ++d)
+                p.DayOfWeek[d] = !weekend || d >= 5;
+            for (int m = 1; m <= 12; ++m)
+                p.MonthOfYear[m] = !weekend || m % 2 == 1;
+            patterns.push_back(p);
+        }
+    }
+    const auto expected = rruleWeekDays(patterns, start, first, last.addYears(1));
+    ASSERT_EQ(expected.size(), patterns.size());
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const auto r = makeReminder(patterns[i], start);
+        int mismatches = 0;
+        for (QDate d = first; d <= last && mismatches < 5; d = d.addDays(1)) {
+            const bool ours = TReminderCollection::periodMatches(*r, at(d));
+            const bool words = refPatternDue(patterns[i], start, d);
+            const bool dateutil = expected[i].count(d) > 0;
+            if (ours != dateutil || words != dateutil) {
+                ++mismatches;
+                ADD_FAILURE() << "weeks " << (i / 2) << (i % 2 ? " weekend" : " every day") << " on "
+                              << d.toString(Qt::ISODate).toStdString() << ": ours " << ours << ", rule's words "
+                              << words << ", dateutil " << dateutil;
+            }
+            const QDateTime next = TReminderCollection::nextPeriodicalDate(*r, at(d, 6, 5));
+            const auto want = nextIn(expected[i], d);
+            const bool same = want ? next == at(*want, 6, 5) : isNoNextDate(next);
+            if (!same && mismatches++ < 5)
+                ADD_FAILURE() << "weeks " << (i / 2) << " after " << d.toString(Qt::ISODate).toStdString()
+                              << ": ours " << next.toString(Qt::ISODate).toStdString();
+        }
+    }
+
+    // Every week ticked with "Last Week" leaves no day out, the days of a fifth week lying in the
+    // next calendar month included.
+    TPeriod all;
+    for (int w = 1; w <= 4; ++w)
+        all.WeekOfMonth[w] = true;
+    all.LastWeek = true;
+    for (int d = 1; d <= 7; ++d)
+        all.DayOfWeek[d] = true;
+    for (int m = 1; m <= 12; ++m)
+        all.MonthOfYear[m] = true;
+    const auto every = makeReminder(all, start);
+    for (const QDate& d : {QDate(2026, 11, 1), QDate(2027, 1, 1), QDate(2025, 3, 1), QDate(2027, 10, 31)})
+        EXPECT_TRUE(TReminderCollection::periodMatches(*every, at(d))) << d.toString(Qt::ISODate).toStdString();
+}
+
 TEST(PeriodRules, KnownDays)
 {
     // Monday of week 1 in every month, from 2025: week 1 may start in the month before.
@@ -268,14 +366,26 @@ TEST(PeriodRules, KnownDays)
     EXPECT_TRUE(TReminderCollection::periodMatches(*late, at(QDate(2025, 6, 2), 10)));
     EXPECT_FALSE(TReminderCollection::periodMatches(*late, at(QDate(2025, 6, 2), 9, 59)));
 
-    // Every day once started; before that, counted as weekdays 1, 2 and 3.
+    // Every N-th day rules hold from the reminder's first moment on, never before it.
+    for (const auto& [measure, n] : {std::pair{pmWeek, 1}, std::pair{pmWeek, 2}, std::pair{pmMonth, 3},
+                                     std::pair{pmYear, 2}}) {
+        TPeriod every;
+        every.ByDays = true;
+        every.DayCount = n;
+        every.PeriodMeasure = measure;
+        const auto r = makeReminder(every, QDate(2025, 6, 10));
+        r->DateTime = at(QDate(2025, 6, 10), 9, 0);
+        for (QDate d(2025, 5, 1); d < QDate(2025, 6, 10); d = d.addDays(1))
+            EXPECT_FALSE(TReminderCollection::periodMatches(*r, at(d)))
+                << n << " " << d.toString(Qt::ISODate).toStdString();
+        EXPECT_FALSE(TReminderCollection::periodMatches(*r, at(QDate(2025, 6, 10), 8, 59)));
+        EXPECT_TRUE(TReminderCollection::nextPeriodicalDate(*r, at(QDate(2025, 5, 1), 9, 0)) >= at(QDate(2025, 6, 10)));
+    }
     TPeriod daily;
     daily.ByDays = true;
     daily.DayCount = 1;
     const auto d1 = makeReminder(daily, QDate(2025, 6, 10));
-    EXPECT_TRUE(TReminderCollection::periodMatches(*d1, at(QDate(2025, 6, 2))));  // Monday
-    EXPECT_TRUE(TReminderCollection::periodMatches(*d1, at(QDate(2025, 6, 4))));  // Wednesday
-    EXPECT_FALSE(TReminderCollection::periodMatches(*d1, at(QDate(2025, 6, 5)))); // Thursday
+    EXPECT_TRUE(TReminderCollection::periodMatches(*d1, at(QDate(2025, 6, 10))));
     EXPECT_TRUE(TReminderCollection::periodMatches(*d1, at(QDate(2025, 6, 12))));
 
     // A day count of 0 is never due and has no next date.
@@ -377,22 +487,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Calendar, WeekDatesAndComparisons)
 {
     using core::reminders::dayOfWeekDate;
-    using core::reminders::lastDayWeekNumber;
+    using core::reminders::lastWeekOfMonth;
     using core::reminders::weekDateOf;
     // 1 June 2025 is a Sunday: it belongs to the last week of May.
     const auto w = weekDateOf(QDate(2025, 6, 1));
     EXPECT_EQ(w.Month, 5);
     EXPECT_EQ(w.Week, 5);
     EXPECT_EQ(w.Day, 7);
-    // A month ending on a Wednesday has week 1 (of the next month) for its last day.
-    EXPECT_EQ(lastDayWeekNumber(2023, 5), 1);
-    EXPECT_EQ(lastDayWeekNumber(2025, 5), 5);
+    // May 2023 ends on a Wednesday: its last days belong to June's week 1, its last week is 4.
+    EXPECT_EQ(lastWeekOfMonth(2023, 5), 4);
+    EXPECT_EQ(lastWeekOfMonth(2025, 5), 5);
+    EXPECT_EQ(lastWeekOfMonth(2026, 10), 5);
     for (QDate d(2020, 1, 1); d < QDate(2030, 1, 1); d = d.addDays(1)) {
         const auto wd = weekDateOf(d);
         ASSERT_EQ(dayOfWeekDate(wd.Year, wd.Month, wd.Week, wd.Day), d);
         const RefWeek ref = refWeekOf(d);
         ASSERT_EQ(wd.Month, ref.month) << d.toString(Qt::ISODate).toStdString();
         ASSERT_EQ(wd.Week, ref.week) << d.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(lastWeekOfMonth(wd.Year, wd.Month), refLastWeek(ref.year, ref.month));
     }
     EXPECT_FALSE(dayOfWeekDate(2025, 13, 1, 1));
     EXPECT_FALSE(dayOfWeekDate(2025, 1, 6, 1));

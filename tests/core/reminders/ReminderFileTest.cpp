@@ -54,6 +54,7 @@ void fillAll(TReminder& r)
     r.NextTime = at(2025, 7, 1);
     r.StartAtMinutes = 45;
     r.Color = -16777192;
+    r.setLastRunMinute(at(2025, 6, 30, 8, 15));
 }
 
 void expectSame(const TReminder& a, const TReminder& b)
@@ -75,6 +76,7 @@ void expectSame(const TReminder& a, const TReminder& b)
     EXPECT_EQ(a.NextTime, b.NextTime);
     EXPECT_EQ(a.StartAtMinutes, b.StartAtMinutes);
     EXPECT_EQ(a.Color, b.Color);
+    EXPECT_EQ(a.lastRunMinute(), b.lastRunMinute());
 }
 
 class ReminderFile : public ::testing::Test {
@@ -149,7 +151,9 @@ TEST_F(ReminderFile, WrittenLayoutIsTheOnePelloryReads)
         names << it.next().captured(1);
     EXPECT_EQ(names, QStringList({"ID", "Caption", "Date", "Time", "NextDate", "NextTime", "Color", "ReminderType",
                                   "StartInMinutes", "Text", "EmailText", "SoundFile", "ScriptText", "ActionFile",
-                                  "ActionType", "Completed"}));
+                                  "ActionType", "Completed", "LastRun"}));
+    // A reminder that never ran has no last run, as in files of older versions.
+    EXPECT_EQ(text.count("LastRun="), 1);
     const QDomElement rem = doc.documentElement().firstChildElement("Reminders").firstChildElement();
     QStringList children;
     for (QDomElement e = rem.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
@@ -184,8 +188,10 @@ TEST_F(ReminderFile, StoredFileFromTheOtherProgramsLoads)
     EXPECT_EQ(a->Color, -16777192);
     EXPECT_TRUE(a->Scenario.ShowText);
     EXPECT_EQ(a->Scenario.RepeatMinutes, 10);
-    // Files without the completed and last-week attributes read them as false.
+    // Files without the completed and last-week attributes read them as false, and without a
+    // last run as never run.
     EXPECT_FALSE(a->Completed);
+    EXPECT_FALSE(a->lastRunMinute().isValid());
     const TReminder* b = c.at(1);
     EXPECT_EQ(b->ReminderType, rtPeriodical);
     EXPECT_TRUE(core::reminders::isNoNextDate(b->NextTime));

@@ -164,10 +164,13 @@ TEST_F(ReminderTimer, AnnualReminderSurvivesARestart)
     TReminderCollection c;
     c.SetFileName(dir.file("Reminders.xml"));
     ASSERT_TRUE(c.Load());
+    // Due at its hour, not before.
     tickAt(c, at(2025, 12, 25, 0, 1, 30));
-    tickAt(c, at(2025, 12, 25, 0, 2, 30));
+    tickAt(c, at(2025, 12, 25, 9, 59, 30));
+    EXPECT_TRUE(shown.isEmpty());
+    tickAt(c, at(2025, 12, 25, 10, 0, 30));
     tickAt(c, at(2025, 12, 25, 18, 0, 0));
-    EXPECT_EQ(shown, QStringList({"xmas 12-25 00:01"}));
+    EXPECT_EQ(shown, QStringList({"xmas 12-25 10:00"}));
     EXPECT_EQ(c.GetById("H")->NextTime, at(2026, 12, 25, 10, 0));
     // A day that passed while the program was not running is not run late; next year's is due.
     EXPECT_EQ(c.GetById("B")->NextTime, at(2026, 3, 1));
@@ -184,7 +187,7 @@ TEST_F(ReminderTimer, OneFailingActionDoesNotStopTheOthers)
         throw core::Error("Can't send the reminder mail to x through 127.0.0.1: Couldn't connect to server");
     };
     TReminderCollection c;
-    TReminder* h = add(c, "holiday", rtHoliday, at(2025, 6, 3, 7, 0));
+    TReminder* h = add(c, "holiday", rtHoliday, at(2025, 6, 3, 9, 0));
     h->Scenario.SendMail = true;
     h->Scenario.RunAction = true;
     h->ActionFile = dir.file("notes.txt");
@@ -196,7 +199,7 @@ TEST_F(ReminderTimer, OneFailingActionDoesNotStopTheOthers)
     EXPECT_EQ(mails, 1);
     EXPECT_EQ(services.count("open "), 1);
     EXPECT_TRUE(log.contains("Couldn't connect to server"));
-    EXPECT_EQ(h->NextTime, at(2026, 6, 3, 7, 0));
+    EXPECT_EQ(h->NextTime, at(2026, 6, 3, 9, 0));
 }
 
 TEST_F(ReminderTimer, MissedRemindersRunOnceAtStart)
@@ -204,31 +207,47 @@ TEST_F(ReminderTimer, MissedRemindersRunOnceAtStart)
     clock.set(at(2025, 6, 3, 10, 0, 30));
     TReminderCollection c;
     add(c, "once-between", rtOnce, at(2025, 6, 3, 9, 0));
-    add(c, "once-close-minute", rtOnce, at(2025, 6, 3, 8, 0));
+    add(c, "once-close-minute", rtOnce, at(2025, 6, 2, 23, 0));
     add(c, "once-now", rtOnce, at(2025, 6, 3, 10, 0));
     TReminder* startIn = add(c, "start-in", rtStartIn, at(2025, 6, 3, 7, 0));
     startIn->NextTime = at(2025, 6, 3, 9, 30);
-    TReminder* per = add(c, "periodical", rtPeriodical, at(2025, 1, 1, 9, 30));
-    per->NextTime = at(2025, 6, 4, 9, 30);
-    per->Period.DayOfWeek[7] = true; // Sundays only: the pattern is not consulted here
-    TReminder* hol = add(c, "holiday", rtHoliday, at(2020, 6, 3, 18, 0));
-    hol->NextTime = at(2025, 6, 3, 18, 0);
+    // Tuesdays at 9:30 (3 June 2025 is a Tuesday), and Sundays at 9:30.
+    TReminder* per = add(c, "tuesdays", rtPeriodical, at(2025, 1, 1, 9, 30));
+    TReminder* sundays = add(c, "sundays", rtPeriodical, at(2025, 1, 1, 9, 30));
+    for (TReminder* r : {per, sundays}) {
+        for (int w = 1; w <= 4; ++w)
+            r->Period.WeekOfMonth[w] = true;
+        r->Period.LastWeek = true;
+        for (int m = 1; m <= 12; ++m)
+            r->Period.MonthOfYear[m] = true;
+    }
+    per->Period.DayOfWeek[2] = true;
+    sundays->Period.DayOfWeek[7] = true;
+    TReminder* hol = add(c, "holiday", rtHoliday, at(2020, 6, 3, 9, 15));
+    hol->NextTime = at(2025, 6, 3, 9, 15);
     TReminder* bday = add(c, "birthday", rtBirthday, at(1990, 6, 3));
     bday->NextTime = at(2025, 6, 3);
-    add(c, "holiday-later", rtHoliday, at(2020, 6, 4));
+    TReminder* evening = add(c, "evening", rtHoliday, at(2020, 6, 3, 18, 0));
+    evening->NextTime = at(2025, 6, 3, 18, 0);
+    add(c, "holiday-tomorrow", rtHoliday, at(2025, 6, 4));
 
-    c.CheckMissedReminders(at(2025, 6, 3, 8, 0, 0));
-    EXPECT_EQ(shown, QStringList({"once-between 06-03 10:00", "start-in 06-03 10:00", "periodical 06-03 10:00",
+    c.CheckMissedReminders(at(2025, 6, 2, 23, 0, 0));
+    EXPECT_EQ(shown, QStringList({"once-between 06-03 10:00", "start-in 06-03 10:00", "tuesdays 06-03 10:00",
                                   "holiday 06-03 10:00", "birthday 06-03 10:00"}));
-    EXPECT_EQ(hol->NextTime, at(2026, 6, 3, 18, 0));
-    EXPECT_EQ(bday->NextTime, at(2025, 6, 3));
-    EXPECT_EQ(per->NextTime, at(2025, 6, 4, 9, 30));
+    EXPECT_EQ(hol->NextTime, at(2026, 6, 3, 9, 15));
+    EXPECT_EQ(bday->NextTime, at(2026, 6, 3));
+    EXPECT_EQ(per->NextTime, at(2025, 6, 10, 9, 30));
+    EXPECT_EQ(per->lastRunMinute(), at(2025, 6, 3, 9, 30));
 
-    // The first tick takes the current minute; what the missed pass ran does not run again today.
+    // The first tick takes the current minute; a holiday later today waits for its hour; what the
+    // missed pass ran does not run again today, nor does a second pass.
     shown.clear();
     tickAt(c, at(2025, 6, 3, 10, 1, 30));
+    tickAt(c, at(2025, 6, 3, 17, 59, 30));
+    tickAt(c, at(2025, 6, 3, 18, 0, 30));
     tickAt(c, at(2025, 6, 3, 23, 59, 30));
-    EXPECT_EQ(shown, QStringList({"once-now 06-03 10:01"}));
+    c.CheckMissedReminders(at(2025, 6, 2, 23, 0, 0));
+    EXPECT_EQ(shown, QStringList({"once-now 06-03 10:01", "evening 06-03 18:00"}));
 }
 
 TEST_F(ReminderTimer, MissedPassWindows)
@@ -239,19 +258,77 @@ TEST_F(ReminderTimer, MissedPassWindows)
         QDateTime when;
         QDateTime close;
         QDateTime now;
+        bool runs;
     };
     const Case cases[] = {
-        {"close equals now", rtOnce, at(2025, 6, 3, 10, 0), at(2025, 6, 3, 10, 0, 5), at(2025, 6, 3, 10, 0, 30)},
-        {"year turned", rtHoliday, at(2020, 12, 28), at(2025, 12, 20, 18, 0), at(2026, 1, 5, 8, 0)},
-        {"overnight", rtPeriodical, at(2025, 1, 1, 2, 0), at(2025, 6, 2, 23, 0), at(2025, 6, 3, 8, 0)},
-        {"before close", rtOnce, at(2025, 6, 3, 7, 59), at(2025, 6, 3, 8, 0), at(2025, 6, 3, 10, 0)},
+        {"close equals now", rtOnce, at(2025, 6, 3, 10, 0), at(2025, 6, 3, 10, 0, 5), at(2025, 6, 3, 10, 0, 30), false},
+        {"before close", rtOnce, at(2025, 6, 3, 7, 59), at(2025, 6, 3, 8, 0), at(2025, 6, 3, 10, 0), false},
+        {"in the close minute", rtOnce, at(2025, 6, 3, 8, 0, 40), at(2025, 6, 3, 8, 0), at(2025, 6, 3, 10, 0), false},
+        // Due moments that fell while the program was closed, over a year's end or a night.
+        {"year turned", rtHoliday, at(2025, 12, 28), at(2025, 12, 20, 18, 0), at(2026, 1, 5, 8, 0), true},
+        {"overnight", rtPeriodical, at(2025, 1, 1, 2, 0), at(2025, 6, 2, 23, 0), at(2025, 6, 3, 8, 0), true},
+        {"holiday before the close", rtHoliday, at(2024, 6, 1), at(2025, 6, 2, 23, 0), at(2025, 6, 3, 8, 0), false},
+        {"holiday stored last year", rtHoliday, at(2024, 6, 3), at(2025, 6, 2, 23, 0), at(2025, 6, 3, 8, 0), true},
     };
     for (const Case& k : cases) {
         shown.clear();
         clock.set(k.now);
         TReminderCollection c;
-        add(c, k.name, k.type, k.when);
+        TReminder* r = add(c, k.name, k.type, k.when);
+        r->Period.ByDays = true;
+        r->Period.DayCount = 1;
         c.CheckMissedReminders(k.close);
-        EXPECT_TRUE(shown.isEmpty()) << k.name;
+        EXPECT_EQ(shown.size(), k.runs ? 1 : 0) << k.name;
     }
+}
+
+// An action that switches the computer off ends the program: the file must already say that the
+// due moment ran, and a reminder stored as run but not yet moved on is moved on without running.
+TEST_F(ReminderTimer, WhatARunChangesIsStoredBeforeItsActions)
+{
+    clock.set(at(2026, 3, 10, 7, 59, 30));
+    TReminderCollection c;
+    c.SetFileName(dir.file("Reminders.xml"));
+    TReminder* weekly = add(c, "weekly", rtPeriodical, at(2026, 3, 3, 8, 0));
+    weekly->Scenario.ShowText = false;
+    weekly->Scenario.RunAction = true;
+    weekly->ActionType = atShutdownSystem;
+    weekly->Period.DayOfWeek[2] = true;
+    for (int w = 1; w <= 4; ++w)
+        weekly->Period.WeekOfMonth[w] = true;
+    for (int m = 1; m <= 12; ++m)
+        weekly->Period.MonthOfYear[m] = true;
+    c.Save();
+    QByteArray atPowerOff;
+    core::reminders::reminderServices().powerOff = [&] {
+        atPowerOff = dir.read("Reminders.xml");
+        return true;
+    };
+    tickAt(c, at(2026, 3, 10, 8, 0, 20));
+    ASSERT_FALSE(atPowerOff.isEmpty());
+    EXPECT_TRUE(atPowerOff.contains(R"(NextDate="3/17/2026 8:00:00 AM")")) << atPowerOff.constData();
+    EXPECT_TRUE(atPowerOff.contains(R"(LastRun="3/10/2026 8:00:00 AM")")) << atPowerOff.constData();
+
+    // Stored as run at 8:00 with its next date not yet moved (the program ended in between).
+    dir.write("Reminders.xml", QByteArray(atPowerOff).replace("3/17/2026", "3/10/2026"));
+    clock.set(at(2026, 3, 10, 8, 3, 0));
+    TReminderCollection again;
+    again.SetFileName(dir.file("Reminders.xml"));
+    ASSERT_TRUE(again.Load());
+    atPowerOff.clear();
+    again.CheckMissedReminders(at(2026, 3, 9, 22, 0));
+    tickAt(again, at(2026, 3, 10, 8, 4, 0));
+    EXPECT_TRUE(atPowerOff.isEmpty());
+}
+
+// Once and start-in reminders stored as run in their minute are completed, not run again.
+TEST_F(ReminderTimer, AOnceReminderStoredAsRunIsCompletedWithoutRunning)
+{
+    clock.set(at(2026, 3, 10, 9, 5, 0));
+    TReminderCollection c;
+    TReminder* r = add(c, "once", rtOnce, at(2026, 3, 10, 9, 0));
+    r->setLastRunMinute(at(2026, 3, 10, 9, 0));
+    c.CheckMissedReminders(at(2026, 3, 10, 8, 0));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(r->Completed);
 }
