@@ -1,6 +1,7 @@
 // How the tasks page's tree shows its nodes.
 #include "app/TaskTreeView.h"
 
+#include "app/DateColumn.h"
 #include "core/DateText.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/TSFProjectManager.h"
@@ -68,7 +69,8 @@ void setUpTree(QTreeWidget* tree, std::function<bool(const QString& id)> isTask)
     tree->setColumnCount(ColumnCount);
     tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Start Date"), QStringLiteral("End Date"),
                            QStringLiteral("Priority"), QStringLiteral("Progress"), QStringLiteral("Description")});
-    const int widths[ColumnCount] = {200, 120, 120, 70, 80, 120};
+    const int dates = dateTimeColumnWidth(*tree, 120);
+    const int widths[ColumnCount] = {200, dates, dates, 70, 80, 120};
     for (int c = 0; c < ColumnCount; ++c)
         tree->setColumnWidth(c, widths[c]);
     tree->header()->setSectionsMovable(true);

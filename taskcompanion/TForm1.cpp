@@ -3,48 +3,63 @@
 
 #include "core/IniFile.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace dorvane {
 
-TForm1::TForm1(QWidget* parent) : QDialog(parent)
+TForm1::TForm1(QWidget* parent) : core::ScreenCentredDialog(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(386, 395);
 
-    auto field = [this](const QString& label, const QString& name, int left, int top, int width) {
+    // Each label above its field; the CC and BCC fields share a row. The layout fits the texts.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 12, 9, 10);
+    grid->setHorizontalSpacing(15);
+    grid->setVerticalSpacing(2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    int row = 0;
+    auto field = [this, grid, &row](const QString& label, const QString& name, int column = 0, int span = 2) {
         auto* l = new QLabel(label, this);
-        l->setGeometry(left, top - 17, width, 16);
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setGeometry(left, top, width, 21);
+        e->setMinimumWidth(span == 2 ? 361 : 169);
         l->setBuddy(e);
+        grid->addWidget(l, row, column, 1, span);
+        grid->addWidget(e, row + 1, column, 1, span);
+        if (column + span == 2)
+            row += 2;
         return e;
     };
-    edtSubject = field(QStringLiteral("Mail Report Subject"), QStringLiteral("edtSubject"), 16, 32, 361);
-    edtAddress = field(QStringLiteral("Email address"), QStringLiteral("edtAddress"), 16, 72, 361);
-    edtCC = field(QStringLiteral("CC address"), QStringLiteral("edtCC"), 16, 112, 169);
-    edtBCC = field(QStringLiteral("BCC address"), QStringLiteral("edtBCC"), 200, 112, 177);
-    edtHello = field(QStringLiteral("Hello text"), QStringLiteral("edtHello"), 16, 168, 361);
-    edtIntro = field(QStringLiteral("Intro text"), QStringLiteral("edtIntro"), 16, 208, 361);
-    edtClosing = field(QStringLiteral("Closing"), QStringLiteral("edtClosing"), 16, 248, 361);
-    edtCustom1 = field(QStringLiteral("Custom text 1"), QStringLiteral("edtCustom1"), 16, 288, 361);
-    edtCustom2 = field(QStringLiteral("Custom text 2"), QStringLiteral("edtCustom2"), 16, 328, 361);
+    edtSubject = field(QStringLiteral("Mail Report Subject"), QStringLiteral("edtSubject"));
+    edtAddress = field(QStringLiteral("Email address"), QStringLiteral("edtAddress"));
+    edtCC = field(QStringLiteral("CC address"), QStringLiteral("edtCC"), 0, 1);
+    edtBCC = field(QStringLiteral("BCC address"), QStringLiteral("edtBCC"), 1, 1);
+    edtHello = field(QStringLiteral("Hello text"), QStringLiteral("edtHello"));
+    edtIntro = field(QStringLiteral("Intro text"), QStringLiteral("edtIntro"));
+    edtClosing = field(QStringLiteral("Closing"), QStringLiteral("edtClosing"));
+    edtCustom1 = field(QStringLiteral("Custom text 1"), QStringLiteral("edtCustom1"));
+    edtCustom2 = field(QStringLiteral("Custom text 2"), QStringLiteral("edtCustom2"));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(216, 360, 75, 25);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(296, 360, 75, 25);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    grid->addItem(new QSpacerItem(0, 8), row++, 0);
+    grid->addLayout(buttons, row, 0, 1, 2);
 }
 
 QList<TForm1::Field> TForm1::fields() const

@@ -1,14 +1,15 @@
 // The Options dialog: the report's texts and mail addresses in "TaskTemplate.ini".
 #pragma once
 
-#include <QDialog>
+#include "core/ui/ScreenCentredDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace dorvane {
 
-class TForm1 : public QDialog {
+// Opens in the middle of the screen.
+class TForm1 : public core::ScreenCentredDialog {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);

@@ -21,6 +21,7 @@
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -116,6 +117,13 @@ TfrmMain::TfrmMain(QWidget* parent, Prompts prompts)
         button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7", &TfrmMain::ToolButton7Click);
     ToolBar1->addSeparator();
     ToolButton8 = button(ToolImage::About, QStringLiteral("About"), "ToolButton8", &TfrmMain::ToolButton8Click);
+    // Buttons of 31 by 30 pixels side by side, as designed: all nine fit the window's width, none
+    // is pushed behind the tool bar's extension arrow.
+    ToolBar1->layout()->setSpacing(0);
+    ToolBar1->layout()->setContentsMargins(1, 0, 1, 0);
+    for (QAction* a : ToolBar1->actions())
+        if (QWidget* w = ToolBar1->widgetForAction(a); w && !a->isSeparator())
+            w->setFixedSize(31, 30);
 
     addToolBarBreak();
     ToolBar2 = addToolBar(QStringLiteral("ToolBar2"));

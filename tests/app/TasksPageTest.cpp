@@ -196,6 +196,11 @@ TEST_F(TasksPage, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
             ASSERT_TRUE(delegate->cell(indexOf(node, column), drawn, image));
             EXPECT_EQ(drawn, c.cells.at(column));
         }
+        // The date columns are wide enough for the whole time (and the cell's margins).
+        for (int column : {1, 2})
+            EXPECT_GE(frm->vtTask->columnWidth(column),
+                      frm->vtTask->fontMetrics().horizontalAdvance(c.cells.at(column)) + 8)
+                << c.cells.at(column).toStdString();
         const bool project = c.id == kAlpha || c.id == kBeta;
         EXPECT_EQ(frm->vtTaskGetImageIndex(node, 0), project ? 0 : 10);
         EXPECT_EQ(frm->vtTaskGetImageIndex(node, 1), -1);
@@ -449,6 +454,34 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
     EXPECT_EQ(nodeOf(kLater), nullptr);
     EXPECT_FALSE(fileItems().contains(kLater));
     EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
+}
+
+// Dorvane deletes the task while Vardelle's dialog edits it: OK says that the edit went nowhere,
+// as Dorvane says in the mirror case.
+TEST_F(TasksPage, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
+{
+    startWithTasks();
+    select(kLater);
+    {
+        DialogDriver driver;
+        driver.then([this](QWidget* w) {
+            auto* dialog = qobject_cast<TfrmTask*>(w);
+            ASSERT_NE(dialog, nullptr);
+            TSFProjectManager other;
+            other.setFileName(tasksFile());
+            ASSERT_TRUE(other.Load());
+            other.Projects().at(0)->Tasks().DeleteChildTasks(kLater);
+            ASSERT_TRUE(other.Save());
+            dialog->TrackBar1->setValue(9);
+            dialog->Button2->click();
+        });
+        driver.press(QMessageBox::Ok);
+        run(driver, [&] { frm->tbEditTaskClick(); });
+        EXPECT_EQ(driver.seen.value(1),
+                  "Vardelle: The task could not be saved: The task no longer exists: it was deleted meanwhile.");
+    }
+    EXPECT_FALSE(fileItems().contains(kLater));
+    EXPECT_EQ(nodeOf(kLater), nullptr);
 }
 
 TEST_F(TasksPage, ButtonsMenusAndPopupRunTheirCommands)

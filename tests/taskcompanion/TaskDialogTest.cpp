@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimeEdit>
 
@@ -131,17 +133,35 @@ TEST(TaskDialogForm, UnknownTaskShowsDefaultsAndOkWritesNothing)
 
 TEST(TaskDialogForm, LayoutsAndTheProgressHint)
 {
+    // Vardelle's form: the name label above a name field as wide as the description.
     TfrmTask vardelle(nullptr);
+    vardelle.layout()->activate();
     EXPECT_EQ(vardelle.windowTitle(), "Task Properties");
-    EXPECT_EQ(vardelle.size(), QSize(331, 349));
     EXPECT_TRUE(vardelle.cbProject->isHidden());
-    EXPECT_EQ(vardelle.edtName->geometry(), QRect(16, 24, 305, 21));
-    EXPECT_EQ(vardelle.TrackBar1->geometry().top(), 64);
+    EXPECT_LE(vardelle.Label1->geometry().bottom(), vardelle.edtName->geometry().top());
+    EXPECT_EQ(vardelle.edtName->geometry().left(), vardelle.Memo1->geometry().left());
+    EXPECT_EQ(vardelle.edtName->width(), vardelle.Memo1->width());
+    EXPECT_GE(vardelle.Memo1->width(), 305);
+    EXPECT_GT(vardelle.TrackBar1->geometry().top(), vardelle.edtName->geometry().bottom());
 
+    // Dorvane's form: every label in a column left of its field, on the field's row.
     TfrmTask dorvane(nullptr, TfrmTask::Layout::WithProjectSelector);
-    EXPECT_EQ(dorvane.edtName->geometry(), QRect(88, 40, 233, 21));
-    EXPECT_EQ(dorvane.Memo1->geometry(), QRect(16, 224, 305, 89));
     dorvane.setProjectSelectorVisible(true);
+    dorvane.layout()->activate();
+    const QList<std::pair<QWidget*, QWidget*>> rows = {{dorvane.Label7, dorvane.cbProject},
+                                                       {dorvane.Label1, dorvane.edtName},
+                                                       {dorvane.Label2, dorvane.TrackBar1},
+                                                       {dorvane.Label3, dorvane.cbPriority},
+                                                       {dorvane.Label4, dorvane.dtStart},
+                                                       {dorvane.Label5, dorvane.dtEnd}};
+    for (const auto& [label, field] : rows) {
+        EXPECT_LT(label->geometry().right(), field->geometry().left()) << label->objectName().toStdString();
+        EXPECT_LE(std::abs(label->geometry().center().y() - field->geometry().center().y()), 2)
+            << label->objectName().toStdString();
+    }
+    EXPECT_LT(dorvane.dtStart->geometry().right(), dorvane.tmStart->geometry().left());
+    EXPECT_LT(dorvane.Memo1->geometry().bottom(), dorvane.Button2->geometry().top());
+    EXPECT_LT(dorvane.Button2->geometry().right(), dorvane.Button1->geometry().left());
     EXPECT_FALSE(dorvane.cbProject->isHidden());
     EXPECT_FALSE(dorvane.Label7->isHidden());
 

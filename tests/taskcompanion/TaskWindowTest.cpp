@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Helpers.h"
+#include "core/projects/TSFProjectManager.h"
 #include "core/projects/ui/TfrmTask.h"
 #include "taskcompanion/Images.h"
 #include "tests/support/ProgramFolder.h"
@@ -407,6 +408,33 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
     EXPECT_EQ(row(*w, "Write plan")->text(2), "60%");
     EXPECT_TRUE(tasksFile().contains("TaskName=\"Write plan\""));
     EXPECT_TRUE(tasksFile().contains("Progress=\"6\""));
+}
+
+// Vardelle deletes the task while Dorvane's dialog edits it (before Dorvane saw the file change).
+TEST_F(TaskWindow, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
+{
+    withFixture();
+    auto w = open();
+    select(*w, "Write plan");
+    const QString file = m_dir.file("Notes/Tasks.xml");
+    m_dialog = [&file](QDialog& d) {
+        TSFProjectManager other;
+        other.setFileName(file);
+        EXPECT_TRUE(other.Load());
+        QString projectId;
+        const QString id = dynamic_cast<TfrmTask&>(d).TaskID();
+        EXPECT_TRUE(other.IsTask(id, projectId));
+        TSFProject* project = other.Projects().Items(other.Projects().GetProjectIndex(projectId));
+        project->Tasks().DeleteChildTasks(id);
+        EXPECT_TRUE(other.Save());
+        dynamic_cast<TfrmTask&>(d).TrackBar1->setValue(3);
+        return true;
+    };
+    w->ToolButton3Click();
+    EXPECT_EQ(m_errors,
+              QStringList({"The task could not be saved: The task no longer exists: it was deleted meanwhile."}));
+    EXPECT_FALSE(tasksFile().contains("TaskName=\"Write plan\""));
+    EXPECT_EQ(row(*w, "Write plan"), nullptr);
 }
 
 TEST_F(TaskWindow, DeleteTaskAsksAndRemovesTheTaskWithItsSubTasks)

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,104 +15,127 @@
 #include <QSlider>
 #include <QTimeEdit>
 
-TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent) : QDialog(parent), m_manager(manager)
+TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent)
+    : core::ScreenCentredDialog(parent), m_manager(manager)
 {
     setObjectName(QStringLiteral("frmTask"));
     setWindowTitle(QStringLiteral("Task Properties"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(331, 349);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    auto label = [this](const QString& text, const char* name, int left, int top) {
+    auto label = [this](const QString& text, const char* name) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
-        l->move(left, top);
-        l->adjustSize();
         return l;
     };
 
-    Label7 = label(QStringLiteral("Select Project"), "Label7", 16, 8);
+    // Labels in the first column, fields beside them; the grid sizes both to their texts, so no
+    // label is cut whatever the font.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 8, 10, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    int row = 0;
+
+    Label7 = label(QStringLiteral("Select Project"), "Label7");
     cbProject = new QComboBox(this);
     cbProject->setObjectName(QStringLiteral("cbProject"));
     cbProject->setEditable(false);
-    cbProject->setGeometry(88, 8, 233, 21);
     Label7->setBuddy(cbProject);
+    grid->addWidget(Label7, row, 0);
+    grid->addWidget(cbProject, row++, 1, 1, 2);
 
-    // Vardelle's form has no selector: the name label stands on top, the field below it, and every
-    // row below sits 16 pixels higher.
-    const bool selector = layout == Layout::WithProjectSelector;
-    const int dy = selector ? 0 : -16;
-    Label1 = label(QStringLiteral("Task Name"), "Label1", 16, selector ? 40 : 8);
+    // Vardelle's form has no selector: the name label stands on top and the field below it.
+    Label1 = label(QStringLiteral("Task Name"), "Label1");
     edtName = new QLineEdit(this);
     edtName->setObjectName(QStringLiteral("edtName"));
-    if (selector)
-        edtName->setGeometry(88, 40, 233, 21);
-    else
-        edtName->setGeometry(16, 24, 305, 21);
     Label1->setBuddy(edtName);
+    if (layout == Layout::WithProjectSelector) {
+        grid->addWidget(Label1, row, 0);
+        grid->addWidget(edtName, row++, 1, 1, 2);
+    } else {
+        grid->addWidget(Label1, row++, 0, 1, 3);
+        grid->addWidget(edtName, row++, 0, 1, 3);
+    }
 
-    Label2 = label(QStringLiteral("Progress"), "Label2", 16, 80 + dy);
+    Label2 = label(QStringLiteral("Progress"), "Label2");
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setRange(0, 10);
     TrackBar1->setPageStep(1);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setTickInterval(1);
-    TrackBar1->setGeometry(96, 80 + dy, 225, 45);
     connect(TrackBar1, &QSlider::valueChanged, this, &TfrmTask::TrackBar1Change);
+    grid->addWidget(Label2, row, 0);
+    grid->addWidget(TrackBar1, row++, 1, 1, 2);
 
-    Label3 = label(QStringLiteral("Priority"), "Label3", 56, 128 + dy);
+    Label3 = label(QStringLiteral("Priority"), "Label3");
     cbPriority = new QComboBox(this);
     cbPriority->setObjectName(QStringLiteral("cbPriority"));
     cbPriority->addItems({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
                           QStringLiteral("High"), QStringLiteral("Critical")});
     cbPriority->setCurrentIndex(2);
-    cbPriority->setGeometry(96, 128 + dy, 217, 21);
     Label3->setBuddy(cbPriority);
+    grid->addWidget(Label3, row, 0);
+    grid->addWidget(cbPriority, row++, 1, 1, 2);
 
-    auto dateEdit = [this](const char* name, int top) {
+    auto dateEdit = [this](const char* name) {
         auto* d = new QDateEdit(this);
         d->setObjectName(QLatin1String(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(core::shortDateFormat());
-        d->setGeometry(96, top, 113, 21);
         return d;
     };
-    auto timeEdit = [this](const char* name, int top) {
+    auto timeEdit = [this](const char* name) {
         auto* t = new QTimeEdit(this);
         t->setObjectName(QLatin1String(name));
         t->setDisplayFormat(core::longTimeFormat());
-        t->setGeometry(216, top, 97, 21);
         return t;
     };
-    Label4 = label(QStringLiteral("Start"), "Label4", 56, 160 + dy);
-    dtStart = dateEdit("dtStart", 160 + dy);
-    tmStart = timeEdit("tmStart", 160 + dy);
-    Label5 = label(QStringLiteral("End"), "Label5", 56, 184 + dy);
-    dtEnd = dateEdit("dtEnd", 184 + dy);
-    tmEnd = timeEdit("tmEnd", 184 + dy);
+    Label4 = label(QStringLiteral("Start"), "Label4");
+    dtStart = dateEdit("dtStart");
+    tmStart = timeEdit("tmStart");
     Label4->setBuddy(dtStart);
+    grid->addWidget(Label4, row, 0);
+    grid->addWidget(dtStart, row, 1);
+    grid->addWidget(tmStart, row++, 2);
+    Label5 = label(QStringLiteral("End"), "Label5");
+    dtEnd = dateEdit("dtEnd");
+    tmEnd = timeEdit("tmEnd");
     Label5->setBuddy(dtEnd);
+    grid->addWidget(Label5, row, 0);
+    grid->addWidget(dtEnd, row, 1);
+    grid->addWidget(tmEnd, row++, 2);
 
-    Label6 = label(QStringLiteral("Description"), "Label6", 16, 208 + dy);
+    Label6 = label(QStringLiteral("Description"), "Label6");
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(16, 224 + dy, 305, 89);
+    // The designed 305 by 89 pixels, or five lines of the font when they need more.
+    Memo1->setMinimumWidth(305);
+    Memo1->setFixedHeight(qMax(89, Memo1->fontMetrics().lineSpacing() * 5 + 2 * Memo1->frameWidth()));
     Label6->setBuddy(Memo1);
+    grid->addWidget(Label6, row++, 0, 1, 3);
+    grid->addWidget(Memo1, row++, 0, 1, 3);
 
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(168, 320 + dy, 75, 25);
     Button2->setDefault(true);
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
     Button1 = new QPushButton(QStringLiteral("Cancel"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(248, 320 + dy, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button1);
+    grid->addLayout(buttons, row++, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
 
     setProjectSelectorVisible(false);
     TrackBar1Change(TrackBar1->value());
@@ -200,12 +225,22 @@ bool TfrmTask::SaveTask(QString* error)
 {
     if (!m_manager)
         return false;
+    const QString deleted = QStringLiteral("The task no longer exists: it was deleted meanwhile.");
     TSFTask* task = findTask(*m_manager, m_taskId);
     if (!task) {
         if (error)
-            *error = QStringLiteral("The task no longer exists.");
+            *error = deleted;
         return false;
     }
     applyValues(*task, values());
-    return m_manager->Save(error);
+    if (!m_manager->Save(error))
+        return false;
+    // The other program may have deleted the task since this one last read the file: saving
+    // took the file as it is now, and the edit had nothing left to go into.
+    if (!findTask(*m_manager, m_taskId)) {
+        if (error)
+            *error = deleted;
+        return false;
+    }
+    return true;
 }

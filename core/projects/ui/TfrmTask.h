@@ -1,9 +1,11 @@
 // The task dialog shared by Vardelle and Dorvane: name, progress, priority, start, end and description
-// of one task; Dorvane's form adds a project selector on top for new tasks.
+// of one task; Dorvane's form adds a project selector on top for new tasks. It opens in the middle of
+// the screen.
 #pragma once
 
+#include "core/ui/ScreenCentredDialog.h"
+
 #include <QDateTime>
-#include <QDialog>
 #include <QString>
 
 class QComboBox;
@@ -17,7 +19,7 @@ class QTimeEdit;
 class TSFProjectManager;
 class TSFTask;
 
-class TfrmTask : public QDialog {
+class TfrmTask : public core::ScreenCentredDialog {
     Q_OBJECT
 public:
     enum class Layout {
@@ -44,7 +46,8 @@ public:
     // Fills the controls from the task; a task that is not found leaves them as they are.
     void LoadTask();
     // Writes the controls into the task and saves the projects file. False when the task is
-    // not found (nothing changed) or the file could not be written ('error' says why).
+    // not found, also when the other program deleted it before the save (the edit is dropped),
+    // or the file could not be written ('error' says why).
     [[nodiscard]] bool SaveTask(QString* error = nullptr);
 
     // Shows or hides the project selector row (Dorvane shows it when adding a task).
