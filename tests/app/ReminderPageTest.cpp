@@ -622,12 +622,19 @@ TEST_F(ReminderPage, AnnualAndWeeklyRemindersRunOncePerDueMomentAcrossRestarts)
     startWith({holiday, birthday, weekly}, ini);
     EXPECT_EQ(services.calls(), (QStringList{"open " + holiday.actionFile, "print " + birthday.actionFile}));
 
-    // The timer's minutes up to a quarter past eight: the weekly reminder at eight.
+    // The timer's minutes up to a quarter past eight: the weekly reminder at eight. The list shown
+    // follows without a click, its selected row kept.
+    clickCategory(QStringLiteral("Periodical"));
+    selectRow(QStringLiteral("W"));
+    EXPECT_EQ(rowsText(frm->RView), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/3/2026 8:00:00 AM"});
     for (QDateTime t = *now; t <= QDateTime(QDate(2026, 3, 10), QTime(8, 15)); t = t.addSecs(60)) {
         *now = t;
         frm->ReminderCollection->CheckReminders();
     }
     EXPECT_EQ(services.count("poweroff"), 1);
+    EXPECT_EQ(rowsText(frm->RView), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/17/2026 8:00:00 AM"});
+    ASSERT_NE(frm->RView->currentItem(), nullptr);
+    EXPECT_EQ(frm->RView->currentItem()->text(0), "Backup");
 
     // The list follows: the holidays show next year's date.
     clickCategory(QStringLiteral("Holidays"));
