@@ -41,6 +41,9 @@ enum FormatProperty {
     // Root frame: the document's page and section setup as RTF control words (\paperw11906\margl1134...):
     // QByteArray. The editor does not show it; it is written back unchanged.
     DocumentPageSetup,
+    // Root frame: the headers and footers the editor does not show, as pairs of their RTF destination's name
+    // ("header", "footerl", ...) and an RTF document of their content: QList<QByteArray>.
+    DocumentParts,
 };
 
 // How a character format is underlined: "single", "double", "words", "dotted", "dash", "wave", or empty.

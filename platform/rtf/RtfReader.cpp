@@ -72,7 +72,7 @@ enum class Kw {
     // destinations
     FontTbl, ColorTbl, Pict, Field, FldInst, FldRslt, ListTable, List, ListLevel, LevelText,
     ListOverrideTable, ListOverride, Pn, ShpPict, NonShpPict, Result, BkmkStart, Shp, ShpInst, Sp, Sn, Sv, ShpRslt,
-    SkipDest,
+    HeaderFooter, SkipDest,
     // header
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff, F, FCharset, Red, Green, Blue, Uc, U, Bin,
     // characters
@@ -83,7 +83,7 @@ enum class Kw {
     Caps, SCaps,
     // paragraph format
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, CbPat, InTbl, Ls, Ilvl,
-    PnLvlBlt, PnLvlBody, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr, TlDot, TlHyph, TlUl, TlTh, TlEq, OutlineLevel,
+    PnLvlBlt, PnLvlBody, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr, TlDot, TlHyph, TlUl, TlTh, TlEq, OutlineLevel, PageBb,
     // tables
     TrowD, TrLeft, CellX, ClMgf, ClMrg, ClVmgf, ClVmrg, ClCbPat,
     // pictures
@@ -104,10 +104,10 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"listoverride", Kw::ListOverride}, {"pn", Kw::Pn}, {"shppict", Kw::ShpPict},
         {"nonshppict", Kw::NonShpPict}, {"result", Kw::Result}, {"bkmkstart", Kw::BkmkStart}, {"shp", Kw::Shp},
         {"shpinst", Kw::ShpInst}, {"sp", Kw::Sp}, {"sn", Kw::Sn}, {"sv", Kw::Sv}, {"shprslt", Kw::ShpRslt},
-        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"header", Kw::SkipDest},
-        {"footer", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest},
-        {"headerf", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest},
-        {"footerf", Kw::SkipDest}, {"footnote", Kw::SkipDest}, {"annotation", Kw::SkipDest},
+        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"header", Kw::HeaderFooter},
+        {"footer", Kw::HeaderFooter}, {"headerl", Kw::HeaderFooter}, {"headerr", Kw::HeaderFooter},
+        {"headerf", Kw::HeaderFooter}, {"footerl", Kw::HeaderFooter}, {"footerr", Kw::HeaderFooter},
+        {"footerf", Kw::HeaderFooter}, {"footnote", Kw::SkipDest}, {"annotation", Kw::SkipDest},
         {"pntext", Kw::SkipDest}, {"listtext", Kw::SkipDest}, {"listname", Kw::SkipDest},
         {"levelnumbers", Kw::SkipDest}, {"pntxta", Kw::SkipDest}, {"pntxtb", Kw::SkipDest},
         {"objdata", Kw::SkipDest}, {"xe", Kw::SkipDest}, {"tc", Kw::SkipDest}, {"txe", Kw::SkipDest},
@@ -137,7 +137,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"pnlvlblt", Kw::PnLvlBlt}, {"pnlvlbody", Kw::PnLvlBody}, {"pndec", Kw::PnDec}, {"pnucrm", Kw::PnUcRm},
         {"pnlcrm", Kw::PnLcRm}, {"pnucltr", Kw::PnUcLtr}, {"pnlcltr", Kw::PnLcLtr},
         {"tldot", Kw::TlDot}, {"tlhyph", Kw::TlHyph}, {"tlul", Kw::TlUl}, {"tlth", Kw::TlTh}, {"tleq", Kw::TlEq},
-        {"outlinelevel", Kw::OutlineLevel},
+        {"outlinelevel", Kw::OutlineLevel}, {"pagebb", Kw::PageBb},
         {"trowd", Kw::TrowD}, {"trleft", Kw::TrLeft}, {"cellx", Kw::CellX}, {"clmgf", Kw::ClMgf},
         {"clmrg", Kw::ClMrg}, {"clvmgf", Kw::ClVmgf}, {"clvmrg", Kw::ClVmrg}, {"clcbpat", Kw::ClCbPat},
         {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"emfblip", Kw::EmfBlip},
@@ -222,6 +222,7 @@ struct ParaState
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     char16_t nextLeader = u' ';
     int outline = 0; // heading level: \outlinelevel + 1
+    bool pageBreakBefore = false;
     int cbpat = 0;
     bool intbl = false;
     int ls = 0;
@@ -238,6 +239,8 @@ struct Group
     bool pictRoot = false;
     bool fieldRoot = false;
     bool shapeRoot = false;
+    const char* start = nullptr; // the group's "{" in the input
+    QByteArray keepAs; // kept as it stands: "fonttbl", "colortbl" or the name of a header or footer
     bool starred = false; // the group began with \*
     bool first = true; // no control word seen yet
 };
@@ -420,6 +423,11 @@ private:
     bool m_plainTables = false;
     bool m_pageBreak = false; // the next paragraph starts a page
     QByteArray m_pageSetup;
+    // Headers and footers as they stand, and what they need of the document's header to be read alone.
+    std::vector<std::pair<QByteArray, QByteArray>> m_parts;
+    QByteArray m_rawFontTable;
+    QByteArray m_rawColorTable;
+    QByteArray m_rawCodePage;
 
     // header
     QString m_ansiCodePage;
@@ -533,9 +541,25 @@ bool Parser::run(QString* error)
     }
     if (!m_needBlock && m_sawContent)
         endParagraph();
-    if (!m_pageSetup.isEmpty()) {
+    if (!m_pageSetup.isEmpty() || !m_parts.empty()) {
         QTextFrameFormat ff = m_doc->rootFrame()->frameFormat();
-        ff.setProperty(DocumentPageSetup, m_pageSetup);
+        if (!m_pageSetup.isEmpty())
+            ff.setProperty(DocumentPageSetup, m_pageSetup);
+        if (!m_parts.empty()) {
+            // Each part as an RTF document of its own: the header's tables, then the part's content.
+            QList<QByteArray> parts;
+            for (const auto& [name, raw] : m_parts) {
+                // The content: after the name and the space that ends it, before the closing brace.
+                qsizetype from = raw.indexOf(name) + name.size();
+                if (from < raw.size() && raw[from] == ' ')
+                    ++from;
+                const qsizetype to = raw.endsWith('}') ? raw.size() - 1 : raw.size();
+                parts << name
+                      << "{\\rtf1\\ansi" + m_rawCodePage + "\\deff" + QByteArray::number(m_deff) + m_rawFontTable
+                             + m_rawColorTable + raw.mid(from, to - from) + "}";
+            }
+            ff.setProperty(DocumentParts, QVariant::fromValue(parts));
+        }
         m_doc->rootFrame()->setFrameFormat(ff);
     }
     if (!closed) {
@@ -556,6 +580,8 @@ void Parser::openGroup()
     g.pictRoot = false;
     g.fieldRoot = false;
     g.shapeRoot = false;
+    g.start = m_tok.position() - 1;
+    g.keepAs.clear();
     g.starred = false;
     g.first = true;
     m_groups.push_back(g);
@@ -565,6 +591,15 @@ void Parser::closeGroup()
 {
     flushBytes();
     Group g = top();
+    if (!g.keepAs.isEmpty() && g.start) {
+        const QByteArray raw(g.start, m_tok.position() - g.start);
+        if (g.keepAs == "fonttbl")
+            m_rawFontTable = raw;
+        else if (g.keepAs == "colortbl")
+            m_rawColorTable = raw;
+        else if (raw.size() < (1 << 20))
+            m_parts.push_back({g.keepAs, raw});
+    }
     if (g.dest == Dest::FontTable && !m_fontName.isEmpty()) {
         m_fonts[m_curFont].name = m_fontName.trimmed();
         m_fontName.clear();
@@ -603,8 +638,18 @@ bool Parser::destination(Kw kw, const RtfToken& t)
 {
     Group& g = top();
     switch (kw) {
-    case Kw::FontTbl: g.dest = Dest::FontTable; return true;
+    case Kw::FontTbl:
+        g.dest = Dest::FontTable;
+        g.keepAs = "fonttbl";
+        return true;
+    case Kw::HeaderFooter:
+        // Not shown; kept with the tables it needs, to be written back.
+        g.dest = Dest::Skip;
+        if (m_groups.size() == 2 && m_parts.size() < 16)
+            g.keepAs = QByteArray(t.word.data(), static_cast<qsizetype>(t.word.size()));
+        return true;
     case Kw::ColorTbl:
+        g.keepAs = "colortbl";
         g.dest = Dest::ColorTable;
         m_colors.clear();
         return true;
@@ -826,6 +871,7 @@ void Parser::controlWord(const RtfToken& t)
     case Kw::Pc: m_ansiCodePage = QStringLiteral("IBM437"); return;
     case Kw::Pca: m_ansiCodePage = QStringLiteral("IBM850"); return;
     case Kw::AnsiCpg:
+        m_rawCodePage = "\\ansicpg" + QByteArray::number(t.param);
         // \ansicpg1252 is the plain "ANSI" of the header: the program's legacy code page stands for it.
         m_ansiCodePage = t.param == 1252 ? QString() : codePageForNumber(t.param);
         return;
@@ -992,6 +1038,7 @@ bool Parser::paraFormat(Kw kw, const RtfToken& t)
     case Kw::TlUl:
     case Kw::TlTh: p.nextLeader = u'_'; return true;
     case Kw::TlEq: p.nextLeader = u'='; return true;
+    case Kw::PageBb: p.pageBreakBefore = t.param != 0 || !t.hasParam; return true;
     case Kw::OutlineLevel: p.outline = t.param >= 0 && t.param < 9 ? t.param + 1 : 0; return true;
     case Kw::CbPat: p.cbpat = t.param; return true;
     case Kw::InTbl: p.intbl = true; return true;
@@ -1362,6 +1409,8 @@ QTextBlockFormat Parser::blockFormat() const
         bf.setProperty(TabLeaders, p.leaders);
     if (p.outline > 0)
         bf.setHeadingLevel(p.outline);
+    if (p.pageBreakBefore && !p.intbl)
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (QColor c = color(p.cbpat); c.isValid())
         bf.setBackground(c);
     return bf;

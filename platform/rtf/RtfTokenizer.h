@@ -36,6 +36,8 @@ public:
     // Takes up to count raw bytes (the data of \binN); fewer when the input ends.
     std::string_view takeBinary(int64_t count);
     int line() const { return m_line; }
+    // Where the next token starts, in the bytes given.
+    const char* position() const { return m_pos; }
     bool atEnd() const { return m_pos >= m_end; }
 
 private:

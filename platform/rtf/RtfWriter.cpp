@@ -2,6 +2,7 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include "platform/rtf/RtfFormat.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -114,6 +115,7 @@ private:
     int colorIndex(const QColor& c);
     int listNumber(QTextList* list);
     QByteArray header();
+    void writeParts();
 
     const QTextDocument* m_doc;
     QByteArray m_out;
@@ -121,6 +123,7 @@ private:
     QList<QColor> m_colors;
     QList<QTextList*> m_lists;
     QSet<QString> m_bookmarks;
+    QByteArray m_parts; // headers and footers
 };
 
 int Writer::fontIndex(const QTextCharFormat& f)
@@ -161,11 +164,29 @@ int Writer::listNumber(QTextList* list)
 
 QByteArray Writer::run()
 {
+    writeParts();
     writeFrame(m_doc->rootFrame());
     QByteArray all = header();
     all += m_out;
     all += "}\r\n";
     return all;
+}
+
+void Writer::writeParts()
+{
+    static const QList<QByteArray> names = {"header", "footer", "headerl", "headerr", "headerf",
+                                            "footerl", "footerr", "footerf"};
+    const QList<QByteArray> parts = m_doc->rootFrame()->frameFormat().property(DocumentParts).value<QList<QByteArray>>();
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (!names.contains(parts[i]))
+            continue;
+        // The part is read alone and written with this document's fonts and colours.
+        QTextDocument part;
+        RtfReader().read(parts[i + 1], &part);
+        writeFrame(part.rootFrame());
+        m_parts += "{\\" + parts[i] + "\r\n" + m_out + "}\r\n";
+        m_out.clear();
+    }
 }
 
 QByteArray Writer::header()
@@ -238,6 +259,7 @@ QByteArray Writer::header()
     });
     if (setup.startsWith('\\') && wordsOnly)
         h += setup + "\r\n";
+    h += m_parts;
     h += "\\viewkind4\\uc1\r\n";
     return h;
 }

@@ -358,3 +358,26 @@ TEST(RtfRoundTrip, PageAndSectionSetupIsWrittenBackUnchanged)
     ASSERT_TRUE(rtf::readRtf(written, &back));
     EXPECT_EQ(rtf::writeRtf(&back), written);
 }
+
+TEST(RtfRoundTrip, HeadersAndFootersAreWrittenBackWithTheirText)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::readRtf("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Times New Roman;}}"
+                             "{\\colortbl;\\red255\\green0\\blue0;}\\sectd"
+                             "{\\header \\pard\\f1\\cf1 \\'cf\\'f0\\'e8 head\\par}{\\footerl \\pard\\qc\\b Page\\par}"
+                             "\\pard\\f0 body\\par}",
+                             &doc));
+    EXPECT_EQ(doc.toPlainText(), QString("body"));
+    const QByteArray written = rtf::writeRtf(&doc);
+    ASSERT_TRUE(written.contains("{\\header")) << written.toStdString();
+    ASSERT_TRUE(written.contains("{\\footerl")) << written.toStdString();
+    // The header's text and format come back in what we wrote, read as its own document.
+    const qsizetype at = written.indexOf("{\\header");
+    const QByteArray header = written.mid(at, written.indexOf("}\r\n", written.indexOf("\\par", at)) - at);
+    EXPECT_TRUE(header.contains("\\u1055")) << header.toStdString();
+    EXPECT_TRUE(header.contains("\\cf")) << header.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readRtf(written, &back));
+    EXPECT_EQ(back.toPlainText(), QString("body"));
+    EXPECT_EQ(rtf::writeRtf(&back), written);
+}
