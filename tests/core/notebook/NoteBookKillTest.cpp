@@ -91,15 +91,17 @@ TEST_F(NoteBookKill, EveryNoteSurvivesAKillDuringSaveOrPack)
         worker.setProcessEnvironment(env);
         worker.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KillWorker.Run")});
         ASSERT_TRUE(worker.waitForStarted());
-        // Wait until the worker has saved at least once, then let it run a random while.
+        // Wait until the worker has saved at least once (every other round: has packed at least once, so
+        // the kills meet packing however slow the machine is), then let it run a random while.
+        const QByteArray awaited = round % 2 == 0 ? QByteArrayLiteral("saved") : QByteArrayLiteral("packed");
         QElapsedTimer started;
         started.start();
         QByteArray output;
-        while (!output.contains("saved") && started.elapsed() < 20000 && worker.state() == QProcess::Running) {
+        while (!output.contains(awaited) && started.elapsed() < 60000 && worker.state() == QProcess::Running) {
             worker.waitForReadyRead(50);
             output += worker.readAllStandardOutput();
         }
-        ASSERT_TRUE(output.contains("saved")) << output.constData() << worker.readAllStandardError().constData();
+        ASSERT_TRUE(output.contains(awaited)) << output.constData() << worker.readAllStandardError().constData();
         QThread::usleep(random.bounded(1000, 60000));
         worker.kill(); // SIGKILL
         worker.waitForFinished();
