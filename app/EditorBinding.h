@@ -12,6 +12,8 @@ public:
         LockedClosed, // a locked note whose content is not in the editor: never written
         RecycleView,  // a note of the recycle bin, shown read-only: never written
         Unreadable,   // a note whose file is not RTF, shown read-only so that it is not overwritten
+        Opening,      // a plain note whose file is still being read: never written
+        PlainView,    // a plain note too large for the editor, shown as plain text in the plain view: never written
     };
 
     EditorBinding() = default;
@@ -29,6 +31,8 @@ public:
     // True when the editor's content goes back to the note.
     bool isWritable() const { return m_kind == Kind::Plain || m_kind == Kind::LockedOpen; }
     bool isLocked() const { return m_kind == Kind::LockedOpen || m_kind == Kind::LockedClosed; }
+    // True for a plain note of the notebook whatever the editor shows of it: its tags are edited beside it.
+    bool isPlainNote() const { return m_kind == Kind::Plain || m_kind == Kind::Opening || m_kind == Kind::PlainView; }
     const QString& noteId() const { return m_noteId; }
     const QString& filePath() const { return m_filePath; }
     const QString& password() const { return m_password; }

@@ -17,6 +17,9 @@
 #include <memory>
 
 class NoteEditor;
+class NoteLoader;
+struct NoteLoadResult;
+class PlainNoteView;
 struct ReminderRow;
 class ValueListGrid;
 class RecycleImage;
@@ -174,6 +177,9 @@ public:
     // as RecycleView, which is never written).
     void bindEditor(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
                     const QString& password = QString());
+    // Shows a plain note's file (or a recycled note's) in the editor, or in the plain view when it is
+    // too large for the editor; a large file is read in the background meanwhile ("Opening").
+    void openNoteFile(EditorBinding::Kind kind, const QString& noteId, const QString& filePath);
     void FillLinkView();
     void LinkViewClick();
     void EditorCurTextStyleChanged();
@@ -480,6 +486,13 @@ private:
     bool m_noteBookReady = false; // the open notebook has been read (or made) since its file was named
 
     EditorBinding m_binding;             // the note the editor holds
+    NoteLoader* m_noteLoader = nullptr;  // reads large note files in the background
+    PlainNoteView* m_plainView = nullptr; // shows a note too large for the editor, in place of it
+    QLabel* m_noteMessage = nullptr;     // above the editor: the note is still being read, or is in the plain view
+    void showLoadedNote(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
+                        NoteLoadResult&& result);
+    void noteLoaded();
+    void noteViewCleared();
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
     QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
     QString m_tagsNoteId;                // the note the tags grid shows

@@ -4,6 +4,8 @@
 #include "app/Main.h"
 
 #include "app/NoteEditor.h"
+#include "app/NoteLoader.h"
+#include "app/PlainNoteView.h"
 #include "core/AtomicFile.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
@@ -53,12 +55,6 @@ private:
     bool& m_flag;
     bool m_old;
 };
-
-// True when the bytes at least start like RTF (blanks before the group allowed).
-bool looksLikeRtf(const QByteArray& bytes)
-{
-    return bytes.trimmed().startsWith("{\\rtf");
-}
 
 } // namespace
 
@@ -138,8 +134,25 @@ void TfrmMain::createNotesWorkspace()
     LinkView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LinkView->setMouseTracking(true); // hot tracking
     LinkView->setMaximumHeight(72);
+    // A note too large for the editor is shown in the plain view in its place, with a line saying why.
+    m_noteMessage = new QLabel(pnlEditor);
+    m_noteMessage->setObjectName(QStringLiteral("NoteMessage"));
+    m_noteMessage->setWordWrap(true);
+    m_noteMessage->setFrameShape(QFrame::StyledPanel);
+    m_noteMessage->setMargin(4);
+    m_noteMessage->hide();
+    m_plainView = new PlainNoteView(pnlEditor);
+    m_plainView->hide();
+    m_noteLoader = new NoteLoader(this);
+    connect(m_noteLoader, &NoteLoader::finished, this, [this] { core::runGuarded([this] { noteLoaded(); }); });
+    connect(m_noteLoader, &NoteLoader::progress, m_noteMessage, [this](int percent) {
+        m_noteMessage->setText(QStringLiteral("Opening the note: %1%").arg(percent));
+    });
+    connect(Editor, &NoteEditor::cleared, this, [this] { noteViewCleared(); });
     pnlEditorLayout->addWidget(bars);
+    pnlEditorLayout->addWidget(m_noteMessage);
     pnlEditorLayout->addWidget(Editor, 1);
+    pnlEditorLayout->addWidget(m_plainView, 1);
     pnlEditorLayout->addWidget(LinkView);
 
     // The tree: in-place renaming, dragging notes onto notes, its context menu.
@@ -296,8 +309,9 @@ void TfrmMain::TreeChanging()
         return;
     const QString id = m_binding.noteId();
     const EditorBinding::Kind kind = m_binding.kind();
+    const bool plainNote = m_binding.isPlainNote();
     writeBoundNote();
-    if (kind == EditorBinding::Kind::Plain)
+    if (plainNote)
         StoreNoteTags(id);
     m_binding.clear();
     Editor->clearDocument();
@@ -307,7 +321,7 @@ void TfrmMain::TreeChanging()
 
 void TfrmMain::EditorExit()
 {
-    if (CloseWithoutSaving || !m_binding.isWritable())
+    if (CloseWithoutSaving || !(m_binding.isWritable() || m_binding.isPlainNote()))
         return;
     const QString id = m_binding.noteId();
     if (writeBoundNote())
@@ -365,7 +379,7 @@ void TfrmMain::TreeClick()
         }
         Editor->clearDocument();
         QString error;
-        if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error) && !looksLikeRtf(rtf))
+        if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error) && !NoteLoader::looksLikeRtf(rtf))
             core::writeLog(
                 QStringLiteral("The locked note ") + id + QStringLiteral(" did not decipher to RTF: ") + error);
         core::crypto::secureZero(rtf);
@@ -376,29 +390,92 @@ void TfrmMain::TreeClick()
         return;
     }
 
-    Editor->setReadOnly(false);
-    EditorBinding::Kind kind = EditorBinding::Kind::Plain;
-    if (QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray rtf = file.readAll();
-            QString error;
-            if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error) && !looksLikeRtf(rtf)) {
-                // Not RTF: shown as far as it could be read, and never written over.
-                core::writeLog(path + QStringLiteral(": ") + error);
-                kind = EditorBinding::Kind::Unreadable;
-                Editor->setReadOnly(true);
-            }
-            PushRecentNote(id);
-        } else {
-            core::writeLog(path + QStringLiteral(": ") + file.errorString());
-            kind = EditorBinding::Kind::Unreadable;
-            Editor->setReadOnly(true);
-        }
-    }
-    m_binding.bind(kind, id, path);
+    if (QFileInfo(path).isFile())
+        openNoteFile(EditorBinding::Kind::Plain, id, path);
+    else
+        bindEditor(EditorBinding::Kind::Plain, id, path); // a note without a file yet: it starts empty
     FillLinkView();
     ShowNoteTags(id);
+}
+
+void TfrmMain::openNoteFile(EditorBinding::Kind kind, const QString& noteId, const QString& filePath)
+{
+    const QFont font = Editor->document()->defaultFont();
+    if (QFileInfo(filePath).size() > NoteLoader::kBackgroundBytes) {
+        // Read in the background: the window goes on answering, and nothing is written to the note meanwhile.
+        bindEditor(kind == EditorBinding::Kind::Plain ? EditorBinding::Kind::Opening : kind, noteId, filePath);
+        m_noteMessage->setText(QStringLiteral("Opening the note..."));
+        m_noteMessage->show();
+        m_noteLoader->start(filePath, font);
+        return;
+    }
+    NoteLoadResult result;
+    QFile file(filePath);
+    if (file.open(QIODevice::ReadOnly))
+        result = NoteLoader::read(file.readAll(), font);
+    else
+        result.error = file.errorString();
+    showLoadedNote(kind, noteId, filePath, std::move(result));
+}
+
+void TfrmMain::noteLoaded()
+{
+    NoteLoadResult result = m_noteLoader->take();
+    const EditorBinding::Kind kind = m_binding.kind();
+    if (kind != EditorBinding::Kind::Opening && kind != EditorBinding::Kind::RecycleView)
+        return;
+    m_noteMessage->hide();
+    // Copies: showing the note binds the editor anew.
+    const QString noteId = m_binding.noteId();
+    const QString filePath = m_binding.filePath();
+    showLoadedNote(kind == EditorBinding::Kind::Opening ? EditorBinding::Kind::Plain : kind, noteId, filePath,
+                   std::move(result));
+}
+
+void TfrmMain::showLoadedNote(
+    EditorBinding::Kind kind, const QString& noteId, const QString& filePath, NoteLoadResult&& result)
+{
+    const bool plain = kind == EditorBinding::Kind::Plain;
+    if (!result.fileRead || !result.rtf) {
+        // Not RTF, or not readable: shown as far as it could be read, and never written over.
+        core::writeLog(filePath + QStringLiteral(": ") + result.error);
+        if (plain)
+            kind = EditorBinding::Kind::Unreadable;
+    } else if (!result.error.isEmpty() && !plain) {
+        core::writeLog(filePath + QStringLiteral(": ") + result.error);
+    }
+    if (plain && result.fileRead)
+        PushRecentNote(noteId);
+    if (result.plain) {
+        // Too large for the editor: plain text, read-only; the file stays as it is.
+        bindEditor(plain ? EditorBinding::Kind::PlainView : kind, noteId, filePath);
+        m_plainView->setText(std::move(result.plain));
+        m_plainView->show();
+        Editor->hide();
+        m_noteMessage->setText(QStringLiteral(
+            "This note is too large for the editor: it is shown here as plain text, read-only, and its file "
+            "is kept as it is."));
+        m_noteMessage->show();
+        return;
+    }
+    if (result.document)
+        Editor->showDocument(std::move(result.document));
+    bindEditor(kind, noteId, filePath);
+}
+
+void TfrmMain::noteViewCleared()
+{
+    // Whatever was being read or shown for the note before is dropped.
+    if (m_noteLoader)
+        m_noteLoader->cancel();
+    if (m_plainView) {
+        m_plainView->clear();
+        m_plainView->hide();
+    }
+    if (m_noteMessage)
+        m_noteMessage->hide();
+    if (Editor)
+        Editor->show();
 }
 
 void TfrmMain::bindOpenLockedNote(const QString& noteId, const QString& password)

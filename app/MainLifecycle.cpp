@@ -1,6 +1,7 @@
 // The ways the program ends: Exit, the session's end, the close button and the drive's removal;
 // and the automatic save when another program becomes active.
 #include "app/Main.h"
+#include "app/NoteLoader.h"
 
 #include "core/CommandGuard.h"
 #include "core/Helpers.h"
@@ -56,6 +57,8 @@ void TfrmMain::finalClose()
     if (m_finalClose)
         return;
     m_finalClose = true;
+    if (m_noteLoader)
+        m_noteLoader->cancel(); // a note still being read is dropped; the program does not wait for it
     releaseHotKeys();
     if (m_exiting && !CloseWithoutSaving)
         saveProjectsAndRecycle();

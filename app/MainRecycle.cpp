@@ -275,18 +275,10 @@ void TfrmMain::RecycleTreeClick()
         return;
     }
 
-    if (QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            QString error;
-            const QByteArray rtf = file.readAll();
-            if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error))
-                core::writeLog(path + QStringLiteral(": ") + error);
-        } else {
-            core::writeLog(path + QStringLiteral(": ") + file.errorString());
-        }
-    }
-    bindEditor(EditorBinding::Kind::RecycleView, id, path);
+    if (QFileInfo(path).isFile())
+        openNoteFile(EditorBinding::Kind::RecycleView, id, path);
+    else
+        bindEditor(EditorBinding::Kind::RecycleView, id, path);
     ShowNoteTags(id);
 }
 

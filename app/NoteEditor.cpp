@@ -14,6 +14,22 @@ void NoteEditor::clearDocument()
 {
     rtf::NoteEditor::clearDocument();
     document()->setModified(false);
+    emit cleared();
+}
+
+void NoteEditor::showDocument(std::unique_ptr<QTextDocument> shown)
+{
+    // Documents given here belong to the editor; its first one belongs to its text control, which
+    // deletes it when it is replaced.
+    QTextDocument* old = document();
+    const bool given = old->parent() == this;
+    shown->setParent(this);
+    shown->clearUndoRedoStacks();
+    shown->setModified(false);
+    setDocument(shown.release());
+    if (given)
+        delete old;
+    moveCursor(QTextCursor::Start);
 }
 
 void NoteEditor::showText(const QString& text)

@@ -3,6 +3,8 @@
 
 #include "platform/rtf/NoteEditor.h"
 
+#include <memory>
+
 class NoteEditor : public rtf::NoteEditor {
     Q_OBJECT
 public:
@@ -10,6 +12,8 @@ public:
 
     // Empties the document and its undo history; the document counts as unmodified.
     void clearDocument();
+    // Shows a document read elsewhere (in another thread, say) in place of the one shown; unmodified.
+    void showDocument(std::unique_ptr<QTextDocument> document);
     // The whole document as RTF.
     QByteArray rtf() const { return saveRtf(); }
     // Shows a fixed text (such as the protection text of a locked note); unmodified.
@@ -20,6 +24,8 @@ public:
 signals:
     // The editor lost the focus (not to one of its own pop-up menus).
     void exited();
+    // The document was emptied (another note is about to be shown, or none).
+    void cleared();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

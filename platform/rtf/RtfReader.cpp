@@ -379,6 +379,7 @@ public:
     }
 
     bool run(QString* error);
+    void setProgress(const std::function<bool(qint64, qint64)>& progress) { m_progress = progress; }
 
 private:
     Group& top() { return m_groups.back(); }
@@ -468,10 +469,12 @@ private:
     QString m_shapePropertyName;
     bool m_shapeHasResult = false;
     std::optional<QTextImageFormat> m_shapePicture;
+    std::function<bool(qint64, qint64)> m_progress;
 };
 
 bool Parser::run(QString* error)
 {
+    const qint64 total = m_tok.remaining();
     RtfToken first = m_tok.next();
     RtfToken second = first.kind == RtfToken::GroupOpen ? m_tok.next() : RtfToken();
     if (first.kind != RtfToken::GroupOpen || second.kind != RtfToken::ControlWord || second.word != "rtf") {
@@ -481,7 +484,11 @@ bool Parser::run(QString* error)
     m_groups.push_back(Group());
     top().first = false;
     bool closed = false;
-    for (;;) {
+    for (unsigned tokens = 1;; ++tokens) {
+        if (m_progress && tokens % 8192 == 0 && !m_progress(total - m_tok.remaining(), total)) {
+            *error = RtfReader::tr("The reading was stopped.");
+            return false;
+        }
         RtfToken t = m_tok.next();
         if (t.kind == RtfToken::End)
             break;
@@ -1627,6 +1634,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
     // The parser reads the bytes in place: they must outlive it.
     const QByteArray bytes = start > 0 ? rtf.mid(start) : rtf;
     Parser parser(bytes, document, m_textOnly);
+    parser.setProgress(m_progress);
     QString error;
     bool ok = parser.run(&error);
     edit.endEditBlock();

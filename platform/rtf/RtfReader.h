@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
+
 class QTextDocument;
 
 namespace rtf {
@@ -21,12 +23,17 @@ public:
     // Text only: pictures are neither decoded nor kept (for plain-text export, where they leave no text).
     void setTextOnly(bool textOnly) { m_textOnly = textOnly; }
 
+    // Called now and then while reading with the bytes read so far and the total; false stops the reading
+    // (read gives false, the document holds what was read). Lets a reader in another thread be stopped.
+    void setProgress(std::function<bool(qint64 done, qint64 total)> progress) { m_progress = std::move(progress); }
+
     bool hasError() const { return !m_error.isEmpty(); }
     QString errorString() const { return m_error; }
 
 private:
     QString m_error;
     bool m_textOnly = false;
+    std::function<bool(qint64, qint64)> m_progress;
 };
 
 } // namespace rtf

@@ -39,6 +39,7 @@ public:
     // Where the next token starts, in the bytes given.
     const char* position() const { return m_pos; }
     bool atEnd() const { return m_pos >= m_end; }
+    qint64 remaining() const { return m_end - m_pos; }
 
 private:
     const char* m_pos;

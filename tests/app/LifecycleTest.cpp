@@ -145,6 +145,41 @@ TEST(Lifecycle, SessionEndPacksTheNotebookAndTheRecycleBin)
     EXPECT_EQ(folder.read(QStringLiteral("Notes/Tasks.xml")), tasks) << "no change, no write";
 }
 
+// The session ends while the last note, far too large for the editor, is still being read at start: the
+// window answers the signal, everything is saved, and the large note's file is packed as it was.
+TEST(Lifecycle, SessionEndWhileALargeNoteOpensSavesEverything)
+{
+    ProgramFolder folder;
+    folder.setEnv(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    QByteArray large = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    while (large.size() < 30 * 1000 * 1000)
+        large += "Line " + QByteArray::number(large.size()) + " of a very large note, read for a while.\\par\n";
+    large += "}";
+    const QByteArray small = rtfText("text of " + kNoteY.toUtf8());
+    ASSERT_TRUE(packFilesWithGcab(folder.file(QStringLiteral("Notes/Default.vrk")),
+                                  {{QStringLiteral("Default.ntb"), indexText(QStringLiteral("Default"), {kNoteX, kNoteY})},
+                                   {kNoteX + QStringLiteral(".note"), large},
+                                   {kNoteY + QStringLiteral(".note"), small}}));
+    folder.write(QStringLiteral("Vardelle.ini"), "[Notebook]\r\nDefault=Default\r\nLastNote=" + kNoteX.toLatin1() + "\r\n");
+    auto p = folder.start(QStringLiteral("Vardelle"));
+    ASSERT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Notes/Default/") + kNoteX + QStringLiteral(".note")); }, 60000));
+    ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    // Reading that note takes many minutes when the window waits for it; the session's end waits for nothing.
+    ASSERT_TRUE(p->waitForFinished(180000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    const core::IniFile ini = settings(folder);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Notebook"), QStringLiteral("LastNote")), kNoteX);
+    EXPECT_TRUE(core::textToDateTime(ini.ReadString(QStringLiteral("Options"), QStringLiteral("CloseTime"))).has_value());
+    EXPECT_FALSE(folder.exists(QStringLiteral("Notes/Default")));
+    const QString archive = folder.file(QStringLiteral("Notes/Default.vrk"));
+    EXPECT_TRUE(extractFromCabinet(archive, kNoteX + QStringLiteral(".note")) == large) << "the large note changed";
+    EXPECT_EQ(extractFromCabinet(archive, kNoteY + QStringLiteral(".note")), small);
+    EXPECT_TRUE(listCabinet(folder.file(QStringLiteral("Notes/Recycle.vrk"))).contains(QStringLiteral("Recycle.ntb")));
+    const QByteArray log = folder.read(QStringLiteral("Vardelle.log"));
+    EXPECT_TRUE(log.endsWith("\t Application finished\r\n")) << log.toStdString();
+}
+
 // The first start finds no notebook at all: an empty "Default" notebook is made, so it has a root.
 TEST(Lifecycle, MissingDefaultNotebookIsMade)
 {

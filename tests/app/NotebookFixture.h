@@ -43,20 +43,28 @@ inline int runTool(const QString& program, const QStringList& args, const QStrin
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// Packs the files (name, bytes) into 'archive' with gcab.
+inline bool packFilesWithGcab(const QString& archive, const QList<QPair<QString, QByteArray>>& files)
+{
+    testing_support::TempDir work;
+    QStringList names;
+    for (const auto& [name, bytes] : files) {
+        work.write(name, bytes);
+        names << name;
+    }
+    QDir().mkpath(QFileInfo(archive).absolutePath());
+    return runTool(QStringLiteral("gcab"), QStringList{QStringLiteral("-c"), QStringLiteral("-z"), archive} + names,
+                   work.path())
+        == 0;
+}
+
 // Packs 'name'.ntb and one .note file per identifier into 'archive' with gcab.
 inline bool packWithGcab(const QString& archive, const QString& name, const QStringList& noteIds)
 {
-    testing_support::TempDir work;
-    QStringList files{name + QStringLiteral(".ntb")};
-    work.write(files.first(), indexText(name, noteIds));
-    for (const QString& id : noteIds) {
-        files << id + QStringLiteral(".note");
-        work.write(files.last(), rtfText("text of " + id.toUtf8()));
-    }
-    QDir().mkpath(QFileInfo(archive).absolutePath());
-    return runTool(QStringLiteral("gcab"), QStringList{QStringLiteral("-c"), QStringLiteral("-z"), archive} + files,
-                   work.path())
-        == 0;
+    QList<QPair<QString, QByteArray>> files{{name + QStringLiteral(".ntb"), indexText(name, noteIds)}};
+    for (const QString& id : noteIds)
+        files.append({id + QStringLiteral(".note"), rtfText("text of " + id.toUtf8())});
+    return packFilesWithGcab(archive, files);
 }
 
 // The names of the files in the archive, as cabextract lists them.
