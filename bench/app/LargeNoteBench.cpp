@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"
 
+#include "bench/support/ProgramMain.h"
 #include "bench/support/Summary.h"
 
 #include <benchmark/benchmark.h>
@@ -140,6 +141,23 @@ void BM_UnrtfText(benchmark::State& state)
     }
 }
 
+void printSummary(bench_support::SummaryReporter& reporter)
+{
+    std::printf("\nTime until the window answers after a note is chosen (aim: within 1 s), beside the file read:\n");
+    for (const char* arg : {"1", "16", "30", "100", "0"}) {
+        const std::string suffix = std::string("/") + arg + "/iterations:1";
+        const auto time = [&](const char* name, const char* kind) {
+            const auto it = reporter.times.find(std::string(name) + suffix + kind);
+            return it == reporter.times.end() ? -1.0 : it->second;
+        };
+        const double answering = time("BM_OpenToAnswering", "/manual_time");
+        std::printf("%-18s answering %8.1f ms %-6s shown %9.1f ms   read bytes %7.1f ms   unrtf %9.1f ms\n",
+                    std::string(arg) == "0" ? "300,000-char word" : (std::string(arg) + " MB").c_str(), answering,
+                    answering < 0 ? "" : answering <= 1000 ? "ok" : "MISSED", time("BM_OpenToShown", "/manual_time"),
+                    time("BM_ReadBytes", "/real_time"), time("BM_UnrtfText", "/real_time"));
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1)->Arg(16)->Arg(30)->Arg(100)->Arg(kWord)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -154,30 +172,10 @@ BENCHMARK(BM_UnrtfText)->Apply(sizes)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    core::startCore();
-    benchmark::Initialize(&argc, argv);
     bench_support::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nTime until the window answers after a note is chosen (aim: within 1 s), beside the file read:\n");
-    for (const char* arg : {"1", "16", "30", "100", "0"}) {
-        const std::string suffix = std::string("/") + arg + "/iterations:1";
-        const auto time = [&](const char* name, const char* kind) {
-            const auto it = reporter.times.find(std::string(name) + suffix + kind);
-            return it == reporter.times.end() ? -1.0 : it->second;
-        };
-        const double answering = time("BM_OpenToAnswering", "/manual_time");
-        std::printf("%-22s answering %9.1f ms %-6s shown %9.1f ms   read bytes %8.1f ms   unrtf %9.1f ms\n",
-                    std::string(arg) == "0" ? "300,000-char word" : (std::string(arg) + " MB").c_str(), answering,
-                    answering < 0 ? "" : answering <= 1000 ? "ok" : "MISSED", time("BM_OpenToShown", "/manual_time"),
-                    time("BM_ReadBytes", "/real_time"), time("BM_UnrtfText", "/real_time"));
-    }
-    benchmark::Shutdown();
-    CloseWithoutSaving = true; // the folder is thrown away: nothing needs writing
-    program().frm.reset();
-    core::finishCore();
-    return 0;
+    return bench_support::runProgramBenchmarks(argc, argv, &reporter, [&reporter] {
+        printSummary(reporter);
+        CloseWithoutSaving = true; // the folder is thrown away: nothing needs writing
+        program().frm.reset();
+    });
 }

@@ -8,6 +8,7 @@
 #include "core/notebook/TNoteBook.h"
 
 #include "bench/support/PerSize.h"
+#include "bench/support/ProgramMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,14 +156,5 @@ BENCHMARK(BM_SelectNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    core::startCore();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    core::finishCore();
-    return 0;
+    return bench_support::runProgramBenchmarks(argc, argv);
 }
