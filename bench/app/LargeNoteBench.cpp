@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -73,6 +74,7 @@ Program& program()
 }
 
 int g_writtenArg = -1;
+std::map<int, double> g_longestStall; // per note: the longest time the window did not answer, in ms
 
 void writeNote(int arg)
 {
@@ -102,9 +104,23 @@ void open(benchmark::State& state, bool untilShown)
         p.frm->NoteBook->GoToNote(p.large);
         while (!answered)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (untilShown)
+        if (untilShown) {
+            // The longest time the window did not answer while the note was read and shown: the
+            // longest gap between the ticks of a timer running meanwhile.
+            qint64 lastTick = clock.elapsed();
+            qint64 longest = lastTick;
+            QTimer ticks;
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                longest = std::max(longest, clock.elapsed() - lastTick);
+                lastTick = clock.elapsed();
+            });
+            ticks.start(5);
             while (p.frm->editorBinding().kind() == EditorBinding::Kind::Opening)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QApplication::processEvents();
+            longest = std::max(longest, clock.elapsed() - lastTick);
+            g_longestStall[arg] = double(longest);
+        }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
@@ -143,18 +159,23 @@ void BM_UnrtfText(benchmark::State& state)
 
 void printSummary(bench_support::SummaryReporter& reporter)
 {
-    std::printf("\nTime until the window answers after a note is chosen (aim: within 1 s), beside the file read:\n");
+    std::printf("\nA note chosen: the time until the window answers and the longest time it does not answer until\n"
+                "the note is shown (aim: within 1 s), the time until it is shown, beside reading the file and unrtf:\n");
     for (const char* arg : {"1", "16", "30", "100", "0"}) {
+        const auto stall = g_longestStall.find(std::atoi(arg));
         const std::string suffix = std::string("/") + arg + "/iterations:1";
         const auto time = [&](const char* name, const char* kind) {
             const auto it = reporter.times.find(std::string(name) + suffix + kind);
             return it == reporter.times.end() ? -1.0 : it->second;
         };
         const double answering = time("BM_OpenToAnswering", "/manual_time");
-        std::printf("%-18s answering %8.1f ms %-6s shown %9.1f ms   read bytes %7.1f ms   unrtf %9.1f ms\n",
+        const double longest = stall == g_longestStall.end() ? -1.0 : stall->second;
+        std::printf("%-18s answering %7.1f ms, longest stall %7.1f ms %-6s shown %9.1f ms   read bytes %7.1f ms   "
+                    "unrtf %9.1f ms\n",
                     std::string(arg) == "0" ? "300,000-char word" : (std::string(arg) + " MB").c_str(), answering,
-                    answering < 0 ? "" : answering <= 1000 ? "ok" : "MISSED", time("BM_OpenToShown", "/manual_time"),
-                    time("BM_ReadBytes", "/real_time"), time("BM_UnrtfText", "/real_time"));
+                    longest, answering < 0 || longest < 0 ? "" : std::max(answering, longest) <= 1000 ? "ok" : "MISSED",
+                    time("BM_OpenToShown", "/manual_time"), time("BM_ReadBytes", "/real_time"),
+                    time("BM_UnrtfText", "/real_time"));
     }
 }
 
