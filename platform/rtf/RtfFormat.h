@@ -44,6 +44,8 @@ enum FormatProperty {
     // Root frame: the headers and footers the editor does not show, as pairs of their RTF destination's name
     // ("header", "footerl", ...) and an RTF document of their content: QList<QByteArray>.
     DocumentParts,
+    // Character: a footnote's mark; the footnote as an RTF document of its content: QByteArray.
+    FootnoteContent,
 };
 
 // How a character format is underlined: "single", "double", "words", "dotted", "dash", "wave", or empty.

@@ -72,7 +72,7 @@ enum class Kw {
     // destinations
     FontTbl, ColorTbl, Pict, Field, FldInst, FldRslt, ListTable, List, ListLevel, LevelText,
     ListOverrideTable, ListOverride, Pn, ShpPict, NonShpPict, Result, BkmkStart, Shp, ShpInst, Sp, Sn, Sv, ShpRslt,
-    HeaderFooter, SkipDest,
+    HeaderFooter, Footnote, SkipDest,
     // header
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff, F, FCharset, Red, Green, Blue, Uc, U, Bin,
     // characters
@@ -107,7 +107,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"header", Kw::HeaderFooter},
         {"footer", Kw::HeaderFooter}, {"headerl", Kw::HeaderFooter}, {"headerr", Kw::HeaderFooter},
         {"headerf", Kw::HeaderFooter}, {"footerl", Kw::HeaderFooter}, {"footerr", Kw::HeaderFooter},
-        {"footerf", Kw::HeaderFooter}, {"footnote", Kw::SkipDest}, {"annotation", Kw::SkipDest},
+        {"footerf", Kw::HeaderFooter}, {"footnote", Kw::Footnote}, {"annotation", Kw::SkipDest},
         {"pntext", Kw::SkipDest}, {"listtext", Kw::SkipDest}, {"listname", Kw::SkipDest},
         {"levelnumbers", Kw::SkipDest}, {"pntxta", Kw::SkipDest}, {"pntxtb", Kw::SkipDest},
         {"objdata", Kw::SkipDest}, {"xe", Kw::SkipDest}, {"tc", Kw::SkipDest}, {"txe", Kw::SkipDest},
@@ -385,6 +385,8 @@ private:
     Group& top() { return m_groups.back(); }
     void openGroup();
     void closeGroup();
+    QByteArray standAlone(const QByteArray& name, const QByteArray& raw) const;
+    void insertFootnote(const QByteArray& raw);
     void controlWord(const RtfToken& t);
     void controlSymbol(char c);
     void text(std::string_view run);
@@ -429,6 +431,7 @@ private:
     QByteArray m_rawFontTable;
     QByteArray m_rawColorTable;
     QByteArray m_rawCodePage;
+    int m_footnotes = 0;
 
     // header
     QString m_ansiCodePage;
@@ -555,16 +558,8 @@ bool Parser::run(QString* error)
         if (!m_parts.empty()) {
             // Each part as an RTF document of its own: the header's tables, then the part's content.
             QList<QByteArray> parts;
-            for (const auto& [name, raw] : m_parts) {
-                // The content: after the name and the space that ends it, before the closing brace.
-                qsizetype from = raw.indexOf(name) + name.size();
-                if (from < raw.size() && raw[from] == ' ')
-                    ++from;
-                const qsizetype to = raw.endsWith('}') ? raw.size() - 1 : raw.size();
-                parts << name
-                      << "{\\rtf1\\ansi" + m_rawCodePage + "\\deff" + QByteArray::number(m_deff) + m_rawFontTable
-                             + m_rawColorTable + raw.mid(from, to - from) + "}";
-            }
+            for (const auto& [name, raw] : m_parts)
+                parts << name << standAlone(name, raw);
             ff.setProperty(DocumentParts, QVariant::fromValue(parts));
         }
         m_doc->rootFrame()->setFrameFormat(ff);
@@ -594,6 +589,28 @@ void Parser::openGroup()
     m_groups.push_back(g);
 }
 
+QByteArray Parser::standAlone(const QByteArray& name, const QByteArray& raw) const
+{
+    // The content: after the name and the space that ends it, before the closing brace.
+    qsizetype from = raw.indexOf(name) + name.size();
+    if (from < raw.size() && raw[from] == ' ')
+        ++from;
+    const qsizetype to = raw.endsWith('}') ? raw.size() - 1 : raw.size();
+    return "{\\rtf1\\ansi" + m_rawCodePage + "\\deff" + QByteArray::number(m_deff) + m_rawFontTable + m_rawColorTable
+         + raw.mid(from, to - from) + "}";
+}
+
+void Parser::insertFootnote(const QByteArray& raw)
+{
+    // The mark: the footnote's number, raised, in the format of the text around it.
+    ensureContext();
+    flushText();
+    QTextCharFormat f = charFormatFor(m_groups[m_groups.size() - 2].chr);
+    f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    f.setProperty(FootnoteContent, standAlone("footnote", raw));
+    m_cursor.insertText(QString::number(++m_footnotes), f);
+}
+
 void Parser::closeGroup()
 {
     flushBytes();
@@ -604,6 +621,8 @@ void Parser::closeGroup()
             m_rawFontTable = raw;
         else if (g.keepAs == "colortbl")
             m_rawColorTable = raw;
+        else if (g.keepAs == "footnote")
+            insertFootnote(raw);
         else if (raw.size() < (1 << 20))
             m_parts.push_back({g.keepAs, raw});
     }
@@ -654,6 +673,12 @@ bool Parser::destination(Kw kw, const RtfToken& t)
         g.dest = Dest::Skip;
         if (m_groups.size() == 2 && m_parts.size() < 16)
             g.keepAs = QByteArray(t.word.data(), static_cast<qsizetype>(t.word.size()));
+        return true;
+    case Kw::Footnote:
+        // Not shown; kept on its mark in the text, to be written back.
+        if (g.dest == Dest::Text && m_groups.size() > 1 && m_footnotes < 1000)
+            g.keepAs = "footnote";
+        g.dest = Dest::Skip;
         return true;
     case Kw::ColorTbl:
         g.keepAs = "colortbl";

@@ -544,6 +544,19 @@ void Writer::writeRuns(const QTextBlock& block)
             appendEscaped(m_out, name);
             m_out += '}';
         }
+        if (f.hasProperty(FootnoteContent)) {
+            // The mark numbered by the reader, then the footnote written with this document's fonts and colours.
+            QTextDocument note;
+            RtfReader().read(f.property(FootnoteContent).toByteArray(), &note);
+            const QByteArray saved = m_out;
+            m_out.clear();
+            writeFrame(note.rootFrame());
+            const QByteArray body = m_out;
+            m_out = saved;
+            for (int i = 0; i < frag.length(); ++i)
+                m_out += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn}" + body + "}";
+            continue;
+        }
         if (f.isImageFormat()) {
             // Each object replacement character of the fragment is one picture.
             for (int i = 0; i < frag.length(); ++i)

@@ -381,3 +381,25 @@ TEST(RtfRoundTrip, HeadersAndFootersAreWrittenBackWithTheirText)
     EXPECT_EQ(back.toPlainText(), QString("body"));
     EXPECT_EQ(rtf::writeRtf(&back), written);
 }
+
+TEST(RtfRoundTrip, FootnotesKeepTheirTextOnTheirMark)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::readRtf("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Times New Roman;}}"
+                             "\\pard\\f0 Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} \\f1\\b \\'cf\\'f0 note\\par}"
+                             " after\\par}",
+                             &doc));
+    // The mark shows as the footnote's number, raised.
+    EXPECT_EQ(doc.toPlainText(), QString("Text1 after"));
+    QTextCursor c(&doc);
+    c.setPosition(5);
+    EXPECT_EQ(c.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    const QByteArray written = rtf::writeRtf(&doc);
+    const qsizetype at = written.indexOf("{\\footnote");
+    ASSERT_GE(at, 0) << written.toStdString();
+    EXPECT_TRUE(written.mid(at).contains("\\b \\u1055")) << written.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readRtf(written, &back));
+    EXPECT_EQ(back.toPlainText(), QString("Text1 after"));
+    EXPECT_EQ(rtf::writeRtf(&back), written);
+}
