@@ -553,8 +553,11 @@ void Writer::writeRuns(const QTextBlock& block)
             writeFrame(note.rootFrame());
             const QByteArray body = m_out;
             m_out = saved;
-            for (int i = 0; i < frag.length(); ++i)
-                m_out += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn}" + body + "}";
+            for (int i = 0; i < frag.length(); ++i) {
+                m_out += '{';
+                writeCharFormat(f);
+                m_out += "\\chftn{\\footnote\\pard\\plain{\\super\\chftn}" + body + "}}";
+            }
             continue;
         }
         if (f.isImageFormat()) {
