@@ -1,6 +1,7 @@
 // The start of the program: the long-lived objects created in their fixed order.
 #include "app/Main.h"
 
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -76,4 +77,7 @@ void TfrmMain::createFolders()
     setWindowTitle(QStringLiteral("Vardelle"));
     QDir().mkpath(UserFolder);
     QDir().mkpath(core::tempFolder());
+    // What writes cut short by a crash left in the folders of the data files.
+    for (const QString& folder : {core::programFolder(), UserFolder, filtersFolder()})
+        core::removeStaleTemporaries(folder);
 }

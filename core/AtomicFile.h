@@ -6,9 +6,28 @@
 
 namespace core {
 
-// Writes the bytes to a new file beside 'path' and renames it over 'path'.
-// On failure the old file is untouched, 'error' says why and the result is false.
+// Writes the bytes to a new file beside 'path', flushes it to the disk and renames it over
+// 'path' (over the file a link at 'path' points to). Every step is checked: on failure (a full
+// disk, a file-size limit, a read-only folder...) the old file is untouched, the new one is
+// removed, 'error' names the file and says why, and the result is false.
 [[nodiscard]] bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// The same without waiting for the disk (no fsync): a full disk or a crash of the program
+// still leaves the old file or the new one, a power cut may not. For files written often
+// whose loss costs little, such as the log.
+[[nodiscard]] bool writeFileAtomicUnsynced(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// The temporary file a write of 'path' goes through: "<path>.<32 hex digits>.tmp".
+QString atomicTempName(const QString& path);
+
+// True when the file name (without folder) is one our writes go through while they run:
+// "<name>.<32 hex digits>.tmp", and "<data file>.XXXXXX" of earlier versions.
+bool isWriteTemporary(const QString& fileName);
+
+// Removes what interrupted writes left in 'folder' (not in its subfolders): only files
+// isWriteTemporary accepts, and only when no running write holds them and they were not
+// changed for two minutes. Each removal goes to the log. Returns how many were removed.
+int removeStaleTemporaries(const QString& folder);
 
 // Keeps a copy of a file that failed to load: 'path' + ".bad"; an earlier copy
 // is kept under a numbered name ('path' + ".bad.1", ".bad.2"...). Returns the copy's path,

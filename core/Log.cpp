@@ -1,6 +1,7 @@
 // The application log.
 #include "core/Log.h"
 
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "core/Helpers.h"
@@ -28,10 +29,8 @@ void TLog::Save()
         return;
     if (!QFileInfo(FileName).absoluteDir().exists())
         return;
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write(Text().toUtf8());
+    // Replaced whole: a full disk keeps the log as it was rather than cutting it off.
+    (void)core::writeFileAtomicUnsynced(FileName, Text().toUtf8());
 }
 
 namespace core {

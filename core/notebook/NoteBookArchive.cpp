@@ -1,17 +1,17 @@
 // Packing a notebook folder into its cabinet archive and unpacking it again.
 #include "core/notebook/TNoteBook.h"
 
+#include "core/AtomicFile.h"
+#include "core/BusyCursor.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/CabArchive.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -22,25 +22,6 @@
 namespace {
 
 const QString kPackError = QStringLiteral("Error on saving nootebook. Data was saved but not packed.");
-
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_set = true;
-        }
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set = false;
-};
 
 QByteArray native(const QString& path)
 {
@@ -135,8 +116,7 @@ void writeEntry(const QString& target, const core::cab::Entry& entry, bool alway
     QByteArray written = path;
     int fd = alwaysRename ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (alwaysRename || (fd < 0 && errno == EEXIST)) {
-        written = path + ".part";
-        ::unlink(written.constData());
+        written = QFile::encodeName(core::atomicTempName(target));
         fd = ::open(written.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     }
     if (fd < 0)
@@ -213,10 +193,11 @@ void TNoteBook::Compress()
         return;
     }
     const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
-    BusyCursor busy;
+    core::BusyCursor busy;
     removeLeftovers(parent, n);
 
-    // Every regular file of the folder and its subfolders; links are left out.
+    // Every regular file of the folder and its subfolders; links, and the temporaries of writes
+    // that were cut short, are left out.
     std::vector<core::cab::Entry> entries;
     QString error;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -225,7 +206,7 @@ void TNoteBook::Compress()
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo fi = it.fileInfo();
-        if (fi.isSymLink() || !fi.isFile())
+        if (fi.isSymLink() || !fi.isFile() || core::isWriteTemporary(fi.fileName()))
             continue;
         names.append(path.mid(folder.size() + 1));
     }
@@ -265,7 +246,9 @@ void TNoteBook::Compress()
     if (!ok) {
         QFile::remove(temp);
         core::writeLog(error);
-        showMessage(kPackError);
+        // The archive is named, so that the user knows which file was not written.
+        showMessage(kPackError + QLatin1Char('\n') + QDir::toNativeSeparators(archive) + QStringLiteral(": ")
+                    + error.section(QStringLiteral(": "), -1));
         return;
     }
     syncPath(parent, true);

@@ -171,6 +171,8 @@ bool TNoteBook::Load(bool unpack)
             return failed(core::exceptionText(e), true);
         }
     }
+    if (!m_fileName.trimmed().isEmpty())
+        core::removeStaleTemporaries(folderOf(m_fileName));
     if (!QFileInfo(m_fileName).isFile()) {
         // With an archive that did not give the index, keep the archive from being packed over.
         const QString archive = ArchivePath();

@@ -121,27 +121,30 @@ bool TReminderCollection::Load(QString* error)
     return true;
 }
 
-void TReminderCollection::Save()
+bool TReminderCollection::Save(QString* error)
 {
     if (m_fileName.isEmpty() || CloseWithoutSaving)
-        return;
+        return true;
     if (!QFileInfo(m_fileName).absoluteDir().exists())
-        return;
+        return true;
+    auto fail = [&](const QString& why) {
+        core::writeLog(why);
+        if (error)
+            *error = why;
+        return false;
+    };
     if (m_loadFailed && QFileInfo::exists(m_fileName)) {
         const QString aside = core::copyAside(m_fileName);
-        if (aside.isEmpty()) {
-            core::writeLog(QStringLiteral("Can't save reminders to the ") + m_fileName +
-                           QStringLiteral(" file: it failed to load and could not be copied aside."));
-            return;
-        }
+        if (aside.isEmpty())
+            return fail(QStringLiteral("Can't save reminders to the ") + m_fileName +
+                        QStringLiteral(" file: it failed to load and could not be copied aside."));
         core::writeLog(QStringLiteral("The reminders file that failed to load is kept as ") + aside);
     }
     m_loadFailed = false;
     QString why;
-    if (!core::writeFileAtomic(m_fileName, remindersFileText(*this), &why)) {
-        if (Log)
-            Log->Add(QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file."));
-    }
+    if (!core::writeFileAtomic(m_fileName, remindersFileText(*this), &why))
+        return fail(QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file. ") + why);
+    return true;
 }
 
 TReminder* TReminderCollection::GetById(const QString& id) const

@@ -37,8 +37,9 @@ public:
     // the result is false and 'error' says where and why.
     bool Load(QString* error = nullptr);
     // Writes every reminder to FileName (nothing when the name is empty or its folder is
-    // missing); a failure adds one line to the log.
-    void Save();
+    // missing). A failure is logged and the result is false, 'error' naming the file; the
+    // reminders stay as they are, to be written by the next save.
+    bool Save(QString* error = nullptr);
     // The first reminder with exactly this ID, or null.
     TReminder* GetById(const QString& id) const;
 

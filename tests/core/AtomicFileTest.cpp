@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 using testing_support::TempDir;
@@ -60,4 +64,53 @@ TEST(AtomicFile, CopyAsideKeepsEarlierCopies)
     EXPECT_EQ(dir.read("Tasks.xml.bad.1"), "first bad");
     EXPECT_EQ(dir.read("Tasks.xml"), "second bad");
     EXPECT_TRUE(core::copyAside(dir.file("missing.xml")).isEmpty());
+}
+
+namespace {
+
+void age(const QString& path, int seconds)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+TEST(AtomicFile, OnlyStaleTemporariesOfOurNamingAreRemoved)
+{
+    TempDir dir;
+    const QString hex = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QStringList removed = {"Tasks.xml." + hex + ".tmp", "Default.vrk." + hex + ".tmp", "Tasks.xml.Ab12Cd",
+                                 "Default.ntb.x9Y8z7", "Vardelle.ini.QwErTy"};
+    const QStringList kept = {"Reminders.xml." + hex + ".tmp", // fresh: a write may be running
+                              "Tasks.xml.bad", "Tasks.xml.bad.1", "holiday.jpg.Ab12Cd", "notes.tmp",
+                              "Tasks.xml." + hex.toLower() + ".tmp", "Default.vrk"};
+    for (const QString& name : removed + kept)
+        dir.write(name, "x");
+    for (const QString& name : removed + kept.mid(1))
+        age(dir.file(name), 600);
+    // A write that still runs holds its file, however old it looks.
+    const QString held = "Default.ntb." + hex.left(31) + "F.tmp";
+    dir.write(held, "x");
+    age(dir.file(held), 600);
+    QFile holder(dir.file(held));
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(core::removeStaleTemporaries(dir.path()), removed.size());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QStringList expected = kept;
+    expected << held;
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+TEST(AtomicFile, TheTemporaryNameIsOneTheCleaningKnows)
+{
+    const QString name = core::atomicTempName(QStringLiteral("/x/Tasks.xml"));
+    EXPECT_TRUE(name.startsWith(QStringLiteral("/x/Tasks.xml.")));
+    EXPECT_TRUE(core::isWriteTemporary(QFileInfo(name).fileName()));
+    EXPECT_NE(name, core::atomicTempName(QStringLiteral("/x/Tasks.xml")));
 }

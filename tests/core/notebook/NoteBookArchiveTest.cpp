@@ -4,6 +4,7 @@
 #include "core/notebook/CabArchive.h"
 #include "TestConfig.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -259,7 +260,10 @@ TEST_F(NoteBookArchive, AFailedPackKeepsTheOldArchiveAndTheFolder)
     core::cab::setWriteHook([](const QString&) { return false; });
     nb->Close();
     core::cab::setWriteHook({});
-    EXPECT_EQ(messages, QStringList({QStringLiteral("Error on saving nootebook. Data was saved but not packed.")}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Error on saving nootebook. Data was saved but not packed.\n")));
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Work.vrk: the archive could not be written")))
+        << messages.first().toStdString();
     EXPECT_EQ(readFile(archive()), oldCab);
     EXPECT_TRUE(readFile(folder() + QStringLiteral("/Work.ntb")).contains(c->ID.toUtf8()));
     EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")}));
@@ -321,4 +325,39 @@ TEST_F(NoteBookArchive, PackingSkipsLinksAndKeepsHiddenFiles)
     expected.sort();
     EXPECT_EQ(cabextractNames(archive()), expected);
     EXPECT_EQ(readFile(m_dir.file(QStringLiteral("secret.txt"))), QByteArray("outside"));
+}
+
+// What writes cut short by a crash leave in the folder is never stored in the archive, and the
+// next load removes it once it is stale.
+TEST_F(NoteBookArchive, TemporariesOfInterruptedWritesAreNeverPacked)
+{
+    makeWork();
+    const QString ours = folder() + QLatin1Char('/') + a->ID + QStringLiteral(".note.0123456789ABCDEF0123456789ABCDEF.tmp");
+    const QString earlier = folder() + QStringLiteral("/Work.ntb.aB3xYz");
+    writeFile(ours, "half a note");
+    writeFile(earlier, "half an index");
+    writeFile(folder() + QStringLiteral("/kept.tmp"), "not ours");
+    nb->Close();
+
+    QStringList expected = {QStringLiteral("Work.ntb"), a->ID + QStringLiteral(".note"), b->ID + QStringLiteral(".note"),
+                            QStringLiteral("kept.tmp")};
+    expected.sort();
+    EXPECT_EQ(cabextractNames(archive()), expected);
+}
+
+TEST_F(NoteBookArchive, LoadingRemovesStaleTemporariesOnly)
+{
+    makeWork();
+    const QString stale = folder() + QLatin1Char('/') + a->ID + QStringLiteral(".note.0123456789ABCDEF0123456789ABCDEF.tmp");
+    const QString fresh = folder() + QStringLiteral("/Work.ntb.FEDCBA9876543210FEDCBA9876543210.tmp");
+    writeFile(stale, "left by a crash");
+    writeFile(fresh, "a write running now");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    QFile f(stale);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    f.close();
+    ASSERT_TRUE(nb->Load(false));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
 }
