@@ -2,6 +2,7 @@
 #include "core/projects/TSFProjectManager.h"
 
 #include "core/AtomicFile.h"
+#include "core/BusyCursor.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -18,9 +19,16 @@
 #include <QThread>
 #include <QXmlStreamWriter>
 
+#include <memory>
+
 using namespace core::projects;
 
 namespace {
+
+// A lock file older than this is taken for one left behind; the wait for the lock ends a
+// little after it.
+constexpr int kLockStaleMs = 30000;
+constexpr int kLockWaitMs = 40000;
 
 QByteArray digestOf(const QByteArray& data)
 {
@@ -225,19 +233,26 @@ bool TSFProjectManager::Save(QString* error)
     if (!hasUnsavedChanges())
         return true;
 
-    // Both programs write this file; one at a time reads, merges and writes it.
+    // Both programs write this file; one at a time reads, merges and writes it, and never
+    // without the lock. A lock whose holder died is taken over at once, one held longer than
+    // the stale time is taken over then; so the wait ends unless the lock cannot be made at all.
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
+    lock.setStaleLockTime(kLockStaleMs);
     // Saves take milliseconds, so the lock is asked for often rather than with Qt's long pauses.
     QElapsedTimer waited;
     waited.start();
     bool locked = lock.tryLock(0);
-    while (!locked && lock.error() == QLockFile::LockFailedError && waited.elapsed() < 3000) {
+    std::unique_ptr<core::BusyCursor> busy;
+    while (!locked && lock.error() == QLockFile::LockFailedError && waited.elapsed() < kLockWaitMs) {
+        if (!busy && waited.elapsed() > 500)
+            busy = std::make_unique<core::BusyCursor>();
         QThread::msleep(5);
         locked = lock.tryLock(0);
     }
     if (!locked)
-        core::writeLog(QStringLiteral("%1 is locked by another program; saving anyway").arg(m_fileName));
+        // The changes stay in memory: the next save writes them.
+        return fail(QStringLiteral("The projects were not saved: %1 is in use by another program")
+                        .arg(QDir::toNativeSeparators(m_fileName)));
     return writeModel(error);
 }
 

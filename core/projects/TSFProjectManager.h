@@ -42,8 +42,9 @@ public:
     // Writes the model when it holds changes not yet written. When another program
     // changed the file since it was last read or written here, the file is read again
     // and this program's changes are applied to it by identifier before writing.
-    // The write replaces the file whole or not at all. False with the reason when
-    // nothing could be written.
+    // The write replaces the file whole or not at all, and only under the file's lock (waited
+    // for while another program holds it). False with the reason when nothing could be
+    // written; the changes are then kept for the next save.
     bool Save(QString* error = nullptr);
     // True when the model differs from what was last read from or written to the file.
     bool hasUnsavedChanges() const;

@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -84,6 +85,38 @@ int main(int argc, char** argv)
             }
             project->Tasks().DeleteChildTasks(arg1);
             saved(pm, arg1);
+        } else if (command == QLatin1String("cycles")) {
+            // cycles <project> <tag> <n>: n times add two tasks, rename the first, delete the
+            // second, each change saved at once; "ok" when every save succeeded.
+            const QString tag = text.section(QLatin1Char(' '), 2, 2);
+            const int n = text.section(QLatin1Char(' '), 3, 3).toInt();
+            QString failure;
+            for (int i = 0; i < n && failure.isEmpty(); ++i) {
+                const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
+                QString error;
+                auto step = [&](const std::function<void()>& change) {
+                    if (pm.Projects().GetProjectIndex(arg1) < 0) {
+                        failure = QStringLiteral("no project ") + arg1;
+                        return;
+                    }
+                    change();
+                    if (!pm.Save(&error))
+                        failure = error;
+                };
+                QString kept, dropped;
+                step([&] { kept = pm.Projects().at(pm.Projects().GetProjectIndex(arg1))->AddTask(name + "-A", {}); });
+                step([&] { dropped = pm.Projects().at(pm.Projects().GetProjectIndex(arg1))->AddTask(name + "-B", {}); });
+                step([&] {
+                    if (TSFTask* t = findTask(pm, kept))
+                        t->setTaskName(name + "-A renamed");
+                });
+                step([&] {
+                    TSFProject* project = nullptr;
+                    if (findTask(pm, dropped, &project))
+                        project->Tasks().DeleteChildTasks(dropped);
+                });
+            }
+            answer(failure.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error ") + failure);
         } else if (command == QLatin1String("save")) {
             saved(pm, QString());
         } else if (command == QLatin1String("quit")) {

@@ -1,10 +1,12 @@
 // Two programs sharing one projects file: each one's changes survive the other's writes.
 #include "ProjectsFixture.h"
 
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <memory>
@@ -42,10 +44,10 @@ public:
         m_process.write((command + "\n").toUtf8());
         m_process.waitForBytesWritten(5000);
     }
-    QString answer()
+    QString answer(int timeoutMs = 10000)
     {
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
+            if (!m_process.waitForReadyRead(timeoutMs))
                 return QStringLiteral("no answer");
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
@@ -129,4 +131,44 @@ TEST(TwoWritersAtOnce, SavesThatRunAtTheSameTimeLoseNothing)
         EXPECT_TRUE(names.contains(QStringLiteral("second %1").arg(i))) << i;
     }
     EXPECT_FALSE(dir.exists("Tasks.xml.lock"));
+}
+
+TEST(ManyWriters, EightProgramsSavingThreeHundredTimesEachLoseNothing)
+{
+    // On a tmpfs where one can be mounted: the test is about the lock, and there the 2,400
+    // saves do not wait for a disk.
+    TempDir dir;
+    testing_support::SmallFileSystem memory(64 << 20);
+    const QString folder = memory.mounted() ? memory.path() : dir.path();
+    const QString file = folder + "/Tasks.xml";
+    testing_support::writeFile(file, testing_support::readFile(VARDELLE_TEST_DATA_DIR "/projects/three-tasks.xml"));
+    const int writers = 8;
+    const int cycles = 75; // four saves each: 300 saves per writer
+    std::vector<std::unique_ptr<Writer>> running;
+    for (int w = 0; w < writers; ++w)
+        running.push_back(std::make_unique<Writer>(file));
+    for (int w = 0; w < writers; ++w)
+        running[w]->post(QStringLiteral("cycles P w%1 %2").arg(w).arg(cycles));
+    for (int w = 0; w < writers; ++w)
+        EXPECT_EQ(running[w]->answer(600000), "ok") << "writer " << w;
+    running.clear();
+
+    TSFProjectManager pm;
+    pm.setFileName(file);
+    ASSERT_TRUE(pm.Load());
+    QStringList names;
+    for (int i = 0; i < pm.Projects().at(0)->Tasks().Count(); ++i)
+        names << pm.Projects().at(0)->Tasks().at(i)->TaskName();
+    int lost = 0;
+    for (int w = 0; w < writers; ++w) {
+        for (int i = 0; i < cycles; ++i) {
+            const QString name = QStringLiteral("w%1-%2").arg(w).arg(i);
+            lost += names.count(name + "-A renamed") != 1;
+            lost += names.contains(name + "-A") ? 1 : 0; // the rename came undone
+            lost += names.contains(name + "-B") ? 1 : 0; // a deleted task came back
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(names.size(), 4 + writers * cycles) << names.join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file + ".lock"));
 }
