@@ -4,15 +4,21 @@
 #include "app/Options.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "platform/os/CoreDumps.h"
 #include "platform/os/SingleInstance.h"
 
 int main(int argc, char* argv[])
 {
+    // Before anything holds a note or a password in memory.
+    QString coreDumps;
+    os::disableCoreDumps(&coreDumps);
     VardelleApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vardelle"));
     QApplication::setQuitOnLastWindowClosed(false);
     core::setProgramFolder(QApplication::applicationDirPath());
     core::startCore();
+    if (!coreDumps.isEmpty())
+        core::writeLog(coreDumps);
 
     int rc = 0;
     os::SingleInstance instance(QStringLiteral("OmbrinMutex"));

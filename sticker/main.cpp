@@ -2,12 +2,15 @@
 #include "core/CodePage.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "platform/os/CoreDumps.h"
 #include "sticker/PelloryWindow.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // Before anything holds a reminder's or a task's text in memory.
+    os::disableCoreDumps();
     // Staying on top, the place and leaving the task bar need X11 (XWayland under Wayland).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -1,5 +1,6 @@
 // Dorvane's entry point: the task list window, several copies may run side by side.
 #include "taskcompanion/TfrmMain.h"
+#include "platform/os/CoreDumps.h"
 
 #include <QApplication>
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything holds a reminder's or a task's text in memory.
+    os::disableCoreDumps();
     // The window's place and staying on top need X11 (or XWayland).
     if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);

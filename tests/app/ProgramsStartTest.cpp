@@ -24,3 +24,21 @@ TEST(Programs, CompanionsStartAndStayUp)
         terminateAndWait(*p);
     }
 }
+
+// A crash while a locked note is open must not put its text into a core file.
+TEST(Programs, AllThreeRunWithCoreDumpsOff)
+{
+    ProgramFolder folder;
+    for (const char* name : {"Vardelle", "Dorvane", "Pellory"}) {
+        auto p = folder.start(name);
+        const QString limits = QStringLiteral("/proc/%1/limits").arg(p->processId());
+        QByteArray line;
+        EXPECT_TRUE(waitUntil([&] {
+            for (const QByteArray& l : readFile(limits).split('\n'))
+                if (l.startsWith("Max core file size"))
+                    line = l.simplified();
+            return line == "Max core file size 0 0 bytes";
+        })) << name << ": " << line.constData();
+        terminateAndWait(*p);
+    }
+}
