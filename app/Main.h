@@ -9,6 +9,7 @@
 #include "scripting/ScriptEditor.h"
 #include "scripting/ScriptHost.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -107,6 +108,10 @@ public:
     void addTrayCommand(QAction* action, std::function<void()> handler);
     // Runs 'step' guarded; a failure writes "<name>: <message>" to the log. False when it failed.
     static bool runStep(const QString& name, const std::function<void()>& step);
+
+    // Tells the user that a file could not be saved (the text names it) and logs it: a box while
+    // the program runs, one box for all of them at Exit, the log alone at the session's end.
+    void reportNotSaved(const QString& text);
 
     bool isExiting() const { return m_exiting; }
     bool isLoadingNotebook() const { return m_loadingNotebook; }
@@ -447,6 +452,8 @@ private:
     // Runs 'change' (which rebuilds or empties the tree) with the editor released and the tree's
     // selection events held back.
     void rebuildingTree(const std::function<void()>& change);
+    // Tells the user that the notebook could not be opened, why, and that its files are kept.
+    void showNotebookNotOpened(const QString& name);
     // Writes the editor's content to the bound note when it may and has changed; true when written.
     bool writeBoundNote();
     void fillNotebookList(QMenu* menu);
@@ -493,6 +500,11 @@ private:
                         NoteLoadResult&& result);
     void noteLoaded();
     void noteViewCleared();
+    // Note files whose write failed, with the content kept for the next save (by file path).
+    QHash<QString, QByteArray> m_unsavedNotes;
+    QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
+    // Writes the kept content of notes whose write failed; drops what belongs to no note any more.
+    void writeUnsavedNotes();
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
     QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
     QString m_tagsNoteId;                // the note the tags grid shows

@@ -277,23 +277,50 @@ bool TfrmMain::writeBoundNote()
         return false;
     QByteArray rtf = Editor->rtf();
     bool written = false;
+    const QString caption = NoteBook->GetNoteName(m_binding.noteId());
     if (m_binding.kind() == EditorBinding::Kind::Plain) {
         QString error;
         written = core::writeFileAtomic(m_binding.filePath(), rtf, &error);
-        if (!written)
-            core::writeLog(error);
+        if (written) {
+            m_unsavedNotes.remove(m_binding.filePath());
+        } else {
+            // Kept for the next save; the note shows it when opened again.
+            m_unsavedNotes.insert(m_binding.filePath(), rtf);
+            reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, error));
+        }
     } else {
         try {
             NoteBook->SaveEncrypted(m_binding.filePath(), m_binding.password(), rtf);
             written = true;
         } catch (const std::exception& e) {
-            core::writeLog(core::exceptionText(e));
+            reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, core::exceptionText(e)));
         }
         core::crypto::secureZero(rtf);
     }
     if (written)
         Editor->document()->setModified(false);
     return written;
+}
+
+void TfrmMain::writeUnsavedNotes()
+{
+    for (auto it = m_unsavedNotes.begin(); it != m_unsavedNotes.end();) {
+        const QString path = it.key();
+        const QString id = QFileInfo(path).completeBaseName();
+        // A note deleted meanwhile, or one of a notebook no longer open, never gets its file back.
+        if (!NoteBook || NoteBook->Find(id) < 0 || NoteBook->GetFilePath(id) != path || CloseWithoutSaving) {
+            it = m_unsavedNotes.erase(it);
+            continue;
+        }
+        QString error;
+        if (core::writeFileAtomic(path, it.value(), &error)) {
+            it = m_unsavedNotes.erase(it);
+        } else {
+            reportNotSaved(
+                QStringLiteral("The note \"%1\" could not be saved. %2").arg(NoteBook->GetNoteName(id), error));
+            ++it;
+        }
+    }
 }
 
 void TfrmMain::releaseEditor()
@@ -390,10 +417,19 @@ void TfrmMain::TreeClick()
         return;
     }
 
-    if (QFileInfo(path).isFile())
+    if (m_unsavedNotes.contains(path)) {
+        // Its last write failed: the content kept in memory is the note, still to be written.
+        Editor->setReadOnly(false);
+        QString error;
+        Editor->loadRtf(m_unsavedNotes.value(path), &error);
+        Editor->document()->setModified(true);
+        PushRecentNote(id);
+        bindEditor(EditorBinding::Kind::Plain, id, path);
+    } else if (QFileInfo(path).isFile()) {
         openNoteFile(EditorBinding::Kind::Plain, id, path);
-    else
+    } else {
         bindEditor(EditorBinding::Kind::Plain, id, path); // a note without a file yet: it starts empty
+    }
     FillLinkView();
     ShowNoteTags(id);
 }

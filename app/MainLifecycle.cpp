@@ -62,6 +62,13 @@ void TfrmMain::finalClose()
     releaseHotKeys();
     if (m_exiting && !CloseWithoutSaving)
         saveProjectsAndRecycle();
+    if (!m_notSavedAtExit.isEmpty() && !m_ending && !CloseWithoutSaving) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Vardelle"),
+                        m_notSavedAtExit.join(QStringLiteral("\n\n")), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("NotSavedAtExit"));
+        box.exec();
+        m_notSavedAtExit.clear();
+    }
     if (m_driveWatch)
         m_driveWatch->blockSignals(true);
     CoolTrayIcon1->hide();
@@ -72,6 +79,19 @@ void TfrmMain::finalClose()
             dialog->reject();
     // Ends every event loop, also one that runs before the main loop has started.
     QCoreApplication::exit(0);
+}
+
+void TfrmMain::reportNotSaved(const QString& text)
+{
+    core::writeLog(text);
+    // At the session's end nobody is there to answer a box.
+    if (m_ending || CloseWithoutSaving)
+        return;
+    if (m_exiting) {
+        m_notSavedAtExit << text;
+        return;
+    }
+    QMessageBox::warning(this, QStringLiteral("Vardelle"), text);
 }
 
 void TfrmMain::saveProjectsAndRecycle()

@@ -63,8 +63,13 @@ void TfrmMain::createManagers()
     CryptManager->SetMode(cmCTS);
     CryptManager->SetHashManager(HashManager.get());
     TNoteBook::setMessageHandler([](const QString& text) {
-        // While the program ends nobody is there to answer a box.
-        if (!frmMain || frmMain->isEnding() || frmMain->isExiting() || CloseWithoutSaving) {
+        // While the program ends nobody is there to answer a box; what Exit could not save is
+        // shown once at its end.
+        if (frmMain && frmMain->isExiting() && !frmMain->isEnding()) {
+            frmMain->reportNotSaved(text);
+            return;
+        }
+        if (!frmMain || frmMain->isEnding() || CloseWithoutSaving) {
             core::writeLog(text);
             return;
         }
@@ -181,6 +186,7 @@ void TfrmMain::openDefaultNotebook(const QString& name, const QString& lastNote)
 void TfrmMain::saveNoteBook(bool pack)
 {
     // A notebook whose file is named but not yet read (the start was cut short) is never written.
+    writeUnsavedNotes();
     if (NoteBook && m_noteBookReady)
         NoteBook->Save(pack);
 }
@@ -191,7 +197,7 @@ void TfrmMain::saveProjects()
         return;
     QString error;
     if (!PM->Save(&error))
-        core::writeLog(error);
+        reportNotSaved(error);
 }
 
 void TfrmMain::saveRecycle()

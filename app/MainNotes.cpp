@@ -172,12 +172,18 @@ void TfrmMain::MenuClick(const QString& Name)
     });
     setTrayHint(noteBookName());
     if (NoteBook->IsLoadBlocked()) {
-        QMessageBox::warning(this, QStringLiteral("Vardelle"),
-                             QStringLiteral("The notebook \"") + Name + QStringLiteral("\" can't be opened: ")
-                                 + NoteBook->LastError());
+        showNotebookNotOpened(Name);
         return;
     }
     openNote(kRoot);
+}
+
+void TfrmMain::showNotebookNotOpened(const QString& name)
+{
+    QMessageBox::warning(this, QStringLiteral("Vardelle"),
+                         QStringLiteral("The notebook \"") + name + QStringLiteral("\" can't be opened: ")
+                             + NoteBook->LastError()
+                             + QStringLiteral("\nIts files are kept as they are: nothing is written over them."));
 }
 
 void TfrmMain::New2Click()

@@ -261,7 +261,9 @@ void TfrmMain::tbMakeCompleteClick()
     // Looked up after the question: the timer or a script may have changed the reminders meanwhile.
     if (TReminder* r = ReminderCollection->GetById(id)) {
         r->Completed = true;
-        ReminderCollection->Save();
+        QString error;
+        if (!ReminderCollection->Save(&error))
+            reportNotSaved(error);
     }
     refreshReminderList();
 }
@@ -275,7 +277,9 @@ void TfrmMain::tbDeleteReminderClick()
         return;
     if (TReminder* r = ReminderCollection->GetById(id)) {
         ReminderCollection->Delete(r->index());
-        ReminderCollection->Save();
+        QString error;
+        if (!ReminderCollection->Save(&error))
+            reportNotSaved(error);
     }
     refreshReminderList();
 }

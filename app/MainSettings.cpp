@@ -79,6 +79,9 @@ void TfrmMain::LoadSettings(bool OpenNotebook)
     }
     const QString lastNote = ini.ReadString(kNotebook, QStringLiteral("LastNote"), QStringLiteral("0"));
     runStep(QStringLiteral("Open notebook"), [&] { openDefaultNotebook(name, lastNote); });
+    // A notebook that failed to load shows an empty tree: the user is told why.
+    if (NoteBook && NoteBook->IsLoadBlocked() && !m_ending && !m_finalClose && !CloseWithoutSaving)
+        showNotebookNotOpened(name);
     for (int i = 0; i < kRecentCount; ++i)
         RecentNotes[i] = ini.ReadString(kLastNotes, QString::number(i + 1));
 }
@@ -111,5 +114,5 @@ void TfrmMain::SaveSettings()
     });
     QString error;
     if (!ini.UpdateFile(&error))
-        core::writeLog(error);
+        reportNotSaved(QStringLiteral("The settings could not be saved. ") + error);
 }

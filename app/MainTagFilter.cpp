@@ -214,7 +214,7 @@ void TfrmMain::saveFilterTo(const QString& path)
         return;
     QString error;
     if (!core::writeFileAtomic(path, core::notebook::filterFileBytes(filterRows(Filter)), &error))
-        core::writeLog(error); // the user is not told; the rows stay in the grid
+        reportNotSaved(QStringLiteral("The filter could not be saved. ") + error); // the rows stay in the grid
 }
 
 void TfrmMain::mnuFiltersPopup()

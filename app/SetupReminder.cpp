@@ -22,7 +22,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -435,7 +437,10 @@ int runModal(TfrmSetupReminder& dialog)
 
 void afterOk(TReminderCollection& reminders)
 {
-    reminders.Save();
+    // The reminder stays in the list: the next save writes it.
+    QString error;
+    if (!reminders.Save(&error))
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"), error);
     reminders.CheckReminders();
     reminders.UpdateTree();
 }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "tests/app/WorkspaceFixture.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -583,3 +584,22 @@ TEST_F(NotebookCommands, NewAndPasteMakesANoteWithTheClipboardText)
 }
 
 } // namespace
+
+TEST_F(NotebookCommands, DamagedDefaultNotebookAtStartIsNamedAndKept)
+{
+    const QByteArray junk("<NoteBook><Note ID=\"1\" Caption=");
+    const QString index = userFolder() + QStringLiteral("/Default/Default.ntb");
+    testing_support::writeFile(index, junk);
+    DialogDriver driver;
+    driver.press(QMessageBox::Ok);
+    start();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return driver.done(); }));
+    const QString seen = driver.seen.join('\n');
+    EXPECT_TRUE(seen.contains(QStringLiteral("The notebook \"Default\" can't be opened: "))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("kept"))) << seen.toStdString();
+    EXPECT_EQ(frm->Tree->topLevelItemCount(), 0);
+    exitProgram();
+    EXPECT_EQ(driver.unexpected, 0) << seen.toStdString();
+    EXPECT_EQ(testing_support::readFile(index), junk);
+    EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
+}

@@ -1,0 +1,121 @@
+// The program on a full disk: editing a note, adding a note and Exit fail to write, the user is told
+// which files were not saved, and nothing saved before is lost.
+#include "tests/app/WorkspaceFixture.h"
+#include "tests/support/FullDisk.h"
+
+#include <QDirIterator>
+
+using namespace workspace_fixture;
+
+namespace {
+
+const QString kRoot = QStringLiteral("0");
+
+// Every file below 'folder' with its bytes, the filler and the log left out.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String("filler.bin") && it.fileName() != QLatin1String("Vardelle.log"))
+            files.insert(path.mid(folder.size() + 1), testing_support::readFile(path));
+    }
+    return files;
+}
+
+class FullDiskProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_disk.mounted())
+            GTEST_SKIP() << m_disk.reason().toStdString();
+        core::setProgramFolder(m_disk.path());
+        core::startCore();
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        core::finishCore();
+        CloseWithoutSaving = false;
+    }
+    QString userFolder() const { return m_disk.file(QStringLiteral("Notes")); }
+    void start()
+    {
+        frm = std::make_unique<TfrmMain>();
+        frm->askUncleanExit = [] { return true; };
+        frm->FormCreate({});
+        frm->show();
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    }
+    void click(const QString& noteId)
+    {
+        QTreeWidgetItem* item = frm->NoteBook->GetNode(noteId);
+        ASSERT_NE(item, nullptr);
+        frm->Tree->scrollToItem(item);
+        QTest::mouseClick(frm->Tree->viewport(), Qt::LeftButton, {}, frm->Tree->visualItemRect(item).center());
+        QApplication::processEvents();
+    }
+
+    testing_support::SmallFileSystem m_disk {32 << 20};
+    std::unique_ptr<TfrmMain> frm;
+};
+
+} // namespace
+
+TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
+{
+    const QString a = id('a');
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{a, kRoot, QStringLiteral("Alpha"), "alpha saved", {}, {}},
+                  {id('b'), kRoot, QStringLiteral("Beta"), "beta saved", {}, {}}});
+    start();
+    const QString noteFile = userFolder() + QStringLiteral("/Default/") + a + QStringLiteral(".note");
+    ASSERT_TRUE(QFileInfo::exists(noteFile));
+    const QMap<QString, QByteArray> saved = snapshot(m_disk.path());
+
+    ASSERT_TRUE(m_disk.fill());
+    // Each box is acknowledged; the new note's name is typed when asked.
+    DialogDriver driver;
+    for (int i = 0; i < 12; ++i)
+        driver.then([](QWidget* w) {
+            if (auto* input = qobject_cast<QInputDialog*>(w))
+                input->setTextValue(QStringLiteral("Gamma"));
+            static_cast<QDialog*>(w)->accept();
+        });
+    // Edit a note and leave it: its file cannot be written.
+    click(a);
+    frm->Editor->setFocus();
+    frm->Editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(frm->Editor, QStringLiteral(" and more"));
+    click(id('b'));
+    QTest::qWait(20);
+    // Add a note: the index cannot be written.
+    frm->tbAddNoteClick();
+    QTest::qWait(20);
+    // Exit: nothing can be written, nothing is packed over the folder.
+    frm->mnuExitClick();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    m_disk.release();
+
+    const QString seen = driver.seen.join(QLatin1Char('\n'));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Input New Note Name"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(a + QStringLiteral(".note"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Default.ntb"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("No space left on device"))) << seen.toStdString();
+
+    // Every file saved before the disk filled up is there, byte for byte; no temporary stays.
+    const QMap<QString, QByteArray> after = snapshot(m_disk.path());
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " was lost or changed";
+    EXPECT_EQ(after.keys(), saved.keys());
+
+    // The next start, with room again, shows the notes as they were saved.
+    frm.reset();
+    start();
+    click(a);
+    EXPECT_TRUE(frm->Editor->toPlainText().contains(QStringLiteral("alpha saved")));
+    EXPECT_NE(frm->NoteBook->Find(id('b')), -1);
+}
