@@ -142,8 +142,14 @@ bool TReminderCollection::Save(QString* error)
     }
     m_loadFailed = false;
     QString why;
-    if (!core::writeFileAtomic(m_fileName, remindersFileText(*this), &why))
-        return fail(QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file. ") + why);
+    if (!core::writeFileAtomic(m_fileName, remindersFileText(*this), &why)) {
+        const QString message = QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file.");
+        if (Log)
+            Log->Add(message);
+        if (error)
+            *error = message + QLatin1Char(' ') + why;
+        return false;
+    }
     return true;
 }
 

@@ -24,42 +24,17 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     return files;
 }
 
-class FullDiskProgram : public ::testing::Test {
+class FullDiskProgram : public WorkspaceTest {
 protected:
     void SetUp() override
     {
         if (!m_disk.mounted())
             GTEST_SKIP() << m_disk.reason().toStdString();
-        core::setProgramFolder(m_disk.path());
-        core::startCore();
+        WorkspaceTest::SetUp();
     }
-    void TearDown() override
-    {
-        frm.reset();
-        core::finishCore();
-        CloseWithoutSaving = false;
-    }
-    QString userFolder() const { return m_disk.file(QStringLiteral("Notes")); }
-    void start()
-    {
-        frm = std::make_unique<TfrmMain>();
-        frm->askUncleanExit = [] { return true; };
-        frm->FormCreate({});
-        frm->show();
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
-    }
-    void click(const QString& noteId)
-    {
-        QTreeWidgetItem* item = frm->NoteBook->GetNode(noteId);
-        ASSERT_NE(item, nullptr);
-        frm->Tree->scrollToItem(item);
-        QTest::mouseClick(frm->Tree->viewport(), Qt::LeftButton, {}, frm->Tree->visualItemRect(item).center());
-        QApplication::processEvents();
-    }
+    QString programFolder() const override { return m_disk.path(); }
 
     testing_support::SmallFileSystem m_disk {32 << 20};
-    std::unique_ptr<TfrmMain> frm;
 };
 
 } // namespace
@@ -86,18 +61,14 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
         });
     // Edit a note and leave it: its file cannot be written.
     click(a);
-    frm->Editor->setFocus();
-    frm->Editor->moveCursor(QTextCursor::End);
-    QTest::keyClicks(frm->Editor, QStringLiteral(" and more"));
+    typeInEditor(QStringLiteral(" and more"));
     click(id('b'));
     QTest::qWait(20);
     // Add a note: the index cannot be written.
     frm->tbAddNoteClick();
     QTest::qWait(20);
     // Exit: nothing can be written, nothing is packed over the folder.
-    frm->mnuExitClick();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    exitProgram();
     m_disk.release();
 
     const QString seen = driver.seen.join(QLatin1Char('\n'));

@@ -248,16 +248,18 @@ class WorkspaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core::setProgramFolder(m_dir.path());
+        core::setProgramFolder(programFolder());
         core::startCore();
     }
+    // The folder the program runs in; a test may put it elsewhere.
+    virtual QString programFolder() const { return m_dir.path(); }
     void TearDown() override
     {
         frm.reset();
         core::finishCore();
         CloseWithoutSaving = false;
     }
-    QString userFolder() const { return m_dir.file(QStringLiteral("Notes")); }
+    QString userFolder() const { return programFolder() + QStringLiteral("/Notes"); }
     QString noteFile(const QString& noteId, const QString& notebook = QStringLiteral("Default")) const
     {
         return userFolder() + QLatin1Char('/') + notebook + QLatin1Char('/') + noteId + QStringLiteral(".note");
@@ -266,7 +268,7 @@ protected:
     void start(const QByteArray& ini = QByteArray())
     {
         if (!ini.isEmpty())
-            m_dir.write(QStringLiteral("Vardelle.ini"), ini);
+            testing_support::writeFile(programFolder() + QStringLiteral("/Vardelle.ini"), ini);
         frm = std::make_unique<TfrmMain>();
         frm->askUncleanExit = [] { return true; };
         frm->FormCreate({});

@@ -337,10 +337,10 @@ TEST_F(NoteBookArchive, TemporariesOfInterruptedWritesAreNeverPacked)
     writeFile(ours, "half a note");
     writeFile(earlier, "half an index");
     writeFile(folder() + QStringLiteral("/kept.tmp"), "not ours");
-    nb->Close();
-
     QStringList expected = {QStringLiteral("Work.ntb"), a->ID + QStringLiteral(".note"), b->ID + QStringLiteral(".note"),
                             QStringLiteral("kept.tmp")};
+    nb->Close();
+
     expected.sort();
     EXPECT_EQ(cabextractNames(archive()), expected);
 }
