@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSystemTrayIcon>
 
 using namespace notebook_fixture;
@@ -30,7 +33,18 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
         EXPECT_EQ(frm.selectedNoteId(), QStringLiteral("0")) << "the last note defaults to the root";
         ASSERT_TRUE(frm.NoteBook->Add(QStringLiteral("added"), QStringLiteral("0")));
         frm.PM->AddProject(QStringLiteral("Project P"));
+        // Exit names the file it could not save in one box at its end.
+        QString told;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->accept();
+            }
+        });
+        answer.start(5);
         frm.mnuExitClick();
+        EXPECT_TRUE(told.contains(QStringLiteral("Vardelle.ini"))) << told.toStdString();
         EXPECT_TRUE(frm.isClosed());
         EXPECT_FALSE(frm.isVisible());
     }
