@@ -32,6 +32,21 @@ bool setLegacyCodePage(const QString& name)
     return true;
 }
 
+QString codePageForNumber(int cp)
+{
+    switch (cp) {
+    case 437: return QStringLiteral("IBM437");
+    case 850: return QStringLiteral("IBM850");
+    case 932: return QStringLiteral("Shift_JIS");
+    case 936: return QStringLiteral("GBK");
+    case 949: return QStringLiteral("windows-949");
+    case 950: return QStringLiteral("Big5");
+    case 10000: return QStringLiteral("macintosh");
+    case 65001: return QStringLiteral("UTF-8");
+    default: return cp > 0 ? QStringLiteral("windows-%1").arg(cp) : QString();
+    }
+}
+
 QString codePageForCharset(int charset)
 {
     switch (charset) {

@@ -63,5 +63,7 @@ bool setLegacyCodePage(const QString& name);
 // The code page name for an RTF \fcharset value (0 is windows-1252), or an empty text for "use the
 // document's code page" (1, the default charset, and any value without a code page of its own).
 QString codePageForCharset(int charset);
+// The code page name for an RTF \ansicpg number (empty for none).
+QString codePageForNumber(int cp);
 
 } // namespace rtf

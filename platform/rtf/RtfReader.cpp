@@ -160,21 +160,6 @@ const std::unordered_map<std::string_view, Kw>& keywords()
     return table;
 }
 
-QString codePageForNumber(int cp)
-{
-    switch (cp) {
-    case 437: return QStringLiteral("IBM437");
-    case 850: return QStringLiteral("IBM850");
-    case 932: return QStringLiteral("Shift_JIS");
-    case 936: return QStringLiteral("GBK");
-    case 949: return QStringLiteral("windows-949");
-    case 950: return QStringLiteral("Big5");
-    case 10000: return QStringLiteral("macintosh");
-    case 65001: return QStringLiteral("UTF-8");
-    default: return cp > 0 ? QStringLiteral("windows-%1").arg(cp) : QString();
-    }
-}
-
 enum class Underline { None, Single, Double, Words, Dotted, Dash, Wave };
 
 // The kind of underline an RTF underline keyword gives.

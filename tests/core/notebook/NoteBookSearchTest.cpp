@@ -2,6 +2,10 @@
 // carries, the progress bar, unreadable and locked bodies, and nothing left on disk.
 #include "tests/core/notebook/NotebookFixture.h"
 
+#include "core/notebook/TextSearch.h"
+
+#include <thread>
+
 #include "core/crypto/HCMngr.h"
 
 #include <QDirIterator>
@@ -227,3 +231,30 @@ TEST_F(Search, LongParagraphsBreakAtFiveHundredCharacters)
 }
 
 } // namespace
+
+// The search's work list can be searched on any thread: its progress moves note by note, and a
+// cancelled search stops at once.
+TEST_F(Search, SearchOverAListMovesItsProgressAndStopsWhenCancelled)
+{
+    nb->NewNotebook(notes(QStringLiteral("Work/Work.ntb")));
+    TNote* one = nb->Add(QStringLiteral("one"), QStringLiteral("0"));
+    TNote* two = nb->Add(QStringLiteral("two"), QStringLiteral("0"));
+    writeBody(one->ID, "{\\rtf1 apple}");
+    writeBody(two->ID, "{\\rtf1 pear}");
+    const std::vector<core::notebook::SearchNote> list = core::notebook::searchList(*nb);
+    ASSERT_EQ(list.size(), 3u);
+
+    core::notebook::SearchControl control;
+    QStringList problems;
+    std::vector<int> hits;
+    std::thread worker([&] { hits = core::notebook::searchNotes(list, QStringLiteral("APPLE"), false, &control, &problems); });
+    worker.join();
+    EXPECT_EQ(hits, std::vector<int>({1}));
+    EXPECT_EQ(control.position.load(), 2);
+    EXPECT_TRUE(problems.isEmpty());
+
+    core::notebook::SearchControl cancelled;
+    cancelled.cancelled = true;
+    EXPECT_TRUE(core::notebook::searchNotes(list, QStringLiteral("apple"), false, &cancelled, &problems).empty());
+    EXPECT_EQ(cancelled.position.load(), -1);
+}
