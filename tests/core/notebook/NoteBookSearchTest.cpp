@@ -236,12 +236,13 @@ TEST_F(Search, LongParagraphsBreakAtFiveHundredCharacters)
 // cancelled search stops at once.
 TEST_F(Search, SearchOverAListMovesItsProgressAndStopsWhenCancelled)
 {
-    nb->NewNotebook(notes(QStringLiteral("Work/Work.ntb")));
-    TNote* one = nb->Add(QStringLiteral("one"), QStringLiteral("0"));
-    TNote* two = nb->Add(QStringLiteral("two"), QStringLiteral("0"));
-    writeBody(one->ID, "{\\rtf1 apple}");
-    writeBody(two->ID, "{\\rtf1 pear}");
-    const std::vector<core::notebook::SearchNote> list = core::notebook::searchList(*nb);
+    TNoteBook own;
+    own.NewNotebook(notes(QStringLiteral("Own/Own.ntb")));
+    TNote* one = own.Add(QStringLiteral("one"), QStringLiteral("0"));
+    TNote* two = own.Add(QStringLiteral("two"), QStringLiteral("0"));
+    testing_support::writeFile(own.GetFilePath(one->ID), "{\\rtf1 apple}");
+    testing_support::writeFile(own.GetFilePath(two->ID), "{\\rtf1 pear}");
+    const std::vector<core::notebook::SearchNote> list = core::notebook::searchList(own);
     ASSERT_EQ(list.size(), 3u);
 
     core::notebook::SearchControl control;
