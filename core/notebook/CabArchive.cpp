@@ -180,66 +180,72 @@ QByteArray storedName(const QString& name)
 
 } // namespace
 
-bool writeCabinet(const QString& path, const std::vector<Entry>& entries, QString* error, Compression compression)
+namespace {
+
+// Gives false after putting "path: why" in 'error'.
+bool failWith(QString* error, const QString& path, const QString& why)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = path + QStringLiteral(": ") + why;
-        return false;
-    };
+    if (error)
+        *error = path + QStringLiteral(": ") + why;
+    return false;
+}
+
+// One entry to be added: its name, the libgcab file that gives its bytes (owned) and its date.
+struct NewEntry {
+    QString name;
+    GCabFile* file;
+    QDateTime modified;
+};
+
+// Writes 'count' entries, the i-th made by 'make(i)', as one cabinet with one folder.
+bool writeEntries(const QString& path, size_t count, gint compression, const std::function<NewEntry(size_t)>& make,
+                  QString* error)
+{
+    if (count > static_cast<size_t>(kMaxFiles))
+        return failWith(error, path,
+                        QStringLiteral("%1 files are more than one archive can hold (%2)").arg(count).arg(kMaxFiles));
     if (writeHook() && !writeHook()(path))
-        return fail(QStringLiteral("the archive could not be written"));
-    GPtr<GCabFolder> folder(gcab_folder_new(static_cast<gint>(compression)));
+        return failWith(error, path, QStringLiteral("the archive could not be written"));
+    GPtr<GCabFolder> folder(gcab_folder_new(compression));
     ErrorHolder err;
     const QDateTime now = QDateTime::currentDateTime();
-    for (const Entry& entry : entries) {
-        GBytes* bytes = g_bytes_new(entry.data.constData(), static_cast<gsize>(entry.data.size()));
+    for (size_t i = 0; i < count; ++i) {
+        const NewEntry entry = make(i);
         bool ok = false;
-        GPtr<GCabFile> file = addEntry(folder.get(), entry.name,
-                                       gcab_file_new_with_bytes(storedName(entry.name).constData(), bytes),
-                                       entry.modified, now, &err, &ok);
-        g_bytes_unref(bytes);
+        GPtr<GCabFile> file = addEntry(folder.get(), entry.name, entry.file, entry.modified, now, &err, &ok);
         if (!ok)
-            return fail(err.text());
+            return failWith(error, path, err.text());
     }
     QString why;
-    return writeFolder(path, folder.get(), &why) || fail(why);
+    return writeFolder(path, folder.get(), &why) || failWith(error, path, why);
+}
+
+} // namespace
+
+bool writeCabinet(const QString& path, const std::vector<Entry>& entries, QString* error, Compression compression)
+{
+    return writeEntries(path, entries.size(), static_cast<gint>(compression), [&](size_t i) {
+        const Entry& entry = entries[i];
+        GBytes* bytes = g_bytes_new(entry.data.constData(), static_cast<gsize>(entry.data.size()));
+        GCabFile* file = gcab_file_new_with_bytes(storedName(entry.name).constData(), bytes);
+        g_bytes_unref(bytes);
+        return NewEntry {entry.name, file, entry.modified};
+    }, error);
 }
 
 bool writeCabinetFromFiles(const QString& path, const std::vector<SourceFile>& files, QString* error)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = path + QStringLiteral(": ") + why;
-        return false;
-    };
-    if (files.size() > static_cast<size_t>(kMaxFiles))
-        return fail(QStringLiteral("%1 files are more than one archive can hold (%2)").arg(files.size()).arg(kMaxFiles));
-    if (writeHook() && !writeHook()(path))
-        return fail(QStringLiteral("the archive could not be written"));
-    GPtr<GCabFolder> folder(gcab_folder_new(GCAB_COMPRESSION_MSZIP));
-    ErrorHolder err;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (const SourceFile& source : files) {
+    return writeEntries(path, files.size(), GCAB_COMPRESSION_MSZIP, [&](size_t i) {
+        const SourceFile& source = files[i];
         GPtr<GFile> input(g_file_new_for_path(QFile::encodeName(source.path).constData()));
-        bool ok = false;
-        GPtr<GCabFile> file = addEntry(folder.get(), source.name,
-                                       gcab_file_new_with_file(storedName(source.name).constData(), input.get()),
-                                       source.modified, now, &err, &ok);
-        if (!ok)
-            return fail(err.text());
-    }
-    QString why;
-    return writeFolder(path, folder.get(), &why) || fail(why);
+        return NewEntry {source.name, gcab_file_new_with_file(storedName(source.name).constData(), input.get()),
+                         source.modified};
+    }, error);
 }
 
 bool verifyCabinet(const QString& path, const std::vector<SourceFile>& files, QString* error)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = path + QStringLiteral(": ") + why;
-        return false;
-    };
+    auto fail = [&](const QString& why) { return failWith(error, path, why); };
     CabStream stream(path);
     if (!stream.open()) {
         if (error)

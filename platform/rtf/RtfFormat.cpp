@@ -32,6 +32,26 @@ bool setLegacyCodePage(const QString& name)
     return true;
 }
 
+QStringDecoder* CodePageDecoders::decoder(int charset, const QString& documentCodePage)
+{
+    QString name = codePageForCharset(charset);
+    if (name.isEmpty())
+        name = documentCodePage;
+    if (name.isEmpty())
+        name = legacyCodePage();
+    auto found = m_decoders.find(name);
+    if (found == m_decoders.end()) {
+        auto dec = std::make_unique<QStringDecoder>(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        if (!dec->isValid())
+            dec = std::make_unique<QStringDecoder>(legacyCodePage().toLatin1().constData(),
+                                                   QStringConverter::Flag::Stateless);
+        if (!dec->isValid())
+            dec = std::make_unique<QStringDecoder>(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+        found = m_decoders.emplace(name, std::move(dec)).first;
+    }
+    return found->second.get();
+}
+
 QString codePageForNumber(int cp)
 {
     switch (cp) {

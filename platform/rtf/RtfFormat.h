@@ -3,10 +3,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QTextFormat>
 #include <QTextOption>
 
 class QTextBlock;
+
+#include <map>
+#include <memory>
 
 namespace rtf {
 
@@ -65,5 +69,19 @@ bool setLegacyCodePage(const QString& name);
 QString codePageForCharset(int charset);
 // The code page name for an RTF \ansicpg number (empty for none).
 QString codePageForNumber(int cp);
+
+// The decoders of the bytes of RTF text, one per code page, made when first needed.
+class CodePageDecoders
+{
+public:
+    // The decoder for text in a font of the given \fcharset (-1: none given, or a font the table
+    // does not name), in a document whose own code page is 'documentCodePage' (empty: the plain
+    // "ANSI", for which the legacy code page stands). The font's character set decides, else the
+    // document's code page. A code page Qt does not know falls back to the legacy one, then Latin-1.
+    QStringDecoder* decoder(int charset, const QString& documentCodePage);
+
+private:
+    std::map<QString, std::unique_ptr<QStringDecoder>> m_decoders;
+};
 
 } // namespace rtf

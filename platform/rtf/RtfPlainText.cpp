@@ -133,7 +133,7 @@ private:
     int m_curFont = 0;
     int m_deff = 0;
     QString m_ansiCodePage;
-    std::map<QString, std::unique_ptr<QStringDecoder>> m_decoders;
+    CodePageDecoders m_decoders;
 };
 
 bool Pass::run()
@@ -244,7 +244,7 @@ void Pass::controlWord(const RtfToken& t)
     if (g.dest == Dest::FontTable) {
         if (info.word == Word::F) {
             m_curFont = t.param;
-            m_charsets.emplace(m_curFont, 0);
+            m_charsets.emplace(m_curFont, -1);
         } else if (info.word == Word::FCharset) {
             m_charsets[m_curFont] = t.param;
         } else if (info.word == Word::U) {
@@ -263,11 +263,14 @@ void Pass::controlWord(const RtfToken& t)
         m_skipChars = g.uc;
         return;
     case Word::Char: appendChar(info.ch); return;
-    case Word::Ansi: m_ansiCodePage = QStringLiteral("windows-1252"); return;
+    case Word::Ansi: m_ansiCodePage.clear(); return;
     case Word::Mac: m_ansiCodePage = QStringLiteral("macintosh"); return;
     case Word::Pc: m_ansiCodePage = QStringLiteral("IBM437"); return;
     case Word::Pca: m_ansiCodePage = QStringLiteral("IBM850"); return;
-    case Word::AnsiCpg: m_ansiCodePage = codePageForNumber(t.param); return;
+    case Word::AnsiCpg:
+        // \ansicpg1252 is the plain "ANSI" of the header: the legacy code page stands for it.
+        m_ansiCodePage = t.param == 1252 ? QString() : codePageForNumber(t.param);
+        return;
     case Word::Deff: m_deff = t.param; return;
     case Word::Par:
         flushBytes();
@@ -339,25 +342,8 @@ void Pass::text(std::string_view run)
 
 QStringDecoder* Pass::decoderFor(int font)
 {
-    QString name;
     const auto it = m_charsets.find(font < 0 ? m_deff : font);
-    if (it != m_charsets.end())
-        name = codePageForCharset(it->second);
-    if (name.isEmpty())
-        name = m_ansiCodePage;
-    if (name.isEmpty() || name == QLatin1String("windows-1252"))
-        name = legacyCodePage();
-    auto found = m_decoders.find(name);
-    if (found == m_decoders.end()) {
-        auto dec = std::make_unique<QStringDecoder>(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-        if (!dec->isValid())
-            dec = std::make_unique<QStringDecoder>(legacyCodePage().toLatin1().constData(),
-                                                   QStringConverter::Flag::Stateless);
-        if (!dec->isValid())
-            dec = std::make_unique<QStringDecoder>(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
-        found = m_decoders.emplace(name, std::move(dec)).first;
-    }
-    return found->second.get();
+    return m_decoders.decoder(it == m_charsets.end() ? -1 : it->second, m_ansiCodePage);
 }
 
 void Pass::flushBytes()

@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArchiveChecksums,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A small archive holding one huge entry opens in little memory: the entry is streamed to disk.
-// Run in a child process (this test program again) whose address space is limited.
+// Run in a child process (this test program again) whose address space is limited to less than
+// twice the entry, which holding the entry in memory (and copying it once) would need.
 TEST_F(NoteBookBigArchive, AHugeEntryOpensWithinAMemoryLimit)
 {
     const QString bodies = m_dir.file(QStringLiteral("src"));
@@ -159,16 +160,15 @@ TEST_F(NoteBookBigArchive, AHugeEntryOpensWithinAMemoryLimit)
               "<Note ID=\"N1\" ParentID=\"0\" Locked=\"False\" Caption=\"Big\"/></Notes></Notebook>");
     QFile big(bodies + QStringLiteral("/N1.note"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    constexpr qint64 kEntry = 300LL * 1024 * 1024;
+    constexpr qint64 kEntry = 256LL * 1024 * 1024;
     ASSERT_TRUE(big.resize(kEntry)); // a sparse file of zeros
     big.close();
-    QByteArray out;
-    ASSERT_EQ(run(QStringLiteral("gcab"),
-                  {QStringLiteral("-c"), QStringLiteral("-z"), notes(QStringLiteral("Bomb.vrk")),
-                   QStringLiteral("Bomb.ntb"), QStringLiteral("N1.note")},
-                  &out, bodies),
-              0)
-        << out.constData();
+    QString error;
+    ASSERT_TRUE(core::cab::writeCabinetFromFiles(notes(QStringLiteral("Bomb.vrk")),
+                                                 {{QStringLiteral("Bomb.ntb"), bodies + QStringLiteral("/Bomb.ntb"), {}},
+                                                  {QStringLiteral("N1.note"), bodies + QStringLiteral("/N1.note"), {}}},
+                                                 &error))
+        << error.toStdString();
     QDir(bodies).removeRecursively();
     ASSERT_LT(QFileInfo(notes(QStringLiteral("Bomb.vrk"))).size(), 4 * 1024 * 1024);
 
@@ -187,7 +187,7 @@ TEST_F(NoteBookBigArchive, AHugeEntryOpensWithinAMemoryLimit)
     EXPECT_EQ(QFileInfo(notes(QStringLiteral("Bomb/N1.note"))).size(), kEntry);
 }
 
-// The child's part: limits its address space to what it uses now plus 200 MB, then opens.
+// The child's part: limits its address space to what it uses now plus 150 MB, then opens.
 TEST_F(NoteBookBigArchive, ChildOpensTheBomb)
 {
     const QString dir = qEnvironmentVariable("VARDELLE_BOMB_NOTES");
@@ -197,7 +197,7 @@ TEST_F(NoteBookBigArchive, ChildOpensTheBomb)
     QFile statm(QStringLiteral("/proc/self/statm"));
     ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
     const rlim_t used = statm.readAll().split(' ').at(0).toULongLong() * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    const rlimit limit {used + 200u * 1024 * 1024, RLIM_INFINITY};
+    const rlimit limit {used + 150u * 1024 * 1024, RLIM_INFINITY};
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     nb->setFileName(dir + QStringLiteral("/Bomb/Bomb.ntb"));
     ASSERT_TRUE(nb->Load(true)) << nb->LastError().toStdString();
