@@ -26,7 +26,7 @@ enum class Word {
     Format,  // changes formatting only
     GiveUp,  // tables, lists, fields, pictures...: left to the reader
     FontTbl, ColorTbl, SkipDest,
-    Bin, Uc, U, Par, Line, Char, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, F, FCharset, Plain, V,
+    Bin, Uc, U, Par, Break, Line, Char, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, F, FCharset, Plain, V,
 };
 
 struct WordInfo {
@@ -44,7 +44,8 @@ const std::unordered_map<std::string_view, WordInfo>& words()
                               "pnucrm", "pnlcrm", "pnucltr", "pnlcltr", "trowd", "trleft", "cellx", "clmgf", "clmrg",
                               "clvmgf", "clvmrg", "clcbpat", "pngblip", "jpegblip", "emfblip", "wmetafile",
                               "dibitmap", "wbitmap", "macpict", "pmmetafile", "picw", "pich", "picwgoal", "pichgoal",
-                              "picscalex", "picscaley", "listid", "levelnfc", "levelnfcn"})
+                              "picscalex", "picscaley", "listid", "levelnfc", "levelnfcn", "levelstartat", "bkmkstart",
+                              "shp", "shpinst", "sp", "sn", "sv", "shprslt"})
             t[w] = {Word::GiveUp};
         for (const char* w : {"stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl",
                               "footerr", "footerf", "footnote", "annotation", "pntext", "listtext", "listname",
@@ -70,7 +71,8 @@ const std::unordered_map<std::string_view, WordInfo>& words()
         t["bin"] = {Word::Bin};
         t["uc"] = {Word::Uc};
         t["u"] = {Word::U};
-        t["par"] = t["page"] = t["sect"] = {Word::Par};
+        t["par"] = {Word::Par};
+        t["page"] = t["sect"] = {Word::Break};
         t["line"] = {Word::Line};
         t["ansi"] = {Word::Ansi};
         t["mac"] = {Word::Mac};
@@ -124,6 +126,7 @@ private:
     std::vector<Group> m_groups;
     QStringList m_blocks {QString()};
     bool m_needBlock = false;
+    bool m_sawContent = false;
     bool m_pendingStar = false;
     bool m_giveUp = false;
     int m_skipChars = 0;
@@ -210,6 +213,8 @@ void Pass::closeGroup()
 
 void Pass::controlWord(const RtfToken& t)
 {
+    // Bytes read so far take the format they were written in: the word may change it.
+    flushBytes();
     Group& g = top();
     const bool wasFirst = g.first;
     g.first = false;
@@ -273,9 +278,15 @@ void Pass::controlWord(const RtfToken& t)
         return;
     case Word::Deff: m_deff = t.param; return;
     case Word::Par:
-        flushBytes();
         ensureContext();
         m_needBlock = true;
+        return;
+    case Word::Break:
+        // A break ends the paragraph it stands in; right after a paragraph's end it adds none.
+        if (!m_needBlock && m_sawContent) {
+            ensureContext();
+            m_needBlock = true;
+        }
         return;
     case Word::Line: appendChar(QChar::LineSeparator); return;
     case Word::Plain:
@@ -384,6 +395,7 @@ void Pass::ensureContext()
         m_blocks.append(QString());
         m_needBlock = false;
     }
+    m_sawContent = true;
 }
 
 } // namespace

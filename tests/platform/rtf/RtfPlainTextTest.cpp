@@ -55,6 +55,8 @@ const Case kParts[] = {
         Case {"Paragraphs", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one\\par two\\par\\par three}"},
         Case {"TrailingParagraphMark", "{\\rtf1 one\\par}"},
         Case {"OnlyMarks", "{\\rtf1 \\par\\par\\page\\sect}"},
+        Case {"Breaks", "{\\rtf1 \\page a\\page\\par b\\sect\\sect c}"},
+        Case {"BytesBeforeAWord", "{\\rtf1 {\\v \\'e9\\v0 x\\'e8}\\'e0\\par\\'e1}"},
         Case {"LinesAndTabs", "{\\rtf1 a\\line b\\tab c\\par d}"},
         Case {"LongLineWrapped", "{\\rtf1 alpha beta gamma delta epsilon zeta eta theta iota kappa lambda}"},
         Case {"UnicodeAndStandIns", "{\\rtf1 caf\\u233?s {\\uc2 \\u8364\\'80\\'80 x}\\uc0\\u8212 y \\u-4064?}"},
@@ -84,7 +86,7 @@ TEST(OnePass, LeavesTablesListsFieldsAndPicturesToTheReader)
     for (const char* rtf :
          {"{\\rtf1 \\trowd\\cellx1000 a\\cell\\row}", "{\\rtf1 {\\pntext 1.}\\pn\\pnlvlbody\\pndec one\\par}",
           "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}", "{\\rtf1 {\\pict\\pngblip 89504e47}}",
-          "{\\rtf1 a\\u10?b}", "{\\rtf1 \\ls1\\ilvl0 item\\par}", "not rtf at all"})
+          "{\\rtf1 a\\u10?b}", "{\\rtf1 {\\bkmkstart mark}text}", "{\\rtf1 \\ls1\\ilvl0 item\\par}", "not rtf at all"})
         EXPECT_FALSE(rtf::RtfPlainText::convert(rtf, 500).has_value()) << rtf;
 }
 
