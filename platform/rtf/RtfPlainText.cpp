@@ -45,10 +45,10 @@ const std::unordered_map<std::string_view, WordInfo>& words()
                               "clvmgf", "clvmrg", "clcbpat", "pngblip", "jpegblip", "emfblip", "wmetafile",
                               "dibitmap", "wbitmap", "macpict", "pmmetafile", "picw", "pich", "picwgoal", "pichgoal",
                               "picscalex", "picscaley", "listid", "levelnfc", "levelnfcn", "levelstartat", "bkmkstart",
-                              "shp", "shpinst", "sp", "sn", "sv", "shprslt"})
+                              "shp", "shpinst", "sp", "sn", "sv", "shprslt", "footnote", "chftn"})
             t[w] = {Word::GiveUp};
         for (const char* w : {"stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl",
-                              "footerr", "footerf", "footnote", "annotation", "pntext", "listtext", "listname",
+                              "footerr", "footerf", "annotation", "pntext", "listtext", "listname",
                               "levelnumbers", "pntxta", "pntxtb", "objdata", "xe", "tc", "txe", "rxe", "private",
                               "revtbl", "filetbl", "rsidtbl", "nesttableprops", "nonshppict"})
             t[w] = {Word::SkipDest};
