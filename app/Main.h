@@ -4,6 +4,7 @@
 #include "app/EditorBinding.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
+#include "core/notebook/TextSearch.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
 #include "scripting/ScriptEditor.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class NoteEditor;
 class NoteLoader;
@@ -202,8 +204,16 @@ public:
     void PushRecentNote(const QString& NoteID);
 
     // ----- note search (MainSearch.cpp)
-    // Searches the open notebook for the text of edtFind and lists the hits in lvFound.
+    // Starts searching the open notebook for the text of edtFind on a worker thread; the window
+    // answers meanwhile, ProgressBar1 moves, and the hits are listed in lvFound when it is done.
+    // A search still running is cancelled first.
     void btnFindClick();
+    // Stops a running search (its hits are not listed); with 'wait', returns once it has stopped.
+    void cancelSearch(bool wait = false);
+    // True while a search runs.
+    bool isSearching() const { return m_search != nullptr; }
+    // Lists the hits of a finished search (positions in 'notes').
+    void showSearchHits(const std::vector<core::notebook::SearchNote>& notes, const std::vector<int>& hits);
     // Opens the note of the hit selected in lvFound (its click and every change of its selection).
     void lvFoundClick();
     void lvFoundChange() { lvFoundClick(); }
@@ -513,6 +523,7 @@ private:
     bool m_filterEventsHeld = false;     // filling the filter's list opens no note
     bool m_updatingFontCombos = false;
     bool m_foundEventsHeld = false;      // lvFound is being refilled: its changes open nothing
+    std::shared_ptr<struct SearchRun> m_search; // the search running on its worker thread
 
     os::HotKeys* m_hotKeys = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;

@@ -59,6 +59,7 @@ void TfrmMain::finalClose()
     m_finalClose = true;
     if (m_noteLoader)
         m_noteLoader->cancel(); // a note still being read is dropped; the program does not wait for it
+    cancelSearch(true);
     releaseHotKeys();
     if (m_exiting && !CloseWithoutSaving)
         saveProjectsAndRecycle();

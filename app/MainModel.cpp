@@ -162,7 +162,10 @@ void TfrmMain::openDefaultNotebook(const QString& name, const QString& lastNote)
     const QString path = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
     NoteBook->setFileName(path);
     const QString index = NoteBook->FileName();
-    if (QFileInfo(index).isFile()) {
+    if (QFileInfo(index).isFile() && TNoteBook::IsKeptAsFolder(NoteBook->FolderPath())) {
+        // Too many files for an archive: unpacked on purpose, nothing to ask.
+        NoteBook->Load(false);
+    } else if (QFileInfo(index).isFile()) {
         // Not packed at the last close.
         const bool keepUnpacked = askUncleanExit();
         if (m_ending || m_finalClose)

@@ -159,6 +159,7 @@ void TfrmMain::MenuClick(const QString& Name)
         return;
     FlagHold loading(m_loadingNotebook);
     EditorExit();
+    cancelSearch(); // its hits would name notes of the notebook closed now
     rebuildingTree([&] {
         saveNoteBook(true);
         BusyCursor busy;
@@ -209,6 +210,7 @@ void TfrmMain::New2Click()
         return;
     }
     EditorExit();
+    cancelSearch();
     rebuildingTree([&] {
         if (m_noteBookReady) {
             NoteBook->Close();
@@ -230,6 +232,7 @@ void TfrmMain::SaveNotesClick()
         return;
     EditorExit();
     const QString current = selectedNoteId();
+    cancelSearch();
     rebuildingTree([&] {
         NoteBook->Save(true);
         // When packing failed the folder is still the newest state: it is read as it is.

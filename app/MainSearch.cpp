@@ -4,6 +4,8 @@
 #include "app/NoteHitList.h"
 
 #include "core/CommandGuard.h"
+#include "core/Log.h"
+#include "core/notebook/TextSearch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,8 +15,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,13 +75,30 @@ void TfrmMain::createSearchPage()
     });
 }
 
+// A search on its worker thread: what it shares with the window.
+struct SearchRun {
+    core::notebook::SearchControl control;
+    QPointer<QThread> thread;
+    QTimer progress; // moves ProgressBar1 while the search runs
+};
+
+void TfrmMain::cancelSearch(bool wait)
+{
+    if (!m_search)
+        return;
+    m_search->control.cancelled = true;
+    m_search->progress.stop();
+    if (wait && m_search->thread)
+        m_search->thread->wait();
+    m_search.reset();
+}
+
 void TfrmMain::btnFindClick()
 {
     const QString text = edtFind->text();
     if (text.isEmpty())
         return; // the previous hits stay listed
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    cancelSearch();
     {
         const bool held = m_foundEventsHeld;
         m_foundEventsHeld = true;
@@ -85,18 +107,64 @@ void TfrmMain::btnFindClick()
     }
     if (!NoteBook)
         return;
-    // The text as typed, blanks included.
-    NoteBook->FindText(text, ProgressBar1, cbWild->isChecked());
+    NoteBook->FoundNotesCollection()->Clear();
+    ProgressBar1->setValue(0);
+    const int count = NoteBook->NoteCollection()->Count();
+    if (count == 0)
+        return;
+    // The bar runs over the notes' positions; a single note still gets a range of one step.
+    ProgressBar1->setRange(0, std::max(count - 1, 1));
+    ProgressBar1->setValue(0);
+
+    // The text as typed, blanks included, over the notes as they are now.
+    auto notes = std::make_shared<const std::vector<core::notebook::SearchNote>>(core::notebook::searchList(*NoteBook));
+    const bool wild = cbWild->isChecked();
+    auto run = std::make_shared<SearchRun>();
+    m_search = run;
+    QPointer<TfrmMain> window(this);
+    run->thread = QThread::create([run, notes, text, wild, window] {
+        auto problems = std::make_shared<QStringList>();
+        auto hits = std::make_shared<std::vector<int>>(
+            core::notebook::searchNotes(*notes, text, wild, &run->control, problems.get()));
+        QMetaObject::invokeMethod(qApp, [run, notes, hits, problems, window] {
+            for (const QString& p : *problems)
+                core::writeLog(p);
+            if (window && window->m_search == run)
+                core::runGuarded([&] { window->showSearchHits(*notes, *hits); });
+        }, Qt::QueuedConnection);
+    });
+    connect(run->thread, &QThread::finished, run->thread, &QObject::deleteLater);
+    connect(&run->progress, &QTimer::timeout, this, [this, raw = run.get()] {
+        if (raw->control.position >= 0)
+            ProgressBar1->setValue(raw->control.position);
+    });
+    run->progress.start(50);
+    run->thread->start();
+}
+
+void TfrmMain::showSearchHits(const std::vector<core::notebook::SearchNote>& notes, const std::vector<int>& hits)
+{
+    const int position = m_search->control.position;
+    m_search->progress.stop();
+    m_search.reset();
+    if (position >= 0)
+        ProgressBar1->setValue(position);
+    if (!NoteBook)
+        return;
+    TNoteCollection found;
+    for (int i : hits)
+        found.AddNote(notes[static_cast<size_t>(i)].id, QString(), notes[static_cast<size_t>(i)].caption);
+    NoteBook->setFoundNotesCollection(found);
 
     const bool held = m_foundEventsHeld;
     m_foundEventsHeld = true;
     const auto release = qScopeGuard([this, held] { m_foundEventsHeld = held; });
     const QList<QIcon> images = noteTreeImages();
-    QList<const TNote*> hits;
-    TNoteCollection* found = NoteBook->FoundNotesCollection();
-    for (int i = 0; i < found->Count(); ++i)
-        hits << found->at(i);
-    hitlist::fill(lvFound, hits, images.size() > niLeaf ? images.at(niLeaf) : QIcon());
+    QList<const TNote*> list;
+    TNoteCollection* shown = NoteBook->FoundNotesCollection();
+    for (int i = 0; i < shown->Count(); ++i)
+        list << shown->at(i);
+    hitlist::fill(lvFound, list, images.size() > niLeaf ? images.at(niLeaf) : QIcon());
 }
 
 void TfrmMain::lvFoundClick()

@@ -97,28 +97,23 @@ QString dateTimeToText(const QDateTime& dt, const QLocale& locale)
     return text;
 }
 
-std::optional<QDateTime> textToDateTime(const QString& input, const QLocale& locale)
-{
-    const QString text = input.simplified();
-    if (text.isEmpty())
-        return std::nullopt;
+namespace {
 
+// Every form the reader tries, in the order it tries them.
+QList<DateForm> candidatesFor(const QLocale& locale)
+{
     const QString dateFmt = shortDateFormat(locale);
     const QString timeFmt = longTimeFormat(locale);
     const QString localeShortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString localeShortTime = removeFormatLetter(locale.timeFormat(QLocale::ShortFormat), QLatin1Char('t'));
 
-    struct Candidate {
-        QString format;
-        QLocale locale;
-    };
-    QList<Candidate> candidates;
+    QList<DateForm> candidates;
     const QStringList dates = {dateFmt, localeShortDate};
     const QStringList times = {timeFmt, localeShortTime};
     for (const QString& d : dates) {
         for (const QString& t : times)
-            candidates.append({d + QLatin1Char(' ') + t, locale});
-        candidates.append({d, locale});
+            candidates.append({d, t, locale});
+        candidates.append({d, QString(), locale});
     }
     // Common forms of texts written on Windows in other locales.
     const QLocale c = QLocale::c();
@@ -131,22 +126,30 @@ std::optional<QDateTime> textToDateTime(const QString& input, const QLocale& loc
                                       QStringLiteral("h:mm AP"), QStringLiteral("H:mm")};
     for (const QString& d : windowsDates) {
         for (const QString& t : windowsTimes)
-            candidates.append({d + QLatin1Char(' ') + t, c});
-        candidates.append({d, c});
+            candidates.append({d, t, c});
+        candidates.append({d, QString(), c});
     }
+    return candidates;
+}
 
-    for (const Candidate& cand : candidates) {
-        QDateTime dt = cand.locale.toDateTime(text, cand.format);
-        if (!dt.isValid()) {
-            // A date alone parses through toDate.
-            QDate d = cand.locale.toDate(text, cand.format);
-            if (d.isValid())
-                dt = QDateTime(d, QTime(0, 0));
-        }
-        if (dt.isValid())
-            return fixYear(dt, hasTwoDigitYear(cand.format));
+// The text read with one form (the text already simplified).
+std::optional<QDateTime> readWith(const QString& text, const DateForm& cand)
+{
+    const QString format = cand.format();
+    QDateTime dt = cand.locale.toDateTime(text, format);
+    if (!dt.isValid()) {
+        // A date alone parses through toDate.
+        QDate d = cand.locale.toDate(text, format);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
     }
+    if (dt.isValid())
+        return fixYear(dt, hasTwoDigitYear(format));
+    return std::nullopt;
+}
 
+std::optional<QDateTime> readIso(const QString& text)
+{
     QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!iso.isValid())
         iso = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
@@ -159,6 +162,35 @@ std::optional<QDateTime> textToDateTime(const QString& input, const QLocale& loc
     if (isoDate.isValid())
         return QDateTime(isoDate, QTime(0, 0));
     return std::nullopt;
+}
+
+// Reads the text with the forms in order; 'which' is set to the form that read it (-1: ISO 8601).
+std::optional<QDateTime> readWithAny(const QString& input, const QList<DateForm>& candidates, int* which)
+{
+    const QString text = input.simplified();
+    if (text.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (std::optional<QDateTime> dt = readWith(text, candidates.at(i))) {
+            *which = i;
+            return dt;
+        }
+    }
+    *which = -1;
+    return readIso(text);
+}
+
+} // namespace
+
+QString DateForm::format() const
+{
+    return time.isEmpty() ? date : date + QLatin1Char(' ') + time;
+}
+
+std::optional<QDateTime> textToDateTime(const QString& input, const QLocale& locale)
+{
+    int which = -1;
+    return readWithAny(input, candidatesFor(locale), &which);
 }
 
 std::optional<QTime> textToTime(const QString& input, const QLocale& locale)
@@ -275,43 +307,53 @@ bool tokenize(const QString& format, QList<QPair<char, int>>* fields, QStringLis
 
 } // namespace
 
-DateTimeReader::DateTimeReader(const QLocale& locale) : m_locale(locale)
+DateTimeReader::Form DateTimeReader::compile(const QString& date, const QString& time, const QLocale& locale)
 {
+    Form form;
+    form.locale = locale;
     QList<QPair<char, int>> dateFields, timeFields;
     QStringList dateLits, timeLits;
-    if (!tokenize(shortDateFormat(locale), &dateFields, &dateLits)
-        || !tokenize(longTimeFormat(locale), &timeFields, &timeLits))
-        return;
+    if (!tokenize(date, &dateFields, &dateLits) || (!time.isEmpty() && !tokenize(time, &timeFields, &timeLits)))
+        return form;
     auto add = [&](const QList<QPair<char, int>>& fields, const QStringList& lits) {
         for (int i = 0; i < fields.size(); ++i) {
             if (!lits.at(i).isEmpty())
-                m_tokens.append({0, 0, lits.at(i)});
+                form.tokens.append({0, 0, lits.at(i)});
             const char k = fields.at(i).first;
             const int run = fields.at(i).second;
             if (k == 'M' && run >= 3)
-                m_tokens.append({'N', run, QString()}); // a month name
+                form.tokens.append({'N', run, QString()}); // a month name
             else
-                m_tokens.append({k, (k == 'y' || run == 2) ? run : 0, QString()});
+                form.tokens.append({k, (k == 'y' || run == 2) ? run : 0, QString()});
         }
         if (!lits.last().isEmpty())
-            m_tokens.append({0, 0, lits.last()});
+            form.tokens.append({0, 0, lits.last()});
     };
     add(dateFields, dateLits);
-    m_dateTokens = m_tokens.size();
-    m_tokens.append({0, 0, QStringLiteral(" ")});
-    add(timeFields, timeLits);
-    m_fast = true;
+    form.dateTokens = form.tokens.size();
+    if (!time.isEmpty()) {
+        form.tokens.append({0, 0, QStringLiteral(" ")});
+        add(timeFields, timeLits);
+    }
+    form.fast = true;
+    return form;
 }
 
-bool DateTimeReader::parseFast(const QString& text, QDateTime* out) const
+DateTimeReader::DateTimeReader(const QLocale& locale)
+    : m_locale(locale)
+    , m_own(compile(shortDateFormat(locale), longTimeFormat(locale), locale))
+{
+}
+
+bool DateTimeReader::parseFast(const Form& form, const QString& text, QDateTime* out)
 {
     int values[128] = {};
     bool pm = false, hasAmPm = false;
     int pos = 0;
     const int n = text.size();
-    for (int t = 0; t < m_tokens.size(); ++t) {
-        const Token& tok = m_tokens.at(t);
-        if (t == m_dateTokens && pos == n)
+    for (int t = 0; t < form.tokens.size(); ++t) {
+        const Token& tok = form.tokens.at(t);
+        if (t == form.dateTokens && pos == n)
             break; // the date alone: midnight
         if (tok.kind == 0) {
             if (QStringView(text).mid(pos, tok.text.size()) != tok.text)
@@ -320,7 +362,7 @@ bool DateTimeReader::parseFast(const QString& text, QDateTime* out) const
             continue;
         }
         if (tok.kind == 'A') {
-            const QString am = m_locale.amText(), pmText = m_locale.pmText();
+            const QString am = form.locale.amText(), pmText = form.locale.pmText();
             if (!am.isEmpty() && QStringView(text).mid(pos, am.size()).compare(am, Qt::CaseInsensitive) == 0) {
                 pos += am.size();
             } else if (!pmText.isEmpty()
@@ -337,7 +379,7 @@ bool DateTimeReader::parseFast(const QString& text, QDateTime* out) const
             const QLocale::FormatType type = tok.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
             int found = 0, foundLength = 0;
             for (int m = 1; m <= 12; ++m) {
-                const QString name = m_locale.monthName(m, type);
+                const QString name = form.locale.monthName(m, type);
                 if (name.size() > foundLength && !name.isEmpty()
                     && QStringView(text).mid(pos, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
                     found = m;
@@ -383,9 +425,27 @@ bool DateTimeReader::parseFast(const QString& text, QDateTime* out) const
 std::optional<QDateTime> DateTimeReader::read(const QString& text) const
 {
     QDateTime dt;
-    if (m_fast && parseFast(text, &dt))
+    if (m_own.fast && parseFast(m_own, text, &dt))
         return dt;
-    return textToDateTime(text, m_locale);
+    // The texts of one file mostly share one form: the one that read the last text goes first.
+    if (m_last >= 0) {
+        if (m_lastForm.fast) {
+            if (parseFast(m_lastForm, text, &dt))
+                return fixYear(dt, false);
+        } else if (std::optional<QDateTime> read = readWith(text.simplified(), m_candidates.at(m_last))) {
+            return read;
+        }
+    }
+    if (m_candidates.isEmpty())
+        m_candidates = candidatesFor(m_locale);
+    int which = -1;
+    std::optional<QDateTime> read = readWithAny(text, m_candidates, &which);
+    if (read && which >= 0 && which != m_last) {
+        m_last = which;
+        const DateForm& cand = m_candidates.at(which);
+        m_lastForm = hasTwoDigitYear(cand.format()) ? Form() : compile(cand.date, cand.time, cand.locale);
+    }
+    return read;
 }
 
 } // namespace core

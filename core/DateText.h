@@ -34,8 +34,20 @@ QDateTime fromDateNumber(double days);
 
 namespace core {
 
-// Reads many texts of one locale quickly: the writer's own form is parsed directly, anything
-// else goes through textToDateTime. Gives the same results as textToDateTime.
+// One form a date text may have: a date format, an optional time format, and the locale whose
+// names (months, AM/PM) it uses.
+struct DateForm {
+    QString date;
+    QString time;
+    QLocale locale;
+    QString format() const;
+};
+
+// Reads many texts of one locale quickly: the writer's own form is parsed directly; the form that
+// read the last other text is tried next (the texts of one file share a form), parsed directly
+// when it can be; anything else goes through every form textToDateTime knows.
+// Gives what textToDateTime gives, except that a text two forms could read (3/4/2026 as March or
+// April) is read with the form of the text before it.
 class DateTimeReader {
 public:
     explicit DateTimeReader(const QLocale& locale = QLocale());
@@ -43,16 +55,24 @@ public:
 
 private:
     struct Token {
-        char kind;    // 'd','M','y','h','H','m','s','A' (am/pm), or 0 for a literal
+        char kind;    // 'd','M','y','h','H','m','s','A' (am/pm), 'N' (month name), or 0 for a literal
         int width;    // digits for fixed-width fields, 0 for one or two digits
         QString text; // the literal
     };
-    bool parseFast(const QString& text, QDateTime* out) const;
+    struct Form {
+        QList<Token> tokens;
+        int dateTokens = 0; // tokens of the date part (the time follows a blank)
+        QLocale locale;
+        bool fast = false;  // false: the form has parts the direct parser does not know
+    };
+    static Form compile(const QString& date, const QString& time, const QLocale& locale);
+    static bool parseFast(const Form& form, const QString& text, QDateTime* out);
 
     QLocale m_locale;
-    QList<Token> m_tokens;
-    int m_dateTokens = 0; // tokens of the date part (the time follows a blank)
-    bool m_fast = false;
+    Form m_own;
+    mutable QList<DateForm> m_candidates;
+    mutable int m_last = -1;
+    mutable Form m_lastForm;
 };
 
 } // namespace core

@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6
     libgl-dev libglx-dev libegl-dev libvulkan-dev
-    libgcab-dev libglib2.0-dev libcurl4-openssl-dev
+    libgcab-dev libglib2.0-dev zlib1g-dev libcurl4-openssl-dev
     libxcb1-dev libxcb-keysyms1-dev
     # run
     qt6-qpa-plugins qt6-image-formats-plugins fonts-dejavu-core

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +129,28 @@ void BM_SaveIndex(benchmark::State& state)
         nb.Save(false);
 }
 
+// The floor of saving the index: writing the same bytes to a new file, flushing it to disk and
+// renaming it over the old one.
+void BM_PlainWrite(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    useFolderOf(g);
+    QFile in(g.index);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    const QByteArray temp = QFile::encodeName(g.index + QStringLiteral(".plain"));
+    const QByteArray target = QFile::encodeName(g.index + QStringLiteral(".copy"));
+    for (auto _ : state) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size())
+            state.SkipWithError("write failed");
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temp.constData(), target.constData());
+    }
+    ::unlink(target.constData());
+}
+
 void BM_LoadWithTree(benchmark::State& state)
 {
     NotebookWithTree opened(state);
@@ -224,6 +247,7 @@ void BM_Cabextract(benchmark::State& state)
 
 #define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_SaveIndex) SIZES;
+BENCHMARK(BM_PlainWrite) SIZES;
 BENCHMARK(BM_LoadWithTree) SIZES;
 BENCHMARK(BM_XmllintParse) SIZES;
 BENCHMARK(BM_Pack) SIZES;
@@ -248,6 +272,7 @@ int main(int argc, char** argv)
     for (const char* n : {"1000", "10000"}) {
         const std::string s = std::string("/") + n + "/real_time";
         std::printf("-- %s notes\n", n);
+        ratio(rep, "save index / plain write + fsync + rename", "BM_SaveIndex" + s, "BM_PlainWrite" + s, 3.0);
         ratio(rep, "load with tree / xmllint --noout", "BM_LoadWithTree" + s, "BM_XmllintParse" + s, 3.0);
         ratio(rep, "pack / gcab -c -z", "BM_Pack" + s, "BM_GcabCreate" + s, 1.2);
         if (rep.times.count("BM_Pack" + s) && rep.times.count("BM_RemoveFolder" + s)

@@ -10,6 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -100,6 +104,77 @@ void BM_ExportOnly(benchmark::State& state)
     }
 }
 
+// The floor of the search: one pass over each body file that drops control words and the groups
+// that hold no text, turns paragraph marks into line breaks and \'hh into characters, then
+// looks for the text with letter case ignored.
+QString stripRtf(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    int depth = 0, skipFrom = -1;
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        const char c = *p++;
+        if (c == '{') {
+            ++depth;
+            if (skipFrom < 0 && p < end && *p == '\\') {
+                const char* w = p + 1;
+                if (w < end && (*w == '*' || std::string_view(w, std::min<size_t>(7, end - w)) == "fonttbl"
+                                || std::string_view(w, std::min<size_t>(8, end - w)) == "colortbl"
+                                || std::string_view(w, std::min<size_t>(10, end - w)) == "stylesheet"))
+                    skipFrom = depth;
+            }
+        } else if (c == '}') {
+            if (depth == skipFrom)
+                skipFrom = -1;
+            --depth;
+        } else if (c == '\\') {
+            if (p < end && std::isalpha(static_cast<unsigned char>(*p))) {
+                const char* w = p;
+                while (p < end && std::isalpha(static_cast<unsigned char>(*p)))
+                    ++p;
+                const std::string_view word(w, static_cast<size_t>(p - w));
+                while (p < end && (*p == '-' || std::isdigit(static_cast<unsigned char>(*p))))
+                    ++p;
+                if (p < end && *p == ' ')
+                    ++p;
+                if (skipFrom < 0 && (word == "par" || word == "line"))
+                    out += QLatin1String("\r\n");
+            } else if (p < end && *p == '\'' && end - p >= 3) {
+                if (skipFrom < 0)
+                    out += QChar(QByteArray(p + 1, 2).toInt(nullptr, 16));
+                p += 3;
+            } else if (p < end) {
+                if (skipFrom < 0 && (*p == '\\' || *p == '{' || *p == '}'))
+                    out += QLatin1Char(*p);
+                ++p;
+            }
+        } else if (c != '\r' && c != '\n' && skipFrom < 0) {
+            out += QLatin1Char(c);
+        }
+    }
+    return out;
+}
+
+void BM_OnePassStrip(benchmark::State& state)
+{
+    Generated& g = notebook(static_cast<int>(state.range(0)));
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        const TNoteCollection* notes = g.nb->NoteCollection();
+        for (int i = 0; i < notes->Count(); ++i) {
+            QFile f(g.nb->GetFilePath(notes->at(i)->ID));
+            if (f.open(QIODevice::ReadOnly) && stripRtf(f.readAll()).contains(QLatin1String("quartzite"), Qt::CaseInsensitive))
+                ++hits;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    if (hits != (state.range(0) + 49) / 50)
+        state.SkipWithError("wrong number of hits");
+}
+
 // grep over the raw bytes of the same files.
 void BM_Grep(benchmark::State& state)
 {
@@ -120,6 +195,7 @@ BENCHMARK(BM_FindPlain) SIZES;
 BENCHMARK(BM_FindWild) SIZES;
 BENCHMARK(BM_ExportOnly) SIZES;
 BENCHMARK(BM_Grep) SIZES;
+BENCHMARK(BM_OnePassStrip) SIZES;
 
 } // namespace
 
@@ -140,6 +216,8 @@ int main(int argc, char** argv)
         // The matching itself adds little to the export every search needs.
         ratio(rep, "plain search / export alone", "BM_FindPlain" + s, "BM_ExportOnly" + s, 1.3);
         ratio(rep, "wildcard search / export alone", "BM_FindWild" + s, "BM_ExportOnly" + s, 1.3);
+        ratio(rep, "plain search / one-pass RTF stripper", "BM_FindPlain" + s, "BM_OnePassStrip" + s, 1.5);
+        ratio(rep, "plain search / grep -ril", "BM_FindPlain" + s, "BM_Grep" + s, 15.0);
         if (rep.times.count("BM_FindPlain" + s))
             std::printf("%-46s %7.1f ms\n", "plain search, per 1000 notes",
                         rep.times["BM_FindPlain" + s] * 1000.0 / std::atof(n));

@@ -2,8 +2,10 @@
 #include "core/notebook/CabArchive.h"
 
 #include "core/CodePage.h"
+#include "core/notebook/CabStream.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 // GLib uses "signals" as a member name; Qt defines it as a keyword.
 #pragma push_macro("signals")
@@ -11,7 +13,9 @@
 #include <libgcab.h>
 #pragma pop_macro("signals")
 
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace core::cab {
 namespace {
@@ -37,11 +41,95 @@ struct ErrorHolder {
     QString text() const { return e ? QString::fromUtf8(e->message) : QStringLiteral("unknown error"); }
 };
 
-bool isAscii(const QByteArray& bytes)
+QString decodeName(const QByteArray& raw, quint32 attributes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+    QString name = (attributes & GCAB_FILE_ATTRIBUTE_NAME_IS_UTF) ? QString::fromUtf8(raw) : core::fromLegacy(raw);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
+// Checks the archive's own structure before libgcab reads it: every checksum that is not 0, and
+// a file count that wrapped. 'unchecked' tells whether some block has no checksum.
+bool checkStructure(const QString& path, bool* unchecked, QString* error)
+{
+    CabStream stream(path);
+    if (!stream.open() || !stream.verifyChecksums()) {
+        *error = stream.error();
+        return false;
+    }
+    *unchecked = stream.hasBlocksWithoutChecksum();
+    return true;
+}
+
+// libgcab refuses a block whose stored checksum differs from the computed one, and 0 ("no
+// checksum") always differs. For an archive whose checksums were checked here already, its own
+// test is switched off while it reads. libgcab may keep the setting once it has looked at it;
+// that is harmless, since every archive is checked here first.
+class LibgcabChecksumsOff {
+public:
+    explicit LibgcabChecksumsOff(bool off) : m_lock(mutex(), std::defer_lock)
+    {
+        if (!off)
+            return;
+        m_lock.lock();
+        m_wasSet = std::getenv("GCAB_SKIP_CHECKSUM") != nullptr;
+        if (!m_wasSet)
+            ::setenv("GCAB_SKIP_CHECKSUM", "1", 1);
+    }
+    ~LibgcabChecksumsOff()
+    {
+        if (m_lock.owns_lock() && !m_wasSet)
+            ::unsetenv("GCAB_SKIP_CHECKSUM");
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    std::unique_lock<std::mutex> m_lock;
+    bool m_wasSet = false;
+};
+
+void setEntryDate(GCabFile* file, const QDateTime& modified, const QDateTime& now)
+{
+    const QDateTime when = (modified.isValid() ? modified : now).toLocalTime();
+    GDateTime* dt = g_date_time_new_local(when.date().year(), when.date().month(), when.date().day(),
+                                          when.time().hour(), when.time().minute(), when.time().second());
+    if (dt) {
+        gcab_file_set_date_time(file, dt);
+        g_date_time_unref(dt);
+    }
+}
+
+// Writes the folder's files to 'path' (a new file replacing any old one).
+bool writeFolder(const QString& path, GCabFolder* folder, QString* why)
+{
+    ErrorHolder err;
+    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
+    if (!gcab_cabinet_add_folder(cabinet.get(), folder, &err.e)) {
+        *why = err.text();
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    GPtr<GFile> out(g_file_new_for_path(native.constData()));
+    GPtr<GFileOutputStream> stream(g_file_replace(out.get(), nullptr, FALSE, G_FILE_CREATE_REPLACE_DESTINATION,
+                                                  nullptr, &err.e));
+    if (!stream) {
+        *why = err.text();
+        return false;
+    }
+    if (!gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(stream.get()), nullptr, nullptr, nullptr,
+                                   &err.e)) {
+        *why = err.text();
+        g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, nullptr);
+        return false;
+    }
+    if (!g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, &err.e)) {
+        *why = err.text();
+        return false;
+    }
     return true;
 }
 
@@ -58,61 +146,181 @@ void setWriteHook(WriteHook hook)
     writeHook() = std::move(hook);
 }
 
-bool writeCabinet(const QString& path, const std::vector<Entry>& entries, QString* error, Compression compression)
+namespace {
+
+bool isAsciiName(const QByteArray& bytes)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = path + QStringLiteral(": ") + why;
-        return false;
-    };
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// A cabinet file entry's name as stored: '\' between folders, flagged as UTF-8 when not ASCII.
+GPtr<GCabFile> addEntry(GCabFolder* folder, const QString& name, GCabFile* file, const QDateTime& modified,
+                        const QDateTime& now, ErrorHolder* err, bool* ok)
+{
+    GPtr<GCabFile> owned(file);
+    guint32 attributes = GCAB_FILE_ATTRIBUTE_ARCH;
+    if (!isAsciiName(name.toUtf8()))
+        attributes |= GCAB_FILE_ATTRIBUTE_NAME_IS_UTF;
+    gcab_file_set_attributes(file, attributes);
+    *ok = gcab_folder_add_file(folder, file, FALSE, nullptr, &err->e);
+    // Set after adding: adding a file backed by a file on disk takes that file's own date.
+    setEntryDate(file, modified, now);
+    return owned;
+}
+
+QByteArray storedName(const QString& name)
+{
+    QByteArray bytes = name.toUtf8();
+    bytes.replace('/', '\\');
+    return bytes;
+}
+
+} // namespace
+
+namespace {
+
+// Gives false after putting "path: why" in 'error'.
+bool failWith(QString* error, const QString& path, const QString& why)
+{
+    if (error)
+        *error = path + QStringLiteral(": ") + why;
+    return false;
+}
+
+// One entry to be added: its name, the libgcab file that gives its bytes (owned) and its date.
+struct NewEntry {
+    QString name;
+    GCabFile* file;
+    QDateTime modified;
+};
+
+// Writes 'count' entries, the i-th made by 'make(i)', as one cabinet with one folder.
+bool writeEntries(const QString& path, size_t count, gint compression, const std::function<NewEntry(size_t)>& make,
+                  QString* error)
+{
+    if (count > static_cast<size_t>(kMaxFiles))
+        return failWith(error, path,
+                        QStringLiteral("%1 files are more than one archive can hold (%2)").arg(count).arg(kMaxFiles));
     if (writeHook() && !writeHook()(path))
-        return fail(QStringLiteral("the archive could not be written"));
-    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
-    GPtr<GCabFolder> folder(gcab_folder_new(static_cast<gint>(compression)));
+        return failWith(error, path, QStringLiteral("the archive could not be written"));
+    GPtr<GCabFolder> folder(gcab_folder_new(compression));
     ErrorHolder err;
     const QDateTime now = QDateTime::currentDateTime();
-    for (const Entry& entry : entries) {
-        QByteArray name = entry.name.toUtf8();
-        name.replace('/', '\\');
-        GBytes* bytes = g_bytes_new(entry.data.constData(), static_cast<gsize>(entry.data.size()));
-        GPtr<GCabFile> file(gcab_file_new_with_bytes(name.constData(), bytes));
-        g_bytes_unref(bytes);
-        guint32 attributes = GCAB_FILE_ATTRIBUTE_ARCH;
-        if (!isAscii(name))
-            attributes |= GCAB_FILE_ATTRIBUTE_NAME_IS_UTF;
-        gcab_file_set_attributes(file.get(), attributes);
-        const QDateTime when = (entry.modified.isValid() ? entry.modified : now).toLocalTime();
-        GDateTime* dt = g_date_time_new_local(when.date().year(), when.date().month(), when.date().day(),
-                                              when.time().hour(), when.time().minute(), when.time().second());
-        if (dt) {
-            gcab_file_set_date_time(file.get(), dt);
-            g_date_time_unref(dt);
-        }
-        if (!gcab_folder_add_file(folder.get(), file.get(), FALSE, nullptr, &err.e))
-            return fail(err.text());
+    for (size_t i = 0; i < count; ++i) {
+        const NewEntry entry = make(i);
+        bool ok = false;
+        GPtr<GCabFile> file = addEntry(folder.get(), entry.name, entry.file, entry.modified, now, &err, &ok);
+        if (!ok)
+            return failWith(error, path, err.text());
     }
-    if (!gcab_cabinet_add_folder(cabinet.get(), folder.get(), &err.e))
-        return fail(err.text());
+    QString why;
+    return writeFolder(path, folder.get(), &why) || failWith(error, path, why);
+}
 
-    const QByteArray native = QFile::encodeName(path);
-    GPtr<GFile> out(g_file_new_for_path(native.constData()));
-    GPtr<GFileOutputStream> stream(g_file_replace(out.get(), nullptr, FALSE, G_FILE_CREATE_REPLACE_DESTINATION,
-                                                  nullptr, &err.e));
-    if (!stream)
-        return fail(err.text());
-    if (!gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(stream.get()), nullptr, nullptr, nullptr,
-                                   &err.e)) {
-        g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, nullptr);
-        return fail(err.text());
+} // namespace
+
+bool writeCabinet(const QString& path, const std::vector<Entry>& entries, QString* error, Compression compression)
+{
+    return writeEntries(path, entries.size(), static_cast<gint>(compression), [&](size_t i) {
+        const Entry& entry = entries[i];
+        GBytes* bytes = g_bytes_new(entry.data.constData(), static_cast<gsize>(entry.data.size()));
+        GCabFile* file = gcab_file_new_with_bytes(storedName(entry.name).constData(), bytes);
+        g_bytes_unref(bytes);
+        return NewEntry {entry.name, file, entry.modified};
+    }, error);
+}
+
+bool writeCabinetFromFiles(const QString& path, const std::vector<SourceFile>& files, QString* error)
+{
+    return writeEntries(path, files.size(), GCAB_COMPRESSION_MSZIP, [&](size_t i) {
+        const SourceFile& source = files[i];
+        GPtr<GFile> input(g_file_new_for_path(QFile::encodeName(source.path).constData()));
+        return NewEntry {source.name, gcab_file_new_with_file(storedName(source.name).constData(), input.get()),
+                         source.modified};
+    }, error);
+}
+
+bool verifyCabinet(const QString& path, const std::vector<SourceFile>& files, QString* error)
+{
+    auto fail = [&](const QString& why) { return failWith(error, path, why); };
+    CabStream stream(path);
+    if (!stream.open()) {
+        if (error)
+            *error = stream.error();
+        return false;
     }
-    if (!g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, &err.e))
-        return fail(err.text());
+    const std::vector<CabStream::File>& stored = stream.files();
+    if (stored.size() != files.size())
+        return fail(QStringLiteral("the written archive holds %1 entries instead of %2").arg(stored.size()).arg(files.size()));
+    if (files.empty())
+        return true;
+    if (stream.folders().size() != 1)
+        return fail(QStringLiteral("the written archive does not hold one folder"));
+    quint64 expectedOffset = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const qint64 size = QFileInfo(files[i].path).size();
+        if (decodeName(stored[i].name, stored[i].attributes) != files[i].name || stored[i].size != size
+            || stored[i].offset != expectedOffset || stored[i].folder != 0)
+            return fail(QStringLiteral("entry %1 of the written archive differs from %2").arg(i + 1).arg(files[i].path));
+        expectedOffset += static_cast<quint64>(size);
+    }
+
+    // The folder's data is the files' bytes one after the other.
+    size_t current = 0;
+    qint64 left = stored[0].size;
+    QFile source(files[0].path);
+    QString mismatch;
+    QByteArray buffer;
+    auto nextFile = [&]() {
+        while (left == 0 && current < files.size()) {
+            source.close();
+            if (++current == files.size())
+                return true;
+            source.setFileName(files[current].path);
+            left = stored[current].size;
+        }
+        if (current < files.size() && !source.isOpen() && !source.open(QIODevice::ReadOnly)) {
+            mismatch = source.fileName() + QStringLiteral(": ") + source.errorString();
+            return false;
+        }
+        return true;
+    };
+    const bool read = stream.readFolder(0, [&](const char* data, qsizetype size) {
+        while (size > 0) {
+            if (!nextFile())
+                return false;
+            if (current == files.size()) {
+                mismatch = QStringLiteral("the written archive holds more data than the files");
+                return false;
+            }
+            const qsizetype take = static_cast<qsizetype>(std::min<qint64>(left, size));
+            buffer.resize(take);
+            if (source.read(buffer.data(), take) != take || std::memcmp(buffer.constData(), data, static_cast<size_t>(take)) != 0) {
+                mismatch = QStringLiteral("the written archive differs from %1").arg(source.fileName());
+                return false;
+            }
+            data += take;
+            size -= take;
+            left -= take;
+        }
+        return true;
+    });
+    if (!read)
+        return fail(mismatch.isEmpty() ? stream.error() : mismatch);
+    if (!nextFile() || current != files.size())
+        return fail(mismatch.isEmpty() ? QStringLiteral("the written archive holds less data than the files") : mismatch);
     return true;
 }
 
 ReadResult readCabinet(const QString& path)
 {
     ReadResult result;
+    bool unchecked = false;
+    if (!checkStructure(path, &unchecked, &result.error))
+        return result;
     ErrorHolder err;
     const QByteArray native = QFile::encodeName(path);
     GPtr<GFile> in(g_file_new_for_path(native.constData()));
@@ -126,10 +334,13 @@ ReadResult readCabinet(const QString& path)
         result.error = path + QStringLiteral(": ") + err.text();
         return result;
     }
-    // A null path unpacks every file into memory.
-    if (!gcab_cabinet_extract(cabinet.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &err.e)) {
-        result.error = path + QStringLiteral(": ") + err.text();
-        return result;
+    {
+        // A null path unpacks every file into memory.
+        const LibgcabChecksumsOff off(unchecked);
+        if (!gcab_cabinet_extract(cabinet.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &err.e)) {
+            result.error = path + QStringLiteral(": ") + err.text();
+            return result;
+        }
     }
     GPtrArray* folders = gcab_cabinet_get_folders(cabinet.get());
     for (guint i = 0; folders && i < folders->len; ++i) {
@@ -138,12 +349,8 @@ ReadResult readCabinet(const QString& path)
         GSList* files = gcab_folder_get_files(folder);
         for (GSList* f = files; f; f = f->next) {
             auto* file = static_cast<GCabFile*>(f->data);
-            const QByteArray raw(gcab_file_get_name(file));
             Entry entry;
-            entry.name = (gcab_file_get_attributes(file) & GCAB_FILE_ATTRIBUTE_NAME_IS_UTF)
-                ? QString::fromUtf8(raw)
-                : core::fromLegacy(raw);
-            entry.name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            entry.name = decodeName(QByteArray(gcab_file_get_name(file)), gcab_file_get_attributes(file));
             if (GBytes* bytes = gcab_file_get_bytes(file)) {
                 gsize size = 0;
                 const void* data = g_bytes_get_data(bytes, &size);
@@ -161,6 +368,75 @@ ReadResult readCabinet(const QString& path)
             result.entries.push_back(std::move(entry));
         }
         g_slist_free(files);
+    }
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+struct ExtractState {
+    const std::function<bool(const QString&)>* accept;
+    QString staging;
+    std::vector<ExtractedFile>* files;
+    std::vector<GCabFile*> entries;
+};
+
+gboolean chooseExtractName(GCabFile* file, gpointer data)
+{
+    auto* state = static_cast<ExtractState*>(data);
+    const QString name = decodeName(QByteArray(gcab_file_get_name(file)), gcab_file_get_attributes(file));
+    if (*state->accept && !(*state->accept)(name))
+        return FALSE;
+    const QString own = QString::number(state->files->size());
+    gcab_file_set_extract_name(file, own.toLatin1().constData());
+    ExtractedFile extracted;
+    extracted.name = name;
+    extracted.stagedPath = state->staging + QLatin1Char('/') + own;
+    if (GDateTime* dt = gcab_file_get_date_time(file)) {
+        extracted.mtime = g_date_time_to_unix(dt);
+        g_date_time_unref(dt);
+    }
+    state->files->push_back(std::move(extracted));
+    state->entries.push_back(file);
+    return TRUE;
+}
+
+} // namespace
+
+ExtractResult extractCabinet(const QString& path, const QString& staging,
+                             const std::function<bool(const QString& name)>& accept)
+{
+    ExtractResult result;
+    bool unchecked = false;
+    if (!checkStructure(path, &unchecked, &result.error))
+        return result;
+    ErrorHolder err;
+    GPtr<GFile> in(g_file_new_for_path(QFile::encodeName(path).constData()));
+    GPtr<GFileInputStream> stream(g_file_read(in.get(), nullptr, &err.e));
+    if (!stream) {
+        result.error = path + QStringLiteral(": ") + err.text();
+        return result;
+    }
+    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
+    if (!gcab_cabinet_load(cabinet.get(), G_INPUT_STREAM(stream.get()), nullptr, &err.e)) {
+        result.error = path + QStringLiteral(": ") + err.text();
+        return result;
+    }
+    ExtractState state {&accept, staging, &result.files, {}};
+    GPtr<GFile> target(g_file_new_for_path(QFile::encodeName(staging).constData()));
+    {
+        const LibgcabChecksumsOff off(unchecked);
+        if (!gcab_cabinet_extract(cabinet.get(), target.get(), chooseExtractName, nullptr, &state, nullptr, &err.e)) {
+            result.error = path + QStringLiteral(": ") + err.text();
+            return result;
+        }
+    }
+    for (size_t i = 0; i < result.files.size(); ++i) {
+        if (QFileInfo(result.files[i].stagedPath).size() != static_cast<qint64>(gcab_file_get_size(state.entries[i]))) {
+            result.error = path + QStringLiteral(": entry %1 is damaged").arg(result.files[i].name);
+            return result;
+        }
     }
     result.ok = true;
     return result;

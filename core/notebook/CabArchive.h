@@ -35,7 +35,46 @@ using WriteHook = std::function<bool(const QString& path)>;
 void setWriteHook(WriteHook hook);
 
 // Reads and unpacks every entry of a cabinet (uncompressed, MS-ZIP and LZX folders) into
-// memory. A name without the UTF-8 flag is decoded with the legacy code page.
+// memory. A name without the UTF-8 flag is decoded with the legacy code page. Meant for small
+// archives (tests, checks); notebooks are unpacked with extractCabinet.
 ReadResult readCabinet(const QString& path);
+
+// The most files one cabinet can hold (its header counts them in 16 bits).
+constexpr int kMaxFiles = 65534;
+
+// A file on disk to be packed under a name.
+struct SourceFile {
+    QString name;       // path relative to the archived folder, '/' between folders
+    QString path;       // where the bytes are read from while the archive is written
+    QDateTime modified; // written as the entry's date (local time); invalid: now
+};
+
+// Writes the files as one cabinet with one MS-ZIP folder to 'path', reading each file while it is
+// compressed: memory stays small whatever the size of a file. Refuses more than kMaxFiles files.
+[[nodiscard]] bool writeCabinetFromFiles(const QString& path, const std::vector<SourceFile>& files, QString* error);
+
+// Reads the cabinet back block by block and compares its entries (names, order, sizes and bytes)
+// with the files. True when they are the same.
+[[nodiscard]] bool verifyCabinet(const QString& path, const std::vector<SourceFile>& files, QString* error);
+
+struct ExtractedFile {
+    QString name;       // as in readCabinet
+    QString stagedPath; // where the entry was written
+    qint64 mtime = -1;  // as in Entry
+};
+
+struct ExtractResult {
+    bool ok = false;
+    QString error;
+    std::vector<ExtractedFile> files; // in archive order, without the entries the filter refused
+};
+
+// Unpacks every entry of the cabinet into the empty folder 'staging' under a name of its own
+// (its position), streaming: memory stays small whatever the size of an entry. Before anything is
+// written, every data block whose checksum is not 0 is checked (0 means "no checksum"), and an
+// archive whose file count wrapped is refused. 'accept' (may be empty) sees each decoded name and
+// returns false for an entry that must not be unpacked.
+ExtractResult extractCabinet(const QString& path, const QString& staging,
+                             const std::function<bool(const QString& name)>& accept);
 
 } // namespace core::cab

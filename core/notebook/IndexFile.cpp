@@ -4,11 +4,9 @@
 #include "core/DateText.h"
 #include "core/notebook/TNote.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QSet>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace core::notebook {
 namespace {
@@ -81,27 +79,65 @@ bool parseBoolean(const QString& text, bool* value)
     return false;
 }
 
+void appendAttribute(QByteArray& out, const char* name, const QString& value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    // Runs without anything to escape go over in one piece.
+    const QChar* begin = value.constData();
+    const QChar* run = begin;
+    const QChar* end = begin + value.size();
+    auto flush = [&](const QChar* upTo) {
+        if (upTo == run)
+            return;
+        bool ascii = true;
+        for (const QChar* p = run; p < upTo && ascii; ++p)
+            ascii = p->unicode() < 0x80;
+        if (ascii) {
+            const qsizetype at = out.size();
+            out.resize(at + (upTo - run));
+            char* dst = out.data() + at;
+            for (const QChar* p = run; p < upTo; ++p)
+                *dst++ = static_cast<char>(p->unicode());
+        } else {
+            out += QStringView(run, upTo - run).toUtf8();
+        }
+    };
+    for (const QChar* p = begin; p < end; ++p) {
+        const char* replacement = nullptr;
+        switch (p->unicode()) {
+        case '<': replacement = "&lt;"; break;
+        case '>': replacement = "&gt;"; break;
+        case '&': replacement = "&amp;"; break;
+        case '"': replacement = "&quot;"; break;
+        case '\t': replacement = "&#9;"; break;
+        case '\n': replacement = "&#10;"; break;
+        case '\r': replacement = "&#13;"; break;
+        default: continue;
+        }
+        flush(p);
+        out += replacement;
+        run = p + 1;
+    }
+    flush(end);
+    out += '"';
+}
+
 QByteArray writeIndex(const TNoteCollection& notes)
 {
     QByteArray out;
     out.reserve(256 + notes.Count() * 400);
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartElement(QStringLiteral("Notebook"));
-    w.writeStartElement(QStringLiteral("Notes"));
-    for (int i = 0; i < notes.Count(); ++i)
-        notes.at(i)->Save(w);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    buffer.close();
-    while (out.startsWith('\n'))
-        out.remove(0, 1);
-    if (!out.endsWith('\n'))
-        out.append('\n');
+    out += "<Notebook>\n";
+    if (notes.Count() == 0) {
+        out += "  <Notes/>\n";
+    } else {
+        out += "  <Notes>\n";
+        for (int i = 0; i < notes.Count(); ++i)
+            notes.at(i)->Save(out);
+        out += "  </Notes>\n";
+    }
+    out += "</Notebook>\n";
     return out;
 }
 

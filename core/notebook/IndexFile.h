@@ -29,6 +29,9 @@ bool readIndexFile(const QString& path, TNoteCollection& out);
 // "True"/"False" in any letter case, or a number (0 is false, any other true).
 bool parseBoolean(const QString& text, bool* value);
 
+// Appends ' name="value"' to an index text, the value escaped for an attribute and in UTF-8.
+void appendAttribute(QByteArray& out, const char* name, const QString& value);
+
 // The text with every character XML 1.0 cannot hold left out.
 QString xmlText(const QString& text);
 

@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 
@@ -86,6 +88,30 @@ void removeLeftovers(const QString& parent, const QString& n)
                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& g : gone)
         DeleteFolder(parent + QLatin1Char('/') + g);
+    const QStringList unpacks = dir.entryList({QLatin1Char('.') + n + QStringLiteral(".*.unpack")},
+                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& u : unpacks)
+        DeleteFolder(parent + QLatin1Char('/') + u);
+}
+
+// The regular files of the folder and its subfolders (links are left out), as paths relative to
+// it, sorted. Stops counting after 'limit' + 1 files when 'limit' is not negative.
+QStringList folderFiles(const QString& folder, qsizetype limit = -1)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink() || !fi.isFile() || core::isWriteTemporary(fi.fileName()))
+            continue; // links, and the temporaries of writes that were cut short, are left out
+        names.append(path.mid(folder.size() + 1));
+        if (limit >= 0 && names.size() > limit)
+            break;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The entry's path split into folder names and a file name; empty when the name could land
@@ -107,48 +133,35 @@ QStringList safeParts(const QString& name)
     return parts;
 }
 
-// Writes one unpacked file. A new file is created only where nothing is (never through a link);
-// an existing one is replaced by a new file renamed over it, so a read-only file or a link is
-// replaced, never followed.
-void writeEntry(const QString& target, const core::cab::Entry& entry, bool alwaysRename)
+// A notebook with more files than an archive can hold stays unpacked in its folder, on purpose;
+// the user hears of it once per run, and the next start opens the folder without asking.
+void keepAsFolder(const QString& folder, qsizetype files)
 {
-    const QByteArray path = native(target);
-    QByteArray written = path;
-    int fd = alwaysRename ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (alwaysRename || (fd < 0 && errno == EEXIST)) {
-        written = QFile::encodeName(core::atomicTempName(target));
-        fd = ::open(written.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
-    if (fd < 0)
-        throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
-    const char* data = entry.data.constData();
-    qsizetype left = entry.data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const QString why = QString::fromLocal8Bit(strerror(errno));
-            ::close(fd);
-            ::unlink(written.constData());
-            throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, why));
-        }
-        data += n;
-        left -= n;
-    }
+    static QSet<QString> told;
+    core::writeLog(QStringLiteral("Notebook folder %1 holds %2 files, more than an archive can hold (%3): it stays "
+                                  "unpacked").arg(folder).arg(files).arg(core::cab::kMaxFiles));
+    if (told.contains(folder))
+        return;
+    told.insert(folder);
+    TNoteBook::showMessage(QStringLiteral("The notebook \"%1\" has more files than one archive can hold (%2), so it "
+                                          "is kept unpacked in its folder %3. It opens from there as it is.")
+                               .arg(folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1))
+                               .arg(core::cab::kMaxFiles)
+                               .arg(QDir::toNativeSeparators(folder)));
+}
+
+// Puts one unpacked file in its place: renamed over whatever has the name, so that a read-only
+// file or a link there is replaced, never followed.
+void placeEntry(const QString& target, const core::cab::ExtractedFile& entry)
+{
+    const QByteArray staged = native(entry.stagedPath);
     if (entry.mtime >= 0) {
         const time_t secs = static_cast<time_t>(entry.mtime);
         struct timespec times[2] = {{secs, 0}, {secs, 0}};
-        ::futimens(fd, times);
+        ::utimensat(AT_FDCWD, staged.constData(), times, 0);
     }
-    if (::close(fd) != 0) {
-        ::unlink(written.constData());
-        throw core::Error(QStringLiteral("Can't unpack %1").arg(target));
-    }
-    if (written != path && ::rename(written.constData(), path.constData()) != 0) {
-        ::unlink(written.constData());
-        throw core::Error(QStringLiteral("Can't unpack %1").arg(target));
-    }
+    if (::rename(staged.constData(), native(target).constData()) != 0)
+        throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
 }
 
 } // namespace
@@ -196,45 +209,24 @@ void TNoteBook::Compress()
     core::BusyCursor busy;
     removeLeftovers(parent, n);
 
-    // Every regular file of the folder and its subfolders; links, and the temporaries of writes
-    // that were cut short, are left out.
-    std::vector<core::cab::Entry> entries;
+    // Every regular file of the folder and its subfolders; links are left out.
     QString error;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    QStringList names;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo fi = it.fileInfo();
-        if (fi.isSymLink() || !fi.isFile() || core::isWriteTemporary(fi.fileName()))
-            continue;
-        names.append(path.mid(folder.size() + 1));
+    const QStringList names = folderFiles(folder);
+    if (names.size() > core::cab::kMaxFiles) {
+        keepAsFolder(folder, names.size());
+        return;
     }
-    std::sort(names.begin(), names.end());
-    entries.reserve(static_cast<size_t>(names.size()));
-    bool ok = true;
+    std::vector<core::cab::SourceFile> files;
+    files.reserve(static_cast<size_t>(names.size()));
     for (const QString& name : names) {
-        QFile f(folder + QLatin1Char('/') + name);
-        if (!f.open(QIODevice::ReadOnly)) {
-            error = f.fileName() + QStringLiteral(": ") + f.errorString();
-            ok = false;
-            break;
-        }
-        entries.push_back({name, f.readAll(), QFileInfo(f).lastModified()});
+        const QString path = folder + QLatin1Char('/') + name;
+        files.push_back({name, path, QFileInfo(path).lastModified()});
     }
+    bool ok = true;
 
     // Written beside the old archive, checked, and only then put in its place.
     const QString temp = archive + QLatin1Char('.') + GetGUID() + QStringLiteral(".tmp");
-    if (ok)
-        ok = core::cab::writeCabinet(temp, entries, &error);
-    if (ok) {
-        const core::cab::ReadResult check = core::cab::readCabinet(temp);
-        ok = check.ok && check.entries.size() == entries.size();
-        for (size_t i = 0; ok && i < entries.size(); ++i)
-            ok = check.entries[i].name == entries[i].name && check.entries[i].data == entries[i].data;
-        if (!ok)
-            error = check.ok ? temp + QStringLiteral(": the written archive differs from the folder") : check.error;
-    }
+    ok = core::cab::writeCabinetFromFiles(temp, files, &error) && core::cab::verifyCabinet(temp, files, &error);
     if (ok && !syncPath(temp, false)) {
         ok = false;
         error = temp + QStringLiteral(": cannot be flushed to disk");
@@ -284,20 +276,27 @@ void TNoteBook::Decompress()
     if (!QDir().mkpath(folder))
         throw core::Error(QStringLiteral("Can't create directory ") + folder);
 
-    core::cab::ReadResult read = core::cab::readCabinet(archive);
+    // Unpacked first into a folder of its own beside the notebook's: a full disk or a damaged
+    // archive stops the unpacking before any file of the notebook folder has changed.
+    const QString staging = parent + QStringLiteral("/.") + n + QLatin1Char('.') + GetGUID() + QStringLiteral(".unpack");
+    if (::mkdir(native(staging).constData(), 0700) != 0)
+        throw core::Error(QStringLiteral("Can't create directory ") + staging);
+    const auto removeStaging = qScopeGuard([&] { DeleteFolder(staging); });
+    core::cab::ExtractResult read = core::cab::extractCabinet(archive, staging, [&](const QString& name) {
+        if (!safeParts(name).isEmpty())
+            return true;
+        core::writeLog(archive + QStringLiteral(": entry \"%1\" is not unpacked").arg(name));
+        return false;
+    });
     if (!read.ok)
-        throw core::Error(read.error);
+        throw core::Error(QStringLiteral("Can't unpack the notebook archive: ") + read.error);
 
     // The index goes last: a folder is only taken for an unpacked notebook once it is whole.
     const QString indexName = n + QStringLiteral(".ntb");
-    std::stable_partition(read.entries.begin(), read.entries.end(),
-                          [&](const core::cab::Entry& e) { return e.name != indexName; });
-    for (const core::cab::Entry& entry : read.entries) {
+    std::stable_partition(read.files.begin(), read.files.end(),
+                          [&](const core::cab::ExtractedFile& e) { return e.name != indexName; });
+    for (const core::cab::ExtractedFile& entry : read.files) {
         const QStringList parts = safeParts(entry.name);
-        if (parts.isEmpty()) {
-            core::writeLog(archive + QStringLiteral(": entry \"%1\" is not unpacked").arg(entry.name));
-            continue;
-        }
         QString dir = folder;
         bool usable = true;
         for (int i = 0; i + 1 < parts.size(); ++i) {
@@ -313,8 +312,11 @@ void TNoteBook::Decompress()
             core::writeLog(archive + QStringLiteral(": entry \"%1\" is not unpacked").arg(entry.name));
             continue;
         }
-        const QString target = dir + QLatin1Char('/') + parts.last();
-        // The index always goes through a new file renamed into place: never half written.
-        writeEntry(target, entry, entry.name == indexName);
+        placeEntry(dir + QLatin1Char('/') + parts.last(), entry);
     }
+}
+
+bool TNoteBook::IsKeptAsFolder(const QString& folder)
+{
+    return folderFiles(folder, core::cab::kMaxFiles).size() > core::cab::kMaxFiles;
 }

@@ -2,6 +2,7 @@
 #include "core/notebook/TNoteBook.h"
 
 #include "core/Log.h"
+#include "core/notebook/TextSearch.h"
 #include "core/notebook/Wildcard.h"
 #include "platform/rtf/Rtf.h"
 
@@ -23,6 +24,54 @@ QString TNoteBook::SearchText(const QByteArray& body)
     return rtf::rtfToPlainText(body, kSearchLineWidth);
 }
 
+namespace core::notebook {
+
+std::vector<SearchNote> searchList(const TNoteBook& notebook)
+{
+    std::vector<SearchNote> list;
+    const TNoteCollection* notes = notebook.NoteCollection();
+    list.reserve(static_cast<size_t>(notes->Count()));
+    for (int i = 0; i < notes->Count(); ++i) {
+        const TNote* note = notes->at(i);
+        list.push_back({note->ID, note->Caption, notebook.GetFilePath(note->ID)});
+    }
+    return list;
+}
+
+std::vector<int> searchNotes(const std::vector<SearchNote>& notes, const QString& text, bool useWild,
+                             SearchControl* control, QStringList* problems)
+{
+    const QString wanted = core::upperForSearch(text);
+    auto matches = [&](const QString& candidate) {
+        const QString upper = core::upperForSearch(candidate);
+        return useWild ? core::wildcardMatches(wanted, upper) : upper.contains(wanted);
+    };
+    std::vector<int> hits;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (control && control->cancelled.load(std::memory_order_relaxed))
+            break;
+        const SearchNote& note = notes[i];
+        if (note.bodyPath.isEmpty() || !QFileInfo::exists(note.bodyPath))
+            continue; // never edited: nothing to search, not even the caption
+
+        // Everything stays in memory: no plain text of a note reaches the disk.
+        QFile file(note.bodyPath);
+        bool bodyHit = false;
+        if (file.open(QIODevice::ReadOnly))
+            bodyHit = matches(TNoteBook::SearchText(file.readAll()));
+        else
+            problems->append(QStringLiteral("Search: cannot read %1: %2").arg(note.bodyPath, file.errorString()));
+
+        if (bodyHit || matches(note.caption))
+            hits.push_back(static_cast<int>(i));
+        if (control)
+            control->position.store(static_cast<int>(i), std::memory_order_relaxed);
+    }
+    return hits;
+}
+
+} // namespace core::notebook
+
 void TNoteBook::FindText(const QString& Text, QProgressBar* ProgressBar, bool UseWild)
 {
     m_found.Clear();
@@ -37,30 +86,13 @@ void TNoteBook::FindText(const QString& Text, QProgressBar* ProgressBar, bool Us
         ProgressBar->setRange(0, std::max(count - 1, 1));
         ProgressBar->setValue(0);
     }
-
-    const QString wanted = core::upperForSearch(Text);
-    auto matches = [&](const QString& text) {
-        const QString upper = core::upperForSearch(text);
-        return UseWild ? core::wildcardMatches(wanted, upper) : upper.contains(wanted);
-    };
-
-    for (int i = 0; i < count; ++i) {
-        const TNote* note = m_notes.at(i);
-        const QString path = GetFilePath(note->ID);
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            continue; // never edited: nothing to search, not even the caption
-
-        // Everything stays in memory: no plain text of a note reaches the disk.
-        QFile file(path);
-        bool bodyHit = false;
-        if (file.open(QIODevice::ReadOnly))
-            bodyHit = matches(SearchText(file.readAll()));
-        else
-            core::writeLog(QStringLiteral("Search: cannot read %1: %2").arg(path, file.errorString()));
-
-        if (bodyHit || matches(note->Caption))
-            m_found.AddNote(note->ID, QString(), note->Caption);
-        if (ProgressBar)
-            ProgressBar->setValue(i);
-    }
+    const std::vector<core::notebook::SearchNote> notes = core::notebook::searchList(*this);
+    core::notebook::SearchControl control;
+    QStringList problems;
+    for (int i : core::notebook::searchNotes(notes, Text, UseWild, &control, &problems))
+        m_found.AddNote(notes[static_cast<size_t>(i)].id, QString(), notes[static_cast<size_t>(i)].caption);
+    for (const QString& p : problems)
+        core::writeLog(p);
+    if (ProgressBar && control.position.load() >= 0)
+        ProgressBar->setValue(control.position.load());
 }

@@ -4,44 +4,52 @@
 #include "core/DateText.h"
 #include "core/notebook/IndexFile.h"
 
-#include <QXmlStreamWriter>
 
-void TNote::Save(QXmlStreamWriter& w) const
+void TNote::Save(QByteArray& out) const
 {
+    using core::notebook::appendAttribute;
     using core::notebook::xmlText;
-    w.writeStartElement(QStringLiteral("Note"));
-    w.writeAttribute(QStringLiteral("ID"), xmlText(ID));
-    w.writeAttribute(QStringLiteral("ParentID"), xmlText(ParentID));
-    w.writeAttribute(QStringLiteral("Locked"), Locked ? QStringLiteral("True") : QStringLiteral("False"));
-    w.writeAttribute(QStringLiteral("Caption"), xmlText(Caption));
-    w.writeAttribute(QStringLiteral("Created"),
-                     core::dateTimeToText(CreationTime.isValid() ? CreationTime : core::zeroDateTime()));
+    out += "    <Note";
+    appendAttribute(out, "ID", xmlText(ID));
+    appendAttribute(out, "ParentID", xmlText(ParentID));
+    out += Locked ? " Locked=\"True\"" : " Locked=\"False\"";
+    appendAttribute(out, "Caption", xmlText(Caption));
+    appendAttribute(out, "Created", core::dateTimeToText(CreationTime.isValid() ? CreationTime : core::zeroDateTime()));
     if (!PasswordHash.isEmpty())
-        w.writeAttribute(QStringLiteral("PasswordHash"), xmlText(PasswordHash));
+        appendAttribute(out, "PasswordHash", xmlText(PasswordHash));
+    out += ">\n";
 
-    w.writeStartElement(QStringLiteral("Tags"));
-    for (int i = 0; i < TagCollection.Count(); ++i) {
-        const TTag* tag = TagCollection.at(i);
-        w.writeStartElement(QStringLiteral("Tag"));
-        w.writeAttribute(QStringLiteral("TagName"), xmlText(tag->TagName));
-        w.writeAttribute(QStringLiteral("TagValue"), xmlText(tag->Value));
-        w.writeAttribute(QStringLiteral("DefValue"), xmlText(tag->DefaultValue));
-        w.writeEndElement();
+    if (TagCollection.Count() == 0) {
+        out += "      <Tags/>\n";
+    } else {
+        out += "      <Tags>\n";
+        for (int i = 0; i < TagCollection.Count(); ++i) {
+            const TTag* tag = TagCollection.at(i);
+            out += "        <Tag";
+            appendAttribute(out, "TagName", xmlText(tag->TagName));
+            appendAttribute(out, "TagValue", xmlText(tag->Value));
+            appendAttribute(out, "DefValue", xmlText(tag->DefaultValue));
+            out += "/>\n";
+        }
+        out += "      </Tags>\n";
     }
-    w.writeEndElement();
 
-    w.writeStartElement(QStringLiteral("Links"));
-    for (int i = 0; i < LinkCollection.Count(); ++i) {
-        const TLink* link = LinkCollection.at(i);
-        w.writeStartElement(QStringLiteral("Link"));
-        w.writeAttribute(QStringLiteral("ChildId"), xmlText(link->ChildId));
-        w.writeAttribute(QStringLiteral("Comment"), xmlText(link->Comment));
-        w.writeAttribute(QStringLiteral("ParentId"), xmlText(ID));
-        w.writeEndElement();
+    if (LinkCollection.Count() == 0) {
+        out += "      <Links/>\n";
+    } else {
+        out += "      <Links>\n";
+        const QString owner = xmlText(ID);
+        for (int i = 0; i < LinkCollection.Count(); ++i) {
+            const TLink* link = LinkCollection.at(i);
+            out += "        <Link";
+            appendAttribute(out, "ChildId", xmlText(link->ChildId));
+            appendAttribute(out, "Comment", xmlText(link->Comment));
+            appendAttribute(out, "ParentId", owner);
+            out += "/>\n";
+        }
+        out += "      </Links>\n";
     }
-    w.writeEndElement();
-
-    w.writeEndElement();
+    out += "    </Note>\n";
 }
 
 TNote* TNoteCollection::AddNote(const QString& ID, const QString& ParentID, const QString& Caption)

@@ -1,6 +1,8 @@
 // One note of a notebook (its content lives in its own file) and the notes of a notebook.
 #pragma once
 
+#include <QByteArray>
+
 #include "core/Object.h"
 #include "core/notebook/TLink.h"
 #include "core/notebook/TTag.h"
@@ -8,7 +10,6 @@
 #include <QDateTime>
 #include <QString>
 
-class QXmlStreamWriter;
 
 class TNote : public core::CollectionItem {
 public:
@@ -24,7 +25,9 @@ public:
     QDateTime CreationTime;
 
     // Writes this note's "Note" element with its "Tags" and "Links" into the open "Notes" element.
-    void Save(QXmlStreamWriter& Notes) const;
+    // Appends this note's "Note" element, with its tags and links, to the index text (UTF-8),
+    // indented as the third level of the document.
+    void Save(QByteArray& Notes) const;
     // Sets ParentID and nothing else; the caller moves the tree node and saves.
     void ChangeParent(const QString& NewParentID) { ParentID = NewParentID; }
 };

@@ -130,9 +130,15 @@ public:
     // then removes the folder. A failure shows "Error on saving nootebook. Data was saved but not
     // packed." and keeps the folder and the old archive.
     void Compress();
-    // Unpacks N.vrk into the notebook folder; entries are never written outside it.
-    // Throws core::Error when the archive cannot be read.
+    // A notebook with more files than one archive can hold (core::cab::kMaxFiles) is not packed:
+    // it stays in its folder on purpose, and the user is told once per run.
+    // Unpacks N.vrk into the notebook folder; entries are never written outside it. The entries
+    // are unpacked beside the folder first, so a damaged archive or a full disk changes nothing.
+    // Throws core::Error when the archive cannot be read or unpacked.
     void Decompress();
+    // True when the folder holds more files than one archive can hold: it is kept unpacked on
+    // purpose, so finding it unpacked says nothing about how the last run ended.
+    static bool IsKeptAsFolder(const QString& folder);
     // The archive and the folder this notebook packs to and from (empty without a valid name).
     QString ArchivePath() const;
     QString FolderPath() const;

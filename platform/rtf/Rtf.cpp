@@ -3,6 +3,7 @@
 
 #include "platform/rtf/PlainTextExport.h"
 #include "platform/rtf/RtfCellSpans.h"
+#include "platform/rtf/RtfPlainText.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -33,6 +34,10 @@ QString plainText(const QTextDocument* document, int lineWidth)
 
 QString rtfToPlainText(const QByteArray& rtf, int lineWidth)
 {
+    // Notes of paragraphs and character formatting go through one pass over the tokens; the rest
+    // through the document, which gives the same text for all.
+    if (std::optional<QString> text = RtfPlainText::convert(rtf, lineWidth))
+        return *text;
     QTextDocument doc;
     RtfReader reader;
     reader.setTextOnly(true);

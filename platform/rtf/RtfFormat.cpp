@@ -32,6 +32,41 @@ bool setLegacyCodePage(const QString& name)
     return true;
 }
 
+QStringDecoder* CodePageDecoders::decoder(int charset, const QString& documentCodePage)
+{
+    QString name = codePageForCharset(charset);
+    if (name.isEmpty())
+        name = documentCodePage;
+    if (name.isEmpty())
+        name = legacyCodePage();
+    auto found = m_decoders.find(name);
+    if (found == m_decoders.end()) {
+        auto dec = std::make_unique<QStringDecoder>(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        if (!dec->isValid())
+            dec = std::make_unique<QStringDecoder>(legacyCodePage().toLatin1().constData(),
+                                                   QStringConverter::Flag::Stateless);
+        if (!dec->isValid())
+            dec = std::make_unique<QStringDecoder>(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+        found = m_decoders.emplace(name, std::move(dec)).first;
+    }
+    return found->second.get();
+}
+
+QString codePageForNumber(int cp)
+{
+    switch (cp) {
+    case 437: return QStringLiteral("IBM437");
+    case 850: return QStringLiteral("IBM850");
+    case 932: return QStringLiteral("Shift_JIS");
+    case 936: return QStringLiteral("GBK");
+    case 949: return QStringLiteral("windows-949");
+    case 950: return QStringLiteral("Big5");
+    case 10000: return QStringLiteral("macintosh");
+    case 65001: return QStringLiteral("UTF-8");
+    default: return cp > 0 ? QStringLiteral("windows-%1").arg(cp) : QString();
+    }
+}
+
 QString codePageForCharset(int charset)
 {
     switch (charset) {

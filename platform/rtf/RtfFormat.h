@@ -3,10 +3,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QTextFormat>
 #include <QTextOption>
 
 class QTextBlock;
+
+#include <map>
+#include <memory>
 
 namespace rtf {
 
@@ -63,5 +67,21 @@ bool setLegacyCodePage(const QString& name);
 // The code page name for an RTF \fcharset value (0 is windows-1252), or an empty text for "use the
 // document's code page" (1, the default charset, and any value without a code page of its own).
 QString codePageForCharset(int charset);
+// The code page name for an RTF \ansicpg number (empty for none).
+QString codePageForNumber(int cp);
+
+// The decoders of the bytes of RTF text, one per code page, made when first needed.
+class CodePageDecoders
+{
+public:
+    // The decoder for text in a font of the given \fcharset (-1: none given, or a font the table
+    // does not name), in a document whose own code page is 'documentCodePage' (empty: the plain
+    // "ANSI", for which the legacy code page stands). The font's character set decides, else the
+    // document's code page. A code page Qt does not know falls back to the legacy one, then Latin-1.
+    QStringDecoder* decoder(int charset, const QString& documentCodePage);
+
+private:
+    std::map<QString, std::unique_ptr<QStringDecoder>> m_decoders;
+};
 
 } // namespace rtf

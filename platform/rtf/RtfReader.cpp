@@ -160,21 +160,6 @@ const std::unordered_map<std::string_view, Kw>& keywords()
     return table;
 }
 
-QString codePageForNumber(int cp)
-{
-    switch (cp) {
-    case 437: return QStringLiteral("IBM437");
-    case 850: return QStringLiteral("IBM850");
-    case 932: return QStringLiteral("Shift_JIS");
-    case 936: return QStringLiteral("GBK");
-    case 949: return QStringLiteral("windows-949");
-    case 950: return QStringLiteral("Big5");
-    case 10000: return QStringLiteral("macintosh");
-    case 65001: return QStringLiteral("UTF-8");
-    default: return cp > 0 ? QStringLiteral("windows-%1").arg(cp) : QString();
-    }
-}
-
 enum class Underline { None, Single, Double, Words, Dotted, Dash, Wave };
 
 // The kind of underline an RTF underline keyword gives.
@@ -401,7 +386,7 @@ private:
     void appendChar(char16_t c);
     void flushBytes();
     void flushText();
-    QStringDecoder* decoderFor(int font, QString* name);
+    QStringDecoder* decoderFor(int font);
     QTextCharFormat charFormatFor(const CharState& st);
     void ensureContext();
     void endParagraph();
@@ -441,7 +426,7 @@ private:
     QString m_fontName;
     std::vector<QColor> m_colors;
     int m_r = -1, m_g = -1, m_b = -1;
-    std::map<QString, std::unique_ptr<QStringDecoder>> m_decoders;
+    CodePageDecoders m_decoders;
 
     // text waiting for output
     QByteArray m_bytes;
@@ -1223,36 +1208,17 @@ void Parser::text(std::string_view run)
     m_bytes.append(run.data(), static_cast<qsizetype>(run.size()));
 }
 
-QStringDecoder* Parser::decoderFor(int font, QString* nameOut)
+QStringDecoder* Parser::decoderFor(int font)
 {
-    QString name;
-    auto it = m_fonts.find(font < 0 ? m_deff : font);
-    if (it != m_fonts.end())
-        name = codePageForCharset(it->second.charset);
-    if (name.isEmpty())
-        name = m_ansiCodePage;
-    if (name.isEmpty())
-        name = legacyCodePage();
-    auto found = m_decoders.find(name);
-    if (found == m_decoders.end()) {
-        auto dec = std::make_unique<QStringDecoder>(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-        if (!dec->isValid())
-            dec = std::make_unique<QStringDecoder>(legacyCodePage().toLatin1().constData(),
-                                                   QStringConverter::Flag::Stateless);
-        if (!dec->isValid())
-            dec = std::make_unique<QStringDecoder>(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
-        found = m_decoders.emplace(name, std::move(dec)).first;
-    }
-    if (nameOut)
-        *nameOut = name;
-    return found->second.get();
+    const auto it = m_fonts.find(font < 0 ? m_deff : font);
+    return m_decoders.decoder(it == m_fonts.end() ? -1 : it->second.charset, m_ansiCodePage);
 }
 
 void Parser::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    QStringDecoder* dec = decoderFor(m_bytesFont, nullptr);
+    QStringDecoder* dec = decoderFor(m_bytesFont);
     QByteArray bytes = m_bytes;
     m_bytes.clear();
     appendText(dec->decode(bytes));

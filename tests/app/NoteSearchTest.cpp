@@ -3,6 +3,8 @@
 #include "tests/app/WorkspaceFixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,18 @@ protected:
         frm->edtFind->setText(text);
         frm->cbWild->setChecked(wild);
         QTest::mouseClick(frm->btnFind, Qt::LeftButton);
+        waitForSearch();
+    }
+    // The search runs on a worker thread: waits until its hits are listed.
+    void waitForSearch()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (frm->isSearching() && waited.elapsed() < 60000) {
+            QApplication::processEvents();
+            QThread::msleep(2);
+        }
+        ASSERT_FALSE(frm->isSearching()) << "the search did not end";
         QApplication::processEvents();
     }
     // The listed hits, top to bottom, as "caption" lines.
@@ -103,6 +117,27 @@ TEST_F(NoteSearch, HitsAreListedByCaptionEachWithItsNote)
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
 }
 
+// A new search cancels the one still running: only its own hits are listed.
+TEST_F(NoteSearch, ANewSearchReplacesTheRunningOne)
+{
+    startWithNotes();
+    frm->PageControl3->setCurrentIndex(1);
+    frm->edtFind->setText(QStringLiteral("pear"));
+    frm->btnFindClick();
+    EXPECT_TRUE(frm->isSearching());
+    frm->edtFind->setText(QStringLiteral("twin"));
+    frm->btnFindClick();
+    waitForSearch();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
+    // Opening another notebook cancels a search of this one: nothing is listed.
+    frm->edtFind->setText(QStringLiteral("apple"));
+    frm->btnFindClick();
+    frm->cancelSearch(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(frm->isSearching());
+    EXPECT_TRUE(listed().isEmpty());
+}
+
 TEST_F(NoteSearch, EmptyTextKeepsTheOldHitsAndNoHitsEmptiesTheList)
 {
     startWithNotes();
@@ -130,6 +165,7 @@ TEST_P(FindCommand, SearchesTheTextAsTypedAndShowsTheSearchPage)
     DialogDriver driver;
     driver.type(QStringLiteral(" apple "));
     run(driver, [&] { command->trigger(); });
+    waitForSearch();
     EXPECT_EQ(driver.seen, QStringList{QStringLiteral("Find text: Text to find:")});
     EXPECT_EQ(frm->edtFind->text(), QStringLiteral(" apple "));
     // With its blanks: "an apple pie" and the twins' "an apple" at the end of a line do not hold " apple ".

@@ -27,3 +27,37 @@ TEST(DateTimeReader, AgreesWithTheTolerantReader)
         }
     }
 }
+
+// Every form the tolerant reader knows is still read after a text of another form, and the
+// reader then keeps to the new form; unambiguous texts read the same as with the tolerant reader.
+TEST(DateTimeReader, ReadsEveryFormWhateverFormCameBefore)
+{
+    const QDateTime when(QDate(2026, 7, 23), QTime(14, 5, 9));
+    const QStringList foreign = {
+        QStringLiteral("7/23/2026 2:05:09 PM"), QStringLiteral("23.7.2026 14:05:09"), QStringLiteral("23/7/2026 14:05"),
+        QStringLiteral("2026/7/23 2:05 PM"),    QStringLiteral("2026-7-23"),          QStringLiteral("23-7-2026 14:05:09"),
+        QStringLiteral("7/23/26 2:05:09 PM"),   QStringLiteral("23.7.26"),            QStringLiteral("23/7/26 14:05"),
+        QStringLiteral("2026-07-23T14:05:09"),
+    };
+    for (const char* name : {"en_US", "de_DE", "ru_RU", "ja_JP", "fr_FR", "C"}) {
+        const QLocale loc(QString::fromLatin1(name));
+        for (const QString& first : foreign) {
+            const core::DateTimeReader reader(loc);
+            ASSERT_TRUE(reader.read(first).has_value()) << name << " " << first.toStdString();
+            for (const QString& text : foreign + QStringList {core::dateTimeToText(when, loc)}) {
+                // Twice: once found among all forms, once through the remembered one.
+                for (int pass = 0; pass < 2; ++pass)
+                    EXPECT_EQ(reader.read(text), core::textToDateTime(text, loc))
+                        << name << " after " << first.toStdString() << ": " << text.toStdString();
+            }
+        }
+    }
+}
+
+// Of a text two forms could read, the form of the text before it decides.
+TEST(DateTimeReader, AnAmbiguousTextTakesTheFormOfTheTextBefore)
+{
+    const core::DateTimeReader reader(QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(reader.read(QStringLiteral("23/7/2026 14:05:09")), QDateTime(QDate(2026, 7, 23), QTime(14, 5, 9)));
+    EXPECT_EQ(reader.read(QStringLiteral("3/4/2026 14:05:09")), QDateTime(QDate(2026, 4, 3), QTime(14, 5, 9)));
+}

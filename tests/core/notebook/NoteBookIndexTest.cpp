@@ -8,7 +8,9 @@
 #include "TestConfig.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QXmlStreamWriter>
 
 using namespace notebook_test;
 using testing_support::readFile;
@@ -377,4 +379,86 @@ TEST_F(NoteBookIndex, IndexWrittenOnWindowsLoads)
     ASSERT_EQ(n->LinkCollection.Count(), 1);
     EXPECT_EQ(n->LinkCollection.at(0)->ChildId, QStringLiteral("0"));
     EXPECT_EQ(NodeImage(nb->GetNode(n->ID)), niLocked);
+}
+
+namespace {
+
+// The index as Qt's XML writer lays it out: the independent reference for the index writer.
+QByteArray indexByQtWriter(const TNoteCollection& notes)
+{
+    using core::notebook::xmlText;
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartElement(QStringLiteral("Notebook"));
+    w.writeStartElement(QStringLiteral("Notes"));
+    for (int i = 0; i < notes.Count(); ++i) {
+        const TNote* n = notes.at(i);
+        w.writeStartElement(QStringLiteral("Note"));
+        w.writeAttribute(QStringLiteral("ID"), xmlText(n->ID));
+        w.writeAttribute(QStringLiteral("ParentID"), xmlText(n->ParentID));
+        w.writeAttribute(QStringLiteral("Locked"), n->Locked ? QStringLiteral("True") : QStringLiteral("False"));
+        w.writeAttribute(QStringLiteral("Caption"), xmlText(n->Caption));
+        w.writeAttribute(QStringLiteral("Created"),
+                         core::dateTimeToText(n->CreationTime.isValid() ? n->CreationTime : core::zeroDateTime()));
+        if (!n->PasswordHash.isEmpty())
+            w.writeAttribute(QStringLiteral("PasswordHash"), xmlText(n->PasswordHash));
+        w.writeStartElement(QStringLiteral("Tags"));
+        for (int t = 0; t < n->TagCollection.Count(); ++t) {
+            w.writeStartElement(QStringLiteral("Tag"));
+            w.writeAttribute(QStringLiteral("TagName"), xmlText(n->TagCollection.at(t)->TagName));
+            w.writeAttribute(QStringLiteral("TagValue"), xmlText(n->TagCollection.at(t)->Value));
+            w.writeAttribute(QStringLiteral("DefValue"), xmlText(n->TagCollection.at(t)->DefaultValue));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeStartElement(QStringLiteral("Links"));
+        for (int l = 0; l < n->LinkCollection.Count(); ++l) {
+            w.writeStartElement(QStringLiteral("Link"));
+            w.writeAttribute(QStringLiteral("ChildId"), xmlText(n->LinkCollection.at(l)->ChildId));
+            w.writeAttribute(QStringLiteral("Comment"), xmlText(n->LinkCollection.at(l)->Comment));
+            w.writeAttribute(QStringLiteral("ParentId"), xmlText(n->ID));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    while (out.startsWith('\n'))
+        out.remove(0, 1);
+    if (!out.endsWith('\n'))
+        out.append('\n');
+    return out;
+}
+
+} // namespace
+
+// The index writer lays the file out byte for byte as Qt's XML writer does, for every kind of text.
+TEST(IndexWriter, SameBytesAsQtsXmlWriter)
+{
+    const QStringList texts = {
+        QString(), QStringLiteral("plain"), QStringLiteral("<a & \"b\" > 'c'>"), QStringLiteral("line\r\nnext\ttab"),
+        QString::fromUtf8("K\u00e4se \u65e5\u672c \U0001F600 \u20ac"), QStringLiteral("]]> --> <!--"),
+        QString::fromUtf8("ctl\x01\x0b\x0c\x1f end"), QString(QChar(0xD800)) + QStringLiteral("lone"),
+        QString(QChar(0xFFFE)) + QChar(0xFFFF) + QStringLiteral("nc"), QStringLiteral("  blanks  "),
+        QString::fromUtf8("\u00a0nbsp\u2028ls\u0085nel"),
+    };
+    for (int withNotes = 0; withNotes < 2; ++withNotes) {
+        TNoteCollection notes;
+        for (int i = 0; withNotes && i < texts.size(); ++i) {
+            const QString& t = texts.at(i);
+            TNote* n = notes.AddNote(QStringLiteral("id") + t, t, t);
+            n->Locked = i % 2;
+            n->PasswordHash = i % 3 ? t : QString();
+            n->CreationTime = i % 4 ? QDateTime(QDate(2026, 1 + i, 2), QTime(i, 3, 4)) : QDateTime();
+            for (int k = 0; k < i % 3; ++k)
+                n->TagCollection.AddTag(t + QString::number(k), t, t);
+            for (int k = 0; k < (i + 1) % 3; ++k)
+                n->LinkCollection.AddLink(t, n->ID, t + QString::number(k));
+        }
+        EXPECT_EQ(core::notebook::writeIndex(notes), indexByQtWriter(notes)) << "with notes: " << withNotes;
+    }
 }

@@ -2,6 +2,10 @@
 // carries, the progress bar, unreadable and locked bodies, and nothing left on disk.
 #include "tests/core/notebook/NotebookFixture.h"
 
+#include "core/notebook/TextSearch.h"
+
+#include <thread>
+
 #include "core/crypto/HCMngr.h"
 
 #include <QDirIterator>
@@ -227,3 +231,31 @@ TEST_F(Search, LongParagraphsBreakAtFiveHundredCharacters)
 }
 
 } // namespace
+
+// The search's work list can be searched on any thread: its progress moves note by note, and a
+// cancelled search stops at once.
+TEST_F(Search, SearchOverAListMovesItsProgressAndStopsWhenCancelled)
+{
+    TNoteBook own;
+    own.NewNotebook(notes(QStringLiteral("Own/Own.ntb")));
+    TNote* one = own.Add(QStringLiteral("one"), QStringLiteral("0"));
+    TNote* two = own.Add(QStringLiteral("two"), QStringLiteral("0"));
+    testing_support::writeFile(own.GetFilePath(one->ID), "{\\rtf1 apple}");
+    testing_support::writeFile(own.GetFilePath(two->ID), "{\\rtf1 pear}");
+    const std::vector<core::notebook::SearchNote> list = core::notebook::searchList(own);
+    ASSERT_EQ(list.size(), 3u);
+
+    core::notebook::SearchControl control;
+    QStringList problems;
+    std::vector<int> hits;
+    std::thread worker([&] { hits = core::notebook::searchNotes(list, QStringLiteral("APPLE"), false, &control, &problems); });
+    worker.join();
+    EXPECT_EQ(hits, std::vector<int>({1}));
+    EXPECT_EQ(control.position.load(), 2);
+    EXPECT_TRUE(problems.isEmpty());
+
+    core::notebook::SearchControl cancelled;
+    cancelled.cancelled = true;
+    EXPECT_TRUE(core::notebook::searchNotes(list, QStringLiteral("apple"), false, &cancelled, &problems).empty());
+    EXPECT_EQ(cancelled.position.load(), -1);
+}

@@ -1,0 +1,305 @@
+// Packed notebooks at the edges: checksums, huge entries, full disks and the file-count limit.
+#include "NotebookFixture.h"
+
+#include "core/notebook/CabArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+using namespace notebook_test;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+quint16 le16(const QByteArray& b, int at)
+{
+    return static_cast<quint16>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+quint32 le32(const QByteArray& b, int at)
+{
+    return le16(b, at) | static_cast<quint32>(le16(b, at + 2)) << 16;
+}
+
+// The offsets of the data blocks of a cabinet without reserved areas (what our writer and gcab make).
+std::vector<int> dataBlockOffsets(const QByteArray& cab)
+{
+    std::vector<int> offsets;
+    const int folders = le16(cab, 26);
+    for (int f = 0; f < folders; ++f) {
+        int at = static_cast<int>(le32(cab, 36 + 8 * f));
+        const int blocks = le16(cab, 36 + 8 * f + 4);
+        for (int b = 0; b < blocks; ++b) {
+            offsets.push_back(at);
+            at += 8 + le16(cab, at + 4);
+        }
+    }
+    return offsets;
+}
+
+// Limits the size of the files this process writes for as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class NoteBookBigArchive : public NotebookTest {
+protected:
+    QString archive() const { return notes(QStringLiteral("Work.vrk")); }
+    QString folder() const { return notes(QStringLiteral("Work")); }
+    QStringList notesEntries() const
+    {
+        return QDir(notes()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // The packed "Work" notebook, closed; its body files' contents by name.
+    void packWork(const QByteArray& bigBody = QByteArray())
+    {
+        makeWork();
+        if (!bigBody.isEmpty())
+            writeBody(a->ID, bigBody);
+        idA = a->ID;
+        index = readFile(nb->FileName());
+        nb->Close();
+        ASSERT_TRUE(QFileInfo::exists(archive()));
+    }
+    QString idA;
+    QByteArray index;
+};
+
+// A block's checksum 0 means "no checksum": such archives open. A wrong checksum that is not 0 is
+// refused, and the archive stays as it was. cabextract judges each archive first.
+struct ChecksumCase {
+    const char* name;
+    bool zeroEvery;        // every block's checksum set to 0
+    int damagedBlock;      // -1: none; else that block's checksum is changed (not to 0)
+    bool opens;
+};
+
+class ArchiveChecksums : public NoteBookBigArchive, public ::testing::WithParamInterface<ChecksumCase> {};
+
+TEST_P(ArchiveChecksums, ZeroMeansNoChecksumAndAWrongOneIsRefused)
+{
+    const ChecksumCase c = GetParam();
+    // Three blocks at least: a body of 100 KB that does not compress away.
+    QByteArray big;
+    for (int i = 0; big.size() < 100000; ++i)
+        big += QByteArray::number(static_cast<qint64>(i) * 2654435761u % 1000003) + ' ';
+    packWork("{\\rtf1 " + big + "}");
+    QByteArray cab = readFile(archive());
+    const std::vector<int> blocks = dataBlockOffsets(cab);
+    ASSERT_GE(blocks.size(), 3u);
+    if (c.zeroEvery)
+        for (int at : blocks)
+            cab.replace(at, 4, QByteArray(4, '\0'));
+    if (c.damagedBlock >= 0)
+        cab[blocks.at(static_cast<size_t>(c.damagedBlock)) + 1] = static_cast<char>(cab[blocks.at(static_cast<size_t>(c.damagedBlock)) + 1] ^ 0x5a);
+    writeFile(archive(), cab);
+    QByteArray out;
+    ASSERT_EQ(run(QStringLiteral("cabextract"), {QStringLiteral("-t"), archive()}, &out) == 0, c.opens) << out.constData();
+
+    nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
+    EXPECT_EQ(nb->Load(true), c.opens) << nb->LastError().toStdString();
+    if (!c.opens) {
+        EXPECT_TRUE(nb->LastError().contains(QStringLiteral("checksum"))) << nb->LastError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(nb->FileName()));
+        nb->Close();
+        EXPECT_EQ(readFile(archive()), cab) << "a refused archive is never packed over";
+        return;
+    }
+    EXPECT_EQ(readFile(nb->FileName()), index);
+    EXPECT_EQ(readFile(nb->GetFilePath(idA)), "{\\rtf1 " + big + "}");
+    // Packed back with checksums of its own.
+    nb->Close();
+    EXPECT_EQ(run(QStringLiteral("cabextract"), {QStringLiteral("-t"), archive()}, &out), 0) << out.constData();
+    const QByteArray packed = readFile(archive());
+    for (int at : dataBlockOffsets(packed))
+        EXPECT_NE(le32(packed, at), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveChecksums,
+                         ::testing::Values(ChecksumCase {"EveryBlockZero", true, -1, true},
+                                           ChecksumCase {"WrongFirstBlock", false, 0, false},
+                                           ChecksumCase {"WrongLastBlock", false, 2, false},
+                                           ChecksumCase {"ZeroAndOneWrong", true, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A small archive holding one huge entry opens in little memory: the entry is streamed to disk.
+// Run in a child process (this test program again) whose address space is limited to less than
+// twice the entry, which holding the entry in memory (and copying it once) would need.
+TEST_F(NoteBookBigArchive, AHugeEntryOpensWithinAMemoryLimit)
+{
+    const QString bodies = m_dir.file(QStringLiteral("src"));
+    QDir().mkpath(bodies);
+    writeFile(bodies + QStringLiteral("/Bomb.ntb"),
+              "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"Bomb\"/>"
+              "<Note ID=\"N1\" ParentID=\"0\" Locked=\"False\" Caption=\"Big\"/></Notes></Notebook>");
+    QFile big(bodies + QStringLiteral("/N1.note"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    constexpr qint64 kEntry = 256LL * 1024 * 1024;
+    ASSERT_TRUE(big.resize(kEntry)); // a sparse file of zeros
+    big.close();
+    QString error;
+    ASSERT_TRUE(core::cab::writeCabinetFromFiles(notes(QStringLiteral("Bomb.vrk")),
+                                                 {{QStringLiteral("Bomb.ntb"), bodies + QStringLiteral("/Bomb.ntb"), {}},
+                                                  {QStringLiteral("N1.note"), bodies + QStringLiteral("/N1.note"), {}}},
+                                                 &error))
+        << error.toStdString();
+    QDir(bodies).removeRecursively();
+    ASSERT_LT(QFileInfo(notes(QStringLiteral("Bomb.vrk"))).size(), 4 * 1024 * 1024);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VARDELLE_BOMB_NOTES"), notes());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=NoteBookBigArchive.ChildOpensTheBomb")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray report = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << report.constData();
+    EXPECT_EQ(child.exitCode(), 0) << report.constData();
+    EXPECT_TRUE(report.contains("[  PASSED  ] 1 test")) << report.constData();
+    EXPECT_EQ(QFileInfo(notes(QStringLiteral("Bomb/N1.note"))).size(), kEntry);
+}
+
+// The child's part: limits its address space to what it uses now plus 150 MB, then opens.
+TEST_F(NoteBookBigArchive, ChildOpensTheBomb)
+{
+    const QString dir = qEnvironmentVariable("VARDELLE_BOMB_NOTES");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "run by AHugeEntryOpensWithinAMemoryLimit";
+    UserFolder = dir;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const rlim_t used = statm.readAll().split(' ').at(0).toULongLong() * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit {used + 150u * 1024 * 1024, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    nb->setFileName(dir + QStringLiteral("/Bomb/Bomb.ntb"));
+    ASSERT_TRUE(nb->Load(true)) << nb->LastError().toStdString();
+    EXPECT_EQ(nb->NoteCollection()->Count(), 2);
+}
+
+// A disk that fills while the archive is unpacked: a clear error, the archive as it was, and no
+// file of the notebook folder changed or left half written.
+TEST_F(NoteBookBigArchive, AFullDiskWhileUnpackingChangesNothing)
+{
+    QByteArray big;
+    for (int i = 0; big.size() < 3000000; ++i)
+        big += QByteArray::number(i) + ' ';
+    packWork("{\\rtf1 " + big + "}");
+    const QByteArray cab = readFile(archive());
+    writeFile(folder() + QStringLiteral("/") + idA + QStringLiteral(".note"), "older body");
+    {
+        const FileSizeLimit full(1024 * 1024);
+        nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
+        EXPECT_FALSE(nb->Load(true));
+    }
+    EXPECT_TRUE(nb->IsLoadBlocked());
+    EXPECT_TRUE(nb->LastError().contains(QStringLiteral("Can't unpack"))) << nb->LastError().toStdString();
+    EXPECT_EQ(readFile(archive()), cab);
+    EXPECT_EQ(readFile(folder() + QStringLiteral("/") + idA + QStringLiteral(".note")), QByteArray("older body"));
+    EXPECT_FALSE(QFileInfo::exists(nb->FileName()));
+    EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")})) << "nothing left over";
+
+    // With room again the same archive opens whole.
+    nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
+    ASSERT_TRUE(nb->Load(true));
+    EXPECT_EQ(readFile(nb->GetFilePath(idA)), "{\\rtf1 " + big + "}");
+}
+
+// A disk that fills while packing: the folder stays, the old archive stays, nothing half written.
+TEST_F(NoteBookBigArchive, AFullDiskWhilePackingLosesNothing)
+{
+    packWork();
+    const QByteArray cab = readFile(archive());
+    nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
+    ASSERT_TRUE(nb->Load(true));
+    QByteArray big;
+    for (int i = 0; big.size() < 3000000; ++i)
+        big += QByteArray::number(static_cast<qint64>(i) * 2654435761u % 1000003) + ' ';
+    writeBody(idA, "{\\rtf1 " + big + "}");
+    {
+        const FileSizeLimit full(512 * 1024);
+        nb->Close();
+    }
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Error on saving nootebook. Data was saved but not packed.")}));
+    EXPECT_EQ(readFile(archive()), cab);
+    EXPECT_EQ(readFile(folder() + QStringLiteral("/") + idA + QStringLiteral(".note")), "{\\rtf1 " + big + "}");
+    EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")})) << "nothing left over";
+}
+
+// More files than a cabinet can count: the notebook stays in its folder on purpose, the user hears
+// it once, and an archive made by gcab of such a folder (its count wrapped) is refused.
+TEST_F(NoteBookBigArchive, MoreFilesThanAnArchiveCanHold)
+{
+    nb->NewNotebook(notes(QStringLiteral("Many/Many.ntb")));
+    nb->Save(false);
+    const QString many = notes(QStringLiteral("Many"));
+    constexpr int kNotes = 65536; // with the index, 65,537 files: the count wraps to 1
+    for (int i = 0; i < kNotes; ++i) {
+        QFile f(many + QStringLiteral("/N%1.note").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(TNoteBook::IsKeptAsFolder(many));
+    nb->Close();
+    EXPECT_TRUE(QFileInfo::exists(many + QStringLiteral("/Many.ntb")));
+    EXPECT_FALSE(QFileInfo::exists(notes(QStringLiteral("Many.vrk"))));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("kept unpacked"))) << messages.at(0).toStdString();
+    EXPECT_EQ(QDir(notes()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("Many")}));
+
+    nb->setFileName(many + QStringLiteral("/Many.ntb"));
+    ASSERT_TRUE(nb->Load(false));
+    nb->Close();
+    EXPECT_EQ(messages.size(), 1) << "told once";
+
+    // gcab stores the count in 16 bits without complaint.
+    QStringList args = {QStringLiteral("-c"), notes(QStringLiteral("Wrapped.vrk")), QStringLiteral("Many.ntb")};
+    for (int i = 0; i < kNotes; ++i)
+        args << QStringLiteral("N%1.note").arg(i);
+    QByteArray out;
+    ASSERT_EQ(run(QStringLiteral("gcab"), args, &out, many), 0) << out.constData();
+    const QByteArray cab = readFile(notes(QStringLiteral("Wrapped.vrk")));
+    ASSERT_EQ(le16(cab, 28), 1) << "the count wrapped";
+    nb->setFileName(notes(QStringLiteral("Wrapped/Wrapped.ntb")));
+    EXPECT_FALSE(nb->Load(true));
+    EXPECT_TRUE(nb->LastError().contains(QStringLiteral("65,535 files"))) << nb->LastError().toStdString();
+    EXPECT_EQ(readFile(notes(QStringLiteral("Wrapped.vrk"))), cab);
+}
+
+// The packing path refuses too many files before it writes anything.
+TEST(CabArchiveLimit, MoreFilesThanTheLimitAreRefusedBeforeWriting)
+{
+    testing_support::TempDir dir;
+    std::vector<core::cab::SourceFile> files(static_cast<size_t>(core::cab::kMaxFiles) + 1);
+    QString error;
+    EXPECT_FALSE(core::cab::writeCabinetFromFiles(dir.file(QStringLiteral("x.cab")), files, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("more than one archive can hold"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.cab"))));
+}
