@@ -491,8 +491,14 @@ private:
     // the projects, then the recycle notebook (packed), each even when the other fails.
     void saveProjectsAndRecycle();
     void finalClose();
+    // Exit or the session's end while a script runs: the script is stopped first (its boxes close)
+    // and the program ends once it has returned. True when that is under way.
+    enum class EndAfterScript { None, Exit, Session };
+    bool stopScriptFirst(EndAfterScript how);
+    void endAfterScript();
 
     QString m_programFile;
+    EndAfterScript m_endAfterScript = EndAfterScript::None;
     bool m_exiting = false;
     bool m_loadingNotebook = false;
     bool m_ending = false;

@@ -9,6 +9,7 @@
 #include "platform/os/DriveWatch.h"
 #include "platform/os/HotKeys.h"
 #include "platform/os/SessionEnd.h"
+#include "scripting/ScriptEditor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,7 +28,7 @@ const QString kDriveQuestion = QStringLiteral(
 
 void TfrmMain::mnuExitClick()
 {
-    if (m_finalClose)
+    if (m_finalClose || stopScriptFirst(EndAfterScript::Exit))
         return;
     m_exiting = true;
     // Each step is guarded: whatever fails, Exit still ends the program.
@@ -39,7 +40,7 @@ void TfrmMain::mnuExitClick()
 
 void TfrmMain::sessionEnd()
 {
-    if (m_ending || m_finalClose)
+    if (m_ending || m_finalClose || stopScriptFirst(EndAfterScript::Session))
         return;
     m_ending = true;
     if (!CloseWithoutSaving) {
@@ -50,6 +51,26 @@ void TfrmMain::sessionEnd()
         m_exiting = true;
     }
     finalClose();
+}
+
+bool TfrmMain::stopScriptFirst(EndAfterScript how)
+{
+    if (!PaxScripter || !PaxScripter->running())
+        return false;
+    if (m_endAfterScript != EndAfterScript::Session)
+        m_endAfterScript = how;
+    PaxScripter->stopRunning();
+    return true;
+}
+
+void TfrmMain::endAfterScript()
+{
+    const EndAfterScript how = m_endAfterScript;
+    m_endAfterScript = EndAfterScript::None;
+    if (how == EndAfterScript::Session)
+        sessionEnd();
+    else if (how == EndAfterScript::Exit)
+        mnuExitClick();
 }
 
 void TfrmMain::finalClose()
@@ -76,8 +97,13 @@ void TfrmMain::finalClose()
     hide();
     // A question still open (the session ended while it was asked) is answered "no".
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isModal() && dialog->isVisible())
-            dialog->reject();
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isModal() && dialog->isVisible()) {
+            // The script editor closes without its unsaved-text question.
+            if (qobject_cast<scripting::TfrmScriptEditor*>(dialog))
+                dialog->done(QDialog::Rejected);
+            else
+                dialog->reject();
+        }
     // Ends every event loop, also one that runs before the main loop has started.
     QCoreApplication::exit(0);
 }

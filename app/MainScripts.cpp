@@ -26,8 +26,11 @@ void TfrmMain::setUpScripts()
     objects.editor = [this] { return scripting::wrapWidget(Editor, QStringLiteral("TRichViewEdit")); };
     objects.tree = [this] { return scripting::wrapWidget(Tree, QStringLiteral("TTreeView")); };
     PaxScripter->setUp(objects);
-    PaxScripter->scripter().setMessageSink([](const QString& text) {
-        QMessageBox::information(nullptr, scripting::applicationTitle(), text, QMessageBox::Ok);
+    PaxScripter->setBoxParent(this);
+    // The program was asked to end while a script ran: it ends once the script has stopped.
+    PaxScripter->setRunEnded([this] {
+        if (m_endAfterScript != EndAfterScript::None)
+            QMetaObject::invokeMethod(this, [this] { endAfterScript(); }, Qt::QueuedConnection);
     });
     PaxScripter->setErrorSink([](const script::ScriptError& error) {
         QMessageBox::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));

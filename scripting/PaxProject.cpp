@@ -211,7 +211,13 @@ void RunPaxProject(const QString& fileName, ScriptHost* host)
 
     script::Scripter scripter;
     scripter.registerAllLanguages();
-    scripter.setMessageSink([](const QString& text) { showMessage(text, false); });
+    scripter.setMessageSink([host](const QString& text) {
+        // The host's box keeps Stop usable above it (a test's handler takes the text first).
+        if (host && !messageHandler())
+            host->showMessage(text);
+        else
+            showMessage(text, false);
+    });
     if (host && host->errorSink())
         scripter.setErrorSink(host->errorSink());
 

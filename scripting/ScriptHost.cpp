@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "scripting/Bindings.h"
 #include "scripting/ClassLibrary.h"
+#include "scripting/PaxProject.h"
 #include "scripting/ScriptValues.h"
 
 #include <QApplication>
@@ -52,6 +53,65 @@ void ScriptHost::setUp(const Objects& objects)
     m_scripter.setDateTimeText([](const QDateTime& dt) { return core::dateTimeToText(dt); },
                                [](const QString& text) { return core::textToDateTime(text).value_or(QDateTime()); });
     m_scripter.setStepHook([this] { stepHook(m_scripter); });
+    m_scripter.setMessageSink([this](const QString& text) { showMessage(text); });
+}
+
+void ScriptHost::beginRun(script::Scripter& scripter)
+{
+    m_active = &scripter;
+    // A box a script shows belongs to the window the run started from (the script editor, say).
+    m_runOwner = QApplication::activeModalWidget();
+    m_runTime.start();
+}
+
+void ScriptHost::endRun()
+{
+    delete m_stopWindow.data();
+    ScriptObjects::clear();
+    m_active = nullptr;
+    m_runOwner = nullptr;
+    if (m_runEnded)
+        m_runEnded();
+}
+
+void ScriptHost::stopRunning()
+{
+    if (m_active)
+        m_active->terminate();
+    for (const QPointer<QMessageBox>& box : m_boxes) {
+        if (box)
+            box->reject();
+    }
+}
+
+QList<QMessageBox*> ScriptHost::openBoxes() const
+{
+    QList<QMessageBox*> out;
+    for (const QPointer<QMessageBox>& box : m_boxes) {
+        if (box)
+            out << box.data();
+    }
+    return out;
+}
+
+void ScriptHost::showMessage(const QString& text)
+{
+    QWidget* parent = m_runOwner ? m_runOwner.data() : m_boxParent.data();
+    if (parent && !parent->isVisible())
+        parent = nullptr;
+    QMessageBox box(QMessageBox::Information, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ScriptMessage"));
+    // Window-modal: it blocks the window it belongs to, not the Stop window shown before it.
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    m_boxes << &box;
+    struct Forget {
+        QList<QPointer<QMessageBox>>& boxes;
+        QMessageBox* box;
+        ~Forget() { boxes.removeAll(box); }
+    } forget{m_boxes, &box};
+    if (m_active && m_active->stopRequested())
+        return; // Stop was pressed: the script ends at its next step, with no further box
+    box.exec();
 }
 
 void ScriptHost::registerTerminateScript()
@@ -80,35 +140,32 @@ bool ScriptHost::runOn(script::Scripter& other, const std::function<bool()>& run
         script::Scripter& other;
         ~RunEnd()
         {
-            delete host.m_stopWindow.data();
-            ScriptObjects::clear();
             other.setStepHook({});
+            host.endRun();
         }
     } end{*this, other};
     refreshStringKeyConstant();
     other.setDateTimeText([](const QDateTime& dt) { return core::dateTimeToText(dt); },
                           [](const QString& text) { return core::textToDateTime(text).value_or(QDateTime()); });
     other.setStepHook([this, &other] { stepHook(other); });
-    m_runTime.start();
+    beginRun(other);
     return run();
 }
 
 bool ScriptHost::runText(const QString& moduleName, const QString& languageName, const QString& text)
 {
     // Objects a script made live as long as its run, also when it fails.
-    struct RunEnd {
-        ScriptHost& host;
-        ~RunEnd()
-        {
-            delete host.m_stopWindow.data();
-            ScriptObjects::clear();
-        }
-    } end{*this};
+    if (m_active)
+        throw script::EngineError(QStringLiteral("A script is running"));
     refreshStringKeyConstant();
     m_scripter.reset();
     m_scripter.addModule(moduleName, languageName);
     m_scripter.addCode(moduleName, text);
-    m_runTime.start();
+    struct RunEnd {
+        ScriptHost& host;
+        ~RunEnd() { host.endRun(); }
+    } end{*this};
+    beginRun(m_scripter);
     return m_scripter.run();
 }
 
@@ -149,13 +206,18 @@ void ScriptHost::stepHook(script::Scripter& scripter)
         window->setWindowTitle(QStringLiteral("PAXScript"));
         window->setWindowModality(Qt::ApplicationModal);
         window->setMinimumDuration(0);
-        QObject::connect(window, &QProgressDialog::canceled, window, [&scripter] { scripter.terminate(); });
+        QObject::connect(window, &QProgressDialog::canceled, window, [this, &scripter] {
+            scripter.terminate();
+            stopRunning();
+        });
         m_stopWindow = window;
         window->show();
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (m_stopWindow && m_stopWindow->wasCanceled())
+    if (m_stopWindow && m_stopWindow->wasCanceled()) {
         scripter.terminate();
+        stopRunning();
+    }
 }
 
 QStringList ScriptHost::scriptFilters()

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include <QMessageBox>
 #include <QProgressDialog>
 
 namespace scripting {
@@ -62,6 +63,19 @@ public:
     // The Stop window of the running script, while it is shown.
     QProgressDialog* stopWindow() const { return m_stopWindow.data(); }
 
+    // True while a script runs on this host's scripter or through runOn.
+    bool running() const { return m_active != nullptr; }
+    // Stops the running script at its next step and closes the message boxes it has open.
+    void stopRunning();
+    // Called after every run has ended (the program may have been asked to end meanwhile).
+    void setRunEnded(std::function<void()> ended) { m_runEnded = std::move(ended); }
+    // A script's message box ("ShowMessage"): modal to boxParent (or to the window a run started
+    // from), never to the Stop window, so Stop stays usable above it.
+    void showMessage(const QString& text);
+    void setBoxParent(QWidget* parent) { m_boxParent = parent; }
+    // The message boxes a script has open.
+    QList<QMessageBox*> openBoxes() const;
+
     // The Run Script dialog: its filter, and what a chosen file and filter (1..5) lead to.
     static QString scriptFilter();
     static QStringList scriptFilters();
@@ -71,12 +85,20 @@ public:
 
 private:
     void stepHook(script::Scripter& scripter);
+    // Marks the start and the end of a run on a scripter.
+    void beginRun(script::Scripter& scripter);
+    void endRun();
 
     script::Scripter m_scripter;
     std::function<void(const script::ScriptError&)> m_errorSink;
     int m_stopDelay = 1000;
     QElapsedTimer m_runTime;
     QPointer<QProgressDialog> m_stopWindow;
+    script::Scripter* m_active = nullptr;
+    std::function<void()> m_runEnded;
+    QPointer<QWidget> m_boxParent;
+    QPointer<QWidget> m_runOwner;
+    QList<QPointer<QMessageBox>> m_boxes;
 };
 
 } // namespace scripting

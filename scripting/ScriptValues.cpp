@@ -2,6 +2,7 @@
 #include "scripting/ScriptValues.h"
 
 #include "core/DateText.h"
+#include "core/notebook/TNote.h"
 
 #include <QHash>
 #include <QObject>
@@ -283,6 +284,11 @@ int ScriptObjects::count()
 Value destroyObject(CallContext& c)
 {
     core::Object& obj = self<core::Object>(c);
+    // Freeing a note of a notebook would leave its children in the index but in no tree.
+    if (auto* note = dynamic_cast<TNote*>(&obj)) {
+        if (auto* notes = dynamic_cast<TNoteCollection*>(note->collection()); notes && notes->HoldsIndex)
+            throw RunError(QStringLiteral("Cannot free a note of a notebook: DeleteNote deletes it with its children"));
+    }
     if (auto* item = dynamic_cast<core::CollectionItem*>(&obj); item && item->collection()) {
         core::Collection* owner = item->collection();
         owner->takeItem(owner->indexOf(item)).reset();

@@ -37,6 +37,7 @@ public:
     QString className() const override { return QStringLiteral("TNoteCollection"); }
 
     QString CollectionDir; // the notebook folder with its trailing separator
+    bool HoldsIndex = false; // the notes of a notebook's index (not a copy such as the found notes)
 
     // A new note with its identifier set (also on its tag collection).
     TNote* AddNote(const QString& ID, const QString& ParentID, const QString& Caption);

@@ -30,7 +30,10 @@ QString folderOf(const QString& path)
 
 } // namespace
 
-TNoteBook::TNoteBook() = default;
+TNoteBook::TNoteBook()
+{
+    m_notes.HoldsIndex = true;
+}
 
 TNoteBook::~TNoteBook() = default;
 

@@ -1,6 +1,8 @@
 // Filling the task tree from the projects, and finding nodes by identifier.
 #include "core/projects/TaskTree.h"
 
+#include "core/notebook/TNode.h"
+
 #include "core/projects/TSFProjectManager.h"
 
 #include <QHash>
@@ -80,6 +82,9 @@ QString recordId(const QTreeWidgetItem* node, bool* hasRecord)
         return v.value<TTaskNodeData>().ID;
     if (v.metaType() == QMetaType::fromType<TFolderRecord>())
         return v.value<TFolderRecord>().ID;
+    // A node of a notes tree: its record begins with the note's identifier as well.
+    if (v.metaType() == QMetaType::fromType<TNode>())
+        return v.value<TNode>().ID;
     return v.toString();
 }
 

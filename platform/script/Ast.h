@@ -50,7 +50,8 @@ enum class Op : uint8_t {
     BitOr,
     BitXor,
     Shl,
-    Shr,
+    Shr,  // Pascal: logical; C and JavaScript: arithmetic
+    UShr, // JavaScript ">>>": logical on 32 bits
     // unary
     Neg,
     Plus,
@@ -194,6 +195,10 @@ struct Function {
     QStringList slotNames;
 };
 
+// Whose rules integer arithmetic follows: Pascal and C wrap at 32 bits, Basic and JavaScript
+// carry on in real numbers past them.
+enum class Dialect : uint8_t { Pascal, Basic, C, JavaScript };
+
 struct Module {
     QString name;
     QString language;
@@ -202,6 +207,7 @@ struct Module {
     bool caseSensitive = false;
     bool mustDeclare = true;
     bool jsStyle = false;
+    Dialect dialect = Dialect::Pascal;
     QStringList uses;
     std::vector<VarDeclInfo> globals;      // declared globals
     std::vector<std::unique_ptr<Function>> functions;

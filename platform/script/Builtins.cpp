@@ -146,9 +146,13 @@ Value ord(Interpreter&, Args a, int)
 
 Value incDec(Args a, int argc, int sign)
 {
-    const uint64_t by = static_cast<uint64_t>(argc > 1 ? a[1]->toInt() : 1);
-    const uint64_t v = static_cast<uint64_t>(a[0]->toInt());
-    *a[0] = Value(static_cast<int64_t>(sign > 0 ? v + by : v - by));
+    const int64_t by = argc > 1 ? a[1]->toInt() : 1;
+    const int64_t v = a[0]->toInt();
+    const int64_t r = static_cast<int64_t>(sign > 0 ? static_cast<uint64_t>(v) + static_cast<uint64_t>(by)
+                                                    : static_cast<uint64_t>(v) - static_cast<uint64_t>(by));
+    // Integers are 32-bit and wrap round; a 64-bit value wraps at 64 bits.
+    const bool narrow = v == static_cast<int32_t>(v) && by == static_cast<int32_t>(by);
+    *a[0] = Value(narrow ? static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(r))) : r);
     return Value();
 }
 

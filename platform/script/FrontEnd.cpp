@@ -20,24 +20,28 @@ void parseModule(const LanguageSettings& language, Module& module)
     module.jsStyle = language.jsOperators;
     const QString n = language.name.toLower();
     if (n == QLatin1String("paxpascal")) {
+        module.dialect = Dialect::Pascal;
         pascal::PascalLexer lexer(module.source);
         pascal::PascalParser parser(lexer.tokenize(), module);
         parser.parseModule();
         return;
     }
     if (n == QLatin1String("paxbasic")) {
+        module.dialect = Dialect::Basic;
         basic::BasicLexer lexer(module.source);
         basic::BasicParser parser(lexer.tokenize(), module);
         parser.parseModule();
         return;
     }
     if (n == QLatin1String("paxc")) {
+        module.dialect = Dialect::C;
         c::CLexer lexer(module.source);
         c::CParser parser(lexer.tokenize(), module);
         parser.parseModule();
         return;
     }
     if (n == QLatin1String("paxjavascript")) {
+        module.dialect = Dialect::JavaScript;
         javascript::JsLexer lexer(module.source);
         javascript::JsParser parser(lexer.tokenize(), module);
         parser.parseModule();

@@ -6,7 +6,11 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace script {
 
@@ -51,6 +55,47 @@ inline void store(Value& slot, const Value& v, const TypeRef* type)
     }
 }
 
+inline bool fits32(int64_t v)
+{
+    return v == static_cast<int32_t>(v);
+}
+
+inline int64_t wrap32(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+inline bool wraps(Dialect d)
+{
+    return d == Dialect::Pascal || d == Dialect::C;
+}
+
+// x op y for two integers (op: Add, Sub or Mul). Integers are 32-bit: past that range Pascal and C
+// wrap round (two 64-bit operands wrap at 64 bits), Basic and JavaScript go on in real numbers.
+[[gnu::noinline]] Value intArithWide(Dialect d, Op op, int64_t x, int64_t y)
+{
+    int64_t r = 0;
+    const bool overflow = op == Op::Sub   ? __builtin_sub_overflow(x, y, &r)
+                          : op == Op::Mul ? __builtin_mul_overflow(x, y, &r)
+                                          : __builtin_add_overflow(x, y, &r);
+    if (!overflow && fits32(r))
+        return Value(r);
+    if (wraps(d))
+        return Value(fits32(x) && fits32(y) ? wrap32(r) : r);
+    const double fx = static_cast<double>(x), fy = static_cast<double>(y);
+    return Value(op == Op::Sub ? fx - fy : op == Op::Mul ? fx * fy : fx + fy);
+}
+
+[[gnu::always_inline]] inline Value intArith(Dialect d, Op op, int64_t x, int64_t y)
+{
+    if (fits32(x) && fits32(y)) [[likely]] {
+        const int64_t r = op == Op::Sub ? x - y : op == Op::Mul ? x * y : x + y;
+        if (fits32(r)) [[likely]]
+            return Value(r);
+    }
+    return intArithWide(d, op, x, y);
+}
+
 struct HandlingGuard {
     std::vector<RunError>& list;
     HandlingGuard(std::vector<RunError>& l, const RunError& e) : list(l) { list.push_back(e); }
@@ -76,8 +121,45 @@ Interpreter::Interpreter(Scripter& scripter, const std::vector<Module*>& modules
     m_stackLimit = std::min<size_t>(stackSize / 2, 64u << 20);
 }
 
+void Interpreter::runStepHook()
+{
+    m_hookDue.store(false, std::memory_order_relaxed);
+    m_stepHook();
+    if (m_stop.load(std::memory_order_relaxed))
+        throw TerminateSignal();
+}
+
 void Interpreter::run()
 {
+    // While the script runs, the step hook is due every 50 ms of wall time, however the time is spent.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+    std::thread ticker;
+    if (m_stepHook) {
+        ticker = std::thread([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!wake.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished; }))
+                m_hookDue.store(true, std::memory_order_relaxed);
+        });
+    }
+    struct Ticker {
+        std::thread& thread;
+        std::mutex& mutex;
+        std::condition_variable& wake;
+        bool& finished;
+        ~Ticker()
+        {
+            if (!thread.joinable())
+                return;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                finished = true;
+            }
+            wake.notify_all();
+            thread.join();
+        }
+    } stopTicker{ticker, mutex, wake, finished};
     char probe = 0;
     m_stackBase = &probe;
     for (Module* m : m_modules) {
@@ -195,6 +277,72 @@ bool Interpreter::test(const Expr* e)
 
 // ---- statements ---------------------------------------------------------------------------------
 
+bool Interpreter::sameVariable(const Expr* a, const Expr* b)
+{
+    return a->kind == b->kind && (a->kind == ExprKind::Local || a->kind == ExprKind::Global) && a->slot == b->slot
+           && a->module == b->module;
+}
+
+// S := S + X + Y (any phrasing of appending to a text variable) appends in place, so building a text
+// piece by piece takes time in proportion to its length. False when the value is not such a chain or
+// the variable holds no text; nothing has been evaluated then.
+bool Interpreter::appendChain(const Expr* target, const Expr* value)
+{
+    if (target->kind != ExprKind::Local && target->kind != ExprKind::Global)
+        return false;
+    const Expr* steps[32];
+    int n = 0;
+    const Expr* e = value;
+    while (e->kind == ExprKind::Binary && (e->op == Op::Add || e->op == Op::JsAdd || e->op == Op::Concat)) {
+        if (n == 32)
+            return false;
+        steps[n++] = e;
+        e = e->a.get();
+    }
+    if (n == 0 || !sameVariable(e, target))
+        return false;
+    const TypeRef* type = nullptr;
+    Value* slot = slotOf(target, type);
+    if (!slot->isString())
+        return false;
+    // The pieces are evaluated first, in order; if one of them changed the variable, the text it had
+    // before is the start.
+    Value start = *slot;
+    Value pieces[32];
+    for (int i = n - 1; i >= 0; --i)
+        pieces[i] = eval(steps[i]->b.get());
+    slot = slotOf(target, type);
+    const bool unchanged = slot->isString() && slot->stringValue().constData() == start.stringValue().constData()
+                           && slot->stringValue().size() == start.stringValue().size();
+    bool allText = true;
+    for (int i = 0; i < n && allText; ++i) {
+        const Op op = steps[i]->op;
+        const Value& r = pieces[i];
+        allText = r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()) || (op == Op::Add && r.isNil());
+    }
+    if (!allText) {
+        // a piece that is not text: ordinary arithmetic, step by step
+        Value acc = unchanged ? *slot : start;
+        for (int i = n - 1; i >= 0; --i)
+            acc = arith(steps[i]->op, acc, pieces[i], steps[i]->jsStyle);
+        slot = slotOf(target, type);
+        store(*slot, acc, type);
+        return true;
+    }
+    if (unchanged)
+        start = Value(); // drops the second reference, so the text grows where it is
+    else
+        *slot = start;
+    for (int i = n - 1; i >= 0; --i) {
+        const Value& r = pieces[i];
+        const QString add = r.isString() ? r.stringValue() : r.toString(steps[i]->jsStyle);
+        if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
+            throw RunError(QStringLiteral("String too long"));
+        slot->stringRef().append(add);
+    }
+    return true;
+}
+
 Interpreter::Flow Interpreter::execBlock(const std::vector<StmtPtr>& stmts)
 {
     for (const StmtPtr& s : stmts) {
@@ -218,22 +366,27 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
             && (s->a->op == Op::Add || s->a->op == Op::JsAdd || s->a->op == Op::Sub)) {
             // x += n on an integer variable, its value unused
             const TypeRef* type = nullptr;
-            if (Value* slot = slotOf(s->a->a.get(), type); slot && slot->isInt()) {
+            if (Value* slot = slotOf(s->a->a.get(), type); slot && (slot->isInt() || slot->isFloat())) {
                 std::optional<Value> tmp;
                 const Value& r = peek(s->a->b.get(), tmp);
                 slot = slotOf(s->a->a.get(), type);
                 if (r.isInt() && slot->isInt()) {
-                    const uint64_t a = static_cast<uint64_t>(slot->intValue());
-                    const uint64_t b = static_cast<uint64_t>(r.intValue());
-                    slot->setInt(static_cast<int64_t>(s->a->op == Op::Sub ? a - b : a + b));
+                    intUpdate(slot, type, s->a->op, r.intValue());
+                    return Flow::Normal;
+                }
+                if (r.isNumber() && slot->isFloat() && (!type || type->kind != TypeRef::Kind::Int)) {
+                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
+                    slot->setFloat(s->a->op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
                     return Flow::Normal;
                 }
             }
         }
+        if (s->a->kind == ExprKind::Assign && !s->a->flag && appendChain(s->a->a.get(), s->a->b.get()))
+            return Flow::Normal;
         if (s->a->kind == ExprKind::IncDec) {
             const TypeRef* type = nullptr;
             if (Value* slot = slotOf(s->a->a.get(), type); slot && slot->isInt()) {
-                slot->setInt(slot->intValue() + (s->a->op == Op::Add ? 1 : -1));
+                intUpdate(slot, type, s->a->op == Op::Add ? Op::Add : Op::Sub, 1);
                 return Flow::Normal;
             }
         }
@@ -243,9 +396,10 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         const Expr* target = s->target.get();
         const Expr* value = s->a.get();
         if (target->kind == ExprKind::Local || target->kind == ExprKind::Global) {
-            const bool selfAppend = !s->compound && value->kind == ExprKind::Binary && value->a->kind == target->kind
-                                    && value->a->slot == target->slot && value->a->module == target->module
+            const bool selfAppend = !s->compound && value->kind == ExprKind::Binary && sameVariable(value->a.get(), target)
                                     && (value->op == Op::Add || value->op == Op::JsAdd || value->op == Op::Concat);
+            if (!s->compound && !selfAppend && appendChain(target, value))
+                return Flow::Normal;
             if (s->compound || selfAppend) {
                 // S := S + X and S += X append in place when S holds a text
                 const Op op = s->compound ? s->op : value->op;
@@ -255,9 +409,12 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
                 const TypeRef* type = nullptr;
                 Value* slot = slotOf(target, type);
                 if (slot->isInt() && r.isInt() && (op == Op::Add || op == Op::JsAdd || op == Op::Sub)) {
-                    const uint64_t a = static_cast<uint64_t>(slot->intValue());
-                    const uint64_t b = static_cast<uint64_t>(r.intValue());
-                    slot->setInt(static_cast<int64_t>(op == Op::Sub ? a - b : a + b));
+                    intUpdate(slot, type, op, r.intValue());
+                    return Flow::Normal;
+                }
+                if (slot->isFloat() && r.isNumber() && (op == Op::Add || op == Op::JsAdd || op == Op::Sub)) {
+                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
+                    slot->setFloat(op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
                     return Flow::Normal;
                 }
                 if (slot->isString() && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
@@ -634,10 +791,8 @@ Value Interpreter::eval(const Expr* e)
                 return *slot;
             }
             if (e->flag && slot->isInt() && r.isInt() && (e->op == Op::Add || e->op == Op::JsAdd || e->op == Op::Sub)) {
-                const uint64_t a = static_cast<uint64_t>(slot->intValue());
-                const uint64_t b = static_cast<uint64_t>(r.intValue());
-                slot->setInt(static_cast<int64_t>(e->op == Op::Sub ? a - b : a + b));
-                return Value(slot->intValue());
+                intUpdate(slot, type, e->op, r.intValue());
+                return *slot;
             }
             Value v = e->flag ? arith(e->op, *slot, r, e->jsStyle) : r;
             slot = slotOf(target, type);
@@ -654,10 +809,9 @@ Value Interpreter::eval(const Expr* e)
     case ExprKind::IncDec: {
         const TypeRef* type = nullptr;
         if (Value* slot = slotOf(e->a.get(), type); slot && slot->isInt()) {
-            const int64_t old = slot->intValue();
-            const int64_t next = e->op == Op::Add ? old + 1 : old - 1;
-            slot->setInt(next);
-            return Value(e->flag ? next : old);
+            const Value old = *slot;
+            intUpdate(slot, type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+            return e->flag ? *slot : old;
         }
         const Value cur = eval(e->a.get());
         const Value next = arith(e->op, cur, Value(int64_t(1)), false);
@@ -802,11 +956,10 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
         switch (op) {
         case Op::Add:
         case Op::JsAdd:
-            return Value(static_cast<int64_t>(static_cast<uint64_t>(x) + static_cast<uint64_t>(y)));
+            return intArith(m_module->dialect, Op::Add, x, y);
         case Op::Sub:
-            return Value(static_cast<int64_t>(static_cast<uint64_t>(x) - static_cast<uint64_t>(y)));
         case Op::Mul:
-            return Value(static_cast<int64_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)));
+            return intArith(m_module->dialect, op, x, y);
         case Op::Lt:
             return Value(x < y);
         case Op::Le:
@@ -829,8 +982,8 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
                     return Value(std::nan(""));
                 throw RunError(QStringLiteral("Division by zero"));
             }
-            if (x == INT64_MIN && y == -1)
-                return op == Op::Mod ? Value(int64_t(0)) : Value(x);
+            if (y == -1)
+                return op == Op::Mod ? Value(int64_t(0)) : intArith(m_module->dialect, Op::Sub, 0, x);
             return op == Op::Mod ? Value(x % y) : Value(x / y);
         default:
             break;
@@ -848,13 +1001,8 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
     case Op::Div:
     case Op::CDiv: {
         if (bothInt(a, b) || (a.isNil() && b.isInt()) || (a.isInt() && b.isNil()) || (a.isBool() && b.isInt())) {
-            const uint64_t x = static_cast<uint64_t>(a.toInt()), y = static_cast<uint64_t>(b.toInt());
-            if (op == Op::Add)
-                return Value(static_cast<int64_t>(x + y));
-            if (op == Op::Sub)
-                return Value(static_cast<int64_t>(x - y));
-            if (op == Op::Mul)
-                return Value(static_cast<int64_t>(x * y));
+            if (op == Op::Add || op == Op::Sub || op == Op::Mul)
+                return intArith(m_module->dialect, op, a.toInt(), b.toInt());
         }
         const double x = a.toFloat(), y = b.toFloat();
         switch (op) {
@@ -923,18 +1071,57 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
             return Value(a.toBool() != b.toBool());
         return Value(a.toInt() ^ b.toInt());
     case Op::BitAnd:
-        return Value(a.toInt() & b.toInt());
     case Op::BitOr:
-        return Value(a.toInt() | b.toInt());
-    case Op::BitXor:
-        return Value(a.toInt() ^ b.toInt());
+    case Op::BitXor: {
+        int64_t x = a.toInt(), y = b.toInt();
+        if (js) {
+            // JavaScript works on 32-bit integers here
+            x = wrap32(x);
+            y = wrap32(y);
+        }
+        return Value(op == Op::BitAnd ? (x & y) : op == Op::BitOr ? (x | y) : (x ^ y));
+    }
     case Op::Shl:
-        return Value(static_cast<int64_t>(static_cast<uint64_t>(a.toInt()) << (b.toInt() & 63)));
     case Op::Shr:
-        return Value(static_cast<int64_t>(static_cast<uint64_t>(a.toInt()) >> (b.toInt() & 63)));
+    case Op::UShr:
+        return shift(op, a.toInt(), b.toInt());
     default:
         throw RunError(QStringLiteral("Invalid operation"));
     }
+}
+
+// Shifts of 32-bit integers as each language has them: Pascal's shr is logical, C's and JavaScript's
+// ">>" keep the sign, JavaScript's ">>>" is logical; a 64-bit operand (Pascal, C) shifts at 64 bits.
+Value Interpreter::shift(Op op, int64_t x, int64_t n)
+{
+    const Dialect d = m_module->dialect;
+    const bool narrow = d == Dialect::JavaScript || d == Dialect::Basic || fits32(x);
+    if (narrow) {
+        const uint32_t u = static_cast<uint32_t>(static_cast<uint64_t>(x));
+        const int count = static_cast<int>(n & 31);
+        if (op == Op::Shl)
+            return Value(wrap32(static_cast<int64_t>(static_cast<uint32_t>(u << count))));
+        if (op == Op::UShr || (op == Op::Shr && d == Dialect::Pascal))
+            return Value(static_cast<int64_t>(u >> count));
+        return Value(static_cast<int64_t>(static_cast<int32_t>(u) >> count));
+    }
+    const int count = static_cast<int>(n & 63);
+    const uint64_t u = static_cast<uint64_t>(x);
+    if (op == Op::Shl)
+        return Value(static_cast<int64_t>(u << count));
+    if (op == Op::Shr && d == Dialect::Pascal)
+        return Value(static_cast<int64_t>(u >> count));
+    return Value(x >> count);
+}
+
+void Interpreter::intUpdateWide(Value* slot, const TypeRef* type, Op op, int64_t y)
+{
+    const int64_t x = slot->intValue();
+    if (fits32(x) && fits32(y) && wraps(m_module->dialect)) {
+        slot->setInt(wrap32(op == Op::Sub ? x - y : x + y));
+        return;
+    }
+    store(*slot, intArith(m_module->dialect, op == Op::Sub ? Op::Sub : Op::Add, x, y), type);
 }
 
 Value Interpreter::unary(Op op, const Value& v)
@@ -942,7 +1129,7 @@ Value Interpreter::unary(Op op, const Value& v)
     switch (op) {
     case Op::Neg:
         if (v.isInt())
-            return Value(static_cast<int64_t>(0 - static_cast<uint64_t>(v.intValue())));
+            return intArith(m_module->dialect, Op::Sub, 0, v.intValue());
         return Value(-v.toFloat());
     case Op::Plus:
         if (v.isInt() || v.isFloat())

@@ -27,13 +27,14 @@ public:
     bool jsStyle() const { return m_module && m_module->jsStyle; }
     void setMaxDepth(int depth) { m_maxDepth = depth; }
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
-    // Checks the stop request; called at loop back-edges and calls.
+    // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
+    // calls and after every call into the host.
     void checkStop()
     {
         if (m_stop.load(std::memory_order_relaxed))
             throw TerminateSignal();
-        if (m_stepHook && ++m_steps % 4096 == 0)
-            m_stepHook();
+        if (m_hookDue.load(std::memory_order_relaxed))
+            runStepHook();
     }
 
 private:
@@ -72,6 +73,8 @@ private:
         return nullptr;
     }
     Flow exec(const Stmt* s);
+    static bool sameVariable(const Expr* a, const Expr* b);
+    bool appendChain(const Expr* target, const Expr* value);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
     // Runs a loop body once: true to go round again; false when the loop ends here, with the flow it
     // ends with in ending (Normal after a break, Return after a return).
@@ -84,6 +87,19 @@ private:
     Value binary(const Expr* e);
     Value arith(Op op, const Value& a, const Value& b, bool js);
     Value unary(Op op, const Value& v);
+    Value shift(Op op, int64_t x, int64_t n);
+    // An integer variable's value op= y (Add or Sub) under the module's integer rule.
+    [[gnu::always_inline]] void intUpdate(Value* slot, const TypeRef* type, Op op, int64_t y)
+    {
+        const int64_t x = slot->intValue();
+        const int64_t r = op == Op::Sub ? x - y : x + y;
+        if (r == static_cast<int32_t>(r) && x == static_cast<int32_t>(x) && y == static_cast<int32_t>(y)) [[likely]] {
+            slot->setInt(r);
+            return;
+        }
+        intUpdateWide(slot, type, op, y);
+    }
+    void intUpdateWide(Value* slot, const TypeRef* type, Op op, int64_t y);
     int compare(const Value& a, const Value& b, bool js, bool& comparable);
     bool equals(const Value& a, const Value& b, bool js, bool strict);
     bool truth(const Value& v) const;
@@ -112,8 +128,10 @@ private:
     std::vector<Module*> m_modules;
     const std::vector<ScripterObject>& m_objects;
     std::atomic<bool>& m_stop;
+    void runStepHook();
     std::function<void()> m_stepHook;
-    unsigned m_steps = 0;
+    // Set every few tens of milliseconds while a step hook is installed: the hook is due.
+    std::atomic<bool> m_hookDue{false};
 
     Value* m_fp = nullptr;
     Module* m_module = nullptr;

@@ -527,6 +527,7 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     try {
         if (m->thunk)
             r = m->thunk(ctx);
+        checkStop();
     } catch (const RunError&) {
         throw;
     } catch (const TerminateSignal&) {
@@ -697,7 +698,9 @@ Value Interpreter::callBuiltin(const Builtin* b, const std::vector<ExprPtr>& arg
         }
     }
     try {
-        return b->fn(*this, ptrs.data(), static_cast<int>(n));
+        Value r = b->fn(*this, ptrs.data(), static_cast<int>(n));
+        checkStop();
+        return r;
     } catch (const RunError&) {
         throw;
     } catch (const TerminateSignal&) {

@@ -129,10 +129,32 @@ void Resolver::resolveFunction(Function& fn)
             throw CompileError(QStringLiteral("Identifier redeclared: '%1'").arg(d.name), d.line);
         declareLocal(d.name, d.type, d.line);
     }
+    // JavaScript: a "var" anywhere in a function belongs to the whole function.
+    if (m_current->jsStyle && fn.body)
+        hoistDecls(fn.body.get());
     if (fn.body)
         stmt(fn.body.get());
     m_function = nullptr;
     m_locals.clear();
+}
+
+void Resolver::hoistDecls(const Stmt* s)
+{
+    if (!s)
+        return;
+    if (s->kind == StmtKind::VarDecl && s->target)
+        declareLocal(s->target->name, s->type, s->line);
+    if (s->kind == StmtKind::ForIn && s->flag)
+        declareLocal(s->target->name, TypeRef(), s->line);
+    for (const auto& c : s->stmts)
+        hoistDecls(c.get());
+    hoistDecls(s->body.get());
+    hoistDecls(s->elseBody.get());
+    hoistDecls(s->init.get());
+    hoistDecls(s->step.get());
+    hoistDecls(s->finallyBody.get());
+    for (const CaseArm& arm : s->arms)
+        hoistDecls(arm.body.get());
 }
 
 void Resolver::stmt(Stmt* s)
@@ -165,19 +187,16 @@ void Resolver::stmt(Stmt* s)
     default:
         break;
     }
-    if (s->kind == StmtKind::ExprStmt && s->a) {
+    // A loop's own declarations come first: its condition and step use them.
+    stmt(s->init.get());
+    if (s->a)
         expr(s->a);
-    } else {
-        if (s->a)
-            expr(s->a);
-    }
     if (s->b)
         expr(s->b);
     if (s->c)
         expr(s->c);
     for (auto& c : s->stmts)
         stmt(c.get());
-    stmt(s->init.get());
     stmt(s->body.get());
     stmt(s->elseBody.get());
     stmt(s->step.get());

@@ -24,6 +24,7 @@ public:
 private:
     void collectGlobals(Module& m);
     void collectDecls(Stmt* s, Module& m);
+    void hoistDecls(const Stmt* s);
     void resolveFunction(Function& fn);
     void stmt(Stmt* s);
     void expr(ExprPtr& e, bool callee = false, bool assignTarget = false);

@@ -65,6 +65,7 @@ public:
     State state() const { return m_state; }
     // Asks a running script to stop at its next loop turn or call (also from a host routine it called).
     void terminate() { m_stop.store(true); }
+    bool stopRequested() const { return m_stop.load(); }
     const ScriptError& error() const { return m_error; }
 
     // Hooks for the host.

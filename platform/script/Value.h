@@ -88,6 +88,17 @@ public:
         m_u.i = i;
     }
 
+    // Stores a real number in place, like setInt.
+    void setFloat(double d)
+    {
+        if (m_kind != ValueKind::Float && (m_kind == ValueKind::String || m_heap)) {
+            *this = Value(d);
+            return;
+        }
+        m_kind = ValueKind::Float;
+        m_u.d = d;
+    }
+
     // Raw access; the caller has checked the kind.
     bool boolValue() const { return m_u.b; }
     int64_t intValue() const { return m_u.i; }

@@ -64,14 +64,14 @@ const Case Cases[] = {
      "Log.WriteLog(\"x\");\nLog.Free();\nLog.WriteLog(\"y\");",
      "Log.WriteLog(\"x\");\nLog.Free();\nLog.WriteLog(\"y\");",
      "x", 0, "Cannot free TLog"},
-    {"AFreedNoteLeavesItsCollectionAndCannotBeUsed",
-     "var N: TNote;\nbegin\n  N := NoteBook.Add('Gone', '0');\n  N.Free;\n"
-     "  Log.WriteLog(IntToStr(NoteBook.NoteCollection.Count));\n  Log.WriteLog(N.Caption);\nend.",
-     "Dim N\nSet N = NoteBook.Add(\"Gone\", \"0\")\nN.Free\nLog.WriteLog NoteBook.NoteCollection.Count\nLog.WriteLog N.Caption",
-     "TNote N = NoteBook.Add(\"Gone\", \"0\");\nN.Free();\nLog.WriteLog(IntToStr(NoteBook.NoteCollection.Count));\n"
-     "Log.WriteLog(N.Caption);",
-     "var N = NoteBook.Add(\"Gone\", \"0\");\nN.Free();\nLog.WriteLog(\"\" + NoteBook.NoteCollection.Count);\n"
-     "Log.WriteLog(N.Caption);",
+    {"AFreedObjectCannotBeUsed",
+     "var L: TStringList;\nbegin\n  L := TStringList.Create;\n  L.Free;\n"
+     "  Log.WriteLog(IntToStr(NoteBook.NoteCollection.Count));\n  Log.WriteLog(L.Text);\nend.",
+     "Dim L\nSet L = TStringList.Create\nL.Free\nLog.WriteLog NoteBook.NoteCollection.Count\nLog.WriteLog L.Text",
+     "TStringList L = TStringList.Create();\nL.Free();\nLog.WriteLog(IntToStr(NoteBook.NoteCollection.Count));\n"
+     "Log.WriteLog(L.Text);",
+     "var L = TStringList.Create();\nL.Free();\nLog.WriteLog(\"\" + NoteBook.NoteCollection.Count);\n"
+     "Log.WriteLog(L.Text);",
      "3", 0, "freed object"},
     {"FailuresOfTheModelReachTheScriptAsErrors",
      "begin\n  try\n    NoteBook.EncryptNote('none', 'pw');\n  except\n    on E: Exception do Log.WriteLog('caught ' + E.Message);\n"

@@ -6,7 +6,12 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QProgressDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+
+#include <cstdio>
 
 using namespace script_fixture;
 using scripting::ScriptChoice;
@@ -154,4 +159,51 @@ TEST_F(ScriptTest, StopEndsAScriptThatDoesNotEnd)
     EXPECT_EQ(host->stopWindow(), nullptr) << "the window goes with the run";
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(logged(), QStringList{QStringLiteral("start")});
+}
+
+// Stop stays usable above the script's own boxes and ends a loop of boxes at once.
+TEST_F(ScriptTest, StopEndsALoopOfMessageBoxes)
+{
+    host->setStopWindowDelay(0);
+    int answered = 0;
+    bool pressed = false;
+    QElapsedTimer sincePress, total;
+    total.start();
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const QList<QMessageBox*> boxes = host->openBoxes();
+        if (total.elapsed() > 60000) {
+            host->stopRunning(); // the deadline: the test fails below
+            return;
+        }
+        QProgressDialog* stop = host->stopWindow();
+        if (!stop || boxes.isEmpty()) {
+            if (!boxes.isEmpty() && !pressed) {
+                ++answered;
+                boxes.first()->accept();
+            }
+            return;
+        }
+        // A box is open above the Stop window: Stop is pressed as the user presses it.
+        if (auto* button = stop->findChild<QPushButton*>()) {
+            if (!pressed)
+                sincePress.start();
+            pressed = true;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    timer.start();
+    EXPECT_TRUE(run(QStringLiteral("paxJavaScript"),
+                    QStringLiteral("var n = 0;\nwhile (true) {\n  n++;\n  ShowMessage(\"turn \" + n);\n}\n")));
+    const qint64 stopTook = pressed ? sincePress.elapsed() : -1;
+    timer.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(total.elapsed(), 60000) << "Stop did not end the script";
+    EXPECT_EQ(host->scripter().state(), script::Scripter::State::Terminated);
+    EXPECT_TRUE(host->openBoxes().isEmpty());
+    RecordProperty("stop_ms", static_cast<int>(stopTook));
+    std::printf("Stop ended the loop of boxes %lld ms after it was pressed (aim: under 2000 ms)\n",
+                static_cast<long long>(stopTook));
+    EXPECT_GE(answered, 1);
 }

@@ -459,7 +459,7 @@ ExprPtr CFamilyParser::assignment()
     };
     static const Compound compounds[] = {{"+=", Op::Add}, {"-=", Op::Sub},     {"*=", Op::Mul},    {"/=", Op::Div},
                                          {"%=", Op::Mod}, {"&=", Op::BitAnd}, {"|=", Op::BitOr}, {"^=", Op::BitXor},
-                                         {"<<=", Op::Shl}, {">>=", Op::Shr},  {">>>=", Op::Shr}};
+                                         {"<<=", Op::Shl}, {">>=", Op::Shr},  {">>>=", Op::UShr}};
     if (acceptPunct("=")) {
         requireAssignable(*left);
         auto e = makeExpr(ExprKind::Assign, l);
@@ -517,7 +517,7 @@ ExprPtr CFamilyParser::binaryLevel(int level)
         {{"&", Op::BitAnd, Op::BitAnd}},
         {{"===", Op::StrictEq, Op::StrictEq}, {"!==", Op::StrictNe, Op::StrictNe}, {"==", Op::Eq, Op::Eq}, {"!=", Op::Ne, Op::Ne}},
         {{"<=", Op::Le, Op::Le}, {">=", Op::Ge, Op::Ge}, {"<", Op::Lt, Op::Lt}, {">", Op::Gt, Op::Gt}},
-        {{"<<", Op::Shl, Op::Shl}, {">>>", Op::Shr, Op::Shr}, {">>", Op::Shr, Op::Shr}},
+        {{"<<", Op::Shl, Op::Shl}, {">>>", Op::UShr, Op::UShr}, {">>", Op::Shr, Op::Shr}},
         {{"+", Op::Add, Op::JsAdd}, {"-", Op::Sub, Op::Sub}},
         {{"*", Op::Mul, Op::Mul}, {"/", Op::CDiv, Op::Div}, {"%", Op::Mod, Op::Mod}},
     };

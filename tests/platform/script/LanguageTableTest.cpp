@@ -192,6 +192,51 @@ const Case Cases[] = {
      "int F(int N) {\n  return F(N + 1);\n}\nF(0);",
      "function f(n) { return f(n + 1); }\nf(0);",
      "", "(N + 1)|(n + 1)", "Stack overflow"},
+    {"LoopCounterDeclaredInsideAFunction",
+     "var I: Integer;\nfunction Sum(N: Integer): Integer;\nvar I: Integer;\nbegin\n  Result := 0;\n"
+     "  for I := 1 to N do\n    Result := Result + I;\nend;\nbegin\n  I := 99;\n  print(Sum(10));\n  print(I);\nend.",
+     "Dim I\nFunction Sum(N)\n  Dim S, I\n  S = 0\n  For I = 1 To N\n    S = S + I\n  Next\n  Sum = S\nEnd Function\n"
+     "I = 99\nprint Sum(10)\nprint I",
+     "int i = 99;\nint sum(int n) {\n  int s = 0;\n  for (int i = 1; i <= n; i++) s += i;\n  if (s > 0) { int k = s; s = k; }\n"
+     "  while (n > 100) { int j = 1; n -= j; }\n  return s;\n}\nprint(sum(10));\nprint(i);",
+     "var i = 99;\nfunction sum(n) {\n  var s = 0;\n  for (var i = 1; i <= n; i++) s += i;\n  if (s > 0) { var k = s; }\n"
+     "  return k;\n}\nprint(sum(10));\nprint(i);",
+     "55|99"},
+    {"IntegersWrapAt32Bits",
+     "var I: Integer;\nbegin\n  I := 2147483647;\n  I := I + 1; print(I);\n  print(65536 * 65536);\n  print(-2147483647 - 2);\n"
+     "  Inc(I, -1); print(I);\n  print(1 shl 31); print(-16 shr 28);\nend.",
+     nullptr,
+     "int i = 2147483647;\ni = i + 1; print(i);\nprint(65536 * 65536);\nprint(-2147483647 - 2);\ni--; print(i);\n"
+     "print(1 << 31); print(-16 >> 28 & 15);",
+     nullptr,
+     "-2147483648|0|2147483647|2147483647|-2147483648|15"},
+    {"IntegersGrowPast32Bits",
+     nullptr,
+     "Dim I\nI = 2147483647\nI = I + 1 : print I\nprint 65536 * 65536\nprint -2147483647 - 2\nI = I - 1 : print I",
+     nullptr,
+     "var i = 2147483647;\ni = i + 1; print(i);\nprint(65536 * 65536);\nprint(-2147483647 - 2);\ni--; print(i);",
+     "2147483648|4294967296|-2147483649|2147483647"},
+    {"ShiftsKeepTheSign",
+     nullptr, nullptr,
+     "int a = -16;\nprint(a >> 2); print(-16 >> 2); print(1 << 31); print(3 << 30); print(-1 >> 31);",
+     "var a = -16;\nprint(a >> 2); print(-16 >> 2); print(1 << 31); print(3 << 30); print(-1 >> 31);",
+     "-4|-4|-2147483648|-1073741824|-1"},
+    {"JavaScriptBitOperatorsWorkOn32Bits", nullptr, nullptr, nullptr,
+     "print(-16 >>> 28); print(4294967297 | 0); print(~5); var x = 0x7fffffff; x <<= 1; print(x);",
+     "15|1|-6|-2"},
+    {"AppendingInEveryPhrasing",
+     "var S, X: string; I: Integer;\nfunction Touch: string;\nbegin\n  S := 'lost'; Result := '!';\nend;\n"
+     "begin\n  X := 'c';\n  for I := 1 to 3 do S := S + 'ab' + X;\n  print(S);\n  S := S + IntToStr(7) + 'z'; print(S);\n"
+     "  S := 'k'; S := S + Touch + 'e'; print(S);\nend.",
+     "Dim S, X, I\nFunction Touch()\n  S = \"lost\" : Touch = \"!\"\nEnd Function\nX = \"c\"\nS = \"\"\n"
+     "For I = 1 To 3\n  S = S & \"ab\" & X\nNext\nprint S\nS = S & 7 & \"z\" : print S\nS = \"k\" : S = S & Touch() & \"e\" : print S",
+     "string S = \"\", X = \"c\";\nstring Touch() { S = \"lost\"; return \"!\"; }\n"
+     "for (int i = 1; i <= 3; i++) S = S + \"ab\" + X;\nprint(S);\nS = S + IntToStr(7) + \"z\"; print(S);\n"
+     "S = \"k\"; S = S + Touch() + \"e\"; print(S);",
+     "var S = \"\", X = \"c\";\nfunction Touch() { S = \"lost\"; return \"!\"; }\n"
+     "for (var i = 1; i <= 3; i++) S = S + \"ab\" + X;\nprint(S);\nS = S + 7 + \"z\"; print(S);\n"
+     "S = \"k\"; S = S + Touch() + \"e\"; print(S);",
+     "abcabcabc|abcabcabc7z|k!e"},
     {"TerminateStopsSilently",
      "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
      "print \"a\"\nTerminateScript\nprint \"b\"",
