@@ -27,6 +27,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vardelle"));
     setWindowIcon(appIcon());
+    // Every dialog of the program carries the program's icon.
+    QApplication::setWindowIcon(appIcon());
     for (int i = 0; i < kRecentCount; ++i)
         RecentNotes.append(QString());
     createPages();

@@ -28,6 +28,7 @@ class ValueListGrid;
 class RecycleImage;
 namespace rtf {
 class EditorActions;
+class RulerWidget;
 }
 class QAction;
 class QCheckBox;
@@ -88,6 +89,8 @@ public:
     static bool isPlainNotebookName(const QString& name);
     void LoadSettings(bool OpenNotebook);
     void SaveSettings();
+    // True when the open notebook is one of the data folder's (or none is open).
+    bool openNotebookIsInDataFolder() const;
 
     // ----- tray icon, hot keys, balloon
     void WMHotKey(int id);
@@ -367,6 +370,8 @@ public:
     QTreeWidget* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
     NoteEditor* Editor = nullptr;
+    QWidget* EditorPane = nullptr;         // the ruler above the editor
+    rtf::RulerWidget* RVRuler1 = nullptr;
     QListWidget* LinkView = nullptr;
     rtf::EditorActions* EditorActions = nullptr; // the editor's stock actions
     QToolBar* ToolBar2 = nullptr;
@@ -429,6 +434,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createPages();
@@ -456,6 +462,8 @@ private:
     void lockCommand(bool lockButton);
     void createRecycleArea();
     void dropRecycleView();
+    // Shows the note tree in place of the recycled notes, opening nothing.
+    void hideRecycledNotes();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);
@@ -469,6 +477,9 @@ private:
     void fillNotebookList(QMenu* menu);
     // The images of the note tree's nodes, by TNodeImage.
     static QList<QIcon> noteTreeImages();
+    // Expands the root and the selected note's parents and scrolls the note into view.
+    void revealSelectedNote();
+    bool m_shownOnce = false;
     // Selects the note and opens it (also when it is selected already).
     void openNote(const QString& id);
     QAction* act(const QString& name, const QString& text);

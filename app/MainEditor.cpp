@@ -3,6 +3,7 @@
 // Insert Table drop-down.
 #include "app/Main.h"
 
+#include "app/FlowLayout.h"
 #include "app/NoteEditor.h"
 #include "app/NoteLoader.h"
 #include "app/PlainNoteView.h"
@@ -12,7 +13,9 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/crypto/SecureWipe.h"
+#include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
+#include "platform/rtf/RulerWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,30 +92,38 @@ void TfrmMain::createNotesWorkspace()
     ToolBar4->addWidget(cmbFontSize);
     ToolBar4->addAction(EditorActions->action(A::Bullets));
     ToolBar4->addAction(EditorActions->action(A::Numbering));
-    // The Insert Table button: its drop-down is the editor's table-size chooser.
+    // The Insert Table button: its drop-down is the editor's table-size chooser. The button mirrors
+    // the action rather than holding it: a button whose default action also had this menu lost both.
+    QAction* insertTable = EditorActions->action(A::InsertTable);
     tbTable = new QToolButton(ToolBar4);
     tbTable->setObjectName(QStringLiteral("tbTable"));
-    tbTable->setDefaultAction(EditorActions->action(A::InsertTable));
+    tbTable->setIcon(insertTable->icon());
+    tbTable->setText(insertTable->toolTip());
+    tbTable->setToolTip(insertTable->toolTip());
+    tbTable->setAutoRaise(true);
+    tbTable->setEnabled(insertTable->isEnabled());
+    connect(insertTable, &QAction::changed, tbTable,
+            [this, insertTable] { tbTable->setEnabled(insertTable->isEnabled()); });
     PopupMenu2 = EditorActions->tableMenu();
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     tbTable->setMenu(PopupMenu2);
     tbTable->setPopupMode(QToolButton::InstantPopup);
     ToolBar4->addWidget(tbTable);
+    // The bars wrap to further rows where the pane is too narrow for them side by side.
     auto* bars = new QWidget(pnlEditor);
-    auto* barsLayout = new QHBoxLayout(bars);
-    barsLayout->setContentsMargins(0, 0, 0, 0);
-    barsLayout->setSpacing(0);
-    barsLayout->addWidget(ToolBar2);
-    barsLayout->addWidget(ToolBar3);
-    barsLayout->addWidget(ToolBar4);
-    barsLayout->addStretch(1);
+    bars->setObjectName(QStringLiteral("EditorBars"));
+    auto* barsLayout = new FlowLayout(bars);
+    for (QToolBar* b : {ToolBar2, ToolBar3, ToolBar4}) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        barsLayout->addWidget(b);
+    }
     // The menu and tool-bar items that stand for the editor's actions.
     const std::pair<const char*, A::Id> stock[] = {
         {"rvActionSaveAs1", A::SaveAs},         {"rvActionSaveAs2", A::SaveAs},
         {"rvActionPrint1", A::Print},           {"rvActionQuickPrint1", A::QuickPrint},
         {"rvActionPrintPreview1", A::PrintPreview}, {"rvActionInsertFile1", A::InsertFile},
         {"rvActionInsertPicture1", A::InsertPicture}, {"rvActionInsertSymbol1", A::InsertSymbol},
-        {"rvActionInsertText1", A::InsertText},
+        {"rvActionInsertText1", A::InsertText},   {"rvActionInsertTable1", A::InsertTable},
     };
     for (const auto& [name, stockId] : stock) {
         QAction* own = findChild<QAction*>(QLatin1String(name));
@@ -122,6 +133,8 @@ void TfrmMain::createNotesWorkspace()
         connect(own, &QAction::triggered, editorAction,
             [editorAction] { core::runGuarded([&] { editorAction->trigger(); }); });
         own->setEnabled(editorAction->isEnabled());
+        if (own->icon().isNull())
+            own->setIcon(editorAction->icon());
         connect(
             editorAction, &QAction::changed, own, [own, editorAction] { own->setEnabled(editorAction->isEnabled()); });
     }
@@ -149,10 +162,24 @@ void TfrmMain::createNotesWorkspace()
         m_noteMessage->setText(QStringLiteral("Opening the note: %1%").arg(percent));
     });
     connect(Editor, &NoteEditor::cleared, this, [this] { noteViewCleared(); });
+    auto* linksLabel = new QLabel(QStringLiteral("Links:"), pnlEditor);
+    linksLabel->setObjectName(QStringLiteral("lblLinks"));
+    linksLabel->setBuddy(LinkView);
+    // The ruler stands right above the text it measures; the tags grid later goes beside the two.
+    EditorPane = new QWidget(pnlEditor);
+    EditorPane->setObjectName(QStringLiteral("EditorPane"));
+    auto* paneLayout = new QVBoxLayout(EditorPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    RVRuler1 = new rtf::RulerWidget(Editor, EditorPane);
+    RVRuler1->setObjectName(QStringLiteral("RVRuler1"));
+    paneLayout->addWidget(RVRuler1);
+    paneLayout->addWidget(Editor, 1);
+    paneLayout->addWidget(m_plainView, 1);
     pnlEditorLayout->addWidget(bars);
     pnlEditorLayout->addWidget(m_noteMessage);
-    pnlEditorLayout->addWidget(Editor, 1);
-    pnlEditorLayout->addWidget(m_plainView, 1);
+    pnlEditorLayout->addWidget(EditorPane, 1);
+    pnlEditorLayout->addWidget(linksLabel);
     pnlEditorLayout->addWidget(LinkView);
 
     // The tree: in-place renaming, dragging notes onto notes, its context menu.
@@ -250,6 +277,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    // Ctrl may be let go elsewhere: a tree without the focus selects one node again.
+    if (Tree && watched == Tree && event->type() == QEvent::FocusOut)
+        Tree->setSelectionMode(QAbstractItemView::SingleSelection);
     if (Tree && watched == Tree && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Exactly Ctrl held shows a multiple selection (no command uses more than the selected node).
@@ -531,13 +561,12 @@ void TfrmMain::bindEditor(
 
 QList<QIcon> TfrmMain::noteTreeImages()
 {
-    const QStyle* style = QApplication::style();
     QList<QIcon> images;
-    images << style->standardIcon(QStyle::SP_DirClosedIcon)   // a note with children
-           << style->standardIcon(QStyle::SP_DirOpenIcon)     // the same, selected
-           << style->standardIcon(QStyle::SP_FileIcon)        // a note without children
-           << style->standardIcon(QStyle::SP_DriveHDIcon)     // the notebook
-           << style->standardIcon(QStyle::SP_MessageBoxWarning); // locked
+    images << icons::get(QStringLiteral("folder"))          // a note with children
+           << icons::get(QStringLiteral("folder-open"))     // the same, selected
+           << icons::get(QStringLiteral("text-x-generic"))  // a note without children
+           << icons::get(QStringLiteral("view-pim-notes"))  // the notebook
+           << icons::get(QStringLiteral("object-locked"));  // locked: a padlock
     return images;
 }
 

@@ -151,6 +151,8 @@ void TfrmMain::EditorJump(const QString& target)
     links::FollowHooks hooks;
     hooks.noteOf = [this](const QString& t) { return noteOfLinkTarget(NoteBook.get(), t); };
     hooks.openNote = [this](const QString& id) {
+        // Ctrl is still held: the tree must select the note alone, not add it to the selection.
+        Tree->setSelectionMode(QAbstractItemView::SingleSelection);
         if (NoteBook)
             NoteBook->GoToNote(id);
     };

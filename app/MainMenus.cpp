@@ -2,12 +2,48 @@
 #include "app/Main.h"
 
 #include "core/CommandGuard.h"
+#include "platform/icons/Icons.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+
+namespace {
+
+// The icon of a command of the tool bar or the menus, by the item's name.
+QString iconOf(const QString& name)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("tbNewNotebook"), QStringLiteral("document-new")},
+        {QStringLiteral("New2"), QStringLiteral("document-new")},
+        {QStringLiteral("tbAddNote"), QStringLiteral("list-add")},
+        {QStringLiteral("New1"), QStringLiteral("list-add")},
+        {QStringLiteral("tbRenameNote"), QStringLiteral("edit-rename")},
+        {QStringLiteral("Rename1"), QStringLiteral("edit-rename")},
+        {QStringLiteral("tbTagEditor"), QStringLiteral("tag")},
+        {QStringLiteral("tbDeleteNote"), QStringLiteral("edit-delete")},
+        {QStringLiteral("Delete1"), QStringLiteral("edit-delete")},
+        {QStringLiteral("tbFindNote"), QStringLiteral("edit-find")},
+        {QStringLiteral("Find1"), QStringLiteral("edit-find")},
+        {QStringLiteral("rvActionQuickPrint1"), QStringLiteral("document-print")},
+        {QStringLiteral("rvActionPrintPreview1"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("rvActionSaveAs2"), QStringLiteral("document-save-as")},
+        {QStringLiteral("tbLockNote"), QStringLiteral("object-locked")},
+        {QStringLiteral("tbUnlockNote"), QStringLiteral("object-unlocked")},
+        {QStringLiteral("tbAddReminder"), QStringLiteral("appointment-new")},
+        {QStringLiteral("New3"), QStringLiteral("appointment-new")},
+        {QStringLiteral("tbAddProject"), QStringLiteral("project-development")},
+        {QStringLiteral("AddProject1"), QStringLiteral("project-development")},
+        {QStringLiteral("AddTask1"), QStringLiteral("view-task")},
+        {QStringLiteral("SaveNotes"), QStringLiteral("document-save")},
+    };
+    return names.value(name);
+}
+
+} // namespace
 
 void TfrmMain::createMenus()
 {
@@ -43,6 +79,7 @@ void TfrmMain::createMenus()
     insert->addAction(act(QStringLiteral("rvActionInsertPicture1"), QStringLiteral("Picture...")));
     insert->addAction(act(QStringLiteral("rvActionInsertSymbol1"), QStringLiteral("Symbol...")));
     insert->addAction(act(QStringLiteral("rvActionInsertText1"), QStringLiteral("Text...")));
+    insert->addAction(act(QStringLiteral("rvActionInsertTable1"), QStringLiteral("Table...")));
 
     // Notebook: its Open list is made each time the menu opens.
     mnuNotebook = menuBar()->addMenu(QStringLiteral("Notebook"));
@@ -105,6 +142,10 @@ void TfrmMain::createMenus()
     a = act(QStringLiteral("About1"), QStringLiteral("About"));
     addCommand(a, [this] { About1Click(); });
     help->addAction(a);
+
+    for (QAction* item : findChildren<QAction*>())
+        if (const QString icon = iconOf(item->objectName()); !icon.isEmpty())
+            item->setIcon(icons::get(icon));
 }
 
 void TfrmMain::createToolBar()
@@ -112,12 +153,14 @@ void TfrmMain::createToolBar()
     ToolBar1 = addToolBar(QStringLiteral("Main"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The buttons have hints, not captions: icons with the hint as tool tip.
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     auto button = [this](const QString& name, const QString& text, const QString& hint,
                          std::function<void()> handler) {
         QAction* a = act(name, text);
         a->setToolTip(hint);
+        a->setIcon(icons::get(iconOf(name)));
         if (handler)
             addCommand(a, std::move(handler));
         ToolBar1->addAction(a);

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "app/ReminderSticker.h"
 
+#include "platform/icons/Icons.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
@@ -115,6 +116,7 @@ void TfrmMain::createRecycle()
     Recycle->CryptManager = CryptManager.get();
     Recycle->Tree = RecycleTree;
     Recycle->Images = noteTreeImages();
+    Recycle->Images[niRoot] = icons::get(QStringLiteral("user-trash"));
     const QString path = UserFolder + QStringLiteral("/Recycle/Recycle.ntb");
     if (QFileInfo(path).isFile()) {
         // Left unpacked by a run that did not end cleanly: newer than the archive.

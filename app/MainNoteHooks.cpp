@@ -14,6 +14,7 @@ bool TfrmMain::AskPassword(QString& Password)
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("PasswordDialog"));
     dialog.setWindowTitle(QStringLiteral("Enter Password"));
+    dialog.setMinimumWidth(320);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(QStringLiteral("You should enter the password to get access."), &dialog);
     label->setWordWrap(true);

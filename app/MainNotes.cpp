@@ -14,8 +14,10 @@
 #include <QClipboard>
 #include <QCollator>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -112,6 +114,29 @@ void TfrmMain::createTreeMenu()
     }
 }
 
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The last note was selected while the window was hidden: show it once the tree has its size.
+    QTimer::singleShot(0, this, [this] { core::runGuarded([this] { revealSelectedNote(); }); });
+}
+
+void TfrmMain::revealSelectedNote()
+{
+    // The root has no expander of its own: it is always open.
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        Tree->topLevelItem(i)->setExpanded(true);
+    QTreeWidgetItem* current = Tree->currentItem();
+    if (!current)
+        return;
+    for (QTreeWidgetItem* p = current->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    Tree->scrollToItem(current);
+}
+
 bool TfrmMain::inputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     QInputDialog dialog(this);
@@ -119,6 +144,11 @@ bool TfrmMain::inputQuery(const QString& caption, const QString& prompt, QString
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    // Wide enough for its title, which the window frame would otherwise cut. The dialog's layout
+    // fixes its own size, so the width goes to the text box it holds.
+    const QFontMetrics metrics(dialog.font());
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMinimumWidth(qMax(300, metrics.horizontalAdvance(caption) + 140));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue();
@@ -218,7 +248,8 @@ void TfrmMain::New2Click()
             Tree->clear();
             NoteBook->NoteCollection()->Clear();
         }
-        NoteBook->NewNotebook(folder + QLatin1Char('/') + folderName + QStringLiteral(".ntb"));
+        // The path as typed: the file name drops the "&", the root's caption keeps it.
+        NoteBook->NewNotebook(UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
         NoteBook->Save(false);
         m_noteBookReady = true;
     });

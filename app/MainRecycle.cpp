@@ -6,6 +6,7 @@
 
 #include "app/NoteEditor.h"
 #include "app/RecycleImage.h"
+#include "platform/icons/Icons.h"
 #include "core/AtomicFile.h"
 #include "core/CommandGuard.h"
 #include "core/Log.h"
@@ -89,7 +90,7 @@ void TfrmMain::createRecycleArea()
     imgRecycle = new RecycleImage(Panel8);
     imgRecycle->setObjectName(QStringLiteral("imgRecycle"));
     imgRecycle->setToolTip(QStringLiteral("Drag deleting notes here"));
-    imgRecycle->setPixmap(QApplication::style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32));
+    imgRecycle->setPixmap(icons::get(QStringLiteral("user-trash")).pixmap(32, 32));
     // Only a note dragged from the note tree is taken.
     imgRecycle->acceptsFrom = [this](QObject* source) { return source != nullptr && source == Tree; };
     SpeedButton1 = new QToolButton(Panel8);
@@ -145,14 +146,21 @@ bool TfrmMain::recycledNotesShown() const
     return RecycleTree && !RecycleTree->isHidden();
 }
 
+void TfrmMain::hideRecycledNotes()
+{
+    RecycleTree->hide();
+    Tree->show();
+    SpeedButton1->setText(kShowCaption);
+}
+
 void TfrmMain::SpeedButton1Click()
 {
     if (recycledNotesShown()) {
-        RecycleTree->hide();
-        Tree->show();
-        SpeedButton1->setText(kShowCaption);
-        // A recycled note viewed in the editor gives way to the tree's selected note.
-        if (m_binding.kind() == EditorBinding::Kind::RecycleView)
+        hideRecycledNotes();
+        // The editor shows the tree's selected note again, whatever the recycle bin left in it (a
+        // recycled note, or nothing after a restore, a deletion or a click on the bin's root).
+        if (!m_binding.isBound() || m_binding.kind() == EditorBinding::Kind::RecycleView
+            || m_binding.noteId() != selectedNoteId())
             TreeClick();
         return;
     }
@@ -338,7 +346,7 @@ void TfrmMain::mnuRestoreClick()
         return;
     }
     if (recycledNotesShown())
-        SpeedButton1Click();
+        hideRecycledNotes();
     openNote(newId);
 }
 

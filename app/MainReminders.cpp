@@ -8,8 +8,10 @@
 
 #include "core/Clock.h"
 #include "core/CommandGuard.h"
+#include "platform/icons/Icons.h"
 
 #include <QAction>
+#include <QHash>
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QMenu>
@@ -53,23 +55,25 @@ void TfrmMain::createReminderPage()
 
     ToolBar6 = new QToolBar(pnlReminders);
     ToolBar6->setObjectName(QStringLiteral("ToolBar6"));
-    ToolBar6->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [this](const QString& name, const QString& text, const QString& hint, std::function<void()> handler) {
+    ToolBar6->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto button = [this](const QString& name, const QString& icon, const QString& text, const QString& hint,
+                         std::function<void()> handler) {
         QAction* a = act(name, text);
+        a->setIcon(icons::get(icon));
         a->setToolTip(hint);
         addCommand(a, std::move(handler));
         ToolBar6->addAction(a);
     };
-    button(QStringLiteral("tbReminder"), QStringLiteral("New"), QStringLiteral("New Reminder"),
-           [this] { tbAddReminderClick(); });
-    button(QStringLiteral("tbEditReminder"), QStringLiteral("Edit"), QStringLiteral("Edit Reminder"),
-           [this] { RViewDblClick(); });
-    button(QStringLiteral("tbRunReminder"), QStringLiteral("Run"), QStringLiteral("Run Selected Reminder"),
-           [this] { tbRunReminderClick(); });
-    button(QStringLiteral("tbMakeComplete"), QStringLiteral("Complete"),
+    button(QStringLiteral("tbReminder"), QStringLiteral("appointment-new"), QStringLiteral("New"),
+           QStringLiteral("New Reminder"), [this] { tbAddReminderClick(); });
+    button(QStringLiteral("tbEditReminder"), QStringLiteral("document-edit"), QStringLiteral("Edit"),
+           QStringLiteral("Edit Reminder"), [this] { RViewDblClick(); });
+    button(QStringLiteral("tbRunReminder"), QStringLiteral("media-playback-start"), QStringLiteral("Run"),
+           QStringLiteral("Run Selected Reminder"), [this] { tbRunReminderClick(); });
+    button(QStringLiteral("tbMakeComplete"), QStringLiteral("dialog-ok-apply"), QStringLiteral("Complete"),
            QStringLiteral("Make Selected Reminder Complete"), [this] { tbMakeCompleteClick(); });
-    button(QStringLiteral("tbDeleteReminder"), QStringLiteral("Delete"), QStringLiteral("Delete Reminder"),
-           [this] { tbDeleteReminderClick(); });
+    button(QStringLiteral("tbDeleteReminder"), QStringLiteral("edit-delete"), QStringLiteral("Delete"),
+           QStringLiteral("Delete Reminder"), [this] { tbDeleteReminderClick(); });
     layout->addWidget(ToolBar6);
 
     RView = new QTreeWidget(pnlReminders);
@@ -105,6 +109,24 @@ void TfrmMain::createReminderPage()
     connect(RView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ReminderPopup->popup(RView->viewport()->mapToGlobal(pos)); });
 
+    // Each kind of reminder in the category tree shows its own picture.
+    connect(RTree->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                static const QHash<QString, QString> kinds = {
+                    {QStringLiteral("Today"), QStringLiteral("view-calendar-day")},
+                    {QStringLiteral("Periodical"), QStringLiteral("view-calendar-week")},
+                    {QStringLiteral("Once"), QStringLiteral("view-calendar")},
+                    {QStringLiteral("Holidays"), QStringLiteral("view-calendar-holiday")},
+                    {QStringLiteral("Birthdays"), QStringLiteral("view-calendar-birthday")},
+                    {QStringLiteral("Start in"), QStringLiteral("view-calendar-upcoming-days")},
+                };
+                QAbstractItemModel* model = RTree->model();
+                for (int row = first; row <= last; ++row) {
+                    const QModelIndex index = model->index(row, 0, parent);
+                    const QString kind = kinds.value(index.data().toString(), QStringLiteral("view-calendar-month"));
+                    model->setData(index, icons::get(kind), Qt::DecorationRole);
+                }
+            });
     connect(RTree, &QTreeWidget::itemClicked, this, core::guarded([this] { RTreeClick(); }));
     connect(RTree, &QTreeWidget::itemActivated, this, core::guarded([this] { RTreeClick(); }));
     connect(Calendar, &QCalendarWidget::clicked, this, core::guarded([this] { CalendarClick(); }));
@@ -125,6 +147,7 @@ void TfrmMain::showReminderRows(const QList<ReminderRow>& rows)
     for (const ReminderRow& row : rows) {
         auto* it = new QTreeWidgetItem(QStringList{row.caption, row.date, row.nextDate});
         it->setData(0, Qt::UserRole, row.id);
+        it->setIcon(0, icons::get(QStringLiteral("view-calendar-list")));
         items.append(it);
         if (!again && !selected.isEmpty() && row.id == selected)
             again = it;

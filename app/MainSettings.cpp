@@ -86,6 +86,15 @@ void TfrmMain::LoadSettings(bool OpenNotebook)
         RecentNotes[i] = ini.ReadString(kLastNotes, QString::number(i + 1));
 }
 
+bool TfrmMain::openNotebookIsInDataFolder() const
+{
+    if (!NoteBook || NoteBook->FileName().isEmpty())
+        return true;
+    const QString name = noteBookName();
+    const QString expected = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
+    return QFileInfo(NoteBook->FileName()).absoluteFilePath() == QFileInfo(expected).absoluteFilePath();
+}
+
 void TfrmMain::SaveSettings()
 {
     // With the program's drive gone nothing is written.
@@ -93,8 +102,12 @@ void TfrmMain::SaveSettings()
         return;
     core::IniFile ini(settingsFile());
     runStep(QStringLiteral("Settings"), [&] {
-        ini.WriteString(kNotebook, QStringLiteral("Default"), noteBookName());
-        ini.WriteString(kNotebook, QStringLiteral("LastNote"), selectedNoteId());
+        // A notebook opened from elsewhere (the command line) is open for this run only: the next
+        // plain start opens the default notebook again, not a new empty one of that name.
+        if (openNotebookIsInDataFolder()) {
+            ini.WriteString(kNotebook, QStringLiteral("Default"), noteBookName());
+            ini.WriteString(kNotebook, QStringLiteral("LastNote"), selectedNoteId());
+        }
         QRect g = normalGeometry();
         if (!g.isValid())
             g = geometry();

@@ -4,6 +4,7 @@
 #include "app/NoteHitList.h"
 
 #include "app/ValueListGrid.h"
+#include "platform/icons/Icons.h"
 #include "core/AtomicFile.h"
 #include "core/CommandGuard.h"
 #include "core/Helpers.h"
@@ -11,6 +12,7 @@
 #include "core/notebook/TagFilter.h"
 
 #include <QAction>
+#include <QHash>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -59,7 +61,8 @@ void TfrmMain::createTagFilterPage()
 
     ToolBar5 = new QToolBar(tsTagFilter);
     ToolBar5->setObjectName(QStringLiteral("ToolBar5"));
-    ToolBar5->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Buttons with hints only: icons, so the bar fits the page at its usual width.
+    ToolBar5->setToolButtonStyle(Qt::ToolButtonIconOnly);
     cbTags = new QComboBox(ToolBar5);
     cbTags->setObjectName(QStringLiteral("cbTags"));
     cbTags->setEditable(false);
@@ -67,9 +70,16 @@ void TfrmMain::createTagFilterPage()
     cbTags->setMinimumContentsLength(10);
     ToolBar5->addWidget(cbTags);
     auto button = [this](const QString& name, const QString& text, const QString& hint) {
+        static const QHash<QString, QString> pictures = {
+            {QStringLiteral("tbAddTag"), QStringLiteral("list-add")},
+            {QStringLiteral("tbSaveFilter"), QStringLiteral("document-save")},
+            {QStringLiteral("tbClearFilter"), QStringLiteral("edit-clear")},
+        };
         auto* b = new QToolButton(ToolBar5);
         b->setObjectName(name);
         b->setText(text);
+        b->setIcon(icons::get(pictures.value(name)));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setToolTip(hint);
         b->setAutoRaise(true);
         ToolBar5->addWidget(b);

@@ -29,12 +29,12 @@ bool inside(const QWidget* w, const QWidget* container)
 void TfrmMain::createTagsGrid()
 {
     // The grid sits right of the editor, the two parted by a splitter.
-    const int at = pnlEditorLayout->indexOf(Editor);
+    const int at = pnlEditorLayout->indexOf(EditorPane);
     auto* split = new QSplitter(Qt::Horizontal, pnlEditor);
     split->setObjectName(QStringLiteral("EditorSplitter"));
     split->setChildrenCollapsible(false);
     pnlEditorLayout->insertWidget(at < 0 ? 0 : at, split, 1);
-    split->addWidget(Editor);
+    split->addWidget(EditorPane);
     Panel3 = new QWidget(split);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     auto* layout = new QVBoxLayout(Panel3);

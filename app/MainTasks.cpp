@@ -2,6 +2,7 @@
 #include "app/Main.h"
 #include "app/TaskTreeView.h"
 
+#include "platform/icons/Icons.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Log.h"
@@ -38,24 +39,26 @@ void TfrmMain::createTasksPage()
 
     ToolBar7 = new QToolBar(tsTasks);
     ToolBar7->setObjectName(QStringLiteral("ToolBar7"));
-    ToolBar7->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [this](const QString& name, const QString& text, const QString& hint, std::function<void()> handler) {
+    ToolBar7->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto button = [this](const QString& name, const QString& icon, const QString& text, const QString& hint,
+                         std::function<void()> handler) {
         QAction* a = act(name, text);
+        a->setIcon(icons::get(icon));
         a->setToolTip(hint);
         addCommand(a, std::move(handler));
         ToolBar7->addAction(a);
     };
-    button(QStringLiteral("tbNewProject2"), QStringLiteral("Project"), QStringLiteral("Add New Project"),
-           [this] { tbNewProject2Click(); });
-    button(QStringLiteral("tbNewTask"), QStringLiteral("Task"), QStringLiteral("Add New Task"),
-           [this] { tbNewTaskClick(); });
-    button(QStringLiteral("tbEditTask"), QStringLiteral("Edit"), QStringLiteral("Edit Task"),
-           [this] { tbEditTaskClick(); });
-    button(QStringLiteral("tbDeleteItem"), QStringLiteral("Delete"), QStringLiteral("Delete Item"),
-           [this] { tbDeleteItemClick(); });
+    button(QStringLiteral("tbNewProject2"), QStringLiteral("project-development"), QStringLiteral("Project"),
+           QStringLiteral("Add New Project"), [this] { tbNewProject2Click(); });
+    button(QStringLiteral("tbNewTask"), QStringLiteral("view-task"), QStringLiteral("Task"),
+           QStringLiteral("Add New Task"), [this] { tbNewTaskClick(); });
+    button(QStringLiteral("tbEditTask"), QStringLiteral("document-edit"), QStringLiteral("Edit"),
+           QStringLiteral("Edit Task"), [this] { tbEditTaskClick(); });
+    button(QStringLiteral("tbDeleteItem"), QStringLiteral("edit-delete"), QStringLiteral("Delete"),
+           QStringLiteral("Delete Item"), [this] { tbDeleteItemClick(); });
     ToolBar7->addSeparator();
-    button(QStringLiteral("tbLinkReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
-           [this] { tbLinkReminderClick(); });
+    button(QStringLiteral("tbLinkReminder"), QStringLiteral("appointment-new"), QStringLiteral("Reminder"),
+           QStringLiteral("Add Reminder"), [this] { tbLinkReminderClick(); });
     if (auto* layout = qobject_cast<QVBoxLayout*>(tsTasks->layout()))
         layout->insertWidget(0, ToolBar7);
 

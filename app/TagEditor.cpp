@@ -2,6 +2,7 @@
 #include "app/TagEditor.h"
 
 #include "app/ValueListGrid.h"
+#include "platform/icons/Icons.h"
 #include "core/CommandGuard.h"
 #include "core/notebook/TNoteBook.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,11 +26,12 @@ TfrmTagEditor::TfrmTagEditor(QWidget* parent) : QDialog(parent)
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolButton1 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Insert"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolButton1 = ToolBar1->addAction(icons::get(QStringLiteral("tag")), QStringLiteral("Insert"));
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setToolTip(QStringLiteral("Insert New Tag"));
     connect(ToolButton1, &QAction::triggered, this, [this] { core::runGuarded([this] { ToolButton1Click(); }); });
-    ToolButton2 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Delete"));
+    ToolButton2 = ToolBar1->addAction(icons::get(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
     ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
     ToolButton2->setToolTip(QStringLiteral("Delete all tags"));
     ToolButton2->setVisible(false);

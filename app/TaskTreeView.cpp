@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/TSFProjectManager.h"
+#include "platform/icons/Icons.h"
 
 #include <QApplication>
 #include <QHash>
@@ -55,12 +56,11 @@ int imageIndex(const TTaskNodeData& record, int column)
 
 QList<QIcon> taskImages()
 {
-    const QStyle* style = QApplication::style();
     QList<QIcon> images;
     for (int i = 0; i <= kTaskImage; ++i)
         images << QIcon();
-    images[kProjectImage] = style->standardIcon(QStyle::SP_DirIcon);
-    images[kTaskImage] = style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    images[kProjectImage] = icons::get(QStringLiteral("project-development"));
+    images[kTaskImage] = icons::get(QStringLiteral("view-task"));
     return images;
 }
 

@@ -32,7 +32,8 @@ ValueListGrid::ValueListGrid(const QString& keyTitle, const QString& valueTitle,
     : QTableWidget(0, 2, parent), m_options(options)
 {
     setHorizontalHeaderLabels({keyTitle, valueTitle});
-    horizontalHeader()->setStretchLastSection(true);
+    // The two columns share the grid's width and follow it, so the values are never cut off.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

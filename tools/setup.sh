@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
     # build
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
+    # run: the SVG icon engine and image-format plugins draw the shipped icons
+    libqt6svg6
     libgl-dev libglx-dev libegl-dev libvulkan-dev
     libgcab-dev libglib2.0-dev zlib1g-dev libcurl4-openssl-dev
     libxcb1-dev libxcb-keysyms1-dev
@@ -20,6 +22,8 @@ packages=(
     cabextract gcab libcrypto++-dev unrtf lua5.4 libxml2-utils
     # LibreOffice Writer, headless: the judge of the RTF reader and writer
     libreoffice-writer-nogui
+    # a desktop icon theme, to check the window with one as well as without
+    adwaita-icon-theme
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // saving and printing, with their dialogs.
 #include "platform/rtf/EditorActions.h"
 
+#include "platform/icons/Icons.h"
 #include "platform/rtf/FindReplaceDialog.h"
 #include "platform/rtf/HyperlinkDialog.h"
 #include "platform/rtf/NoteEditor.h"
@@ -13,7 +14,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QColorDialog>
-#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -59,7 +60,7 @@ EditorActions::EditorActions(NoteEditor* editor, QObject* parent)
     make(Redo, tr("&Redo"), "edit-redo", QKeySequence::Redo);
     make(SelectAll, tr("Select &All"), "edit-select-all", QKeySequence::SelectAll);
     make(Find, tr("&Find..."), "edit-find", QKeySequence::Find);
-    make(FindNext, tr("Find &Next"), "go-next", QKeySequence::FindNext);
+    make(FindNext, tr("Find &Next"), "go-down-search", QKeySequence::FindNext);
     make(Replace, tr("R&eplace..."), "edit-find-replace", QKeySequence::Replace);
     make(AlignLeft, tr("Align &Left"), "format-justify-left", {}, true);
     make(AlignCenter, tr("&Centre"), "format-justify-center", {}, true);
@@ -75,7 +76,7 @@ EditorActions::EditorActions(NoteEditor* editor, QObject* parent)
     make(StrikeOut, tr("&Strikeout"), "format-text-strikethrough", {}, true);
     make(Bullets, tr("&Bullets"), "format-list-unordered", {}, true);
     make(Numbering, tr("&Numbering"), "format-list-ordered", {}, true);
-    make(InsertTable, tr("Insert &Table"), "insert-table");
+    make(InsertTable, tr("Insert &Table..."), "insert-table");
     make(Font, tr("&Font..."), "preferences-desktop-font");
     make(TextColor, tr("Text &Colour..."), "format-text-color");
     make(ParagraphColor, tr("Paragraph Bac&kground Colour..."), "format-fill-color");
@@ -98,7 +99,6 @@ EditorActions::EditorActions(NoteEditor* editor, QObject* parent)
     auto* chooserAction = new QWidgetAction(m_tableMenu);
     chooserAction->setDefaultWidget(m_chooser);
     m_tableMenu->addAction(chooserAction);
-    m_actions[InsertTable]->setMenu(m_tableMenu);
     connect(m_chooser, &TableSizeChooser::sizeChosen, this, [this](int rows, int columns) {
         m_tableMenu->close();
         m_editor->insertTable(rows, columns);
@@ -108,13 +108,18 @@ EditorActions::EditorActions(NoteEditor* editor, QObject* parent)
     connectActions();
     m_editor->setContextActions({m_actions[Copy], m_actions[Cut], m_actions[Paste], nullptr, m_actions[Font],
                                  m_actions[TextColor], m_actions[Paragraph], m_actions[ParagraphColor], nullptr,
-                                 m_actions[SelectAll], nullptr, m_actions[Export], m_actions[Print]});
+                                 m_actions[InsertTable], nullptr, m_actions[SelectAll], nullptr, m_actions[Export],
+                                 m_actions[Print]});
+    // The shortcuts work wherever the caret is: the actions belong to the editor itself too, not
+    // only to the tool bars that show them.
+    for (QAction* a : m_actions)
+        m_editor->addAction(a);
     updateStates();
 }
 
 QAction* EditorActions::make(Id id, const QString& text, const QString& icon, const QKeySequence& key, bool checkable)
 {
-    auto* a = new QAction(QIcon::fromTheme(icon), text, this);
+    auto* a = new QAction(icons::get(icon), text, this);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     a->setCheckable(checkable);
@@ -193,7 +198,11 @@ void EditorActions::connectActions()
     });
     on(Bullets, [this] { toggleList(QTextListFormat::ListDisc); });
     on(Numbering, [this] { toggleList(QTextListFormat::ListDecimal); });
-    on(InsertTable, [this] { m_tableMenu->popup(QCursor::pos()); });
+    // From a menu or a key the size chooser opens at the caret (the tool bar opens it under its button).
+    on(InsertTable, [this, e] {
+        m_tableMenu->popup(e->viewport()->mapToGlobal(e->cursorRect().bottomLeft()));
+        m_chooser->setFocus();
+    });
     on(Font, [this, e] {
         QFont font = e->currentCharFormat().font();
         if (askFont(&font)) {
@@ -245,8 +254,20 @@ void EditorActions::connectActions()
         if (dialog.exec() == QDialog::Accepted)
             e->printTo(&printer);
     });
-    on(QuickPrint, [e] {
-        QPrinter printer(QPrinter::HighResolution);
+    on(QuickPrint, [this, e] {
+        // Quick print goes to the default printer without a dialog; without one there is nothing to print on.
+        QPrinterInfo target = QPrinterInfo::defaultPrinter();
+        if (target.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
+            target = QPrinterInfo::availablePrinters().first();
+        if (target.isNull()) {
+            showError(tr("There is no printer to print on. Install a printer, or print to a file with Print."));
+            return;
+        }
+        QPrinter printer(target, QPrinter::HighResolution);
+        if (!printer.isValid()) {
+            showError(tr("The printer \"%1\" cannot be used.").arg(target.printerName()));
+            return;
+        }
         e->printTo(&printer);
     });
     on(PrintPreview, [e] {

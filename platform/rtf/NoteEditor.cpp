@@ -6,6 +6,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -480,6 +481,22 @@ void NoteEditor::mouseMoveEvent(QMouseEvent* event)
                        && !anchorAt(event->position().toPoint()).isEmpty();
     viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     QTextEdit::mouseMoveEvent(event);
+}
+
+bool NoteEditor::event(QEvent* event)
+{
+    // A key that one of the editor's own enabled actions is bound to goes to that action, also
+    // where the text control has a meaning of its own for it (Ctrl+K deletes to the line's end).
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* a : actions())
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+    }
+    return QTextEdit::event(event);
 }
 
 void NoteEditor::contextMenuEvent(QContextMenuEvent* event)

@@ -247,4 +247,31 @@ TEST(Lifecycle, CommandLineNotebook)
     }
 }
 
+// A notebook from outside the data folder is open for that run only: the next plain start opens the
+// default notebook again and makes no empty notebook of the outside one's name.
+TEST(Lifecycle, CommandLineNotebookFromElsewhereLeavesTheDefaultAlone)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Work.vrk")), QStringLiteral("Work"), {kNoteY}));
+    folder.write(QStringLiteral("Vardelle.ini"),
+                 QStringLiteral("[Notebook]\nDefault=Work\nLastNote=%1\n").arg(kNoteY).toUtf8());
+    folder.write(QStringLiteral("Elsewhere/Trip/Trip.ntb"), indexText(QStringLiteral("Trip"), {kNoteX}));
+    {
+        auto p = startVardelle(folder, {folder.file(QStringLiteral("Elsewhere/Trip/Trip.ntb"))});
+        ASSERT_TRUE(terminateAndWait(*p));
+    }
+    EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Work"));
+    EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("LastNote")), kNoteY);
+    EXPECT_TRUE(listCabinet(folder.file(QStringLiteral("Elsewhere/Trip.vrk"))).contains(QStringLiteral("Trip.ntb")));
+    {
+        auto p = startVardelle(folder);
+        ASSERT_TRUE(terminateAndWait(*p));
+    }
+    EXPECT_FALSE(folder.exists(QStringLiteral("Notes/Trip"))) << "a new empty notebook was made";
+    EXPECT_FALSE(folder.exists(QStringLiteral("Notes/Trip.vrk"))) << "a new empty notebook was made";
+    EXPECT_TRUE(listCabinet(folder.file(QStringLiteral("Notes/Work.vrk"))).contains(kNoteY + QStringLiteral(".note")));
+    EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("LastNote")), kNoteY)
+        << "the default notebook did not open at its last note";
+}
+
 } // namespace

@@ -404,6 +404,21 @@ TEST_F(Links, CtrlClickOnALinkToANoteOpensTheNote)
     EXPECT_TRUE(textOf(testing_support::readFile(noteFile(A))).contains(QStringLiteral("go")));
 }
 
+TEST_F(Links, CtrlClickOnALinkToANoteSelectsThatNoteAlone)
+{
+    startWithNotes();
+    linkInNoteA(D);
+    // Ctrl went down while the tree had the focus (the tree shows several selected nodes while it is held).
+    frm->Tree->setFocus();
+    QTest::keyPress(frm->Tree, Qt::Key_Control, Qt::ControlModifier);
+    frm->Editor->setFocus();
+    ctrlClickIntoLink(1);
+    QTest::keyRelease(frm->Editor, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(frm->selectedNoteId(), D);
+    ASSERT_EQ(frm->Tree->selectedItems().size(), 1);
+    EXPECT_EQ(frm->Tree->selectedItems().first(), frm->Tree->currentItem());
+}
+
 TEST_F(Links, TypingAfterALinkInTheMainEditorEndsIt)
 {
     startWithNotes();

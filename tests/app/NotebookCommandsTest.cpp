@@ -290,6 +290,43 @@ TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
     EXPECT_EQ(frm->NotebooksPopup->actions().size(), 2);
 }
 
+TEST_F(NotebookCommands, NewNotebookNamedWithAnAmpersandKeepsItInTheRootsCaptionOnly)
+{
+    start();
+    DialogDriver driver;
+    driver.type(QStringLiteral("R&D"));
+    run(driver, [&] { frm->New2Click(); });
+    EXPECT_EQ(treeShape(), QStringLiteral("R&D"));
+    EXPECT_EQ(frm->noteBookName(), QStringLiteral("RD"));
+    const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/RD/RD.ntb"));
+    EXPECT_TRUE(index.contains("Caption=\"R&amp;D\"")) << index.toStdString();
+}
+
+TEST_F(NotebookCommands, AtStartTheLastNoteShowsWithItsParentsOpen)
+{
+    QList<NoteSpec> notes;
+    QString parent = kRoot;
+    // Enough notes above the last one that it lies below the tree's visible rows unless scrolled to.
+    for (int i = 0; i < 40; ++i)
+        notes.append({QStringLiteral("F%1").arg(i, 31, 10, QLatin1Char('0')), kRoot,
+                      QStringLiteral("Filler %1").arg(i, 2, 10, QLatin1Char('0')), {}, {}, {}});
+    for (const char c : {'P', 'Q', 'R'}) {
+        notes.append({id(c), parent, QStringLiteral("Zeta ") + QLatin1Char(c), {}, {}, {}});
+        parent = id(c);
+    }
+    makeNotebook(userFolder(), QStringLiteral("Default"), notes);
+    start(QStringLiteral("[Notebook]\nDefault=Default\nLastNote=%1\n").arg(id('R')).toUtf8());
+    QTreeWidgetItem* last = node(id('R'));
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(frm->Tree->currentItem(), last);
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        for (QTreeWidgetItem* p = last->parent(); p; p = p->parent())
+            if (!p->isExpanded())
+                return false;
+        return frm->Tree->viewport()->rect().contains(frm->Tree->visualItemRect(last));
+    }, 5000)) << "the last note is not in view";
+}
+
 TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
 {
     makeNotebook(

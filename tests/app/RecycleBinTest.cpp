@@ -283,6 +283,22 @@ TEST_F(RecycleBin, ShowAndHideAlternateFromTheButtonAndTheImage)
     EXPECT_TRUE(frm->recycledNotesShown());
 }
 
+TEST_F(RecycleBin, HidingTheBinShowsTheTreesSelectedNoteEditableAgain)
+{
+    startWithNotes();
+    dropPlain(B);
+    click(A);
+    // The bin's root leaves the editor empty and read-only while the bin shows.
+    frm->SpeedButton1Click();
+    frm->RecycleTree->setCurrentItem(frm->Recycle->GetNode(kRoot));
+    frm->RecycleTreeClick();
+    frm->SpeedButton1Click();
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
+    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
+    EXPECT_EQ(frm->editorBinding().noteId(), frm->selectedNoteId());
+}
+
 TEST_F(RecycleBin, CommandsOnTheRecycleRootAndAnEmptyBinDoNothing)
 {
     startWithNotes();

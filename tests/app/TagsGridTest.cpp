@@ -5,6 +5,7 @@
 #include "app/TagEditor.h"
 #include "app/ValueListGrid.h"
 
+#include <QSplitter>
 #include <QCheckBox>
 #include <QDomDocument>
 
@@ -108,6 +109,30 @@ TEST_F(TagsGrid, ShowsTheNotesTagsAndAnEditedValueReachesTheIndexWhenTheGridIsLe
     EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/open; Owner=bob/ann"));
     EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=c1"));
     EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open"));
+}
+
+TEST_F(TagsGrid, TheColumnsFillTheGridAtTheDefaultSizeAndFollowItsWidth)
+{
+    startWithNotes();
+    click(P);
+    QApplication::processEvents();
+    auto columnsFit = [this] {
+        const int width = frm->Tags->viewport()->width();
+        const int key = frm->Tags->columnWidth(0);
+        const int value = frm->Tags->columnWidth(1);
+        return width > 0 && key > 0 && value > 0 && key + value <= width && key + value >= width - 2
+               && value >= width / 3;
+    };
+    EXPECT_TRUE(columnsFit()) << frm->Tags->columnWidth(0) << " + " << frm->Tags->columnWidth(1) << " in "
+                              << frm->Tags->viewport()->width();
+    const int before = frm->Tags->columnWidth(1);
+    auto* split = frm->findChild<QSplitter*>(QStringLiteral("EditorSplitter"));
+    ASSERT_NE(split, nullptr);
+    const QList<int> sizes = split->sizes();
+    split->setSizes({sizes[0] - 100, sizes[1] + 100});
+    QApplication::processEvents();
+    EXPECT_TRUE(columnsFit());
+    EXPECT_GT(frm->Tags->columnWidth(1), before);
 }
 
 TEST_F(TagsGrid, ANoteWithoutTagsShowsOneEmptyRowAndLeavingTheGridStillWritesTheIndex)

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -204,7 +205,8 @@ TEST(EditorActions, TableChooserInsertsTheSizePointedAt)
     ASSERT_TRUE(c.currentTable());
     EXPECT_EQ(c.currentTable()->rows(), 4);
     EXPECT_EQ(c.currentTable()->columns(), 3);
-    EXPECT_EQ(f[EditorActions::InsertTable]->menu(), f.actions.tableMenu());
+    // The chooser opens from the action itself (menus, keys); the tool bar's button holds the menu.
+    EXPECT_EQ(f[EditorActions::InsertTable]->menu(), nullptr);
 }
 
 TEST(EditorActions, SymbolDialogPicksACharacter)
@@ -255,6 +257,16 @@ TEST(EditorActions, PrintsToPdf)
     printer.setOutputFileName(dir.file("note.pdf"));
     f.editor.printTo(&printer);
     EXPECT_TRUE(dir.read("note.pdf").startsWith("%PDF"));
+}
+
+TEST(EditorActions, QuickPrintWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    Fixture f;
+    f[EditorActions::QuickPrint]->trigger();
+    ASSERT_EQ(f.errors.size(), 1);
+    EXPECT_TRUE(f.errors.first().contains(QStringLiteral("no printer"))) << f.errors.first().toStdString();
 }
 
 TEST(EditorActions, RulerMovesTheIndentsOfTheCurrentParagraph)

@@ -1,0 +1,263 @@
+// The editor's tools on a real X server, with and without a desktop icon theme, at the window's
+// default size: every tool of the formatting bars and of the Tag Filter page can be reached, Insert
+// Table works through its size chooser, and the shortcuts the menus show work with the caret in the note.
+#include "tests/app/WorkspaceFixture.h"
+#include "tests/support/ProgramFolder.h"
+
+#include "platform/rtf/EditorActions.h"
+#include "platform/rtf/FindReplaceDialog.h"
+#include "platform/rtf/HyperlinkDialog.h"
+#include "platform/rtf/RulerWidget.h"
+#include "platform/rtf/TableSizeChooser.h"
+
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace workspace_fixture;
+using testing_support::waitUntil;
+
+namespace {
+
+const QString A = id('A');
+
+// A theme name no desktop has: the shipped icons alone.
+const char* const kNoTheme = "no-such-icon-theme";
+
+class EditorTools : public WorkspaceTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        m_theme = QIcon::themeName();
+        QIcon::setThemeName(QString::fromLatin1(GetParam()));
+        makeNotebook(userFolder(), QStringLiteral("Default"),
+                     {{A, QStringLiteral("0"), QStringLiteral("Alpha"), "alpha beta alpha gamma alpha", {}, {}}});
+        start();
+        ASSERT_TRUE(waitUntil([this] { return frm->size() == QSize(841, 520); }, 10000))
+            << "the window's default size is " << frm->width() << " x " << frm->height();
+        click(A);
+        ASSERT_FALSE(frm->Editor->isReadOnly());
+    }
+    void TearDown() override
+    {
+        WorkspaceTest::TearDown();
+        QIcon::setThemeName(m_theme);
+    }
+
+    // True when the widget shows whole inside the window, inside every widget that holds it.
+    static bool showsWhole(const QWidget* w)
+    {
+        if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
+            return false;
+        const QRect own(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (!QRect(p->mapTo(w->window(), QPoint(0, 0)), p->size()).contains(own))
+                return false;
+        return true;
+    }
+
+    // The actions that a bar's overflow button lists (empty when the bar has none showing).
+    static QList<QAction*> overflowActions(QToolBar* bar)
+    {
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        if (!more || !more->isVisible())
+            return {};
+        QList<QAction*> listed;
+        QTimer::singleShot(0, [&] {
+            waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 5000);
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (menu->actionGeometry(a).isValid() && !a->isSeparator())
+                        listed << a;
+                menu->close();
+            }
+        });
+        more->click();
+        return listed;
+    }
+
+    // The tools of a bar that can be reached neither on the bar nor through its overflow menu.
+    static QStringList unreachable(QToolBar* bar)
+    {
+        QStringList missing;
+        QList<QAction*> overflow;
+        bool overflowRead = false;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (showsWhole(bar->widgetForAction(a)))
+                continue;
+            if (!overflowRead) {
+                overflow = overflowActions(bar);
+                overflowRead = true;
+            }
+            if (overflow.contains(a))
+                continue;
+            QWidget* w = bar->widgetForAction(a);
+            missing << bar->objectName() + QLatin1Char('/')
+                           + (w && !w->objectName().isEmpty() ? w->objectName() : a->toolTip());
+        }
+        return missing;
+    }
+
+    QString m_theme;
+};
+
+TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
+{
+    QStringList missing;
+    for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4})
+        missing << unreachable(bar);
+    frm->PageControl3->setCurrentWidget(frm->tsTagFilter);
+    ASSERT_TRUE(waitUntil([this] { return frm->ToolBar5->isVisible(); }));
+    QApplication::processEvents();
+    missing << unreachable(frm->ToolBar5);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+    for (QWidget* w : {static_cast<QWidget*>(frm->cmbFont), static_cast<QWidget*>(frm->cmbFontSize),
+                       static_cast<QWidget*>(frm->tbTable), static_cast<QWidget*>(frm->tbClearFilter)})
+        EXPECT_TRUE(showsWhole(w)) << w->objectName().toStdString();
+    // The ruler stands right above the text, and the links panel has its label.
+    ASSERT_NE(frm->RVRuler1, nullptr);
+    EXPECT_TRUE(showsWhole(frm->RVRuler1));
+    EXPECT_EQ(frm->RVRuler1->mapTo(frm.get(), QPoint(0, frm->RVRuler1->height())).y(),
+              frm->Editor->mapTo(frm.get(), QPoint(0, 0)).y());
+    auto* linksLabel = frm->findChild<QLabel*>(QStringLiteral("lblLinks"));
+    ASSERT_NE(linksLabel, nullptr);
+    EXPECT_TRUE(showsWhole(linksLabel));
+    EXPECT_EQ(linksLabel->buddy(), static_cast<QWidget*>(frm->LinkView));
+    // Every tool has a picture, whatever the desktop's theme.
+    for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4, frm->ToolBar5})
+        for (QAction* a : bar->actions()) {
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+                EXPECT_FALSE(button->icon().pixmap(16, 16).isNull())
+                    << bar->objectName().toStdString() << ": " << button->toolTip().toStdString();
+            }
+        }
+}
+
+TEST_P(EditorTools, InsertTableThroughTheToolBarsSizeChooserPutsThatTableInTheNote)
+{
+    ASSERT_TRUE(showsWhole(frm->tbTable));
+    ASSERT_TRUE(frm->tbTable->isEnabled());
+    frm->Editor->setFocus();
+    frm->Editor->moveCursor(QTextCursor::End);
+    bool chose = false;
+    QTimer::singleShot(0, [&] {
+        rtf::TableSizeChooser* chooser = frm->EditorActions->tableSizeChooser();
+        if (!waitUntil([&] { return frm->PopupMenu2->isVisible() && chooser->isVisible(); }, 10000))
+            return;
+        // Three rows of two cells: the cell in row 3, column 2, counted from 1.
+        const QPoint cell(18 + 9, 2 * 18 + 9);
+        ASSERT_EQ(chooser->cellAt(cell), QPoint(2, 3));
+        QTest::mouseMove(chooser, cell);
+        QTest::mouseClick(chooser, Qt::LeftButton, {}, cell);
+        chose = true;
+    });
+    QTest::mouseClick(frm->tbTable, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return chose && !frm->PopupMenu2->isVisible(); }, 10000))
+        << "the size chooser did not open under the button";
+    const QString rtf = QString::fromLatin1(frm->Editor->rtf());
+    EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 3) << rtf.toStdString();
+    EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])"))), 6) << rtf.toStdString();
+}
+
+TEST_P(EditorTools, TheInsertMenuAndTheEditorsContextMenuOpenTheSizeChooser)
+{
+    QAction* insertTable = frm->EditorActions->action(rtf::EditorActions::InsertTable);
+    auto* insertMenu = frm->menuBar()->findChild<QMenu*>(QStringLiteral("Insert1"));
+    ASSERT_NE(insertMenu, nullptr);
+    QAction* menuItem = nullptr;
+    for (QAction* a : insertMenu->actions())
+        if (a->objectName() == QLatin1String("rvActionInsertTable1"))
+            menuItem = a;
+    ASSERT_NE(menuItem, nullptr) << "the Insert menu has no table item";
+    EXPECT_TRUE(menuItem->isEnabled());
+
+    frm->Editor->setFocus();
+    menuItem->trigger();
+    ASSERT_TRUE(waitUntil([&] { return frm->PopupMenu2->isVisible(); }, 10000));
+    // The chooser takes the keys: the first Right picks one cell, then two rows of two cells.
+    rtf::TableSizeChooser* chooser = frm->EditorActions->tableSizeChooser();
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(chooser, k);
+    QTest::keyClick(chooser, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !frm->PopupMenu2->isVisible(); }, 10000));
+    EXPECT_EQ(QString::fromLatin1(frm->Editor->rtf()).count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 2);
+
+    // The context menu holds the same command.
+    QStringList contextItems;
+    QTimer::singleShot(0, [&] {
+        waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 5000);
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                if (a == insertTable)
+                    contextItems << a->text();
+            menu->close();
+        }
+    });
+    const QPoint at = frm->Editor->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, frm->Editor->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(frm->Editor->viewport(), &event);
+    EXPECT_EQ(contextItems.size(), 1) << "the context menu has no Insert Table";
+}
+
+TEST_P(EditorTools, ShortcutsWorkWithTheCaretInTheNote)
+{
+    frm->Editor->activateWindow();
+    frm->Editor->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return frm->Editor->hasFocus(); }));
+    QTextCursor c = frm->Editor->textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    frm->Editor->setTextCursor(c);
+
+    // Ctrl+B makes the selection bold, as Bold in the bar does.
+    QTest::keyClick(frm->Editor, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_GE(frm->Editor->textCursor().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(frm->EditorActions->action(rtf::EditorActions::Bold)->isChecked());
+
+    // Ctrl+F opens the Find dialog; F3 then finds the next "alpha", as Find Next does.
+    QTest::keyClick(frm->Editor, Qt::Key_F, Qt::ControlModifier);
+    rtf::FindReplaceDialog* find = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        find = frm->Editor->findChild<rtf::FindReplaceDialog*>();
+        return find && find->isVisible();
+    }));
+    find->setFindText(QStringLiteral("alpha"));
+    find->findNext();
+    find->close();
+    frm->Editor->activateWindow();
+    frm->Editor->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return frm->Editor->hasFocus(); }));
+    const int first = frm->Editor->textCursor().selectionStart();
+    QTest::keyClick(frm->Editor, Qt::Key_F3);
+    EXPECT_EQ(frm->Editor->textCursor().selectedText(), QStringLiteral("alpha"));
+    EXPECT_GT(frm->Editor->textCursor().selectionStart(), first) << "F3 did not find the next match";
+
+    // Ctrl+K asks for the hyperlink (and deletes nothing).
+    const QString before = frm->Editor->toPlainText();
+    DialogDriver driver;
+    driver.then([](QWidget* w) {
+        EXPECT_NE(qobject_cast<rtf::HyperlinkDialog*>(w), nullptr);
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::keyClick(frm->Editor, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return driver.done(); }));
+    EXPECT_EQ(frm->Editor->toPlainText(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, EditorTools, ::testing::Values(kNoTheme, "Adwaita"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param == kNoTheme ? "ShippedIcons" : info.param);
+                         });
+
+} // namespace
