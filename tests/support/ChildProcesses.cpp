@@ -21,17 +21,12 @@ void endWithTest(QProcess& process)
 
 bool readUntil(QProcess& process, QByteArray& out, const QByteArray& marker, int timeoutMs)
 {
-    return readUntil(process, out, [&](const QByteArray& text) { return text.contains(marker); }, timeoutMs);
-}
-
-bool readUntil(QProcess& process, QByteArray& out, const std::function<bool(const QByteArray&)>& done, int timeoutMs)
-{
     const qint64 limit = qint64(timeoutMs) * 4; // as waitUntil: room for a loaded machine
     QElapsedTimer t;
     t.start();
     for (;;) {
         out += process.readAllStandardOutput();
-        if (done(out))
+        if (out.contains(marker))
             return true;
         const qint64 left = limit - t.elapsed();
         if (left <= 0 || process.state() == QProcess::NotRunning)

@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <QProcess>
 
-#include <functional>
-
 namespace testing_support {
 
 // The process started next by 'process' gets SIGKILL when the test process ends, also when the test
@@ -15,9 +13,5 @@ void endWithTest(QProcess& process);
 // Reads the process's standard output into 'out' until it holds 'marker' (true), the process ends or
 // the time is up. The time is a generous deadline, scaled for a loaded machine as waitUntil does.
 bool readUntil(QProcess& process, QByteArray& out, const QByteArray& marker, int timeoutMs = 15000);
-
-// The same, until done(out) holds.
-bool readUntil(QProcess& process, QByteArray& out, const std::function<bool(const QByteArray&)>& done,
-               int timeoutMs = 15000);
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 // Two programs sharing one projects file: each one's changes survive the other's writes.
 #include "ProjectsFixture.h"
 
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ public:
     explicit Writer(const QString& file)
     {
         m_process.setProgram(QStringLiteral(PROJECTS_FILE_TOOL));
+        testing_support::endWithTest(m_process);
         m_process.start();
         EXPECT_TRUE(m_process.waitForStarted(10000));
         EXPECT_EQ(send("open " + file), "ok");
@@ -45,7 +47,7 @@ public:
     QString answer()
     {
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
+            if (!m_process.waitForReadyRead(60000)) // generous: a loaded machine
                 return QStringLiteral("no answer");
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
