@@ -50,7 +50,14 @@ bool activate(const QString& window, int timeoutMs)
         return false;
     // Without --sync: xdotool's own wait gives up silently, the wait below does not.
     tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
-    return testing_support::waitUntil([&] { return focusedWindow() == window; }, timeoutMs);
+    QString focused;
+    if (testing_support::waitUntil([&] { return (focused = focusedWindow()) == window; }, timeoutMs))
+        return true;
+    const auto name = [](const QString& w) { return tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}); };
+    qWarning("window %s (\"%s\") did not get the focus; %s (\"%s\") has it; active: %s", qPrintable(window),
+             qPrintable(name(window)), qPrintable(focused), qPrintable(name(focused)),
+             qPrintable(tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")})));
+    return false;
 }
 
 bool sendKeys(const QString& window, const QStringList& keys)
