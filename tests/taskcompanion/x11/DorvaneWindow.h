@@ -14,9 +14,11 @@ namespace dorvane_window {
 // The visible window of the process whose name matches the pattern, or empty.
 inline QString findWindow(qint64 pid, const QString& namePattern = QStringLiteral("^Dorvane$"))
 {
+    // --all: without it xdotool takes a window that meets either condition, any window of the process.
     const QStringList ids = x11_support::tool(QStringLiteral("xdotool"),
-                                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"), QString::number(pid),
+                                              {QStringLiteral("search"), QStringLiteral("--all"),
+                                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                               QString::number(pid),
                                                QStringLiteral("--name"), namePattern})
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return ids.isEmpty() ? QString() : ids.last().trimmed();
