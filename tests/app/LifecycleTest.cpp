@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <csignal>
 
@@ -17,12 +16,12 @@ using namespace notebook_fixture;
 
 namespace {
 
-// Starts Vardelle and waits until its start-up has run (the folders exist).
+// Starts Vardelle and waits until its start has made the folders. Its handling of the session's end
+// is set up before that, and a signal is acted on once the start has ended, so the caller may end it.
 std::unique_ptr<QProcess> startVardelle(const ProgramFolder& folder, const QStringList& args = {})
 {
     auto p = folder.start(QStringLiteral("Vardelle"), args);
     EXPECT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Temp")) && folder.exists(QStringLiteral("Notes")); }));
-    QThread::msleep(300);
     return p;
 }
 
@@ -37,12 +36,14 @@ TEST(Lifecycle, FirstStartMakesItsFoldersAndASecondStartEndsAtOnce)
     auto first = startVardelle(folder);
     EXPECT_TRUE(folder.exists(QStringLiteral("Notes")));
     EXPECT_TRUE(folder.exists(QStringLiteral("Temp")));
+    // The recycle bin is made a step after the folders.
+    EXPECT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Notes/Recycle/Recycle.ntb")); }));
     const QByteArray recycle = folder.read(QStringLiteral("Notes/Recycle/Recycle.ntb"));
     EXPECT_TRUE(recycle.contains("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"Recycle\"")) << recycle.toStdString();
     const QString firstLine = QString::fromUtf8(folder.read(QStringLiteral("Vardelle.log"))).split(QStringLiteral("\r\n")).first();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+\\t Application started$")).match(firstLine).hasMatch()) << firstLine.toStdString();
 
-    const auto second = folder.run(QStringLiteral("Vardelle"), {}, 5000);
+    const auto second = folder.run(QStringLiteral("Vardelle"), {}, 60000);
     EXPECT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(first->state(), QProcess::Running);

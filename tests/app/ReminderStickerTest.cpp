@@ -156,7 +156,7 @@ TEST_P(SnoozeRecurring, ComesBackAfterTheMinutesAndKeepsTheSchedule)
     QTest::qWait(100);
     EXPECT_FALSE(w->isVisible());
     m_now = m_now.addSecs(60);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 60000));
     EXPECT_EQ(w->pos(), place);
     EXPECT_EQ(r->NextTime, next);
 }

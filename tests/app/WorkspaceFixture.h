@@ -274,7 +274,7 @@ protected:
         frm->FormCreate({});
         frm->show();
         frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 60000)); // a loaded machine's X server is slow
     }
     QTreeWidgetItem* node(const QString& noteId) const { return frm->NoteBook->GetNode(noteId); }
     // Clicks a node of the tree with the mouse, as the user would.

@@ -1,6 +1,8 @@
 // A fresh folder holding copies of the built programs.
 #include "tests/support/ProgramFolder.h"
 
+#include "tests/support/ChildProcesses.h"
+
 #include "TestConfig.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@ QProcessEnvironment ProgramFolder::environment() const
 ProgramFolder::Result ProgramFolder::run(const QString& program, const QStringList& args, int timeoutMs) const
 {
     QProcess p;
+    endWithTest(p);
     p.setProcessEnvironment(environment());
     p.setWorkingDirectory(path());
     p.start(file(program), args);
@@ -57,6 +60,7 @@ ProgramFolder::Result ProgramFolder::run(const QString& program, const QStringLi
 std::unique_ptr<QProcess> ProgramFolder::start(const QString& program, const QStringList& args) const
 {
     auto p = std::make_unique<QProcess>();
+    endWithTest(*p);
     p->setProcessEnvironment(environment());
     p->setWorkingDirectory(path());
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);

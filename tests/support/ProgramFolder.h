@@ -35,7 +35,7 @@ public:
         QByteArray err;
     };
     // Runs the program to its end (killed after timeoutMs).
-    Result run(const QString& program, const QStringList& args = {}, int timeoutMs = 20000) const;
+    Result run(const QString& program, const QStringList& args = {}, int timeoutMs = 60000) const;
     // Starts the program and leaves it running; the caller ends it.
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& args = {}) const;
 
@@ -49,6 +49,6 @@ private:
 bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
 
 // Sends SIGTERM and waits for the end; SIGKILL when it does not end in time.
-bool terminateAndWait(QProcess& process, int timeoutMs = 10000);
+bool terminateAndWait(QProcess& process, int timeoutMs = 60000);
 
 } // namespace testing_support

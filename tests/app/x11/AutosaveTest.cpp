@@ -13,8 +13,12 @@
 
 using namespace testing_support;
 using namespace notebook_fixture;
-using x11_support::canGrabV;
+using x11_support::activate;
+using x11_support::focusedWindow;
+using x11_support::ownClipboard;
+using x11_support::showOtherProgram;
 using x11_support::tool;
+using x11_support::waitForMainWindow;
 
 namespace {
 
@@ -22,15 +26,19 @@ TEST(Autosave, AnotherProgramBecomingActiveWritesTheNoteWithoutPacking)
 {
     ProgramFolder folder;
     ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default"), {kNoteX}));
-    QProcess clip;
-    clip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    ASSERT_TRUE(clip.waitForStarted());
-    clip.write("typed before the switch");
-    clip.closeWriteChannel();
+    auto clip = ownClipboard("typed before the switch");
+    ASSERT_TRUE(clip) << "xclip did not take the clipboard";
 
     auto p = folder.start(QStringLiteral("Vardelle"));
-    ASSERT_TRUE(waitUntil([] { return !canGrabV(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1); }, 15000));
-    QThread::msleep(300);
+    const QString main = waitForMainWindow();
+    ASSERT_FALSE(main.isEmpty()) << "the start did not end";
+
+    // The user works in another program and makes a clipboard note with the hot key: Vardelle comes
+    // to the front with it. Once Vardelle has the focus, its requests to be activated are done with,
+    // so none of them can take the focus back from the other program below.
+    QWidget other;
+    const QString otherId = showOtherProgram(other);
+    ASSERT_TRUE(activate(otherId)) << "the other program did not get the focus";
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
     QString id;
     ASSERT_TRUE(waitUntil([&] {
@@ -39,31 +47,22 @@ TEST(Autosave, AnotherProgramBecomingActiveWritesTheNoteWithoutPacking)
                  .match(index)
                  .captured(1);
         return !id.isEmpty();
-    }, 5000));
-    ASSERT_TRUE(waitUntil([] {
-        return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
-            == QLatin1String("Vardelle");
-    }, 5000));
+    }));
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == main; })) << "Vardelle did not come to the front";
 
     const QString body = QStringLiteral("Notes/Default/") + id + QStringLiteral(".note");
     QThread::msleep(300);
     EXPECT_FALSE(folder.read(body).contains("typed before the switch")) << "the editor wrote before losing the focus";
 
-    // Another program takes the focus.
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("Other program"));
-    other.resize(200, 100);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                    QString::number(other.winId())});
-    EXPECT_TRUE(waitUntil([&] { return folder.read(body).contains("typed before the switch"); }, 5000))
+    // Back to the other program.
+    ASSERT_TRUE(activate(otherId)) << "the other program did not get the focus";
+    EXPECT_TRUE(waitUntil([&] { return folder.read(body).contains("typed before the switch"); }))
         << folder.read(body).toStdString();
     EXPECT_TRUE(folder.exists(QStringLiteral("Notes/Default/Default.ntb"))) << "the notebook stays unpacked";
     EXPECT_EQ(p->state(), QProcess::Running);
     EXPECT_TRUE(terminateAndWait(*p));
-    clip.kill();
-    clip.waitForFinished();
+    clip->kill();
+    clip->waitForFinished();
 }
 
 } // namespace

@@ -6,26 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QThread>
 
 using namespace testing_support;
 using namespace notebook_fixture;
-using x11_support::canGrabV;
+using x11_support::activate;
+using x11_support::focusedWindow;
+using x11_support::ownClipboard;
+using x11_support::showOtherProgram;
 using x11_support::tool;
+using x11_support::waitForMainWindow;
 
 namespace {
-
-// Starts xclip as the clipboard's owner with the text; ended by the caller.
-std::unique_ptr<QProcess> ownClipboard(const QByteArray& text)
-{
-    auto p = std::make_unique<QProcess>();
-    p->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    p->waitForStarted();
-    p->write(text);
-    p->closeWriteChannel();
-    QThread::msleep(300);
-    return p;
-}
 
 QString unrtfText(const QByteArray& rtf)
 {
@@ -41,21 +32,25 @@ TEST(ClipboardNote, BothHotKeysMakeANoteWithTheClipboardText)
     ProgramFolder folder;
     ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default"), {kNoteX}));
     auto clip = ownClipboard("hello clip");
+    ASSERT_TRUE(clip) << "xclip did not take the clipboard";
     auto p = folder.start(QStringLiteral("Vardelle"));
-    ASSERT_TRUE(waitUntil([] { return !canGrabV(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1); }, 15000));
-    QThread::msleep(500);
+    const QString main = waitForMainWindow();
+    ASSERT_FALSE(main.isEmpty()) << "the start did not end";
 
+    // Each hot key is pressed while another program has the focus, and brings the main window to the front.
+    QWidget other;
+    const QString otherId = showOtherProgram(other);
     // The index is written as soon as a note is added.
     auto clipNotes = [&] { return folder.read(QStringLiteral("Notes/Default/Default.ntb")).count("Caption=\"Note at "); };
-    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
-    EXPECT_TRUE(waitUntil([&] { return clipNotes() == 1; }, 5000));
-    EXPECT_TRUE(waitUntil([] {
-        return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
-            == QLatin1String("Vardelle");
-    }, 5000)) << "the main window did not come to the front";
-    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+v")});
-    EXPECT_TRUE(waitUntil([&] { return clipNotes() == 2; }, 5000));
-    QThread::msleep(300);
+    int made = 0;
+    for (const char* key : {"ctrl+alt+v", "alt+v"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(activate(otherId)) << "the other program did not get the focus";
+        tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
+        ++made;
+        EXPECT_TRUE(waitUntil([&] { return clipNotes() == made; }));
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow() == main; })) << "the main window did not come to the front";
+    }
     ASSERT_TRUE(terminateAndWait(*p));
     clip->kill();
     clip->waitForFinished();

@@ -12,7 +12,10 @@
 
 using namespace testing_support;
 using x11_support::findWindows;
-using x11_support::tool;
+using x11_support::sendKeys;
+using x11_support::waitForMainWindow;
+using x11_support::waitForNoWindow;
+using x11_support::waitForWindow;
 
 namespace {
 
@@ -22,8 +25,8 @@ protected:
     void startAndTakeTheFolderAway()
     {
         p = folder.start(QStringLiteral("Vardelle"));
-        ASSERT_TRUE(waitUntil([&] { return folder.exists(QStringLiteral("Temp")); }));
-        QThread::msleep(500);
+        // Once the start has ended (its main window shows) the program writes nothing on its own.
+        ASSERT_FALSE(waitForMainWindow().isEmpty()) << "the start did not end";
         moved = folder.path() + QStringLiteral("-moved");
         ASSERT_TRUE(QDir().rename(folder.path(), moved));
     }
@@ -39,14 +42,13 @@ TEST_F(DriveRemoval, YesEndsTheProgramAndWritesNothing)
     const QDateTime logTime = QFileInfo(moved + QStringLiteral("/Vardelle.log")).lastModified();
     const QByteArray logText = readFile(moved + QStringLiteral("/Vardelle.log"));
 
-    QStringList boxes;
-    EXPECT_TRUE(waitUntil([&] { return !(boxes = findWindows(QStringLiteral("^Confirm$"))).isEmpty(); }, 8000))
-        << "no question";
+    const QString box = waitForWindow(QStringLiteral("^Confirm$"));
+    EXPECT_FALSE(box.isEmpty()) << "no question";
     EXPECT_EQ(p->state(), QProcess::Running) << "the program must wait for the answer";
-    if (!boxes.isEmpty())
-        tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.first(),
-                                        QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(p->waitForFinished(8000)) << "Yes did not end the program";
+    if (!box.isEmpty()) {
+        EXPECT_TRUE(sendKeys(box, {QStringLiteral("Return")})) << "the question did not get the focus";
+    }
+    EXPECT_TRUE(p->waitForFinished(60000)) << "Yes did not end the program";
     if (p->state() != QProcess::NotRunning)
         terminateAndWait(*p);
 
@@ -64,13 +66,12 @@ TEST_F(DriveRemoval, NoKeepsRunningAndLaterSavesWriteNothing)
     ASSERT_NO_FATAL_FAILURE(startAndTakeTheFolderAway());
     const QByteArray logText = readFile(moved + QStringLiteral("/Vardelle.log"));
 
-    QStringList boxes;
-    ASSERT_TRUE(waitUntil([&] { return !(boxes = findWindows(QStringLiteral("^Confirm$"))).isEmpty(); }, 8000));
+    const QString box = waitForWindow(QStringLiteral("^Confirm$"));
+    ASSERT_FALSE(box.isEmpty()) << "no question";
     QThread::msleep(2500); // the watch ticks on while the question is open
     EXPECT_EQ(findWindows(QStringLiteral("^Confirm$")).size(), 1) << "questions stacked up";
-    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.first(),
-                                    QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil([] { return findWindows(QStringLiteral("^Confirm$")).isEmpty(); }, 5000));
+    ASSERT_TRUE(sendKeys(box, {QStringLiteral("Escape")})) << "the question did not get the focus";
+    EXPECT_TRUE(waitForNoWindow(QStringLiteral("^Confirm$")));
     QThread::msleep(2500);
     EXPECT_EQ(p->state(), QProcess::Running) << "No ended the program";
     EXPECT_TRUE(findWindows(QStringLiteral("^Confirm$")).isEmpty()) << "asked again without a new trigger";

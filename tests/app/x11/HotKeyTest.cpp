@@ -6,6 +6,7 @@
 
 using namespace testing_support;
 using x11_support::canGrabV;
+using x11_support::waitForMainWindow;
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(HotKeys, BothCombinationsAreHeldWithTheLockVariantsAndFreedAtTheEnd)
     ASSERT_TRUE(canGrabV(kCtrlAlt)) << "the X server is not fresh";
     ProgramFolder folder;
     auto p = folder.start(QStringLiteral("Vardelle"));
-    ASSERT_TRUE(waitUntil([] { return !canGrabV(kCtrlAlt); }, 15000)) << "Ctrl+Alt+V was not grabbed";
+    ASSERT_FALSE(waitForMainWindow().isEmpty()) << "the start did not end";
     for (quint16 mods : {kCtrlAlt, kAlt}) {
         for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
             EXPECT_FALSE(canGrabV(quint16(mods | lock))) << "modifiers " << (mods | lock);
@@ -25,8 +26,8 @@ TEST(HotKeys, BothCombinationsAreHeldWithTheLockVariantsAndFreedAtTheEnd)
     }
     EXPECT_TRUE(canGrabV(XCB_MOD_MASK_CONTROL)) << "Ctrl+V must stay free";
     ASSERT_TRUE(terminateAndWait(*p));
-    EXPECT_TRUE(canGrabV(kCtrlAlt));
-    EXPECT_TRUE(canGrabV(kAlt));
+    // The server frees the grabs once it has seen the program go.
+    EXPECT_TRUE(waitUntil([] { return canGrabV(kCtrlAlt) && canGrabV(kAlt); }));
 }
 
 // A combination another program holds is skipped; the other one still works, and the program runs.
@@ -46,7 +47,8 @@ TEST(HotKeys, CombinationHeldElsewhereIsSkipped)
 
     ProgramFolder folder;
     auto p = folder.start(QStringLiteral("Vardelle"));
-    EXPECT_TRUE(waitUntil([] { return !canGrabV(kCtrlAlt); }, 15000));
+    ASSERT_FALSE(waitForMainWindow().isEmpty()) << "the start did not end";
+    EXPECT_FALSE(canGrabV(kCtrlAlt));
     EXPECT_EQ(p->state(), QProcess::Running);
     EXPECT_TRUE(terminateAndWait(*p));
     xcb_disconnect(c);

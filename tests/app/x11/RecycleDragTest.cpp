@@ -21,7 +21,13 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
                   {B, QStringLiteral("0"), QStringLiteral("Beta"), "beta text", {}, {}}});
     start();
     frm->resize(900, 600);
-    QApplication::processEvents();
+    // The drag goes by screen positions: wait until the window manager has given the window its size,
+    // and the window knows where it stands.
+    const QString window = QString::number(frm->winId());
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const QRect shown = x11_support::windowGeometry(window);
+        return shown.size() == QSize(900, 600) && frm->geometry() == shown;
+    })) << "the window did not take its size";
     QTreeWidgetItem* item = node(A);
     ASSERT_NE(item, nullptr);
     frm->Tree->scrollToItem(item);

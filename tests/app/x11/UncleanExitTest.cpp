@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 using namespace testing_support;
 using namespace notebook_fixture;
-using x11_support::findWindows;
-using x11_support::tool;
+using x11_support::sendKeys;
+using x11_support::waitForMainWindow;
+using x11_support::waitForNoWindow;
+using x11_support::waitForWindow;
 
 namespace {
 
@@ -31,12 +31,12 @@ TEST_P(UncleanExit, AnswerDecidesWhichStateIsKept)
     folder.write(QStringLiteral("Notes/Default/") + kNoteY + QStringLiteral(".note"), rtfText("y"));
 
     auto p = folder.start(QStringLiteral("Vardelle"));
-    QStringList boxes;
-    ASSERT_TRUE(waitUntil([&] { return !(boxes = findWindows(QStringLiteral("^Confirm$"))).isEmpty(); }, 15000));
-    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.first(),
-                                    QStringLiteral("key"), QLatin1String(GetParam().key)});
-    EXPECT_TRUE(waitUntil([] { return findWindows(QStringLiteral("^Confirm$")).isEmpty(); }, 5000));
-    QThread::msleep(500);
+    const QString box = waitForWindow(QStringLiteral("^Confirm$"), 30000);
+    ASSERT_FALSE(box.isEmpty()) << "no question";
+    ASSERT_TRUE(sendKeys(box, {QLatin1String(GetParam().key)})) << "the question did not get the focus";
+    EXPECT_TRUE(waitForNoWindow(QStringLiteral("^Confirm$")));
+    // The answer is carried out when the start goes on: its main window shows at the end.
+    ASSERT_FALSE(waitForMainWindow().isEmpty()) << "the start did not end";
     ASSERT_TRUE(terminateAndWait(*p));
 
     const QByteArray index = extractFromCabinet(folder.file(QStringLiteral("Notes/Default.vrk")), QStringLiteral("Default.ntb"));
@@ -57,7 +57,7 @@ TEST(UncleanExitEnding, SessionEndWhileAskingWritesNoNotebook)
     folder.write(QStringLiteral("Notes/Default/Default.ntb"), unpacked);
     const QByteArray archive = folder.read(QStringLiteral("Notes/Default.vrk"));
     auto p = folder.start(QStringLiteral("Vardelle"));
-    ASSERT_TRUE(waitUntil([&] { return !findWindows(QStringLiteral("^Confirm$")).isEmpty(); }, 15000));
+    ASSERT_FALSE(waitForWindow(QStringLiteral("^Confirm$"), 30000).isEmpty()) << "no question";
     ASSERT_TRUE(terminateAndWait(*p));
     EXPECT_EQ(folder.read(QStringLiteral("Notes/Default/Default.ntb")), unpacked);
     EXPECT_EQ(folder.read(QStringLiteral("Notes/Default.vrk")), archive);

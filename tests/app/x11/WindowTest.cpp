@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using x11_support::findWindows;
-using x11_support::tool;
+using x11_support::sendKeys;
+using x11_support::waitForMainWindow;
+using x11_support::waitForNoWindow;
 
 namespace {
 
@@ -14,13 +15,12 @@ TEST(MainWindowOnX11, WithoutATrayTheWindowShowsAndClosingItKeepsTheProgram)
 {
     ProgramFolder folder;
     auto p = folder.start(QStringLiteral("Vardelle"));
-    QStringList windows;
-    ASSERT_TRUE(waitUntil([&] { return !(windows = findWindows(QStringLiteral("^Vardelle$"))).isEmpty(); }, 15000))
-        << "no window to reach the program by";
-    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows.first()});
-    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
-    EXPECT_TRUE(waitUntil([] { return findWindows(QStringLiteral("^Vardelle$")).isEmpty(); }, 5000))
-        << "the close button left the window up";
+    const QString window = waitForMainWindow();
+    ASSERT_FALSE(window.isEmpty()) << "no window to reach the program by";
+    // Alt+F4 is the window manager's: it closes the window that has the focus.
+    ASSERT_TRUE(sendKeys(window, {QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}))
+        << "the window did not get the focus";
+    EXPECT_TRUE(waitForNoWindow(QStringLiteral("^Vardelle$"))) << "the close button left the window up";
     EXPECT_FALSE(p->waitForFinished(1000)) << "the close button ended the program";
     EXPECT_EQ(p->state(), QProcess::Running);
     EXPECT_FALSE(folder.exists(QStringLiteral("Vardelle.ini"))) << "the close button saves nothing";

@@ -1,20 +1,27 @@
-// Small helpers for whole-program tests on the private X server: the X tools and raw key grabs.
+// Small helpers for whole-program tests on the private X server: raw key grabs, Vardelle's start and the
+// clipboard.
 #pragma once
 
+#include "tests/support/ChildProcesses.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/X11Tools.h"
 
 #include <QProcess>
+#include <QTest>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace x11_support {
 
 // Whether a client of our own could grab the key "v" with the modifiers on the root window
-// (the grab is released again at once).
+// (the grab is released again at once). Only for when the program is not grabbing meanwhile:
+// while the probe holds the grab, the program's own grab of it is refused.
 inline bool canGrabV(quint16 modifiers)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -39,6 +46,50 @@ inline bool canGrabV(quint16 modifiers)
     }
     xcb_disconnect(c);
     return ok;
+}
+
+// Waits until Vardelle's main window shows, which it does at the end of its start (there is no tray
+// on the test's X server). By then all its hot keys are grabbed, so probing them can no longer take
+// one from under the program. Returns the window, empty when it did not show in time.
+inline QString waitForMainWindow()
+{
+    return waitForWindow(QStringLiteral("^Vardelle$"), 30000);
+}
+
+// Starts xclip as the clipboard's owner with the text and waits until the clipboard holds it; the
+// caller ends it. Null when xclip did not take the clipboard in time.
+inline std::unique_ptr<QProcess> ownClipboard(const QByteArray& text)
+{
+    auto p = std::make_unique<QProcess>();
+    testing_support::endWithTest(*p);
+    p->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!p->waitForStarted(30000))
+        return nullptr;
+    p->write(text);
+    p->closeWriteChannel();
+    const bool owned = testing_support::waitUntil([&] {
+        return tool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+            == QString::fromUtf8(text);
+    });
+    return owned ? std::move(p) : nullptr;
+}
+
+// Shows a window of the test's own, standing for another program the user switches to, and returns its
+// id once it is on the screen (empty when it did not come).
+inline QString showOtherProgram(QWidget& window)
+{
+    window.setWindowTitle(QStringLiteral("Other program"));
+    window.resize(200, 100);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 60000))
+        return {};
+    return QString::number(window.winId());
+}
+
+// The name of the window that is active for the window manager.
+inline QString activeWindowName()
+{
+    return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
 }
 
 } // namespace x11_support

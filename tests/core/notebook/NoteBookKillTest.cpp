@@ -3,9 +3,9 @@
 #include "NotebookFixture.h"
 
 #include "core/AtomicFile.h"
+#include "tests/support/ChildProcesses.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
@@ -89,19 +89,15 @@ TEST_F(NoteBookKill, EveryNoteSurvivesAKillDuringSaveOrPack)
         env.insert(QString::fromLatin1(kWorkerDirVar), m_dir.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         worker.setProcessEnvironment(env);
+        testing_support::endWithTest(worker);
         worker.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KillWorker.Run")});
         ASSERT_TRUE(worker.waitForStarted());
         // Wait until the worker has saved at least once (every other round: has packed at least once, so
         // the kills meet packing however slow the machine is), then let it run a random while.
         const QByteArray awaited = round % 2 == 0 ? QByteArrayLiteral("saved") : QByteArrayLiteral("packed");
-        QElapsedTimer started;
-        started.start();
         QByteArray output;
-        while (!output.contains(awaited) && started.elapsed() < 60000 && worker.state() == QProcess::Running) {
-            worker.waitForReadyRead(50);
-            output += worker.readAllStandardOutput();
-        }
-        ASSERT_TRUE(output.contains(awaited)) << output.constData() << worker.readAllStandardError().constData();
+        ASSERT_TRUE(testing_support::readUntil(worker, output, awaited))
+            << output.constData() << worker.readAllStandardError().constData();
         QThread::usleep(random.bounded(1000, 60000));
         worker.kill(); // SIGKILL
         worker.waitForFinished();

@@ -1,6 +1,7 @@
 // Two programs sharing one projects file: each one's changes survive the other's writes.
 #include "ProjectsFixture.h"
 
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +23,7 @@ public:
     explicit Writer(const QString& file)
     {
         m_process.setProgram(QStringLiteral(PROJECTS_FILE_TOOL));
+        testing_support::endWithTest(m_process);
         m_process.start();
         EXPECT_TRUE(m_process.waitForStarted(10000));
         EXPECT_EQ(send("open " + file), "ok");
@@ -44,7 +46,7 @@ public:
         m_process.write((command + "\n").toUtf8());
         m_process.waitForBytesWritten(5000);
     }
-    QString answer(int timeoutMs = 10000)
+    QString answer(int timeoutMs = 60000) // generous: a loaded machine
     {
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(timeoutMs))

@@ -2,6 +2,7 @@
 #include "core/reminders/Reminder.h"
 #include "platform/os/ProcessList.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -18,7 +19,9 @@ using testing_support::TempDir;
 
 namespace {
 
-const QString kName = QStringLiteral("VardelleSleeperProbe");
+// The action ends the user's copies of the name wherever they run, so each test run has a name of its
+// own: test runs side by side (other build folders, the same user) must not end each other's copies.
+const QString kName = QStringLiteral("VardelleSleeperProbe%1").arg(::getpid());
 
 QList<platform::os::ProcessEntry> listed()
 {
@@ -51,6 +54,8 @@ TEST(CloseProgram, EndsTheUsersCopiesOneAtATimeAndNoOtherUsers)
                                        QFile::ReadGroup | QFile::ExeGroup);
 
     QProcess first, second, foreign;
+    testing_support::endWithTest(first);
+    testing_support::endWithTest(second);
     first.start(program, {"120"});
     ASSERT_TRUE(first.waitForStarted());
     second.start(program, {"120"});
@@ -91,7 +96,7 @@ TEST(CloseProgram, EndsTheUsersCopiesOneAtATimeAndNoOtherUsers)
 
     TReminder r;
     r.ActionType = atCloseProgram;
-    r.ActionFile = QStringLiteral("/elsewhere/vardellesleeperprobe.EXE");
+    r.ActionFile = QStringLiteral("/elsewhere/") + kName.toLower() + QStringLiteral(".EXE");
     r.Scenario.RunAction = true;
     r.Run();
     EXPECT_TRUE(lowProc.waitForFinished(5000));

@@ -2,38 +2,39 @@
 #include "core/reminders/Reminder.h"
 #include "platform/os/PowerOff.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/ChildProcesses.h"
 #include "TestConfig.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
 using reminder_testing::MemoryLog;
+using testing_support::endWithTest;
+using testing_support::readUntil;
 
 TEST(PowerOff, AsksLogindWithoutInteractionAndReportsARefusal)
 {
     if (!QFileInfo::exists("/usr/bin/dbus-daemon"))
         GTEST_SKIP() << "no dbus-daemon";
     QProcess bus;
+    endWithTest(bus);
     bus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"});
     ASSERT_TRUE(bus.waitForStarted());
-    ASSERT_TRUE(bus.waitForReadyRead(10000));
-    const QByteArray address = bus.readLine().trimmed();
+    QByteArray busOut;
+    ASSERT_TRUE(readUntil(bus, busOut, "\n")) << "the bus did not start";
+    const QByteArray address = busOut.trimmed();
     ASSERT_FALSE(address.isEmpty());
     // The program's system bus is this private one (read when first used).
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
 
     QProcess logind;
+    endWithTest(logind);
     logind.start("/usr/bin/python3", {VARDELLE_TEST_DATA_DIR "/reminders/fake_logind.py", QString::fromUtf8(address)});
     ASSERT_TRUE(logind.waitForStarted());
     QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains("READY") && t.elapsed() < 10000 && logind.waitForReadyRead(500))
-        out += logind.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("READY")) << logind.readAllStandardError().constData();
+    ASSERT_TRUE(readUntil(logind, out, "READY\n")) << logind.readAllStandardError().constData();
 
     // The shutdown action goes through the real service to logind.
     MemoryLog log;
@@ -50,8 +51,8 @@ TEST(PowerOff, AsksLogindWithoutInteractionAndReportsARefusal)
     r.Run();
     EXPECT_TRUE(log.contains("The computer could not be switched off."));
 
-    logind.waitForReadyRead(2000);
-    out += logind.readAllStandardOutput();
+    // Each call was answered before it returned, so its line is written; it may still be on its way.
+    readUntil(logind, out, "PowerOff False\nPowerOff False\nPowerOff False\n");
     EXPECT_EQ(out.count("PowerOff False\n"), 3) << out.constData();
     logind.kill();
     logind.waitForFinished();

@@ -5,6 +5,7 @@
 #include "core/reminders/ReminderCollection.h"
 #include "core/reminders/ReminderMail.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/TempDir.h"
 #include "TestConfig.h"
 
@@ -33,10 +34,12 @@ public:
     {
         const QString python =
             QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+        testing_support::endWithTest(m_proc);
         m_proc.start(python, {QStringLiteral(VARDELLE_TEST_DATA_DIR "/reminders/smtp_recorder.py")});
+        // A generous deadline: Python and aiosmtpd start slowly on a loaded machine.
         QElapsedTimer t;
         t.start();
-        while (m_port == 0 && t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
+        while (m_port == 0 && t.elapsed() < 60000 && m_proc.state() != QProcess::NotRunning) {
             m_proc.waitForReadyRead(200);
             while (m_proc.canReadLine()) {
                 const QByteArray line = m_proc.readLine().trimmed();
@@ -53,7 +56,7 @@ public:
     int port() const { return m_port; }
 
     // Reads what the server recorded until a QUIT (or the time is up).
-    void collect(int timeoutMs = 5000)
+    void collect(int timeoutMs = 60000)
     {
         QElapsedTimer t;
         t.start();

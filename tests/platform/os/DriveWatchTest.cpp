@@ -22,14 +22,14 @@ TEST(DriveWatch, MissingFileIsReportedOnceUntilTheMountsChangeOrItComesBack)
     EXPECT_EQ(missing.count(), 0) << "the file is there";
 
     ASSERT_TRUE(QDir().rename(dir.file(QStringLiteral("Vardelle")), dir.file(QStringLiteral("moved"))));
-    EXPECT_TRUE(waitUntil([&] { return missing.count() == 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return missing.count() == 1; }));
     QTest::qWait(300);
     EXPECT_EQ(missing.count(), 1) << "one question per trigger, not one per timer tick";
     watch.check(true); // a change of the mount table asks again
     EXPECT_EQ(missing.count(), 2);
 
     ASSERT_TRUE(QDir().rename(dir.file(QStringLiteral("moved")), dir.file(QStringLiteral("Vardelle"))));
-    QTest::qWait(200);
+    watch.check(); // a check while the file is back, as the timer's next tick would make
     ASSERT_TRUE(QDir().rename(dir.file(QStringLiteral("Vardelle")), dir.file(QStringLiteral("moved"))));
-    EXPECT_TRUE(waitUntil([&] { return missing.count() == 3; }, 3000)) << "gone again after coming back";
+    EXPECT_TRUE(waitUntil([&] { return missing.count() == 3; })) << "gone again after coming back";
 }

@@ -42,9 +42,35 @@ QByteArray remindersFile()
            "  </Reminders>\n</RemindersList>\n";
 }
 
+// Where a sticker starts: at the top right of the work area.
+QRect stickerPlace()
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    return QRect(work.width() - 248 - 18, 26, 248, 231);
+}
+
+// Types the text into the window that has the focus, after making sure it is 'window'.
+bool typeInto(const QString& window, const QString& text)
+{
+    if (!x11_support::activate(window))
+        return false;
+    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
+    return true;
+}
+
+// Waits for the save dialog, types the file name into it and presses Enter.
+void saveAs(const QString& path)
+{
+    const QString dialog = x11_support::waitForWindow(QStringLiteral("^Save As"));
+    ASSERT_FALSE(dialog.isEmpty()) << "no save dialog";
+    ASSERT_TRUE(typeInto(dialog, path)) << "the save dialog did not get the focus";
+    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 class PelloryProgram : public ::testing::Test {
 protected:
-    // Starts Pellory and waits for its one visible window.
+    // Starts Pellory and waits for its one visible window, and for the window to stand at its place
+    // (clicks into it go by that place).
     QString startSticker(const QStringList& args)
     {
         const QStringList before = findWindows(QStringLiteral("^Pellory$"));
@@ -58,6 +84,8 @@ protected:
                 return !added.isEmpty();
             },
             15000);
+        if (!added.isEmpty())
+            waitUntil([&] { return windowGeometry(added) == stickerPlace(); }); // what is wrong shows below
         return added;
     }
     void TearDown() override
@@ -86,8 +114,7 @@ TEST_F(PelloryProgram, AReminderStickerIsFramelessOnTopOffTheTaskBarAndPlaced)
     EXPECT_TRUE(property(w, QStringLiteral("_NET_FRAME_EXTENTS")).endsWith(QStringLiteral("= 0, 0, 0, 0")))
         << property(w, QStringLiteral("_NET_FRAME_EXTENTS")).toStdString();
 
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect expected(work.width() - 248 - 18, 26, 248, 231);
+    const QRect expected = stickerPlace();
     QRect shown;
     EXPECT_TRUE(waitUntil([&] { return (shown = windowGeometry(w)) == expected; }, 5000))
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
@@ -99,14 +126,8 @@ TEST_F(PelloryProgram, SaveWritesTheReminderTextLines)
     const QString w = startSticker({QStringLiteral("-ID"), kId});
     ASSERT_FALSE(w.isEmpty());
     clickAt(w, 248 - 20, 29); // "Save" at the right end of the caption line
-    QStringList dialogs;
-    ASSERT_TRUE(waitUntil([&] { return !(dialogs = findWindows(QStringLiteral("^Save As"))).isEmpty(); }, 10000))
-        << "no save dialog";
-    const QString target = m_folder.file(QStringLiteral("saved"));
-    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogs.first()});
-    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), target});
-    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(waitUntil([&] { return m_folder.exists(QStringLiteral("saved.txt")); }, 10000))
+    ASSERT_NO_FATAL_FAILURE(saveAs(m_folder.file(QStringLiteral("saved"))));
+    EXPECT_TRUE(waitUntil([&] { return m_folder.exists(QStringLiteral("saved.txt")); }))
         << "the default extension is .txt";
     EXPECT_EQ(m_folder.read(QStringLiteral("saved.txt")), QByteArray("Bring the card\nand the letter\n"));
     EXPECT_EQ(m_folder.read(QStringLiteral("Notes/Reminders.xml")), remindersFile()) << "only read, never written";
@@ -116,20 +137,14 @@ TEST_F(PelloryProgram, AScratchStickerTakesTypedTextAndSavesIt)
 {
     const QString w = startSticker({});
     ASSERT_FALSE(w.isEmpty());
+    ASSERT_TRUE(x11_support::activate(w)) << "the sticker did not get the focus";
     clickAt(w, 100, 100); // into the text
-    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-                                     QStringLiteral("call Anna")});
+    ASSERT_TRUE(typeInto(w, QStringLiteral("call Anna")));
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-                                     QStringLiteral("buy milk")});
+    ASSERT_TRUE(typeInto(w, QStringLiteral("buy milk")));
     clickAt(w, 248 - 20, 29); // "Save"
-    QStringList dialogs;
-    ASSERT_TRUE(waitUntil([&] { return !(dialogs = findWindows(QStringLiteral("^Save As"))).isEmpty(); }, 10000));
-    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogs.first()});
-    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-                                     m_folder.file(QStringLiteral("scratch.txt"))});
-    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(waitUntil([&] { return m_folder.exists(QStringLiteral("scratch.txt")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(saveAs(m_folder.file(QStringLiteral("scratch.txt"))));
+    EXPECT_TRUE(waitUntil([&] { return m_folder.exists(QStringLiteral("scratch.txt")); }));
     EXPECT_EQ(m_folder.read(QStringLiteral("scratch.txt")), QByteArray("call Anna\nbuy milk\n"));
 }
 
@@ -145,7 +160,7 @@ TEST_F(PelloryProgram, CloseEndsTheProgramAndSeveralStickersAreSeparate)
     EXPECT_NE(m_processes[0]->processId(), m_processes[1]->processId());
 
     clickAt(b, 248 - 11, 11); // "X"
-    ASSERT_TRUE(m_processes[1]->waitForFinished(10000)) << "X ends the program";
+    ASSERT_TRUE(m_processes[1]->waitForFinished(60000)) << "X ends the program";
     EXPECT_EQ(m_processes[1]->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_processes[1]->exitCode(), 0);
     EXPECT_EQ(m_processes[0]->state(), QProcess::Running) << "the other sticker stays";
@@ -204,6 +219,8 @@ TEST_F(StickerSnooze, OneMinuteHidesTheWindowAndShowsItAgainInPlace)
     QStringList found;
     ASSERT_TRUE(waitUntil([&] { return !(found = findWindows(QStringLiteral("^SnoozeProbe$"))).isEmpty(); }));
     const QString w = found.first();
+    // The click below goes by the window's place: wait until it stands there.
+    ASSERT_TRUE(waitUntil([&] { return windowGeometry(w) == stickerPlace(); })) << "the sticker was not placed";
     const QRect before = windowGeometry(w);
 
     sticker->seMin->setValue(1);
