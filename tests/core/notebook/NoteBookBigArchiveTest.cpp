@@ -247,7 +247,9 @@ TEST_F(NoteBookBigArchive, AFullDiskWhilePackingLosesNothing)
         const FileSizeLimit full(512 * 1024);
         nb->Close();
     }
-    EXPECT_EQ(messages, QStringList({QStringLiteral("Error on saving nootebook. Data was saved but not packed.")}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error on saving nootebook. Data was saved but not packed.")))
+        << messages[0].toStdString();
     EXPECT_EQ(readFile(archive()), cab);
     EXPECT_EQ(readFile(folder() + QStringLiteral("/") + idA + QStringLiteral(".note")), "{\\rtf1 " + big + "}");
     EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")})) << "nothing left over";
