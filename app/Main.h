@@ -338,6 +338,9 @@ public:
     // Asks for the script file to run: the file and the filter (1..5) chosen; false on Cancel.
     // Tests put their own answer in place.
     std::function<bool(QString& fileName, int& filterIndex)> askScriptFile;
+    // What a script printed, shown once Run Script has ended (a box unless tests put their own in place).
+    std::function<void(const QString& text)> showScriptOutput;
+    void showOutputOfScript();
     // The script editor window, wired to the main scripter (AlignCenter3Click shows it modally).
     std::unique_ptr<scripting::TfrmScriptEditor> makeScriptEditor();
 

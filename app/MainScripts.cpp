@@ -47,6 +47,7 @@ void TfrmMain::RunScriptFile(const QString& FileName, const QString& LanguageNam
     if (Editor)
         Editor->clearDocument();
     PaxScripter->runScriptFile(FileName, LanguageName);
+    showOutputOfScript();
     // The script may have changed the note or rebuilt the tree: show the selected note as it is
     // now, unless the script put something in the editor itself (that text is bound to no note
     // and is never written anywhere).
@@ -82,11 +83,34 @@ void TfrmMain::RunScript1Click()
         if (!PaxScripter)
             throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
         scripting::RunPaxProject(fileName, PaxScripter.get());
+        showOutputOfScript();
         return;
     case scripting::ScriptChoice::File:
         RunScriptFile(fileName, choice.language);
         return;
     }
+}
+
+void TfrmMain::showOutputOfScript()
+{
+    if (!PaxScripter || PaxScripter->output().isEmpty() || m_endAfterScript != EndAfterScript::None || m_finalClose)
+        return;
+    // The last lines are what a long output ends with.
+    QStringList lines = PaxScripter->output();
+    const qsizetype kShown = 40;
+    if (lines.size() > kShown) {
+        const qsizetype total = lines.size();
+        lines = lines.mid(total - kShown);
+        lines.prepend(QStringLiteral("(the last %1 of %2 lines)").arg(kShown).arg(total));
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (showScriptOutput) {
+        showScriptOutput(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Script output"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ScriptOutput"));
+    box.exec();
 }
 
 std::unique_ptr<scripting::TfrmScriptEditor> TfrmMain::makeScriptEditor()
@@ -101,7 +125,12 @@ std::unique_ptr<scripting::TfrmScriptEditor> TfrmMain::makeScriptEditor()
         if (Editor && Editor->document()->isEmpty())
             TreeClick();
     };
-    return std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);
+    auto editor = std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);
+    if (PaxScripter) {
+        editor->lastOutput = [this] { return PaxScripter->output(); };
+        editor->stopRunning = [this] { PaxScripter->stopRunning(); };
+    }
+    return editor;
 }
 
 void TfrmMain::AlignCenter3Click()

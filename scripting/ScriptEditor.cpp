@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -93,7 +94,18 @@ TfrmScriptEditor::TfrmScriptEditor(RunScript run, script::Scripter* scripter, QW
     glSplitter1->addWidget(Editor);
     glSplitter1->setStretchFactor(1, 1);
     glSplitter1->setSizes({233, 824 - 233});
-    layout->addWidget(glSplitter1, 1);
+    // What the script printed (writeln, print, printf, console.log), below the editor.
+    auto* vertical = new QSplitter(Qt::Vertical, this);
+    vertical->addWidget(glSplitter1);
+    OutputPanel = new QPlainTextEdit(vertical);
+    OutputPanel->setObjectName(QStringLiteral("Output"));
+    OutputPanel->setReadOnly(true);
+    OutputPanel->setFont(font);
+    OutputPanel->setPlaceholderText(QStringLiteral("Script output"));
+    vertical->addWidget(OutputPanel);
+    vertical->setStretchFactor(0, 1);
+    vertical->setSizes({430, 110});
+    layout->addWidget(vertical, 1);
 
     Status = new QStatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));
@@ -270,13 +282,19 @@ void TfrmScriptEditor::tbRunScriptClick()
     const QTextDocument* doc = Editor->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         text += b.text() + QLatin1String("\r\n");
+    OutputPanel->clear();
     m_run(languageName(languageIndex()), text);
+    if (lastOutput)
+        OutputPanel->setPlainText(lastOutput().join(QLatin1Char('\n')));
 }
 
 void TfrmScriptEditor::tbStopScriptClick()
 {
-    if (m_scripter && m_scripter->state() == script::Scripter::State::Running)
+    if (m_scripter && m_scripter->state() == script::Scripter::State::Running) {
         m_scripter->terminate();
+        if (stopRunning)
+            stopRunning();
+    }
 }
 
 void TfrmScriptEditor::ScriptTreeDblClick()

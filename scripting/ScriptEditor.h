@@ -11,6 +11,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -63,6 +64,10 @@ public:
     std::function<QString(int& filterIndex)> askLoadFile;
     // The file to save to, given the default suffix; empty on Cancel.
     std::function<QString(const QString& suffix)> askSaveFile;
+    // What the last run printed, shown in the output panel after a run.
+    std::function<QStringList()> lastOutput;
+    // Stops the running script together with its open message boxes.
+    std::function<void()> stopRunning;
 
     // The controls, by their roles.
     QToolBar* ToolBar1;
@@ -75,6 +80,7 @@ public:
     QAction* tbStopScript;
     QComboBox* cbLanguage;
     QTreeWidget* ScriptTree;
+    QPlainTextEdit* OutputPanel;
     QSplitter* glSplitter1;
     ScriptTextEdit* Editor;
     QStatusBar* Status;

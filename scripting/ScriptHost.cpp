@@ -54,11 +54,13 @@ void ScriptHost::setUp(const Objects& objects)
                                [](const QString& text) { return core::textToDateTime(text).value_or(QDateTime()); });
     m_scripter.setStepHook([this] { stepHook(m_scripter); });
     m_scripter.setMessageSink([this](const QString& text) { showMessage(text); });
+    m_scripter.setPrintSink([this](const QString& text) { m_output << text; });
 }
 
 void ScriptHost::beginRun(script::Scripter& scripter)
 {
     m_active = &scripter;
+    m_output.clear();
     // A box a script shows belongs to the window the run started from (the script editor, say).
     m_runOwner = QApplication::activeModalWidget();
     m_runTime.start();
@@ -148,6 +150,7 @@ bool ScriptHost::runOn(script::Scripter& other, const std::function<bool()>& run
     other.setDateTimeText([](const QDateTime& dt) { return core::dateTimeToText(dt); },
                           [](const QString& text) { return core::textToDateTime(text).value_or(QDateTime()); });
     other.setStepHook([this, &other] { stepHook(other); });
+    other.setPrintSink([this](const QString& text) { m_output << text; });
     beginRun(other);
     return run();
 }

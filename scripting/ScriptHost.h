@@ -63,6 +63,8 @@ public:
     // The Stop window of the running script, while it is shown.
     QProgressDialog* stopWindow() const { return m_stopWindow.data(); }
 
+    // What the last run printed (writeln, print, printf, console.log), a line each.
+    const QStringList& output() const { return m_output; }
     // True while a script runs on this host's scripter or through runOn.
     bool running() const { return m_active != nullptr; }
     // Stops the running script at its next step and closes the message boxes it has open.
@@ -99,6 +101,7 @@ private:
     QPointer<QWidget> m_boxParent;
     QPointer<QWidget> m_runOwner;
     QList<QPointer<QMessageBox>> m_boxes;
+    QStringList m_output;
 };
 
 } // namespace scripting

@@ -2,6 +2,7 @@
 #include "Builtins.h"
 
 #include "Interpreter.h"
+#include "Library.h"
 #include "Scripter.h"
 
 #include <QHash>
@@ -327,6 +328,10 @@ const Builtin* findBuiltin(const QString& name)
         QHash<QString, const Builtin*> h;
         for (const Builtin& b : Table)
             h.insert(QString::fromLatin1(b.name).toLower(), &b);
+        size_t n = 0;
+        const Builtin* more = libraryTable(n);
+        for (size_t i = 0; i < n; ++i)
+            h.insert(QString::fromLatin1(more[i].name).toLower(), &more[i]);
         return h;
     }();
     return index.value(name.toLower());
@@ -337,6 +342,10 @@ std::vector<const Builtin*> builtins()
     std::vector<const Builtin*> out;
     for (const Builtin& b : Table)
         out.push_back(&b);
+    size_t n = 0;
+    const Builtin* more = libraryTable(n);
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(&more[i]);
     return out;
 }
 

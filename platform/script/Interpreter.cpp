@@ -177,10 +177,17 @@ void Interpreter::run()
         m_function = nullptr;
         m_fp = nullptr;
         m_line = 1;
-        if (!m->main)
+        m_entry = m->dialect == Dialect::C ? m->functionIndex.value(QStringLiteral("main")) : nullptr;
+        m_mainCalled = false;
+        if (!m->main && !m_entry)
             continue;
         try {
-            exec(m->main.get());
+            if (m->main)
+                exec(m->main.get());
+            if (Function* entry = m_entry; entry && entry->module == m && !m_mainCalled && entry->params.empty()) {
+                static const std::vector<ExprPtr> none;
+                callScript(entry, none);
+            }
         } catch (RunError& e) {
             if (!e.line) {
                 e.line = m_line;

@@ -138,6 +138,8 @@ private:
     Function* m_function = nullptr;
     int m_line = 0;
     int m_depth = 0;
+    Function* m_entry = nullptr; // C: the module's main(), run after its top-level code
+    bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;

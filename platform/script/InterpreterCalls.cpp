@@ -380,6 +380,8 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     checkStop();
     if (!fn->body)
         throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
+    if (fn == m_entry)
+        m_mainCalled = true;
     size_t savedChunk = 0, savedUsed = 0;
     const size_t slotCount = static_cast<size_t>(fn->slotCount);
     Value* frame = m_arena.alloc(slotCount, savedChunk, savedUsed);

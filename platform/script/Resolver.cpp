@@ -351,6 +351,27 @@ void Resolver::lookup(ExprPtr& e, bool callee, bool assignTarget)
     (void)callee;
 }
 
+// JavaScript's Math.sqrt, console.log and the like: library routines under a dotted name, unless the
+// script has a variable of that name.
+bool Resolver::libraryMember(ExprPtr& e, bool callee, bool assignTarget)
+{
+    if (!m_current->jsStyle || e->a->kind != ExprKind::Name || findLocal(e->a->name) >= 0
+        || m_current->globalIndex.contains(m_current->key(e->a->name)))
+        return false;
+    const QString dotted = e->a->name + QLatin1Char('.') + e->name;
+    const Builtin* b = findBuiltin(dotted);
+    if (!b || dotted != QLatin1String(b->name))
+        return false;
+    auto r = std::make_unique<Expr>(ExprKind::BuiltinFunc, e->line);
+    r->jsStyle = e->jsStyle;
+    r->name = dotted;
+    r->builtin = b;
+    e = std::move(r);
+    if (!callee && !assignTarget)
+        makeImplicitCall(e);
+    return true;
+}
+
 void Resolver::makeImplicitCall(ExprPtr& e)
 {
     const int line = e->line;
@@ -447,6 +468,8 @@ void Resolver::expr(ExprPtr& e, bool callee, bool assignTarget)
         }
         return;
     case ExprKind::Member:
+        if (libraryMember(e, callee, assignTarget))
+            return;
         expr(e->a, true);
         if (e->a->kind == ExprKind::ScriptFunc || e->a->kind == ExprKind::HostRoutine
             || e->a->kind == ExprKind::BuiltinFunc)
@@ -467,6 +490,15 @@ void Resolver::expr(ExprPtr& e, bool callee, bool assignTarget)
     case ExprKind::Is:
     case ExprKind::As:
     case ExprKind::New: {
+        if (e->kind == ExprKind::New && m_current->jsStyle && e->a->kind == ExprKind::Name && findLocal(e->a->name) < 0
+            && QStringList{QStringLiteral("Error"), QStringLiteral("TypeError"), QStringLiteral("RangeError")}.contains(e->a->name)) {
+            // new Error("...") makes the engine's exception, its message kept
+            e->a->kind = ExprKind::RecordTypeRef;
+            e->a->record = Registry::instance().findRecord(QStringLiteral("Exception"));
+            for (auto& a : e->args)
+                expr(a);
+            return;
+        }
         expr(e->a, e->kind == ExprKind::New);
         for (auto& a : e->args)
             expr(a);

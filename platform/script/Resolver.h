@@ -32,6 +32,7 @@ private:
     int declareLocal(const QString& name, const TypeRef& type, int line);
     void checkArgs(const Expr& call) const;
     void makeImplicitCall(ExprPtr& e);
+    bool libraryMember(ExprPtr& e, bool callee, bool assignTarget);
     void memberOfStatic(ExprPtr& e);
     int findLocal(const QString& name) const;
     bool findGlobalIn(Module& m, const QString& name, ExprPtr& e);

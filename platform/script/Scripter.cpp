@@ -237,8 +237,13 @@ bool Scripter::run()
     m_running = true;
     struct RunningFlag {
         bool& flag;
-        ~RunningFlag() { flag = false; }
-    } runningFlag{m_running};
+        const Scripter& scripter;
+        ~RunningFlag()
+        {
+            flag = false;
+            scripter.flushOutput();
+        }
+    } runningFlag{m_running, *this};
     Interpreter interpreter(*this, all, m_objects, m_stop);
     interpreter.setMaxDepth(m_maxDepth);
     interpreter.setStepHook(m_stepHook);
@@ -271,8 +276,33 @@ void Scripter::setDateTimeText(std::function<QString(const QDateTime&)> toText,
 
 void Scripter::print(const QString& text) const
 {
+    if (!m_partialLine.isEmpty() && !text.isNull()) {
+        const QString start = m_partialLine;
+        m_partialLine.clear();
+        print(start + text);
+        return;
+    }
     if (m_print)
         m_print(text);
+}
+
+void Scripter::write(const QString& text) const
+{
+    m_partialLine += text;
+    for (int nl = m_partialLine.indexOf(QLatin1Char('\n')); nl >= 0; nl = m_partialLine.indexOf(QLatin1Char('\n'))) {
+        const QString line = m_partialLine.left(nl);
+        m_partialLine.remove(0, nl + 1);
+        print(line);
+    }
+}
+
+void Scripter::flushOutput() const
+{
+    if (m_partialLine.isEmpty())
+        return;
+    const QString line = m_partialLine;
+    m_partialLine.clear();
+    print(line);
 }
 
 void Scripter::showMessage(const QString& text) const

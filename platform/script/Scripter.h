@@ -81,6 +81,10 @@ public:
 
     // Used by the library routines.
     void print(const QString& text) const;
+    // Output without a line end (printf, Write): whole lines go to the print sink as they complete.
+    void write(const QString& text) const;
+    // Sends a started line that has no end yet.
+    void flushOutput() const;
     void showMessage(const QString& text) const;
     QDateTime now() const;
     QString dateTimeText(const QDateTime& dt) const;
@@ -105,6 +109,7 @@ private:
     bool m_running = false;
     int m_maxDepth = 16000;
     std::function<void(const QString&)> m_print, m_message;
+    mutable QString m_partialLine;
     std::function<void(const ScriptError&)> m_errorSink;
     std::function<void()> m_stepHook;
     std::function<QDateTime()> m_now;

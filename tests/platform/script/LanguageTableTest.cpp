@@ -5,6 +5,14 @@
 
 using script::Scripter;
 
+// Texts in failure messages as text.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 struct Case {
@@ -237,6 +245,35 @@ const Case Cases[] = {
      "for (var i = 1; i <= 3; i++) S = S + \"ab\" + X;\nprint(S);\nS = S + 7 + \"z\"; print(S);\n"
      "S = \"k\"; S = S + Touch() + \"e\"; print(S);",
      "abcabcabc|abcabcabc7z|k!e"},
+    {"PascalEverydayLibrary",
+     "var Y, M, D, N: Integer; S: string;\nbegin\n  print(Format('%d notes, %s, %.1f, %5s|', [3, 'ok', 2.5, 'ab']));\n"
+     "  print(FormatDateTime('yyyy-mm-dd hh:nn', EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 0, 0)));\n"
+     "  DecodeDate(EncodeDate(2024, 2, 29), Y, M, D); print(IntToStr(Y) + '/' + IntToStr(M) + '/' + IntToStr(D));\n"
+     "  S := StringReplace('a-b-c', '-', '+', [rfReplaceAll]); print(S);\n  Delete(S, 2, 1); Insert('XY', S, 1); print(S);\n"
+     "  N := 5; Inc(N); Dec(N, 2); print(N);\n  print(Trunc(Sqrt(16))); print(Round(2.5));\n"
+     "  print(Copy(UpperCase(Trim('  hello ')), 2, 3)); print(Pos('lo', 'hello')); print(StrToIntDef('x', 7));\nend.",
+     nullptr, nullptr, nullptr,
+     "3 notes, ok, 2.5,    ab||2024-02-29 13:05|2024/2/29|a+b+c|XYab+c|4|4|2|ELL|4|7"},
+    {"BasicEverydayLibrary", nullptr,
+     "Dim A\nA = Split(\"red,green,blue\", \",\")\nprint UBound(A) & \" \" & LBound(A)\nprint Join(A, \"+\")\n"
+     "print Replace(\"a-b-c\", \"-\", \"\")\nprint Left(\"hello\", 2) & Right(\"hello\", 2) & Mid(\"hello\", 2, 3) & InStr(\"hello\", \"l\")\n"
+     "print UCase(\"x\") & LCase(\"Y\") & Len(\"abc\") & Trim(\"  t  \")\nprint CInt(\"42\") + 1\nprint CDbl(\"2.5\") * 2\n"
+     "print Format(3.14159, \"0.00\")\nprint Format(EncodeDate(2024, 3, 5), \"yyyy-mm-dd\")",
+     nullptr, nullptr,
+     "2 0|red+green+blue|abc|heloell3|Xy3t|43|5|3.14|2024-03-05"},
+    {"CEverydayLibrary", nullptr, nullptr,
+     "int main() {\n  printf(\"%d items, %s!\\n\", 3, \"ok\");\n  printf(\"%5.2f|%-4s|%03d|%x\\n\", 3.14159, \"ab\", 7, 255);\n"
+     "  string s = sprintf(\"%s-%d\", \"n\", 42);\n  printf(\"%s %d %d\\n\", s, strlen(s), strcmp(\"a\", \"b\"));\n"
+     "  printf(\"%d %f\\n\", atoi(\"12abc\") + 1, atof(\"2.5\"));\n  printf(\"%d %d\", abs(-5), sqrt(16.0));\n  return 0;\n}",
+     nullptr,
+     "3 items, ok!| 3.14|ab  |007|ff|n-42 4 -1|13 2.500000|5 4"},
+    {"JavaScriptEverydayLibrary", nullptr, nullptr, nullptr,
+     "console.log(\"a\", 1, true);\nconsole.log(Math.max(3, 7), Math.floor(2.7), Math.round(2.5), Math.abs(-3), Math.sqrt(9), Math.PI > 3);\n"
+     "console.log(parseInt(\"42px\") + 1, parseFloat(\"2.5e1\"), isNaN(parseInt(\"x\")));\nvar s = \"Hello, World\";\n"
+     "console.log(s.toUpperCase(), s.indexOf(\"World\"), s.substring(0, 5), s.charAt(1), s.length);\n"
+     "var a = [3, 1, 2]; a.push(5); console.log(a.join(\"-\"), a.length);\n"
+     "try { throw new Error(\"bad thing\"); } catch (e) { console.log(e.message); }\nthrow new Error(\"left \" + a.length);",
+     "a 1 true|7 2 3 3 3 true|43 25 true|HELLO, WORLD 7 Hello e 12|3-1-2-5 4|bad thing", "Error(\"left", "left 4"},
     {"TerminateStopsSilently",
      "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
      "print \"a\"\nTerminateScript\nprint \"b\"",
