@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -20,6 +21,20 @@ namespace {
 
 const char kFiller[] = "filler.bin";
 
+// The file systems a test mounts stay in a mount namespace of the test's own, so that programs
+// running beside it (other tests among them) see no change in their mount table.
+int enterPrivateMounts()
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return errno;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return errno;
+    return 0;
+}
+
+// Made before main(), while the process has a single thread.
+const int kPrivateMountsError = enterPrivateMounts();
+
 } // namespace
 
 SmallFileSystem::SmallFileSystem(qint64 bytes)
@@ -27,6 +42,11 @@ SmallFileSystem::SmallFileSystem(qint64 bytes)
     QTemporaryDir dir;
     dir.setAutoRemove(false);
     m_path = dir.path();
+    if (kPrivateMountsError != 0) {
+        m_reason = QStringLiteral("a mount namespace of the test's own cannot be made here (%1); it needs root")
+                       .arg(QString::fromLocal8Bit(std::strerror(kPrivateMountsError)));
+        return;
+    }
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
     if (::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData())
         == 0) {
