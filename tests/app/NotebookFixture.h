@@ -36,7 +36,7 @@ inline int runTool(const QString& program, const QStringList& args, const QStrin
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(program, args);
-    if (!p.waitForFinished(20000))
+    if (!p.waitForFinished(300000)) // gcab on a big file is slow on a loaded machine
         return -1;
     if (out)
         *out = p.readAllStandardOutput();
