@@ -57,9 +57,13 @@ protected:
     QLabel* message() const { return frm->findChild<QLabel*>(QStringLiteral("NoteMessage")); }
     PlainNoteView* plainView() const { return frm->findChild<PlainNoteView*>(); }
     // Clicks the note and checks that the click came back before the note was read.
+    // The click is not followed by an event loop turn, in which a quick reading could already be done.
     void openInTheBackground(const QString& noteId)
     {
-        click(noteId);
+        QTreeWidgetItem* item = node(noteId);
+        ASSERT_NE(item, nullptr);
+        frm->Tree->scrollToItem(item);
+        QTest::mouseClick(frm->Tree->viewport(), Qt::LeftButton, {}, frm->Tree->visualItemRect(item).center());
         EXPECT_EQ(frm->editorBinding().kind(), Kind::Opening);
         EXPECT_TRUE(frm->Editor->isReadOnly());
         EXPECT_TRUE(message()->isVisible());

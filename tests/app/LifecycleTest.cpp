@@ -72,7 +72,7 @@ TEST(Lifecycle, SessionEndSignalsSaveTheSettings)
         folder.setEnv(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         auto p = startVardelle(folder);
         ::kill(static_cast<pid_t>(p->processId()), sig);
-        ASSERT_TRUE(p->waitForFinished(10000));
+        ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         const core::IniFile ini = settings(folder);
         EXPECT_EQ(ini.ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Default"));

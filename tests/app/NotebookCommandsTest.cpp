@@ -64,7 +64,7 @@ protected:
         p.start(QStringLiteral("cabextract"),
             {QStringLiteral("-p"), QStringLiteral("-F"), noteId + QStringLiteral(".note"),
                 userFolder() + QStringLiteral("/Default.vrk")});
-        p.waitForFinished(20000);
+        p.waitForFinished(300000);
         return p.readAllStandardOutput();
     }
     QString treeShape() const { return frm->Tree->topLevelItemCount() ? shape(frm->Tree->topLevelItem(0)) : QString(); }

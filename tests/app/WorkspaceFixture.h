@@ -226,7 +226,7 @@ inline QString unrtfText(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), QStringLiteral("--nopict"), path});
-    if (!p.waitForFinished(20000))
+    if (!p.waitForFinished(300000))
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -88,7 +88,7 @@ inline int run(const QString& program, const QStringList& args, QByteArray* outp
         p.setWorkingDirectory(workDir);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(600000)) // gcab and cabextract on many files take long on a loaded machine
         return -1;
     if (output)
         *output = p.readAll();

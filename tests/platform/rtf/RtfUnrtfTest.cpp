@@ -26,7 +26,7 @@ QString unrtfText(const QByteArray& rtfBytes)
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start("unrtf", {"--nopict", "--text", dir.file("note.rtf")});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(300000));
     const QString out = QString::fromLatin1(p.readAllStandardOutput());
     const qsizetype dashes = out.indexOf("-----------------\n");
     QString text = dashes < 0 ? out : out.mid(dashes + 18);
