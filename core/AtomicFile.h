@@ -9,7 +9,8 @@ namespace core {
 // Writes the bytes to a new file beside 'path', flushes it to the disk and renames it over
 // 'path' (over the file a link at 'path' points to). Every step is checked: on failure (a full
 // disk, a file-size limit, a read-only folder...) the old file is untouched, the new one is
-// removed, 'error' names the file and says why, and the result is false.
+// removed, 'error' names the file and says why, and the result is false. The work is done by
+// os::writeFileAtomic, which the editor's own saves share.
 [[nodiscard]] bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // The same without waiting for the disk (no fsync): a full disk or a crash of the program

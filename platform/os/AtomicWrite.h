@@ -1,0 +1,24 @@
+// Writing a file so that a crash or a full disk leaves the old file or the new one, never a mix.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace os {
+
+enum class Sync { ToDisk, NoWait };
+
+// Writes the bytes to a new file beside 'path', flushes it to the disk (Sync::ToDisk) and
+// renames it over 'path' (over the file a link at 'path' points to). Every step is checked:
+// on failure (a full disk, a file-size limit, a read-only folder...) the old file is untouched,
+// the new one is removed, 'error' names the file and says why, and the result is false.
+// Without waiting for the disk (Sync::NoWait) a full disk or a crash of the program still
+// leaves the old file or the new one, a power cut may not.
+[[nodiscard]] bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr,
+                                   Sync sync = Sync::ToDisk);
+
+// The temporary file a write of 'path' goes through: "<path>.<32 hex digits>.tmp". A running
+// write holds an exclusive flock() on it.
+QString atomicTempName(const QString& path);
+
+} // namespace os
