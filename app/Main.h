@@ -530,7 +530,8 @@ private:
                         NoteLoadResult&& result);
     void noteLoaded();
     void noteViewCleared();
-    // Note files whose write failed, with the content kept for the next save (by file path).
+    // Note files whose write failed, with the content kept for the next save (by file path): the
+    // bytes the file gets, for a locked note enciphered.
     QHash<QString, QByteArray> m_unsavedNotes;
     QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.

@@ -306,29 +306,32 @@ bool TfrmMain::writeBoundNote()
     if (!QFileInfo(core::programFolder()).isDir() || !QFileInfo(QFileInfo(m_binding.filePath()).absolutePath()).isDir())
         return false;
     QByteArray rtf = Editor->rtf();
-    bool written = false;
     const QString caption = NoteBook->GetNoteName(m_binding.noteId());
+    // What the note's file gets: the RTF, or for a locked note only its enciphered bytes.
+    QByteArray content;
     if (m_binding.kind() == EditorBinding::Kind::Plain) {
-        QString error;
-        written = core::writeFileAtomic(m_binding.filePath(), rtf, &error);
-        if (written) {
-            m_unsavedNotes.remove(m_binding.filePath());
-        } else {
-            // Kept for the next save; the note shows it when opened again.
-            m_unsavedNotes.insert(m_binding.filePath(), rtf);
-            reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, error));
-        }
+        content = rtf;
     } else {
         try {
-            NoteBook->SaveEncrypted(m_binding.filePath(), m_binding.password(), rtf);
-            written = true;
+            content = NoteBook->EncryptContent(m_binding.filePath(), m_binding.password(), rtf);
         } catch (const std::exception& e) {
             reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, core::exceptionText(e)));
         }
         core::crypto::secureZero(rtf);
+        if (content.isEmpty())
+            return false;
     }
-    if (written)
+    QString error;
+    const bool written = core::writeFileAtomic(m_binding.filePath(), content, &error);
+    if (written) {
+        m_unsavedNotes.remove(m_binding.filePath());
         Editor->document()->setModified(false);
+    } else {
+        // Kept for the next save (a locked note's enciphered, as its file would hold it); the note
+        // shows it when opened again.
+        m_unsavedNotes.insert(m_binding.filePath(), content);
+        reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, error));
+    }
     return written;
 }
 
@@ -425,10 +428,13 @@ void TfrmMain::TreeClick()
             QMessageBox::warning(this, QStringLiteral("Vardelle"), QStringLiteral("Invalid password!"));
             return;
         }
+        // Its last write failed: the content kept in memory is the note, still to be written.
+        const bool unsaved = m_unsavedNotes.contains(path);
         QByteArray rtf;
-        if (QFileInfo(path).isFile()) {
+        if (unsaved || QFileInfo(path).isFile()) {
             try {
-                rtf = NoteBook->LoadDecrypted(path, password);
+                rtf = unsaved ? NoteBook->DecryptContent(path, password, m_unsavedNotes.value(path))
+                              : NoteBook->LoadDecrypted(path, password);
             } catch (const std::exception& e) {
                 core::writeLog(core::exceptionText(e));
                 return; // stays closed: nothing is written over a file that could not be read
@@ -440,6 +446,8 @@ void TfrmMain::TreeClick()
             core::writeLog(
                 QStringLiteral("The locked note ") + id + QStringLiteral(" did not decipher to RTF: ") + error);
         core::crypto::secureZero(rtf);
+        if (unsaved)
+            Editor->document()->setModified(true);
         m_binding.bind(EditorBinding::Kind::LockedOpen, id, path, password);
         Editor->setReadOnly(false);
         FillLinkView();

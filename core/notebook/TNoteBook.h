@@ -153,6 +153,10 @@ public:
     void WipeFile(const QString& FileName, int Passes);
     QByteArray LoadDecrypted(const QString& FileName, const QString& Password); // the note's RTF bytes
     void SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf);
+    // The two halves of SaveEncrypted and LoadDecrypted without the file: the bytes the note's
+    // file gets, and the RTF of such bytes kept in memory (after a write that failed).
+    QByteArray EncryptContent(const QString& FileName, const QString& Password, const QByteArray& Rtf);
+    QByteArray DecryptContent(const QString& FileName, const QString& Password, const QByteArray& Cipher);
 
     // ---- shared ------------------------------------------------------------------------------
     // A notebook name: non-empty, not "." or "..", without separators or control characters.
