@@ -26,6 +26,13 @@ namespace {
 const QString kProtectedText =
     QStringLiteral("This record protected by password. You should enter password to access record.");
 
+// Why a note's lock flag could not reach the index on disk.
+QString indexNotWritten(const TNoteBook& nb)
+{
+    const QString why = nb.LastSaveError();
+    return QStringLiteral("the notebook's index could not be written") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
 // A note whose last changes are only in memory (their write failed) keeps its form until they are
 // written: locking or unlocking its file would put the kept bytes over a file of the other form.
 const QString kChangesNotSaved =
@@ -192,7 +199,7 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
                 core::writeLog(QStringLiteral("Lock note \"") + caption + QStringLiteral("\": ") + core::exceptionText(e));
             }
             core::writeLog(QStringLiteral("Lock note \"") + caption
-                           + QStringLiteral("\": the notebook's index could not be written"));
+                           + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
             failed << caption;
             it = lockedNow.erase(it);
         }
@@ -288,7 +295,7 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
                                + core::exceptionText(e));
             }
             core::writeLog(QStringLiteral("Unlock note \"") + caption
-                           + QStringLiteral("\": the notebook's index could not be written"));
+                           + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
             failed << caption;
         }
     }

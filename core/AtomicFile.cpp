@@ -38,6 +38,12 @@ bool writeFileAtomicUnsynced(const QString& path, const QByteArray& data, QStrin
     return os::writeFileAtomic(path, data, error, os::Sync::NoWait);
 }
 
+QString writeFailureReason(const QString& error, const QString& path)
+{
+    const QString prefix = QStringLiteral("Cannot write %1: ").arg(QDir::toNativeSeparators(path));
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+}
+
 bool isWriteTemporary(const QString& fileName)
 {
     static const QRegularExpression ours(QStringLiteral("^.+\\.[0-9A-F]{32}\\.tmp$"));

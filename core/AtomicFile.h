@@ -18,6 +18,10 @@ namespace core {
 // whose loss costs little, such as the log.
 [[nodiscard]] bool writeFileAtomicUnsynced(const QString& path, const QByteArray& data, QString* error = nullptr);
 
+// The reason alone of an error the writes above gave for 'path' ("No space left on device"),
+// for messages that name the file in their own words; an error of another form is returned whole.
+QString writeFailureReason(const QString& error, const QString& path);
+
 // The temporary file a write of 'path' goes through: "<path>.<32 hex digits>.tmp".
 QString atomicTempName(const QString& path);
 

@@ -101,6 +101,8 @@ public:
     // True after an index failed to load (the file is kept as it is, nothing writes over it).
     bool IsLoadBlocked() const { return m_loadBlocked; }
     const QString& LastError() const { return m_lastError; }
+    // Why the last Save could not write the index ("No space left on device"); empty after one that did.
+    const QString& LastSaveError() const { return m_lastSaveError; }
 
     // ---- tree and note operations ---------------------------------------------------------------
     TNote* AddRootNote(const QString& Caption);
@@ -178,4 +180,5 @@ private:
     bool m_loadBlocked = false;
     bool m_blockLogged = false;
     QString m_lastError;
+    QString m_lastSaveError;
 };

@@ -69,6 +69,21 @@ QString atomicTempName(const QString& path)
     return path + QLatin1Char('.') + digits + QStringLiteral(".tmp");
 }
 
+QString whyNoFileFits(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(atomicTempName(finalPath(path)));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return systemError(errno);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const QByteArray trial(256, '\n'); // about what a lock file holds
+    const bool written = writeAll(fd, trial.constData(), trial.size());
+    const int code = errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return written ? QString() : systemError(code);
+}
+
 bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error, Sync sync)
 {
     const QString target = finalPath(path);

@@ -21,4 +21,9 @@ enum class Sync { ToDisk, NoWait };
 // write holds an exclusive flock() on it.
 QString atomicTempName(const QString& path);
 
+// Why a small file (a lock file, say) cannot be made beside 'path' now ("No space left on device",
+// "File too large", "Permission denied"...): a trial file is written there and removed. Empty when
+// one can be made. For messages about a failure whose own error says nothing of the reason.
+QString whyNoFileFits(const QString& path);
+
 } // namespace os

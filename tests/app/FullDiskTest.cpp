@@ -76,6 +76,12 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     EXPECT_TRUE(seen.contains(a + QStringLiteral(".note"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("Default.ntb"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("No space left on device"))) << seen.toStdString();
+    // Each box says why beside the file it names.
+    for (const QString& box : driver.seen) {
+        if (box.contains(QStringLiteral(".ntb")) || box.contains(QStringLiteral(".note"))) {
+            EXPECT_TRUE(box.contains(QStringLiteral("No space left on device"))) << box.toStdString();
+        }
+    }
 
     // Every file saved before the disk filled up is there, byte for byte; no temporary stays.
     const QMap<QString, QByteArray> after = snapshot(m_disk.path());
