@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -82,6 +83,14 @@ QString whyNoFileFits(const QString& path)
     ::close(fd);
     ::unlink(name.constData());
     return written ? QString() : systemError(code);
+}
+
+void failWritesPastFileSizeLimit()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error, Sync sync)

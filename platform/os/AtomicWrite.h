@@ -26,4 +26,9 @@ QString atomicTempName(const QString& path);
 // one can be made. For messages about a failure whose own error says nothing of the reason.
 QString whyNoFileFits(const QString& path);
 
+// Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with EFBIG, as a full disk
+// does, instead of ending the process by SIGXFSZ with everything still in memory lost. Call it first
+// thing in main(); programs started later inherit it.
+void failWritesPastFileSizeLimit();
+
 } // namespace os
