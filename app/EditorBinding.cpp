@@ -19,7 +19,7 @@ void EditorBinding::bind(Kind kind, const QString& noteId, const QString& filePa
     m_kind = kind;
     m_noteId = noteId;
     m_filePath = filePath;
-    if (kind == Kind::LockedOpen)
+    if (kind == Kind::LockedOpen || kind == Kind::OpeningLocked)
         m_password = QString(password.constData(), password.size()); // a copy of its own, wiped on clear
 }
 

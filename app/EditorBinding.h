@@ -14,6 +14,7 @@ public:
         Unreadable,   // a note whose file is not RTF, shown read-only so that it is not overwritten
         Opening,      // a plain note whose file is still being read: never written
         PlainView,    // a plain note too large for the editor, shown as plain text in the plain view: never written
+        OpeningLocked, // a locked note (password given) still being deciphered and read: never written
     };
 
     EditorBinding() = default;
@@ -21,7 +22,8 @@ public:
     EditorBinding& operator=(const EditorBinding&) = delete;
     ~EditorBinding() { clear(); }
 
-    // Binds the editor to a note whose content file is 'filePath' ('password' only for LockedOpen).
+    // Binds the editor to a note whose content file is 'filePath' ('password' only for LockedOpen and
+    // OpeningLocked).
     void bind(Kind kind, const QString& noteId, const QString& filePath, const QString& password = QString());
     // Drops the binding; the password's characters are overwritten.
     void clear();
@@ -30,7 +32,10 @@ public:
     bool isBound() const { return m_kind != Kind::None; }
     // True when the editor's content goes back to the note.
     bool isWritable() const { return m_kind == Kind::Plain || m_kind == Kind::LockedOpen; }
-    bool isLocked() const { return m_kind == Kind::LockedOpen || m_kind == Kind::LockedClosed; }
+    bool isLocked() const
+    {
+        return m_kind == Kind::LockedOpen || m_kind == Kind::LockedClosed || m_kind == Kind::OpeningLocked;
+    }
     // True for a plain note of the notebook whatever the editor shows of it: its tags are edited beside it.
     bool isPlainNote() const { return m_kind == Kind::Plain || m_kind == Kind::Opening || m_kind == Kind::PlainView; }
     const QString& noteId() const { return m_noteId; }

@@ -526,11 +526,13 @@ private:
     NoteLoader* m_noteLoader = nullptr;  // reads large note files in the background
     PlainNoteView* m_plainView = nullptr; // shows a note too large for the editor, in place of it
     QLabel* m_noteMessage = nullptr;     // above the editor: the note is still being read, or is in the plain view
+    // 'password' only for a locked note, shown as LockedOpen.
     void showLoadedNote(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
-                        NoteLoadResult&& result);
+                        NoteLoadResult&& result, const QString& password = QString());
     void noteLoaded();
     void noteViewCleared();
-    // Note files whose write failed, with the content kept for the next save (by file path).
+    // Note files whose write failed, with the content kept for the next save (by file path): the
+    // bytes the file gets, for a locked note enciphered.
     QHash<QString, QByteArray> m_unsavedNotes;
     QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.

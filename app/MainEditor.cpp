@@ -12,6 +12,8 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/crypto/HCMngr.h"
+#include "core/crypto/LockedContent.h"
 #include "core/crypto/SecureWipe.h"
 #include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
@@ -43,10 +45,58 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString kProtectedText =
     QStringLiteral("This record protected by password. You should enter password to access record.");
+
+// A locked note's content deciphered in the reading's thread, by a cipher of its own set up as the
+// notebook's (whose own is keyed for each call on the GUI thread): from the bytes kept after a write
+// that failed, else from its file.
+NoteLoader::Source decipheringSource(TCipherManager* settings, const QString& path, const QByteArray* kept,
+                                     const QString& password)
+{
+    struct Parts {
+        QString cipherClass;
+        TCipherMode mode = cmCTS;
+        QString hashClass;
+        QString path;
+        std::optional<QByteArray> kept;
+        QString password;
+        ~Parts() { std::fill(password.begin(), password.end(), QChar(u'\0')); }
+    };
+    auto parts = std::make_shared<Parts>();
+    if (settings) {
+        parts->cipherClass = settings->StoredClassName();
+        parts->mode = settings->Mode();
+        if (settings->HashManager())
+            parts->hashClass = settings->HashManager()->StoredClassName();
+    }
+    parts->path = path;
+    if (kept)
+        parts->kept = *kept;
+    parts->password = QString(password.constData(), password.size()); // a copy of its own, wiped at the end
+    return [parts](QByteArray& rtf, QString& error) {
+        try {
+            THashManager hash;
+            if (!parts->hashClass.isEmpty())
+                hash.SetStoredClassName(parts->hashClass);
+            TCipherManager cipher;
+            if (!parts->cipherClass.isEmpty())
+                cipher.SetStoredClassName(parts->cipherClass);
+            cipher.SetMode(parts->mode);
+            cipher.SetHashManager(&hash);
+            const QByteArray bytes = parts->kept ? *parts->kept : core::crypto::readWholeFile(parts->path);
+            rtf = core::crypto::decipherContent(bytes, parts->password, &cipher);
+            return true;
+        } catch (const std::exception& e) {
+            error = core::exceptionText(e);
+            return false;
+        }
+    };
+}
 
 // Sets a flag for the life of a scope; reset also when something throws.
 class HoldFlag {
@@ -306,29 +356,32 @@ bool TfrmMain::writeBoundNote()
     if (!QFileInfo(core::programFolder()).isDir() || !QFileInfo(QFileInfo(m_binding.filePath()).absolutePath()).isDir())
         return false;
     QByteArray rtf = Editor->rtf();
-    bool written = false;
     const QString caption = NoteBook->GetNoteName(m_binding.noteId());
+    // What the note's file gets: the RTF, or for a locked note only its enciphered bytes.
+    QByteArray content;
     if (m_binding.kind() == EditorBinding::Kind::Plain) {
-        QString error;
-        written = core::writeFileAtomic(m_binding.filePath(), rtf, &error);
-        if (written) {
-            m_unsavedNotes.remove(m_binding.filePath());
-        } else {
-            // Kept for the next save; the note shows it when opened again.
-            m_unsavedNotes.insert(m_binding.filePath(), rtf);
-            reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, error));
-        }
+        content = rtf;
     } else {
         try {
-            NoteBook->SaveEncrypted(m_binding.filePath(), m_binding.password(), rtf);
-            written = true;
+            content = NoteBook->EncryptContent(m_binding.filePath(), m_binding.password(), rtf);
         } catch (const std::exception& e) {
             reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, core::exceptionText(e)));
         }
         core::crypto::secureZero(rtf);
+        if (content.isEmpty())
+            return false;
     }
-    if (written)
+    QString error;
+    const bool written = core::writeFileAtomic(m_binding.filePath(), content, &error);
+    if (written) {
+        m_unsavedNotes.remove(m_binding.filePath());
         Editor->document()->setModified(false);
+    } else {
+        // Kept for the next save (a locked note's enciphered, as its file would hold it); the note
+        // shows it when opened again.
+        m_unsavedNotes.insert(m_binding.filePath(), content);
+        reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, error));
+    }
     return written;
 }
 
@@ -425,10 +478,26 @@ void TfrmMain::TreeClick()
             QMessageBox::warning(this, QStringLiteral("Vardelle"), QStringLiteral("Invalid password!"));
             return;
         }
+        // Its last write failed: the content kept in memory is the note, still to be written.
+        const bool unsaved = m_unsavedNotes.contains(path);
+        const auto kept = m_unsavedNotes.constFind(path);
+        if ((unsaved ? kept->size() : QFileInfo(path).size()) > NoteLoader::kBackgroundBytes) {
+            // Deciphered and read in the background: the window goes on answering, and nothing is
+            // written to the note meanwhile.
+            m_binding.bind(EditorBinding::Kind::OpeningLocked, id, path, password);
+            m_noteMessage->setText(QStringLiteral("Opening the note..."));
+            m_noteMessage->show();
+            m_noteLoader->start(decipheringSource(NoteBook->CryptManager, path, unsaved ? &*kept : nullptr, password),
+                                Editor->document()->defaultFont());
+            FillLinkView();
+            ShowNoteTags(id);
+            return;
+        }
         QByteArray rtf;
-        if (QFileInfo(path).isFile()) {
+        if (unsaved || QFileInfo(path).isFile()) {
             try {
-                rtf = NoteBook->LoadDecrypted(path, password);
+                rtf = unsaved ? NoteBook->DecryptContent(path, password, m_unsavedNotes.value(path))
+                              : NoteBook->LoadDecrypted(path, password);
             } catch (const std::exception& e) {
                 core::writeLog(core::exceptionText(e));
                 return; // stays closed: nothing is written over a file that could not be read
@@ -440,6 +509,8 @@ void TfrmMain::TreeClick()
             core::writeLog(
                 QStringLiteral("The locked note ") + id + QStringLiteral(" did not decipher to RTF: ") + error);
         core::crypto::secureZero(rtf);
+        if (unsaved)
+            Editor->document()->setModified(true);
         m_binding.bind(EditorBinding::Kind::LockedOpen, id, path, password);
         Editor->setReadOnly(false);
         FillLinkView();
@@ -488,18 +559,34 @@ void TfrmMain::noteLoaded()
 {
     NoteLoadResult result = m_noteLoader->take();
     const EditorBinding::Kind kind = m_binding.kind();
-    if (kind != EditorBinding::Kind::Opening && kind != EditorBinding::Kind::RecycleView)
+    if (kind != EditorBinding::Kind::Opening && kind != EditorBinding::Kind::RecycleView
+        && kind != EditorBinding::Kind::OpeningLocked)
         return;
     m_noteMessage->hide();
     // Copies: showing the note binds the editor anew.
     const QString noteId = m_binding.noteId();
     const QString filePath = m_binding.filePath();
+    if (kind == EditorBinding::Kind::OpeningLocked) {
+        if (!result.fileRead) {
+            // Stays closed: nothing is written over a note that could not be deciphered.
+            core::writeLog(filePath + QStringLiteral(": ") + result.error);
+            m_binding.bind(EditorBinding::Kind::LockedClosed, noteId, filePath);
+            return;
+        }
+        QString password(m_binding.password().constData(), m_binding.password().size());
+        showLoadedNote(EditorBinding::Kind::LockedOpen, noteId, filePath, std::move(result), password);
+        std::fill(password.begin(), password.end(), QChar(u'\0'));
+        // Its last write failed: what is shown is still to be written.
+        if (m_binding.kind() == EditorBinding::Kind::LockedOpen && m_unsavedNotes.contains(filePath))
+            Editor->document()->setModified(true);
+        return;
+    }
     showLoadedNote(kind == EditorBinding::Kind::Opening ? EditorBinding::Kind::Plain : kind, noteId, filePath,
                    std::move(result));
 }
 
-void TfrmMain::showLoadedNote(
-    EditorBinding::Kind kind, const QString& noteId, const QString& filePath, NoteLoadResult&& result)
+void TfrmMain::showLoadedNote(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
+                              NoteLoadResult&& result, const QString& password)
 {
     const bool plain = kind == EditorBinding::Kind::Plain;
     if (!result.fileRead || !result.rtf) {
@@ -513,8 +600,14 @@ void TfrmMain::showLoadedNote(
     if (plain && result.fileRead)
         PushRecentNote(noteId);
     if (result.plain) {
-        // Too large for the editor: plain text, read-only; the file stays as it is.
-        bindEditor(plain ? EditorBinding::Kind::PlainView : kind, noteId, filePath);
+        // Too large for the editor: plain text, read-only; the file stays as it is (a locked note's
+        // too: closed to the editor, never written).
+        EditorBinding::Kind shown = kind;
+        if (plain)
+            shown = EditorBinding::Kind::PlainView;
+        else if (kind == EditorBinding::Kind::LockedOpen)
+            shown = EditorBinding::Kind::LockedClosed;
+        bindEditor(shown, noteId, filePath);
         m_plainView->setText(std::move(result.plain));
         m_plainView->show();
         Editor->hide();
@@ -526,7 +619,7 @@ void TfrmMain::showLoadedNote(
     }
     if (result.document)
         Editor->showDocument(std::move(result.document));
-    bindEditor(kind, noteId, filePath);
+    bindEditor(kind, noteId, filePath, password);
 }
 
 void TfrmMain::noteViewCleared()

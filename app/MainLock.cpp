@@ -26,6 +26,18 @@ namespace {
 const QString kProtectedText =
     QStringLiteral("This record protected by password. You should enter password to access record.");
 
+// Why a note's lock flag could not reach the index on disk.
+QString indexNotWritten(const TNoteBook& nb)
+{
+    const QString why = nb.LastSaveError();
+    return QStringLiteral("the notebook's index could not be written") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
+// A note whose last changes are only in memory (their write failed) keeps its form until they are
+// written: locking or unlocking its file would put the kept bytes over a file of the other form.
+const QString kChangesNotSaved =
+    QStringLiteral("its latest changes could not be saved yet, so it is left as it is");
+
 // The node and, when 'recursive', every node below it that carries data: each node before its
 // children, children first to last.
 std::vector<QTreeWidgetItem*> walkOrder(QTreeWidgetItem* node, bool recursive)
@@ -149,6 +161,8 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
                 throw core::Error(QStringLiteral("There is no note with the ID \"%1\".").arg(id));
             // A note never written has no file yet: it gets an empty document, which is then locked.
             const QString path = NoteBook->GetFilePath(id);
+            if (m_unsavedNotes.contains(path))
+                throw core::Error(kChangesNotSaved);
             if (!path.isEmpty() && !QFileInfo::exists(path)) {
                 QTextDocument empty;
                 QString error;
@@ -185,7 +199,7 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
                 core::writeLog(QStringLiteral("Lock note \"") + caption + QStringLiteral("\": ") + core::exceptionText(e));
             }
             core::writeLog(QStringLiteral("Lock note \"") + caption
-                           + QStringLiteral("\": the notebook's index could not be written"));
+                           + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
             failed << caption;
             it = lockedNow.erase(it);
         }
@@ -238,6 +252,8 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
         }
         try {
             const QString path = NoteBook->GetFilePath(id);
+            if (m_unsavedNotes.contains(path))
+                throw core::Error(kChangesNotSaved);
             if (QFileInfo::exists(path)) {
                 NoteBook->DecryptNote(id, Password);
             } else {
@@ -279,7 +295,7 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
                                + core::exceptionText(e));
             }
             core::writeLog(QStringLiteral("Unlock note \"") + caption
-                           + QStringLiteral("\": the notebook's index could not be written"));
+                           + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
             failed << caption;
         }
     }

@@ -48,6 +48,12 @@ bool indexFileLists(const TNoteBook& nb, const QString& id)
     return false;
 }
 
+// ": <why>" when the notebook's last save could not write its index, else nothing.
+QString reasonOf(const TNoteBook& nb)
+{
+    return nb.LastSaveError().isEmpty() ? QString() : QStringLiteral(": ") + nb.LastSaveError();
+}
+
 // True when the notebook can take a note: it is open, read, and its root is in its tree.
 bool canTakeNotes(const TNoteBook* nb)
 {
@@ -209,7 +215,7 @@ bool TfrmMain::moveToRecycle(const QString& noteId)
         TNote* recycled = Recycle->Add(caption, kRoot);
         const QString newId = recycled->ID;
         if (!indexFileLists(*Recycle, newId)) {
-            failure = QStringLiteral("the recycle bin's index could not be written");
+            failure = QStringLiteral("the recycle bin's index could not be written") + reasonOf(*Recycle);
         } else if (!copyBody(NoteBook->GetFilePath(noteId), Recycle->GetFilePath(newId), &failure)) {
             // 'failure' says why.
         } else {
@@ -325,7 +331,7 @@ void TfrmMain::mnuRestoreClick()
             NoteBook->Save(false);
         }
         if (!indexFileLists(*NoteBook, newId)) {
-            failure = QStringLiteral("the notebook's index could not be written");
+            failure = QStringLiteral("the notebook's index could not be written") + reasonOf(*NoteBook);
         } else if (copyBody(Recycle->GetFilePath(recycledId), NoteBook->GetFilePath(newId), &failure)) {
             Recycle->DeleteNote(recycledId);
             Recycle->Save(false);

@@ -2,6 +2,7 @@
 // whether the editor can take the note or it is too large for it and goes to the plain view.
 #include "app/NoteLoader.h"
 
+#include "core/crypto/SecureWipe.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ int longestUnbroken(const QString& text)
 } // namespace
 
 struct NoteLoader::Job {
-    QString path;
+    Source source;
     QFont font;
     std::atomic_bool stop{false};
     Result result;
@@ -107,20 +108,34 @@ NoteLoader::Result NoteLoader::read(const QByteArray& bytes, const QFont& defaul
 
 void NoteLoader::start(const QString& path, const QFont& defaultFont)
 {
+    start(
+        [path](QByteArray& rtf, QString& error) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                error = file.errorString();
+                return false;
+            }
+            rtf = file.readAll();
+            return true;
+        },
+        defaultFont);
+}
+
+void NoteLoader::start(Source source, const QFont& defaultFont)
+{
     cancel();
     auto job = std::make_shared<Job>();
-    job->path = path;
+    job->source = std::move(source);
     job->font = defaultFont;
     m_job = job;
     QThread* gui = thread();
     // The thread ends before this object goes (the destructor waits for it), so 'this' outlives it.
     QThread* worker = QThread::create([this, job, gui] {
-        QFile file(job->path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            job->result.error = file.errorString();
-        } else {
-            const QByteArray bytes = file.readAll();
-            file.close();
+        QByteArray bytes;
+        QString error;
+        if (!job->source(bytes, error)) {
+            job->result.error = error;
+        } else if (!job->stop.load()) {
             job->result = read(bytes, job->font, &job->stop, [this, job](int percent) {
                 QMetaObject::invokeMethod(
                     this, [this, job, percent] {
@@ -130,6 +145,8 @@ void NoteLoader::start(const QString& path, const QFont& defaultFont)
                     Qt::QueuedConnection);
             });
         }
+        job->source = nullptr; // what it captured (a password) goes now, in this thread
+        core::crypto::secureZero(bytes);
         if (job->stop.load())
             job->result = Result(); // thrown away here, in the thread its document belongs to
         if (job->result.document)

@@ -44,6 +44,11 @@ public:
     // Reads the file in a thread of its own; finished() tells when take() has the result. A reading
     // started before is dropped. The document gets the given default font.
     void start(const QString& path, const QFont& defaultFont);
+    // Gives the note's RTF (false with 'error' set when it cannot), run in the reading's thread.
+    using Source = std::function<bool(QByteArray& rtf, QString& error)>;
+    // The same reading of what 'source' gives, such as a locked note's content deciphered there. The
+    // bytes are wiped once read.
+    void start(Source source, const QFont& defaultFont);
     // Drops the reading running now (its thread stops soon and its result is thrown away).
     void cancel();
     bool isBusy() const { return m_job != nullptr; }

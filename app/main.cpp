@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "platform/os/AtomicWrite.h"
 #include "platform/os/CoreDumps.h"
 #include "platform/os/SingleInstance.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     // Before anything holds a note or a password in memory.
     QString coreDumps;
     os::disableCoreDumps(&coreDumps);
+    // A file-size limit makes a save fail and say so, rather than end the program.
+    os::failWritesPastFileSizeLimit();
     VardelleApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vardelle"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,6 +2,7 @@
 #include "core/CodePage.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "platform/os/AtomicWrite.h"
 #include "platform/os/CoreDumps.h"
 #include "sticker/PelloryWindow.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
 {
     // Before anything holds a reminder's or a task's text in memory.
     os::disableCoreDumps();
+    // A file-size limit makes a save fail and say so, rather than end the program.
+    os::failWritesPastFileSizeLimit();
     // Staying on top, the place and leaving the task bar need X11 (XWayland under Wayland).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

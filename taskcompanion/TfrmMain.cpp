@@ -231,7 +231,12 @@ void TfrmMain::placeWhenFramed(int attempts)
 void TfrmMain::FormCreate()
 {
     core::projects::setTaskImageIndex(1);
-    m_projectManager->setFileName(core::projects::tasksFilePath());
+    // What saves cut short by a kill left beside the task list and the report options (only files
+    // of our writes' naming, and none a running save still holds).
+    const QString tasks = core::projects::tasksFilePath();
+    for (const QString& folder : {QFileInfo(tasks).absolutePath(), core::programFolder()})
+        core::removeStaleTemporaries(folder);
+    m_projectManager->setFileName(tasks);
     QString error;
     if (!m_projectManager->Load(&error))
         m_prompts.error(error);

@@ -1,5 +1,6 @@
 // Dorvane's entry point: the task list window, several copies may run side by side.
 #include "taskcompanion/TfrmMain.h"
+#include "platform/os/AtomicWrite.h"
 #include "platform/os/CoreDumps.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
 {
     // Before anything holds a reminder's or a task's text in memory.
     os::disableCoreDumps();
+    // A file-size limit makes a save fail and say so, rather than end the program.
+    os::failWritesPastFileSizeLimit();
     // The window's place and staying on top need X11 (or XWayland).
     if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -1,6 +1,7 @@
 // Cabinet archives through libgcab.
 #include "core/notebook/CabArchive.h"
 
+#include "core/AtomicFile.h"
 #include "core/CodePage.h"
 #include "core/notebook/CabStream.h"
 
@@ -103,7 +104,9 @@ void setEntryDate(GCabFile* file, const QDateTime& modified, const QDateTime& no
     }
 }
 
-// Writes the folder's files to 'path' (a new file replacing any old one).
+// Writes the folder's files to 'path' (a new file replacing any old one). The cabinet is made in
+// memory and then written with every step checked: libgcab does not notice a write that the
+// kernel cut short (as at a file-size limit), and says nothing of why a write failed.
 bool writeFolder(const QString& path, GCabFolder* folder, QString* why)
 {
     ErrorHolder err;
@@ -112,22 +115,18 @@ bool writeFolder(const QString& path, GCabFolder* folder, QString* why)
         *why = err.text();
         return false;
     }
-    const QByteArray native = QFile::encodeName(path);
-    GPtr<GFile> out(g_file_new_for_path(native.constData()));
-    GPtr<GFileOutputStream> stream(g_file_replace(out.get(), nullptr, FALSE, G_FILE_CREATE_REPLACE_DESTINATION,
-                                                  nullptr, &err.e));
-    if (!stream) {
+    GPtr<GOutputStream> memory(g_memory_output_stream_new_resizable());
+    if (!gcab_cabinet_write_simple(cabinet.get(), memory.get(), nullptr, nullptr, nullptr, &err.e)
+        || !g_output_stream_close(memory.get(), nullptr, &err.e)) {
         *why = err.text();
         return false;
     }
-    if (!gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(stream.get()), nullptr, nullptr, nullptr,
-                                   &err.e)) {
-        *why = err.text();
-        g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, nullptr);
-        return false;
-    }
-    if (!g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, &err.e)) {
-        *why = err.text();
+    auto* bytes = G_MEMORY_OUTPUT_STREAM(memory.get());
+    const QByteArray data = QByteArray::fromRawData(static_cast<const char*>(g_memory_output_stream_get_data(bytes)),
+                                                    qsizetype(g_memory_output_stream_get_data_size(bytes)));
+    QString error;
+    if (!core::writeFileAtomicUnsynced(path, data, &error)) {
+        *why = core::writeFailureReason(error, path);
         return false;
     }
     return true;

@@ -142,15 +142,27 @@ QByteArray TNoteBook::LoadDecrypted(const QString& FileName, const QString& Pass
     return core::crypto::decipherContent(cipher, Password, CryptManager);
 }
 
+QByteArray TNoteBook::DecryptContent(const QString& FileName, const QString& Password, const QByteArray& Cipher)
+{
+    if (TNote* note = lockedNoteOfFile(*this, FileName))
+        if (!IsPasswordCorrect(note->ID, Password))
+            throw core::Error(wrongPassword().arg(note->Caption));
+    return core::crypto::decipherContent(Cipher, Password, CryptManager);
+}
+
+QByteArray TNoteBook::EncryptContent(const QString& FileName, const QString& Password, const QByteArray& Rtf)
+{
+    if (TNote* note = lockedNoteOfFile(*this, FileName))
+        if (!IsPasswordCorrect(note->ID, Password))
+            throw core::Error(wrongPassword().arg(note->Caption));
+    return core::crypto::encipherContent(Rtf, Password, CryptManager);
+}
+
 // Only ciphertext reaches the disk; on any failure the file keeps its previous content and the
 // error goes to the caller.
 void TNoteBook::SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf)
 {
     if (!QFileInfo(QFileInfo(FileName).absolutePath()).isDir())
         throw core::Error(QStringLiteral("The locked note can't be saved: the folder of \"%1\" is missing.").arg(FileName));
-    if (TNote* note = lockedNoteOfFile(*this, FileName))
-        if (!IsPasswordCorrect(note->ID, Password))
-            throw core::Error(wrongPassword().arg(note->Caption));
-    const QByteArray cipher = core::crypto::encipherContent(Rtf, Password, CryptManager);
-    core::crypto::replaceFileContent(FileName, cipher, 0);
+    core::crypto::replaceFileContent(FileName, EncryptContent(FileName, Password, Rtf), 0);
 }

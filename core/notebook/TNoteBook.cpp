@@ -138,11 +138,16 @@ void TNoteBook::Save(bool pack)
     QString error;
     if (!core::writeFileAtomic(m_fileName, data, &error)) {
         core::writeLog(error);
-        showMessage(QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file."));
+        m_lastSaveError = core::writeFailureReason(error, m_fileName);
+        // The reason goes beside the file, so that the user knows what to mend (a full disk, a
+        // read-only folder...).
+        showMessage(QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file.\n")
+                    + m_lastSaveError);
         // Packing now would store the old index and remove the folder: the notes in
         // memory would be lost. Keep the folder instead.
         return;
     }
+    m_lastSaveError.clear();
     if (pack) {
         try {
             Compress();

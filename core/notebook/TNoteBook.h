@@ -101,6 +101,8 @@ public:
     // True after an index failed to load (the file is kept as it is, nothing writes over it).
     bool IsLoadBlocked() const { return m_loadBlocked; }
     const QString& LastError() const { return m_lastError; }
+    // Why the last Save could not write the index ("No space left on device"); empty after one that did.
+    const QString& LastSaveError() const { return m_lastSaveError; }
 
     // ---- tree and note operations ---------------------------------------------------------------
     TNote* AddRootNote(const QString& Caption);
@@ -153,6 +155,10 @@ public:
     void WipeFile(const QString& FileName, int Passes);
     QByteArray LoadDecrypted(const QString& FileName, const QString& Password); // the note's RTF bytes
     void SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf);
+    // The two halves of SaveEncrypted and LoadDecrypted without the file: the bytes the note's
+    // file gets, and the RTF of such bytes kept in memory (after a write that failed).
+    QByteArray EncryptContent(const QString& FileName, const QString& Password, const QByteArray& Rtf);
+    QByteArray DecryptContent(const QString& FileName, const QString& Password, const QByteArray& Cipher);
 
     // ---- shared ------------------------------------------------------------------------------
     // A notebook name: non-empty, not "." or "..", without separators or control characters.
@@ -174,4 +180,5 @@ private:
     bool m_loadBlocked = false;
     bool m_blockLogged = false;
     QString m_lastError;
+    QString m_lastSaveError;
 };

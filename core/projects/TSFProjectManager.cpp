@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/projects/ProjectsMerge.h"
 #include "core/projects/ProjectsXml.h"
+#include "platform/os/AtomicWrite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -249,10 +250,17 @@ bool TSFProjectManager::Save(QString* error)
         QThread::msleep(5);
         locked = lock.tryLock(0);
     }
-    if (!locked)
-        // The changes stay in memory: the next save writes them.
+    // The changes stay in memory: the next save writes them.
+    if (!locked && lock.error() == QLockFile::LockFailedError)
         return fail(QStringLiteral("The projects were not saved: %1 is in use by another program")
                         .arg(QDir::toNativeSeparators(m_fileName)));
+    if (!locked) {
+        // The lock file itself could not be made (a full disk, a read-only folder...): say why.
+        const QString lockName = QDir::toNativeSeparators(m_fileName + QStringLiteral(".lock"));
+        const QString reason = os::whyNoFileFits(m_fileName);
+        return fail(QStringLiteral("The projects were not saved: the lock file %1 could not be made%2")
+                        .arg(lockName, reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    }
     return writeModel(error);
 }
 

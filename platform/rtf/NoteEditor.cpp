@@ -1,6 +1,7 @@
 // The note editor: a QTextEdit that loads and saves RTF, exports plain text and keeps links and pictures.
 #include "platform/rtf/NoteEditor.h"
 
+#include "platform/os/AtomicWrite.h"
 #include "platform/rtf/PlainTextExport.h"
 #include "platform/rtf/RtfFormat.h"
 #include "platform/rtf/RtfReader.h"
@@ -19,7 +20,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -403,13 +403,8 @@ bool NoteEditor::saveToFile(const QString& path, QString* error) const
         bytes = document()->toHtml().toUtf8();
     else
         bytes = saveRtf();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = tr("Cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    // Every step checked: a full disk leaves the old file as it was and says so.
+    return os::writeFileAtomic(path, bytes, error);
 }
 
 void NoteEditor::printTo(QPrinter* printer) const

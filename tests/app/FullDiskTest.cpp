@@ -76,6 +76,12 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     EXPECT_TRUE(seen.contains(a + QStringLiteral(".note"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("Default.ntb"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("No space left on device"))) << seen.toStdString();
+    // Each box says why beside the file it names.
+    for (const QString& box : driver.seen) {
+        if (box.contains(QStringLiteral(".ntb")) || box.contains(QStringLiteral(".note"))) {
+            EXPECT_TRUE(box.contains(QStringLiteral("No space left on device"))) << box.toStdString();
+        }
+    }
 
     // Every file saved before the disk filled up is there, byte for byte; no temporary stays.
     const QMap<QString, QByteArray> after = snapshot(m_disk.path());
@@ -89,4 +95,68 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     click(a);
     EXPECT_TRUE(frm->Editor->toPlainText().contains(QStringLiteral("alpha saved")));
     EXPECT_NE(frm->NoteBook->Find(id('b')), -1);
+}
+
+// A locked note edited while the disk is full: its file keeps what was saved, the box names it and
+// says why, the edit stays in memory (enciphered) and is shown when the note is opened again, and
+// the next save with room writes it; its plain text never reaches the disk.
+TEST_F(FullDiskProgram, ALockedNoteKeepsItsEditWhenItsWriteFails)
+{
+    const QString locked = id('l');
+    const QString password = QStringLiteral("k1");
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{locked, kRoot, QStringLiteral("Locked"), "locked saved", password, {}},
+                  {id('b'), kRoot, QStringLiteral("Beta"), "beta saved", {}, {}}});
+    start();
+    const QString file = noteFile(locked);
+    const QByteArray savedBytes = testing_support::readFile(file);
+    ASSERT_FALSE(savedBytes.isEmpty());
+
+    {
+        DialogDriver driver;
+        driver.type(password);
+        click(locked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().contains(QStringLiteral("locked saved")); }, 60000))
+            << driver.seen.join('\n').toStdString();
+    }
+    typeInEditor(QStringLiteral(" typed while full"));
+
+    ASSERT_TRUE(m_disk.fill());
+    // Boxes are acknowledged, the password given when asked (leaving the editor may try the write twice).
+    DialogDriver driver;
+    for (int i = 0; i < 12; ++i)
+        driver.then([password](QWidget* w) {
+            if (auto* edit = w->findChild<QLineEdit*>())
+                edit->setText(password);
+            static_cast<QDialog*>(w)->accept();
+        });
+    const auto notSaved = [&] {
+        return driver.seen.filter(QStringLiteral("could not be saved")).size();
+    };
+    click(id('b'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notSaved() >= 1; }, 60000));
+    for (const QString& box : driver.seen.filter(QStringLiteral("could not be saved"))) {
+        EXPECT_TRUE(box.contains(locked + QStringLiteral(".note"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("No space left on device"))) << box.toStdString();
+    }
+    EXPECT_EQ(testing_support::readFile(file), savedBytes) << "what was saved stays byte for byte";
+
+    // Opened again (the disk still full), the note shows the edit kept in memory; leaving it fails again.
+    click(locked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().contains(QStringLiteral("locked saved typed while full")); },
+                                60000))
+        << editorText().toStdString() << driver.seen.join('\n').toStdString();
+    const int before = notSaved();
+    typeInEditor(QStringLiteral(" again"));
+    click(id('b'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notSaved() > before; }, 60000)) << driver.seen.join('\n').toStdString();
+    EXPECT_EQ(testing_support::readFile(file), savedBytes);
+    m_disk.release();
+    EXPECT_FALSE(anyFileHolds(m_disk.path(), "typed while full"));
+
+    // With room again the next save writes it, enciphered.
+    frm->saveNoteBook(false);
+    EXPECT_NE(testing_support::readFile(file), savedBytes);
+    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(file, password)).contains(QStringLiteral("typed while full again")));
+    EXPECT_FALSE(anyFileHolds(m_disk.path(), "typed while full"));
 }

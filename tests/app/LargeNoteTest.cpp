@@ -171,4 +171,87 @@ TEST_F(LargeNote, NoteChosenWhileAnotherIsReadIsTheOneShown)
     EXPECT_FALSE(plainView()->isVisible());
 }
 
+// A large locked note: deciphered and read in the background while the window answers, then edited
+// and written back enciphered; one too large for the editor is shown in the plain view and never
+// written; an Exit while one is read saves everything else and leaves its file as it was.
+class LargeLockedNote : public LargeNote {
+protected:
+    void startWithLockedNote(const QByteArray& text)
+    {
+        QByteArray body = text;
+        makeNotebook(userFolder(), QStringLiteral("Default"),
+                     {{A, QStringLiteral("0"), QStringLiteral("Large"), body.replace("\n", "\\par\n"), kPassword, {}},
+                      {B, QStringLiteral("0"), QStringLiteral("Beta"), "beta text", {}, {}}});
+        start();
+        m_saved = testing_support::readFile(noteFile(A));
+        ASSERT_GT(m_saved.size(), NoteLoader::kBackgroundBytes);
+    }
+    // Clicks the note, gives its password, and checks that the click came back before it was read.
+    void openLockedInTheBackground()
+    {
+        DialogDriver driver;
+        driver.type(kPassword);
+        click(A);
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(frm->editorBinding().kind(), Kind::OpeningLocked);
+        EXPECT_TRUE(frm->Editor->isReadOnly());
+        EXPECT_TRUE(message()->isVisible());
+        bool answered = false;
+        QTimer::singleShot(0, frm.get(), [&] { answered = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000));
+    }
+    QString deciphered() { return textOf(frm->NoteBook->LoadDecrypted(noteFile(A), kPassword)); }
+
+    const QString kPassword = QStringLiteral("k1");
+    QByteArray m_saved;
+};
+
+TEST_F(LargeLockedNote, IsDecipheredInTheBackgroundThenEditedAndWrittenEnciphered)
+{
+    const QByteArray text = lines(400'000);
+    startWithLockedNote(text);
+    openLockedInTheBackground();
+    ASSERT_TRUE(waitForKind(A, Kind::LockedOpen));
+    EXPECT_FALSE(message()->isVisible());
+    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_EQ(editorText().trimmed(), QString::fromLatin1(text));
+    EXPECT_FALSE(frm->Editor->document()->isModified());
+    typeInEditor(QStringLiteral(" added at the end"));
+    click(B);
+    EXPECT_TRUE(deciphered().trimmed().endsWith(QStringLiteral("break the line at. added at the end")));
+    EXPECT_FALSE(anyFileHolds(m_dir.path(), "added at the end"));
+    EXPECT_FALSE(anyFileHolds(m_dir.path(), "Line 1000 of a large note"));
+}
+
+TEST_F(LargeLockedNote, TooLargeForTheEditorIsShownInThePlainViewAndNeverWritten)
+{
+    const QByteArray text = lines(NoteLoader::kEditorCharacters + 1000);
+    startWithLockedNote(text);
+    openLockedInTheBackground();
+    ASSERT_TRUE(waitForKind(A, Kind::LockedClosed));
+    EXPECT_TRUE(plainView()->isVisible());
+    EXPECT_EQ(plainView()->text()->text.trimmed(), QString::fromLatin1(text));
+    frm->insertIntoEditor(QStringLiteral("inserted"));
+    frm->EditorExit();
+    click(B);
+    EXPECT_TRUE(testing_support::readFile(noteFile(A)) == m_saved);
+    EXPECT_FALSE(plainView()->isVisible());
+}
+
+TEST_F(LargeLockedNote, ExitWhileOneIsReadSavesEverythingElse)
+{
+    startWithLockedNote(lines(NoteLoader::kEditorCharacters + 1000));
+    click(B);
+    typeInEditor(QStringLiteral(" typed before"));
+    openLockedInTheBackground();
+    exitProgram();
+    TNoteBook nb;
+    QTreeWidget tree;
+    nb.Tree = &tree;
+    nb.setFileName(userFolder() + QStringLiteral("/Default/Default.ntb"));
+    ASSERT_TRUE(nb.Load(true));
+    EXPECT_TRUE(textOf(testing_support::readFile(noteFile(B))).contains(QStringLiteral("beta text typed before")));
+    EXPECT_TRUE(testing_support::readFile(noteFile(A)) == m_saved);
+}
+
 } // namespace

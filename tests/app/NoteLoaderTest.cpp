@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +66,63 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"CharacterNotSplit", QStringLiteral("abc") + kClef + QStringLiteral("de"), 4,
                  {QStringLiteral("abc"), kClef + QStringLiteral("de")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A mouse event on the view's viewport, with the left button held from the press to the release.
+void mouse(PlainNoteView& view, QEvent::Type type, const QPoint& at, Qt::KeyboardModifiers modifiers = {})
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, held, modifiers);
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
+} // namespace
+
+// The plain view is read-only, but its text is selected with the mouse (or all at once) and copied
+// as it is in the note, line breaks included; the wrapping of long lines adds nothing.
+TEST(PlainNoteView, SelectsWithTheMouseAndCopies)
+{
+    const QString text = QStringLiteral("first line\nsecond line\n") + QString(30, QLatin1Char('w')) + QStringLiteral("\nend");
+    PlainNoteView view;
+    view.resize(400, 300);
+    view.show();
+    view.setText(std::make_shared<WrappedText>(WrappedText::wrap(text, 20)));
+    ASSERT_EQ(view.text()->lineCount(), 5);
+    const int width = view.fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    const int height = view.fontMetrics().lineSpacing();
+    auto at = [&](int line, int column) { return QPoint(4 + column * width + 1, line * height + height / 2); };
+
+    // From "line" of the first line to "second" of the next.
+    mouse(view, QEvent::MouseButtonPress, at(0, 6));
+    mouse(view, QEvent::MouseMove, at(1, 3));
+    mouse(view, QEvent::MouseMove, at(1, 6));
+    mouse(view, QEvent::MouseButtonRelease, at(1, 6));
+    EXPECT_EQ(view.selectedText(), QStringLiteral("line\nsecond"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+
+    // Shift+click moves the end: across the wrapped line, which is one line of the note.
+    mouse(view, QEvent::MouseButtonPress, at(3, 10), Qt::ShiftModifier);
+    mouse(view, QEvent::MouseButtonRelease, at(3, 10), Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("line\nsecond line\n") + QString(30, QLatin1Char('w')));
+    // Below the last line is the end of the text.
+    mouse(view, QEvent::MouseButtonPress, at(0, 0));
+    mouse(view, QEvent::MouseMove, at(12, 0));
+    EXPECT_EQ(view.selectedText(), text);
+
+    // Select All and copy; a new text drops the selection.
+    mouse(view, QEvent::MouseButtonPress, at(1, 2));
+    EXPECT_FALSE(view.hasSelection());
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    view.setText(std::make_shared<WrappedText>(WrappedText::wrap(QStringLiteral("other"), 20)));
+    EXPECT_FALSE(view.hasSelection());
+    EXPECT_EQ(view.selectedText(), QString());
+}
+
+namespace {
 
 QByteArray rtfOf(const QByteArray& body)
 {

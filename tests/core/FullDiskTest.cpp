@@ -297,6 +297,10 @@ TEST_P(FullDisk, TheSaveFailsNamingTheFileAndTheOldFileStaysWhole)
     EXPECT_TRUE(shown.contains(QFileInfo(c.kind.fileName).fileName())
                 || (archive && shown.contains(QStringLiteral("Work.ntb"))))
         << shown.toStdString();
+    // Beside the file, the reason: what the user has to mend.
+    const QString reason = c.room == Room::FullDisk ? QStringLiteral("No space left on device")
+                                                    : QStringLiteral("File too large");
+    EXPECT_TRUE(shown.contains(reason)) << shown.toStdString();
     // Byte for byte what was there, and nothing more: no temporary file stays.
     const QMap<QString, QByteArray> after = snapshot(folder);
     EXPECT_EQ(after.keys(), before.keys());

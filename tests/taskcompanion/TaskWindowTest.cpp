@@ -155,6 +155,34 @@ TEST_F(TaskWindow, ListsTheTasksActiveAtTheChosenMomentInProjectAndTaskOrder)
     }
 }
 
+// A kill inside a save leaves its temporary file; the next start removes such leftovers of our own
+// naming, and nothing else, before the task list is read.
+TEST_F(TaskWindow, StartRemovesStaleTemporariesOfOurNamingOnly)
+{
+    withFixture();
+    const QString hex = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QStringList stale = {"Notes/Tasks.xml.Ab12Cd", "Notes/Tasks.xml." + hex + ".tmp",
+                               "Dorvane.ini." + hex + ".tmp"};
+    const QStringList kept = {"Notes/Tasks.xml.bad", "Notes/notes.tmp", "Notes/holiday.jpg.Ab12Cd",
+                              "Notes/Tasks.xmlAb12Cd", "Notes/Tasks.xml." + hex.toLower() + ".tmp"};
+    const QString fresh = QStringLiteral("Notes/Tasks.xml.Zz99Yy"); // a save of another copy may be running
+    for (const QString& name : stale + kept + QStringList{fresh}) {
+        m_dir.write(name, "cut short");
+        if (name != fresh) {
+            QFile f(m_dir.file(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+        }
+    }
+    auto w = open();
+    for (const QString& name : stale)
+        EXPECT_FALSE(m_dir.exists(name)) << name.toStdString();
+    for (const QString& name : kept + QStringList{fresh})
+        EXPECT_TRUE(m_dir.exists(name)) << name.toStdString();
+    EXPECT_EQ(m_dir.read("Notes/Tasks.xml"), fixture("Tasks.xml"));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+}
+
 TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
 {
     withFixture();
