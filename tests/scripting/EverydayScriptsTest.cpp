@@ -62,6 +62,23 @@ const Case Cases[] = {
      "    h = h * 33 + Ord(s[j]) + 1000000000;\n}\nLog.WriteLog(IntToStr(h) + \" \" + IntToStr(-16 >> 2));",
      nullptr,
      "216285803 -4"}, // the hash as lua5.4 computes it, reduced to 32 bits
+    // Basic: For Each over the notebook's notes and over a string list; On Error Resume Next past a missing note.
+    {"BasicForEachNoteAndOnError", nullptr,
+     R"(Dim N, S, L, Line
+For Each N In NoteBook.NoteCollection
+  S = S & N.Caption & ";"
+Next
+Set L = TStringList.Create
+L.CommaText = "b,a"
+For Each Line In L
+  S = S & Line
+Next
+Log.WriteLog S
+On Error Resume Next
+Set N = NoteBook.NoteCollection.Items(10)
+Log.WriteLog "missing: " & Err.Number
+L.Free)",
+     nullptr, nullptr, "Work;A;B;ba|missing: 9"},
     // A string list: comma text with quotes, sorting, name=value lines, and a file written and read back.
     {"StringListCommaTextSortValuesAndFiles",
      R"(var L, M: TStringList;
