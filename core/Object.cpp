@@ -133,11 +133,13 @@ void StringList::Sort()
 
 QString StringList::CommaText() const
 {
+    if (m_lines.size() == 1 && m_lines.first().isEmpty())
+        return QStringLiteral("\"\""); // one empty line, not an empty list
     QStringList items;
     for (const QString& line : m_lines) {
-        const bool quote = line.isEmpty() || std::any_of(line.begin(), line.end(), [](QChar ch) {
-                               return ch.unicode() <= ' ' || ch == QLatin1Char(',') || ch == QLatin1Char('"');
-                           });
+        const bool quote = std::any_of(line.begin(), line.end(), [](QChar ch) {
+            return ch.unicode() <= ' ' || ch == QLatin1Char(',') || ch == QLatin1Char('"');
+        });
         if (!quote) {
             items << line;
             continue;

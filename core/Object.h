@@ -114,8 +114,8 @@ public:
     const QStringList& lines() const { return m_lines; }
     // Sorts the lines ignoring case; lines equal but for case keep their order.
     void Sort();
-    // The lines separated by commas; a line that is empty or holds a blank, a comma, a quote or a
-    // control character is quoted in double quotes, its quotes doubled.
+    // The lines separated by commas; a line that holds a blank, a comma, a quote or a control
+    // character is quoted in double quotes, its quotes doubled. A list of one empty line gives "".
     QString CommaText() const;
     // Splits at commas and at blanks outside double quotes; "" in quotes is one quote.
     void setCommaText(const QString& text);

@@ -458,7 +458,8 @@ Interpreter::Flow Interpreter::execForEach(const Stmt* s)
         return Flow::Normal;
     }
     if (!container.isObject())
-        throw RunError(QStringLiteral("'For Each' needs an array or a collection, not %1").arg(container.typeName()));
+        throw RunError(QStringLiteral("A loop over items needs an array, a string or a collection, not %1")
+                           .arg(container.typeName()));
     // A collection: its Count and its indexed Items (or Strings) property.
     const ClassInfo* cls = liveClass(container, QStringLiteral("Count"));
     const PropertyInfo* count = cls->findProperty(QStringLiteral("count"));
@@ -467,8 +468,8 @@ Interpreter::Flow Interpreter::execForEach(const Stmt* s)
         items = cls->findProperty(QStringLiteral("strings"));
     if (!count || !count->getter || !count->sig.params.empty() || !items || !items->getter
         || items->sig.params.size() != 1)
-        throw RunError(QStringLiteral("'For Each' needs an array or a collection; a %1 has no Count and Items")
-                           .arg(cls->name));
+        throw RunError(QStringLiteral("A loop over items needs an array, a string or a collection; a %1 has no "
+                                      "Count and Items").arg(cls->name));
     // Counted afresh at every pass: a body that deletes items ends the loop rather than reading past the end.
     for (int64_t i = 0; i < invokeHost(count->getter, container, nullptr, 0).toInt(); ++i) {
         Value index(i);

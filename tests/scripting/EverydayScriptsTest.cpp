@@ -146,7 +146,7 @@ var M = TStringList.Create();
 M.LoadFromFile(UserFolder + "/list.txt");
 Log.WriteLog(M.Count + " " + M.Strings[2] + " " + M.CommaText);
 M.Free(); L.Free();)",
-     R"(6 say "hi"|"",Banana,"green apple",pear,"say ""hi""",x|12 shape 1 size=12,shape=round|3 Čaj, ünï size=12,shape=round,"Čaj, ünï")"},
+     R"(6 say "hi"|,Banana,"green apple",pear,"say ""hi""",x|12 shape 1 size=12,shape=round|3 Čaj, ünï size=12,shape=round,"Čaj, ünï")"},
     // A file routine given no file name fails on its line, touching no file.
     {"StringListFileWithoutANameIsRefused",
      "var L: TStringList;\nbegin\n  L := TStringList.Create;\n  L.Add('x');\n  L.SaveToFile('');\n  Log.WriteLog('saved');\nend.",

@@ -462,13 +462,21 @@ StmtPtr PascalParser::ifStatement()
     return st;
 }
 
-// for -> 'for' ident ':=' expr ('to'|'downto') expr 'do' stmt
+// for -> 'for' ident (':=' expr ('to'|'downto') expr | 'in' expr) 'do' stmt
 StmtPtr PascalParser::forStatement()
 {
     auto st = makeStmt(StmtKind::For, line());
     expectKw("for");
     st->target = makeExpr(ExprKind::Name, line());
     st->target->name = expectIdent();
+    if (acceptKw("in")) {
+        // for X in A do: the items of an array, the characters of a string, a collection's Items
+        st->kind = StmtKind::ForEach;
+        st->a = expression();
+        expectKw("do");
+        st->body = statement();
+        return st;
+    }
     expectPunct(":=");
     st->a = expression();
     if (acceptKw("downto"))
@@ -575,6 +583,8 @@ ExprPtr PascalParser::expression()
     for (;;) {
         chain.step();
         const int l = line();
+        if (isKw("in"))
+            fail(QStringLiteral("Sets are not supported in paxPascal ('in'); compare with '=' joined by 'or'"));
         if (acceptKw("is")) {
             auto e = makeExpr(ExprKind::Is, l);
             e->a = std::move(left);

@@ -342,7 +342,7 @@ ReDim Preserve A(4)
 print UBound(A) & A(1)
 For Each S In 42
 Next)",
-     nullptr, nullptr, "x|y|alpha|beta|1[]|3kept", "For Each S In 42", "needs an array or a collection"},
+     nullptr, nullptr, "x|y|alpha|beta|1[]|3kept", "For Each S In 42", "needs an array, a string or a collection"},
     // Records as types of the script: copies into and out of routines, var parameters, arrays of them.
     {"PascalRecordsAndTypes",
      R"(type
@@ -372,12 +372,17 @@ begin
   for I := Low(A) to High(A) do begin A[I].X := I * I; A[I].Y := -I; end;
   P := A[2]; P.X := 99;
   print(IntToStr(Length(A)) + ' ' + IntToStr(A[2].X) + ' ' + IntToStr(A[1].Y));
+  A[0] := Q; Q.X := 77; print(A[0].X);
   L.B.X := 3; L.Name := 'diag'; L.A := L.B; L.B.X := 4;
   print(L.Name + IntToStr(L.A.X) + IntToStr(L.B.X));
   C := Blue; print(Ord(C) + Ord(Green));
   print(P.Z);
 end.)",
-     nullptr, nullptr, nullptr, "1,6|2|12|3 4 -1|diag34|3", "print(P.Z)", "Unknown field 'Z'"},
+     nullptr, nullptr, nullptr, "1,6|2|12|3 4 -1|6|diag34|3", "print(P.Z)", "Unknown field 'Z'"},
+    {"PascalForIn",
+     "var S: string; T: TThing; A: array of Integer; N: Integer;\nbegin\n  for S in 'ab' do print(S);\n"
+     "  for T in Shelf.Things do print(T.Name);\n  SetLength(A, 2); A[1] := 5;\n  for N in A do print(N);\nend.",
+     nullptr, nullptr, nullptr, "a|b|alpha|beta|0|5"},
     // Constructs the dialects lack are refused by name, on their line.
     {"PascalClassTypesAreRefusedByName",
      "type\n  TNum = Integer;\n  TShape = class\n    W: Integer;\n  end;\nbegin\nend.",
@@ -385,6 +390,12 @@ end.)",
     {"SetsAreRefusedByName",
      "type\n  TDays = set of 1..7;\nbegin\nend.",
      nullptr, nullptr, nullptr, "", "set of", "Sets are not supported", true},
+    {"SetMembershipIsRefusedByName",
+     "var C: string;\nbegin\n  C := 'a';\n  if C in ['a', 'b'] then\n    print(C);\nend.",
+     nullptr, nullptr, nullptr, "", "C in [", "Sets are not supported", true},
+    {"GotoIsRefusedByName",
+     "label 1;\nbegin\n  print(1);\nend.",
+     nullptr, nullptr, nullptr, "", "label 1", "'goto' are not supported", true},
     {"WithIsRefusedByName",
      "var P: Integer;\nbegin\n  P := 1;\n  with P do\n    print(1);\nend.",
      "Dim P\nSet P = Shelf\nWith P\n  print .Things.Count\nEnd With",
