@@ -112,6 +112,21 @@ public:
     QString Text() const;
     void setText(const QString& text);
     const QStringList& lines() const { return m_lines; }
+    // Sorts the lines ignoring case; lines equal but for case keep their order.
+    void Sort();
+    // The lines separated by commas; a line that holds a blank, a comma, a quote or a control
+    // character is quoted in double quotes, its quotes doubled. A list of one empty line gives "".
+    QString CommaText() const;
+    // Splits at commas and at blanks outside double quotes; "" in quotes is one quote.
+    void setCommaText(const QString& text);
+    // "name=value" lines: the part before the first '=', or "" when a line has none.
+    QString Names(int index) const;
+    // The first line whose name is 'name' ignoring case, or -1.
+    int IndexOfName(const QString& name) const;
+    // The value of the name's line, or "" without such a line.
+    QString Values(const QString& name) const;
+    // Replaces the value of the name's line, or adds "name=value"; an empty value removes the line.
+    void setValues(const QString& name, const QString& value);
 
 protected:
     QStringList m_lines;

@@ -1,6 +1,8 @@
 // The class library's part that scripts reach: collections, string lists, widgets and controls.
 #include "scripting/ClassLibrary.h"
 
+#include "core/AtomicFile.h"
+#include "core/CodePage.h"
 #include "core/notebook/TNode.h"
 #include "scripting/ClassBinder.h"
 
@@ -8,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -75,6 +78,17 @@ QTreeWidgetItem* treeItemOf(const Value& v, const QString& what)
         throw RunError(QStringLiteral("Access to a freed object (%1)").arg(what));
     return item;
 }
+
+namespace {
+// The file name a file routine was given; an empty name is refused before any file is touched.
+QString fileNameArg(CallContext& c)
+{
+    const QString name = c.arg(0).toString();
+    if (name.trimmed().isEmpty())
+        throw RunError(QStringLiteral("No file name given"));
+    return name;
+}
+} // namespace
 
 void registerClassLibrary()
 {
@@ -152,6 +166,60 @@ void registerClassLibrary()
     reg.registerProperty(list, QStringLiteral("property Strings[Index: Integer]:String read TStringList_GetStrings "
                                               "write TStringList_PutStrings;"));
     reg.registerProperty(list, QStringLiteral("property Text:String read TStringList_GetText write TStringList_PutText;"));
+    reg.registerMethod(list, QStringLiteral("procedure Sort;"), [](CallContext& c) {
+        self<core::StringList>(c).Sort();
+        return Value();
+    });
+    // Written as UTF-8 with CR LF after every line; read as UTF-8, or in the legacy code page when
+    // the bytes are not UTF-8.
+    reg.registerMethod(list, QStringLiteral("procedure SaveToFile(const FileName: string);"), [](CallContext& c) {
+        const QString name = fileNameArg(c);
+        QString error;
+        if (!core::writeFileAtomic(name, self<core::StringList>(c).Text().toUtf8(), &error))
+            throw RunError(error);
+        return Value();
+    });
+    reg.registerMethod(list, QStringLiteral("procedure LoadFromFile(const FileName: string);"), [](CallContext& c) {
+        const QString name = fileNameArg(c);
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly))
+            throw RunError(QStringLiteral("Cannot open file \"%1\": %2").arg(name, f.errorString()));
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw RunError(QStringLiteral("Cannot read file \"%1\": %2").arg(name, f.errorString()));
+        self<core::StringList>(c).setText(core::decodeFileText(bytes));
+        return Value();
+    });
+    reg.registerMethod(list, QStringLiteral("function IndexOfName(const Name: string): Integer;"),
+                       [](CallContext& c) { return Value(self<core::StringList>(c).IndexOfName(c.arg(0).toString())); });
+    reg.registerMethod(list, QStringLiteral("function TStringList_GetCommaText(Self:TStringList):String;"),
+                       [](CallContext& c) { return Value(self<core::StringList>(c).CommaText()); }, true);
+    reg.registerMethod(list, QStringLiteral("procedure TStringList_PutCommaText(Self:TStringList;const Value: String);"),
+                       [](CallContext& c) {
+                           self<core::StringList>(c).setCommaText(c.arg(0).toString());
+                           return Value();
+                       }, true);
+    reg.registerMethod(list, QStringLiteral("function TStringList_GetNames(Self:TStringList;Index: Integer):String;"),
+                       [](CallContext& c) {
+                           core::StringList& l = self<core::StringList>(c);
+                           const int i = c.arg(0).toInt32();
+                           if (i < 0 || i >= l.Count())
+                               throw RunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                           return Value(l.Names(i));
+                       }, true);
+    reg.registerMethod(list, QStringLiteral("function TStringList_GetValues(Self:TStringList;const Name: String):String;"),
+                       [](CallContext& c) { return Value(self<core::StringList>(c).Values(c.arg(0).toString())); }, true);
+    reg.registerMethod(list,
+                       QStringLiteral("procedure TStringList_PutValues(Self:TStringList;const Name: String;const Value: String);"),
+                       [](CallContext& c) {
+                           self<core::StringList>(c).setValues(c.arg(0).toString(), c.arg(1).toString());
+                           return Value();
+                       }, true);
+    reg.registerProperty(list, QStringLiteral("property CommaText:String read TStringList_GetCommaText "
+                                              "write TStringList_PutCommaText;"));
+    reg.registerProperty(list, QStringLiteral("property Names[Index: Integer]:String read TStringList_GetNames;"));
+    reg.registerProperty(list, QStringLiteral("property Values[Name: String]:String read TStringList_GetValues "
+                                              "write TStringList_PutValues;"));
 
     // The widget types the model's operations name. The program's own widgets reach scripts
     // as these; they have no members of their own here. The task tree's type stays unregistered,

@@ -25,9 +25,9 @@ const QSet<QString>& keywords(ScriptLanguage language)
         "unit", "until", "uses", "var", "while", "with", "xor", nullptr};
     static const char* const basic[] = {
         "And", "As", "ByRef", "ByVal", "Call", "Case", "Const", "Dim", "Do", "Each", "Else", "ElseIf", "End",
-        "Exit", "False", "For", "Function", "If", "Imports", "In", "Is", "Loop", "Mod", "New", "Next", "Not",
-        "Nothing", "Or", "Return", "Select", "Set", "Step", "Sub", "Then", "To", "True", "Until", "Wend", "While",
-        "Xor", nullptr};
+        "Exit", "False", "For", "Function", "GoTo", "If", "Imports", "In", "Is", "Loop", "Mod", "New", "Next", "Not",
+        "Nothing", "On", "Or", "Preserve", "ReDim", "Resume", "Return", "Select", "Set", "Step", "Sub", "Then", "To",
+        "True", "Until", "Wend", "While", "Xor", nullptr};
     static const char* const c[] = {
         "bool", "break", "case", "catch", "char", "const", "continue", "default", "delete", "do", "double", "else",
         "false", "float", "for", "if", "int", "long", "namespace", "new", "NULL", "null", "return", "string",

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -139,7 +140,9 @@ enum class StmtKind : uint8_t {
     Continue,
     Try,
     Raise,
-    Empty,
+    Empty,     // also a label (Basic "Name:"), its name in label
+    OnError,   // Basic: flag for Resume Next; else On Error GoTo label (empty label: GoTo 0)
+    ForEach,   // Basic: For Each target In a: the items of an array or a collection
 };
 
 struct CaseArm {
@@ -213,6 +216,7 @@ struct Module {
     std::vector<std::unique_ptr<Function>> functions;
     StmtPtr main;                          // top-level statements
     QHash<QString, Value> constants;       // lower-cased for case-insensitive modules
+    std::deque<RecordType> recordTypes;    // record types the script declared
     // Filled by the resolver
     QStringList globalNames;
     std::vector<TypeRef> globalTypes;

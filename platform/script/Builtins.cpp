@@ -200,8 +200,31 @@ Value setLength(Interpreter&, Args a, int)
     } else {
         if (!a[0]->isArray())
             *a[0] = Value::array(0, 0);
-        a[0]->arrayData()->items.resize(static_cast<size_t>(n));
+        ArrayData* data = a[0]->arrayData();
+        const size_t old = data->items.size();
+        data->items.resize(static_cast<size_t>(n));
+        if (data->element && data->element->kind != TypeRef::Kind::Variant) {
+            for (size_t i = old; i < data->items.size(); ++i)
+                data->items[i] = zeroValue(*data->element);
+        }
     }
+    return Value();
+}
+
+// Basic's Err object: the parser turns Err.Number and the like into these routines.
+Value errNumber(Interpreter& in, Args, int)
+{
+    return Value(in.errNumber());
+}
+
+Value errDescription(Interpreter& in, Args, int)
+{
+    return Value(in.errDescription());
+}
+
+Value errClear(Interpreter& in, Args, int)
+{
+    in.clearErr();
     return Value();
 }
 
@@ -305,6 +328,9 @@ const Builtin Table[] = {
     {"High", 1, 1, 0, high},
     {"Low", 1, 1, 0, low},
     {"SetLength", 2, 2, 1, setLength},
+    {"Err.Number", 0, 0, 0, errNumber},
+    {"Err.Description", 0, 0, 0, errDescription},
+    {"Err.Clear", 0, 0, 0, errClear},
     {"Abs", 1, 1, 0, absV},
     {"Round", 1, 1, 0, roundV},
     {"Trunc", 1, 1, 0, truncV},

@@ -176,6 +176,7 @@ void Interpreter::run()
         m_module = m;
         m_function = nullptr;
         m_fp = nullptr;
+        m_onError = nullptr;
         m_line = 1;
         m_entry = m->dialect == Dialect::C ? m->functionIndex.value(QStringLiteral("main")) : nullptr;
         m_mainCalled = false;
@@ -352,9 +353,129 @@ bool Interpreter::appendChain(const Expr* target, const Expr* value)
 
 Interpreter::Flow Interpreter::execBlock(const std::vector<StmtPtr>& stmts)
 {
-    for (const StmtPtr& s : stmts) {
-        const Flow f = exec(s.get());
+    for (size_t i = 0; i < stmts.size(); ++i) {
+        if (m_onError) [[unlikely]]
+            return execGuardedBlock(stmts, i);
+        const Flow f = exec(stmts[i].get());
         if (f != Flow::Normal)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+namespace {
+// Visual Basic's numbers for the run errors its users test for.
+int64_t basicErrorNumber(const QString& message)
+{
+    if (message.contains(QLatin1String("overflow"), Qt::CaseInsensitive))
+        return 6;
+    if (message.contains(QLatin1String("out of bounds"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("index"), Qt::CaseInsensitive))
+        return 9;
+    if (message.contains(QLatin1String("by zero"), Qt::CaseInsensitive))
+        return 11;
+    if (message.startsWith(QLatin1String("Type mismatch")) || message.startsWith(QLatin1String("Could not convert")))
+        return 13;
+    if (message.contains(QLatin1String("nil"), Qt::CaseInsensitive))
+        return 91;
+    return 5;
+}
+} // namespace
+
+Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start)
+{
+    for (size_t i = start; i < stmts.size(); ++i) {
+        if (!m_onError) {
+            const Flow f = exec(stmts[i].get());
+            if (f != Flow::Normal)
+                return f;
+            continue;
+        }
+        Value* const savedFp = m_fp;
+        Module* const savedModule = m_module;
+        Function* const savedFunction = m_function;
+        const int savedDepth = m_depth;
+        try {
+            const Flow f = exec(stmts[i].get());
+            if (f != Flow::Normal)
+                return f;
+        } catch (RunError& e) {
+            if (!e.line) {
+                e.line = m_line;
+                e.module = m_module->name;
+            }
+            m_fp = savedFp;
+            m_module = savedModule;
+            m_function = savedFunction;
+            m_depth = savedDepth;
+            if (!m_onError) // the handler was switched off inside the statement
+                throw;
+            m_errNumber = basicErrorNumber(e.message());
+            m_errDescription = e.message();
+            if (m_onError->flag)
+                continue; // Resume Next
+            // GoTo: the label is on the routine's own level; a block inside passes the error out to it.
+            const Stmt* top = m_function ? m_function->body.get() : m_module->main.get();
+            if (!top || &top->stmts != &stmts)
+                throw;
+            size_t target = stmts.size();
+            for (size_t j = 0; j < stmts.size() && target == stmts.size(); ++j) {
+                if (stmts[j]->kind == StmtKind::Empty
+                    && stmts[j]->label.compare(m_onError->label, Qt::CaseInsensitive) == 0)
+                    target = j;
+            }
+            if (target == stmts.size())
+                throw;
+            m_onError = nullptr; // an error inside the handler goes to the caller
+            i = target;
+        }
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execForEach(const Stmt* s)
+{
+    const Value container = eval(s->a.get());
+    auto pass = [&](const Value& item, Flow& ending) {
+        assign(s->target.get(), item);
+        return loopPass(s->body.get(), ending);
+    };
+    if (container.isArray()) {
+        // The items as they were when the loop began, so the body may change the array.
+        const std::vector<Value> items = container.arrayData()->items;
+        for (const Value& item : items) {
+            if (Flow f; !pass(item, f))
+                return f;
+        }
+        return Flow::Normal;
+    }
+    if (container.isString()) {
+        const QString text = container.stringValue();
+        for (const QChar ch : text) {
+            if (Flow f; !pass(Value(QString(ch)), f))
+                return f;
+        }
+        return Flow::Normal;
+    }
+    if (!container.isObject())
+        throw RunError(QStringLiteral("A loop over items needs an array, a string or a collection, not %1")
+                           .arg(container.typeName()));
+    // A collection: its Count and its indexed Items (or Strings) property.
+    const ClassInfo* cls = liveClass(container, QStringLiteral("Count"));
+    const PropertyInfo* count = cls->findProperty(QStringLiteral("count"));
+    const PropertyInfo* items = cls->findProperty(QStringLiteral("items"));
+    if (!items)
+        items = cls->findProperty(QStringLiteral("strings"));
+    if (!count || !count->getter || !count->sig.params.empty() || !items || !items->getter
+        || items->sig.params.size() != 1)
+        throw RunError(QStringLiteral("A loop over items needs an array, a string or a collection; a %1 has no "
+                                      "Count and Items").arg(cls->name));
+    // Counted afresh at every pass: a body that deletes items ends the loop rather than reading past the end.
+    for (int64_t i = 0; i < invokeHost(count->getter, container, nullptr, 0).toInt(); ++i) {
+        Value index(i);
+        Value* argv[] = {&index};
+        const Value item = invokeHost(items->getter, container, argv, 1);
+        if (Flow f; !pass(item, f))
             return f;
     }
     return Flow::Normal;
@@ -530,6 +651,12 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         return Flow::Continue;
     case StmtKind::Try:
         return execTry(s);
+    case StmtKind::OnError:
+        m_onError = s->flag || !s->label.isEmpty() ? s : nullptr;
+        clearErr();
+        return Flow::Normal;
+    case StmtKind::ForEach:
+        return execForEach(s);
     case StmtKind::Raise: {
         if (!s->a) {
             if (m_handling.empty())

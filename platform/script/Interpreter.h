@@ -37,6 +37,15 @@ public:
             runStepHook();
     }
 
+    // Basic's Err: the last error an On Error handler caught (0 and "" when none).
+    int64_t errNumber() const { return m_errNumber; }
+    const QString& errDescription() const { return m_errDescription; }
+    void clearErr()
+    {
+        m_errNumber = 0;
+        m_errDescription.clear();
+    }
+
 private:
     enum class Flow { Normal, Break, Continue, Return };
 
@@ -76,6 +85,9 @@ private:
     static bool sameVariable(const Expr* a, const Expr* b);
     bool appendChain(const Expr* target, const Expr* value);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
+    // The rest of a block from 'start' while an On Error handler is on.
+    Flow execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start);
+    Flow execForEach(const Stmt* s);
     // Runs a loop body once: true to go round again; false when the loop ends here, with the flow it
     // ends with in ending (Normal after a break, Return after a return).
     bool loopPass(const Stmt* body, Flow& ending);
@@ -153,6 +165,9 @@ private:
         void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed);
     } m_arena;
     std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
+    const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
+    int64_t m_errNumber = 0;
+    QString m_errDescription;
     // Objects this run created (with their lifetime tokens, so a new object at a reused address is not
     // mistaken for one of them): only those, and what the host's free policy allows, may be freed.
     QHash<void*, std::weak_ptr<void>> m_created;

@@ -429,12 +429,15 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     Module* const savedModule = m_module;
     Function* const savedFunction = m_function;
     const int savedLine = m_line;
+    const Stmt* const savedOnError = m_onError;
     enterCall();
     m_fp = frame;
     m_module = fn->module;
     m_function = fn;
+    m_onError = nullptr;
     m_returnValue = Value();
     auto restore = [&]() {
+        m_onError = savedOnError;
         m_fp = savedFp;
         m_module = savedModule;
         m_function = savedFunction;

@@ -171,6 +171,7 @@ void Resolver::stmt(Stmt* s)
         break;
     case StmtKind::Assign:
     case StmtKind::For:
+    case StmtKind::ForEach:
         expr(s->target, false, true);
         break;
     case StmtKind::Try:

@@ -80,6 +80,7 @@ Value zeroValue(const TypeRef& type)
         }
         const int64_t count = type.high >= type.low ? type.high - type.low + 1 : 0;
         Value a = Value::array(type.low, static_cast<size_t>(count));
+        a.arrayData()->element = type.element;
         if (type.element) {
             for (Value& item : a.arrayData()->items)
                 item = zeroValue(*type.element);
@@ -87,6 +88,8 @@ Value zeroValue(const TypeRef& type)
         return a;
     }
     case TypeRef::Kind::Named: {
+        if (type.record)
+            return Value::record(type.record);
         const Registry& reg = Registry::instance();
         if (const RecordType* r = reg.findRecord(type.name))
             return Value::record(r);
@@ -120,7 +123,7 @@ Value convertTo(const Value& in, const TypeRef& type)
         return v;
     case TypeRef::Kind::Named: {
         const Registry& reg = Registry::instance();
-        if (const RecordType* r = reg.findRecord(type.name)) {
+        if (const RecordType* r = type.record ? type.record : reg.findRecord(type.name)) {
             if (!v.isRecord() || v.recordData()->type != r)
                 throw RunError(QStringLiteral("Type mismatch: %1 where a %2 is expected").arg(v.typeName(), r->name));
             return v.deepCopy();

@@ -9,12 +9,15 @@
 
 namespace script {
 
+struct RecordType;
+
 struct TypeRef {
     enum class Kind { Variant, Int, Float, String, Bool, Named, Array };
     Kind kind = Kind::Variant;
     QString name;              // Named: a class, record, enumeration or an opaque host type
     int64_t low = 0, high = -1; // Array bounds; high < low means an open (dynamic) array
     std::shared_ptr<TypeRef> element;
+    const RecordType* record = nullptr; // Named: a record type the script declared
 
     static TypeRef fromName(const QString& name);
     QString text() const;

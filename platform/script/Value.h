@@ -11,6 +11,7 @@ namespace script {
 
 struct ClassInfo;
 struct RecordType;
+struct TypeRef;
 
 enum class ValueKind : uint8_t { Empty, Null, Bool, Int, Float, String, Object, Record, Array, Class, Ref };
 
@@ -35,6 +36,7 @@ struct RecordData {
 struct ArrayData {
     int64_t low = 0;
     std::vector<Value> items;
+    std::shared_ptr<const TypeRef> element; // the declared item type: items SetLength adds start as its zero
 };
 
 class Value {

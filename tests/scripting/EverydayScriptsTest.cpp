@@ -1,6 +1,8 @@
 // Ordinary scripts, written the way users of each language write them, run on a real notebook.
 #include "ScriptFixture.h"
 
+#include <QFile>
+
 using namespace script_fixture;
 
 namespace {
@@ -60,6 +62,98 @@ const Case Cases[] = {
      "    h = h * 33 + Ord(s[j]) + 1000000000;\n}\nLog.WriteLog(IntToStr(h) + \" \" + IntToStr(-16 >> 2));",
      nullptr,
      "216285803 -4"}, // the hash as lua5.4 computes it, reduced to 32 bits
+    // Basic: For Each over the notebook's notes and over a string list; On Error Resume Next past a missing note.
+    {"BasicForEachNoteAndOnError", nullptr,
+     R"(Dim N, S, L, Line
+For Each N In NoteBook.NoteCollection
+  S = S & N.Caption & ";"
+Next
+Set L = TStringList.Create
+L.CommaText = "b,a"
+For Each Line In L
+  S = S & Line
+Next
+Log.WriteLog S
+On Error Resume Next
+Set N = NoteBook.NoteCollection.Items(10)
+Log.WriteLog "missing: " & Err.Number
+L.Free)",
+     nullptr, nullptr, "Work;A;B;ba|missing: 9"},
+    // A string list: comma text with quotes, sorting, name=value lines, and a file written and read back.
+    {"StringListCommaTextSortValuesAndFiles",
+     R"(var L, M: TStringList;
+begin
+  L := TStringList.Create;
+  L.CommaText := 'pear,"green apple",Banana, "say ""hi""",,x';
+  Log.WriteLog(IntToStr(L.Count) + ' ' + L.Strings[3]);
+  L.Sort;
+  Log.WriteLog(L.CommaText);
+  L.Clear;
+  L.Add('colour=blue'); L.Add('Size=10');
+  L.Values['size'] := '12'; L.Values['shape'] := 'round'; L.Values['colour'] := '';
+  Log.WriteLog(L.Values['SIZE'] + ' ' + L.Names[1] + ' ' + IntToStr(L.IndexOfName('shape')) + ' ' + L.CommaText);
+  L.Add('Čaj, ünï');
+  L.SaveToFile(UserFolder + '/list.txt');
+  M := TStringList.Create;
+  M.LoadFromFile(UserFolder + '/list.txt');
+  Log.WriteLog(IntToStr(M.Count) + ' ' + M.Strings[2] + ' ' + M.CommaText);
+  M.Free; L.Free;
+end.)",
+     R"(Dim L, M, Q
+Q = Chr(34)
+Set L = TStringList.Create
+L.CommaText = "pear," & Q & "green apple" & Q & ",Banana, " & Q & "say " & Q & Q & "hi" & Q & Q & Q & ",,x"
+Log.WriteLog L.Count & " " & L.Strings(3)
+L.Sort
+Log.WriteLog L.CommaText
+L.Clear
+L.Add "colour=blue" : L.Add "Size=10"
+L.Values("size") = "12" : L.Values("shape") = "round" : L.Values("colour") = ""
+Log.WriteLog L.Values("SIZE") & " " & L.Names(1) & " " & L.IndexOfName("shape") & " " & L.CommaText
+L.Add "Čaj, ünï"
+L.SaveToFile UserFolder & "/list.txt"
+Set M = TStringList.Create
+M.LoadFromFile UserFolder & "/list.txt"
+Log.WriteLog M.Count & " " & M.Strings(2) & " " & M.CommaText
+M.Free : L.Free)",
+     R"(TStringList L = TStringList.Create();
+L.CommaText = "pear,\"green apple\",Banana, \"say \"\"hi\"\"\",,x";
+Log.WriteLog(IntToStr(L.Count) + " " + L.Strings[3]);
+L.Sort();
+Log.WriteLog(L.CommaText);
+L.Clear();
+L.Add("colour=blue"); L.Add("Size=10");
+L.Values["size"] = "12"; L.Values["shape"] = "round"; L.Values["colour"] = "";
+Log.WriteLog(L.Values["SIZE"] + " " + L.Names[1] + " " + IntToStr(L.IndexOfName("shape")) + " " + L.CommaText);
+L.Add("Čaj, ünï");
+L.SaveToFile(UserFolder + "/list.txt");
+TStringList M = TStringList.Create();
+M.LoadFromFile(UserFolder + "/list.txt");
+Log.WriteLog(IntToStr(M.Count) + " " + M.Strings[2] + " " + M.CommaText);
+M.Free(); L.Free();)",
+     R"(var L = TStringList.Create();
+L.CommaText = 'pear,"green apple",Banana, "say ""hi""",,x';
+Log.WriteLog(L.Count + " " + L.Strings[3]);
+L.Sort();
+Log.WriteLog(L.CommaText);
+L.Clear();
+L.Add("colour=blue"); L.Add("Size=10");
+L.Values["size"] = "12"; L.Values["shape"] = "round"; L.Values["colour"] = "";
+Log.WriteLog(L.Values["SIZE"] + " " + L.Names[1] + " " + L.IndexOfName("shape") + " " + L.CommaText);
+L.Add("Čaj, ünï");
+L.SaveToFile(UserFolder + "/list.txt");
+var M = TStringList.Create();
+M.LoadFromFile(UserFolder + "/list.txt");
+Log.WriteLog(M.Count + " " + M.Strings[2] + " " + M.CommaText);
+M.Free(); L.Free();)",
+     R"(6 say "hi"|,Banana,"green apple",pear,"say ""hi""",x|12 shape 1 size=12,shape=round|3 Čaj, ünï size=12,shape=round,"Čaj, ünï")"},
+    // A file routine given no file name fails on its line, touching no file.
+    {"StringListFileWithoutANameIsRefused",
+     "var L: TStringList;\nbegin\n  L := TStringList.Create;\n  L.Add('x');\n  L.SaveToFile('');\n  Log.WriteLog('saved');\nend.",
+     "Dim L\nSet L = TStringList.Create\nL.Add \"x\"\nL.SaveToFile \"\"\nLog.WriteLog \"saved\"",
+     "TStringList L = TStringList.Create();\nL.Add(\"x\");\nL.SaveToFile(\"\");\nLog.WriteLog(\"saved\");",
+     "var L = TStringList.Create();\nL.Add(\"x\");\nL.SaveToFile(\"\");\nLog.WriteLog(\"saved\");",
+     "", -1, "No file name given", "SaveToFile"},
 };
 
 class EverydayScripts : public ScriptTest, public ::testing::WithParamInterface<CaseParam> {};
@@ -78,7 +172,7 @@ TEST_P(EverydayScripts, GiveTheExpectedOutput)
         const QStringList lines = QString::fromUtf8(source).split(QLatin1Char('\n'));
         int expectedLine = c.errorLine;
         for (int i = 0; i < lines.size() && expectedLine < 0; ++i)
-            expectedLine = lines[i].contains(QLatin1String(".Free")) ? i + 1 : -1;
+            expectedLine = lines[i].contains(QLatin1String(c.errorMark)) ? i + 1 : -1;
         EXPECT_EQ(errors[0].line, expectedLine);
         EXPECT_TRUE(errors[0].description.contains(QLatin1String(c.errorText))) << errors[0].description.toStdString();
     } else {
@@ -100,6 +194,30 @@ TEST_F(ScriptTest, GoToNodeSelectsTheNoteInTheNotesTree)
                                                      .arg(b->ID)));
     ASSERT_NE(tree->currentItem(), nullptr);
     EXPECT_EQ(NodeData(tree->currentItem()).ID, b->ID);
+}
+
+// A list file that is not UTF-8 was written in the legacy code page (windows-1252 by default).
+TEST_F(ScriptTest, StringListReadsALegacyCodePageFile)
+{
+    QFile f(UserFolder + QStringLiteral("/old.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("caf\xe9\r\nna\xefve \x80\r\n");
+    f.close();
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"),
+                    QStringLiteral("var L: TStringList;\nbegin\n  L := TStringList.Create;\n"
+                                   "  L.LoadFromFile(UserFolder + '/old.txt');\n  Log.WriteLog(L.CommaText);\nend.")))
+        << lastError().toStdString();
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("caf\u00e9,\"na\u00efve \u20ac\"")});
+}
+
+// A file that cannot be read fails on the script's line with the file's name.
+TEST_F(ScriptTest, StringListLoadOfAMissingFileNamesTheFile)
+{
+    EXPECT_FALSE(run(QStringLiteral("paxBasic"), QStringLiteral("Dim L\nSet L = TStringList.Create\n"
+                                                                "L.LoadFromFile UserFolder & \"/none.txt\"")));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 3);
+    EXPECT_TRUE(errors[0].description.contains(QLatin1String("none.txt"))) << errors[0].description.toStdString();
 }
 
 } // namespace

@@ -120,6 +120,7 @@ struct Case {
     const char* logged;
     int errorLine = 0;              // the line of the expected error, 0 for none
     const char* errorText = nullptr; // a part of the error's description
+    const char* errorMark = ".Free"; // errorLine -1: the error is on the line holding this text
 };
 
 inline const char* sourceOf(const Case& c, int language)

@@ -3,15 +3,20 @@
 
 #include "../ScriptError.h"
 
+#include <utility>
+
 namespace script::basic {
 
 // module -> { [statement {':' statement}] NEWLINE | routine }
 void BasicParser::parseModule()
 {
     auto main = makeStmt(StmtKind::Block, line());
+    bool lineStart = true;
     for (;;) {
-        while (tok().kind == TokenKind::Newline || isPunct(":"))
+        while (tok().kind == TokenKind::Newline || isPunct(":")) {
+            lineStart = lineStart || tok().kind == TokenKind::Newline;
             next();
+        }
         if (atEnd())
             break;
         if (isKw("Sub") || isKw("Function")) {
@@ -34,11 +39,75 @@ void BasicParser::parseModule()
                 next();
             continue;
         }
-        main->stmts.push_back(statement());
-        if (!isPunct(":"))
+        if (isKw("Class") || isKw("Structure") || isKw("Module") || isKw("Type") || isKw("Enum")
+            || isKw("Declare"))
+            unsupported(QStringLiteral("'%1'").arg(tok().text),
+                        isKw("Enum") ? QStringLiteral("use Const") : QStringLiteral("use Sub, Function and Dim"));
+        main->stmts.push_back(lineStatement(lineStart));
+        lineStart = false;
+        if (!isPunct(":")) {
             endLine();
+            lineStart = true;
+        }
     }
+    checkLabels();
     m_module.main = std::move(main);
+}
+
+void BasicParser::unsupported(const QString& construct, const QString& instead) const
+{
+    fail(QStringLiteral("%1 is not supported in paxBasic; %2").arg(construct, instead));
+}
+
+void BasicParser::checkLabels()
+{
+    for (const auto& [name, l] : m_gotos) {
+        if (!m_labels.contains(name.toLower()))
+            throw CompileError(QStringLiteral("Label '%1' not found: On Error GoTo needs a label outside any "
+                                              "If, loop or other block of the same routine").arg(name),
+                               l);
+    }
+    m_labels.clear();
+    m_gotos.clear();
+}
+
+StmtPtr BasicParser::lineStatement(bool lineStart)
+{
+    if (lineStart && isIdent() && peekTok().kind == TokenKind::Punct && peekTok().text == QLatin1String(":")
+        && !isKw("Else")) {
+        auto st = makeStmt(StmtKind::Empty, line());
+        st->label = expectIdent();
+        next(); // ':'
+        if (m_blocks == 0)
+            m_labels << st->label.toLower();
+        return st;
+    }
+    return statement();
+}
+
+// on-error -> 'On' 'Error' ('Resume' 'Next' | 'GoTo' (ident | '0'))
+StmtPtr BasicParser::onError()
+{
+    auto st = makeStmt(StmtKind::OnError, line());
+    expectKw("On");
+    if (!acceptKw("Error"))
+        unsupported(QStringLiteral("'On ... GoTo' and 'On ... GoSub'"), QStringLiteral("use Select Case"));
+    if (acceptKw("Resume")) {
+        expectKw("Next");
+        st->flag = true;
+        return st;
+    }
+    if (!acceptKw("GoTo"))
+        expected(QStringLiteral("'Resume Next' or 'GoTo'"));
+    if (tok().kind == TokenKind::Number && tok().value.isInt() && tok().value.intValue() == 0) {
+        next();
+        return st;
+    }
+    if (tok().kind == TokenKind::Number && tok().value.isInt() && tok().value.intValue() == -1)
+        unsupported(QStringLiteral("'On Error GoTo -1'"), QStringLiteral("use On Error GoTo 0"));
+    st->label = expectIdent();
+    m_gotos.emplace_back(st->label, st->line);
+    return st;
 }
 
 void BasicParser::endLine()
@@ -66,17 +135,25 @@ StmtPtr BasicParser::block(std::initializer_list<const char*> enders)
 {
     DepthGuard guard(*this);
     auto st = makeStmt(StmtKind::Block, line());
+    ++m_blocks;
+    bool lineStart = true;
     for (;;) {
-        while (tok().kind == TokenKind::Newline || isPunct(":"))
+        while (tok().kind == TokenKind::Newline || isPunct(":")) {
+            lineStart = lineStart || tok().kind == TokenKind::Newline;
             next();
+        }
         if (atBlockEnd(enders))
             break;
         if (isKw("Sub") || isKw("Function"))
             fail(QStringLiteral("Nested routines are not supported"));
-        st->stmts.push_back(statement());
-        if (!isPunct(":") && !atBlockEnd(enders))
+        st->stmts.push_back(lineStatement(lineStart));
+        lineStart = false;
+        if (!isPunct(":") && !atBlockEnd(enders)) {
             endLine();
+            lineStart = true;
+        }
     }
+    --m_blocks;
     if (atEnd())
         expected(QStringLiteral("'%1'").arg(QLatin1String(*enders.begin())));
     return st;
@@ -147,7 +224,15 @@ void BasicParser::routine(bool isFunction)
         fn->hasResult = true;
     }
     endLine();
+    // The routine's own level counts as no block for its labels.
+    QStringList outerLabels = std::exchange(m_labels, {});
+    auto outerGotos = std::exchange(m_gotos, {});
+    --m_blocks;
     fn->body = block({"End"});
+    ++m_blocks;
+    checkLabels();
+    m_labels = std::move(outerLabels);
+    m_gotos = std::move(outerGotos);
     expectEnd(isFunction ? "Function" : "Sub");
     m_module.functions.push_back(std::move(fn));
 }
@@ -227,6 +312,29 @@ StmtPtr BasicParser::statement()
         return selectStatement();
     if (isKw("Try"))
         return tryStatement();
+    if (isKw("On"))
+        return onError();
+    if (isKw("GoTo"))
+        unsupported(QStringLiteral("'GoTo'"), QStringLiteral("use loops, Exit For, Exit Do or Exit Sub"));
+    if (isKw("GoSub"))
+        unsupported(QStringLiteral("'GoSub'"), QStringLiteral("call a Sub"));
+    if (isKw("Resume"))
+        unsupported(QStringLiteral("'Resume'"),
+                    QStringLiteral("end the handler with Exit Sub, or use On Error Resume Next"));
+    if (isKw("With"))
+        unsupported(QStringLiteral("'With'"), QStringLiteral("name the object in each statement"));
+    if (isKw("ReDim"))
+        return reDim();
+    if (isKw("Erase"))
+        unsupported(QStringLiteral("'Erase'"), QStringLiteral("use ReDim"));
+    if ((isKw("Open") && peekTok().kind == TokenKind::String)
+        || ((isKw("Print") || isKw("Close") || isKw("Input") || isKw("Write"))
+            && peekTok().kind == TokenKind::Punct && peekTok().text == QLatin1String("#")))
+        unsupported(QStringLiteral("The file statement '%1'").arg(tok().text),
+                    QStringLiteral("use TStringList's LoadFromFile and SaveToFile"));
+    if (isKw("Class") || isKw("Structure") || isKw("Type") || isKw("Enum") || isKw("Property"))
+        unsupported(QStringLiteral("'%1'").arg(tok().text),
+                    isKw("Enum") ? QStringLiteral("use Const") : QStringLiteral("use Sub, Function and Dim"));
     if (acceptKw("Exit")) {
         if (acceptKw("Sub") || acceptKw("Function")) {
             auto st = makeStmt(StmtKind::Return, l);
@@ -289,6 +397,45 @@ StmtPtr BasicParser::statement()
     return st;
 }
 
+// redim -> 'ReDim' ['Preserve'] ident '(' expr ')' [type] {',' ident '(' expr ')' [type]}
+// The array gets that many items, as Dim gives it; without Preserve they all start empty.
+StmtPtr BasicParser::reDim()
+{
+    auto group = makeStmt(StmtKind::Block, line());
+    expectKw("ReDim");
+    const bool preserve = acceptKw("Preserve");
+    do {
+        const int l = line();
+        const QString name = expectIdent();
+        auto nameExpr = [&] {
+            auto e = makeExpr(ExprKind::Name, l);
+            e->name = name;
+            return e;
+        };
+        expectPunct("(");
+        ExprPtr size = expression();
+        if (isPunct(","))
+            unsupported(QStringLiteral("'ReDim' of more than one dimension"), QStringLiteral("use an array of arrays"));
+        expectPunct(")");
+        asType();
+        if (!preserve) {
+            auto clear = makeStmt(StmtKind::Assign, l);
+            clear->target = nameExpr();
+            clear->a = literal(Value(), l);
+            group->stmts.push_back(std::move(clear));
+        }
+        auto st = makeStmt(StmtKind::ExprStmt, l);
+        auto call = makeExpr(ExprKind::Call, l);
+        call->a = makeExpr(ExprKind::Name, l);
+        call->a->name = QStringLiteral("SetLength");
+        call->args.push_back(nameExpr());
+        call->args.push_back(std::move(size));
+        st->a = std::move(call);
+        group->stmts.push_back(std::move(st));
+    } while (acceptPunct(","));
+    return group;
+}
+
 // if -> 'If' expr 'Then' NEWLINE block {'ElseIf' expr 'Then' NEWLINE block} ['Else' NEWLINE block] 'End' 'If'
 //     | 'If' expr 'Then' statement {':' statement} ['Else' statement {':' statement}]
 StmtPtr BasicParser::ifStatement()
@@ -341,8 +488,23 @@ StmtPtr BasicParser::forStatement()
 {
     auto st = makeStmt(StmtKind::For, line());
     expectKw("For");
-    if (isKw("Each"))
-        fail(QStringLiteral("'For Each' is not supported"));
+    if (acceptKw("Each")) {
+        // for-each -> 'For' 'Each' ident ['As' type] 'In' expr NEWLINE block 'Next' [ident]
+        st->kind = StmtKind::ForEach;
+        st->target = makeExpr(ExprKind::Name, line());
+        st->target->name = expectIdent();
+        asType();
+        expectKw("In");
+        st->a = expression();
+        endLine();
+        ++m_loops;
+        st->body = block({"Next"});
+        --m_loops;
+        expectKw("Next");
+        if (isIdent())
+            next();
+        return st;
+    }
     st->target = makeExpr(ExprKind::Name, line());
     st->target->name = expectIdent();
     expectPunct("=");
@@ -668,6 +830,22 @@ ExprPtr BasicParser::primary()
             itemList(e->args, ")", [this] { return expression(); });
         }
         return e;
+    }
+    if (isKw("Err") && peekTok().kind == TokenKind::Punct && peekTok().text == QLatin1String(".")) {
+        // Err.Number, Err.Description, Err.Clear: the engine's routines for the last error caught
+        next();
+        next();
+        const QString member = expectIdent();
+        if (member.compare(QLatin1String("Number"), Qt::CaseInsensitive) != 0
+            && member.compare(QLatin1String("Description"), Qt::CaseInsensitive) != 0
+            && member.compare(QLatin1String("Clear"), Qt::CaseInsensitive) != 0)
+            unsupported(QStringLiteral("'Err.%1'").arg(member), QStringLiteral("use Err.Number, Err.Description, Err.Clear"));
+        auto call = makeExpr(ExprKind::Call, l);
+        call->a = makeExpr(ExprKind::Name, l);
+        call->a->name = QStringLiteral("Err.") + member;
+        if (acceptPunct("("))
+            expectPunct(")");
+        return call;
     }
     if (isIdent()) {
         static const char* const reserved[] = {"Then", "Else", "End", "If", "For", "Next", "Dim", "Sub",

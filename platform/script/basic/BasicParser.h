@@ -25,6 +25,13 @@ private:
     StmtPtr doStatement();
     StmtPtr selectStatement();
     StmtPtr tryStatement();
+    StmtPtr onError();
+    StmtPtr reDim();
+    // A statement, or a label "Name:" when the line starts with one.
+    StmtPtr lineStatement(bool lineStart);
+    // On Error GoTo's labels must be on the routine's own level (not inside a block).
+    void checkLabels();
+    [[noreturn]] void unsupported(const QString& construct, const QString& instead) const;
     void expectEnd(const char* what);
     ExprPtr expression();
     ExprPtr orExpr();
@@ -41,6 +48,9 @@ private:
     ExprPtr primary();
 
     int m_loops = 0;
+    int m_blocks = 0;       // blocks open inside the routine (or the main code)
+    QStringList m_labels;   // labels on the routine's own level, lower-cased
+    std::vector<std::pair<QString, int>> m_gotos; // On Error GoTo targets and their lines
 };
 
 } // namespace script::basic

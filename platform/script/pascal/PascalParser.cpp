@@ -36,7 +36,7 @@ void PascalParser::parseModule()
                 m_module.uses << name;
             } while (acceptPunct(","));
             expectPunct(";");
-        } else if (isKw("var") || isKw("const") || isKw("type") || isKw("procedure") || isKw("function")) {
+        } else if (isKw("var") || isKw("const") || isKw("type") || isKw("label") || isKw("procedure") || isKw("function")) {
             declarations(nullptr, inits, interfacePart);
         } else {
             break;
@@ -66,8 +66,10 @@ void PascalParser::declarations(Function* fn, std::vector<StmtPtr>& inits, bool 
             varSection(fn, inits);
         else if (acceptKw("const"))
             constSection(fn, inits);
-        else if (isKw("type"))
-            fail(QStringLiteral("Type declarations are not supported"));
+        else if (acceptKw("type"))
+            typeSection();
+        else if (isKw("label"))
+            fail(QStringLiteral("'label' and 'goto' are not supported in paxPascal; use loops, Break, Continue and Exit"));
         else if (!fn && (isKw("procedure") || isKw("function")))
             routine(interfacePart);
         else if (fn && (isKw("procedure") || isKw("function")))
@@ -130,6 +132,70 @@ void PascalParser::constSection(Function* fn, std::vector<StmtPtr>& inits)
         st->target->name = name;
         st->a = std::move(init);
         inits.push_back(std::move(st));
+    }
+}
+
+// type-section -> { ident '=' (record | enumeration | type) ';' }
+// record -> ['packed'] 'record' {idlist ':' type [';']} 'end'; enumeration -> '(' idlist ')'
+void PascalParser::typeSection()
+{
+    while (isIdent() && !isKw("begin") && !isKw("var") && !isKw("const") && !isKw("procedure")
+           && !isKw("function") && !isKw("type") && !isKw("implementation") && !isKw("end")
+           && !isKw("initialization")) {
+        const QString name = expectIdent();
+        expectPunct("=");
+        acceptKw("packed");
+        TypeRef t;
+        if (acceptKw("record")) {
+            RecordType& r = m_module.recordTypes.emplace_back();
+            r.name = name;
+            while (!isKw("end") && !atEnd()) {
+                if (isKw("case"))
+                    fail(QStringLiteral("Variant parts of records are not supported"));
+                if (isKw("procedure") || isKw("function") || isKw("constructor") || isKw("property"))
+                    fail(QStringLiteral("Methods of records are not supported"));
+                QStringList names{expectIdent()};
+                while (acceptPunct(","))
+                    names << expectIdent();
+                expectPunct(":");
+                const TypeRef fieldType = type();
+                for (const QString& n : names) {
+                    if (r.fieldIndex(n) >= 0)
+                        fail(QStringLiteral("Duplicate field '%1'").arg(n));
+                    r.fieldNames << n;
+                    r.fieldTypes.push_back(fieldType);
+                }
+                if (!acceptPunct(";"))
+                    break;
+            }
+            expectKw("end");
+            t.kind = TypeRef::Kind::Named;
+            t.name = name;
+            t.record = &r;
+        } else if (acceptPunct("(")) {
+            int64_t ordinal = 0;
+            do {
+                m_module.constants.insert(expectIdent().toLower(), Value(ordinal++));
+            } while (acceptPunct(","));
+            expectPunct(")");
+            t.kind = TypeRef::Kind::Int;
+        } else if (isKw("class") || isKw("object") || isKw("interface")) {
+            fail(QStringLiteral("Classes are not supported in paxPascal ('%1 = %2'); use records and routines")
+                     .arg(name, tok().text));
+        } else if (isKw("set")) {
+            fail(QStringLiteral("Sets are not supported in paxPascal ('%1 = set of'); use an array of Boolean")
+                     .arg(name));
+        } else if (isKw("procedure") || isKw("function") || isKw("reference")) {
+            fail(QStringLiteral("Procedural types are not supported in paxPascal ('%1')").arg(name));
+        } else if (isPunct("^")) {
+            fail(QStringLiteral("Pointer types are not supported in paxPascal ('%1')").arg(name));
+        } else if (isKw("file")) {
+            fail(QStringLiteral("File types are not supported in paxPascal ('%1'); use TStringList").arg(name));
+        } else {
+            t = type();
+        }
+        expectPunct(";");
+        m_types.insert(name.toLower(), t);
     }
 }
 
@@ -238,7 +304,16 @@ TypeRef PascalParser::type()
         t.element = std::make_shared<TypeRef>(type());
         return t;
     }
+    if (isKw("set"))
+        fail(QStringLiteral("Sets are not supported in paxPascal; use an array of Boolean"));
+    if (isKw("record"))
+        fail(QStringLiteral("A record must be declared as a type ('type TName = record ... end;')"));
+    if (isPunct("(") || isPunct("^"))
+        fail(QStringLiteral("%1 must be declared as a type").arg(isPunct("(") ? QStringLiteral("An enumeration")
+                                                                              : QStringLiteral("A pointer type")));
     QString name = expectIdent();
+    if (const auto it = m_types.constFind(name.toLower()); it != m_types.constEnd() && !isPunct("."))
+        return *it;
     while (acceptPunct("."))
         name = expectIdent(); // a namespace-qualified type: the class name is enough
     if (acceptPunct("[")) { // string[n]
@@ -332,7 +407,13 @@ StmtPtr PascalParser::statement()
     if (acceptKw("continue"))
         return makeStmt(StmtKind::Continue, l);
     if (isKw("with"))
-        fail(QStringLiteral("'with' is not supported"));
+        fail(QStringLiteral("'with' is not supported in paxPascal; name the record or object in each statement"));
+    if (isKw("goto"))
+        fail(QStringLiteral("'goto' is not supported in paxPascal; use loops, Break, Continue and Exit"));
+    if (isKw("inherited"))
+        fail(QStringLiteral("'inherited' is not supported in paxPascal: scripts declare no classes"));
+    if (isKw("asm"))
+        fail(QStringLiteral("'asm' is not supported in paxPascal"));
     // designator [':=' expr]
     if (!isIdent() && !isPunct("("))
         expected(QStringLiteral("Statement"));
@@ -381,13 +462,21 @@ StmtPtr PascalParser::ifStatement()
     return st;
 }
 
-// for -> 'for' ident ':=' expr ('to'|'downto') expr 'do' stmt
+// for -> 'for' ident (':=' expr ('to'|'downto') expr | 'in' expr) 'do' stmt
 StmtPtr PascalParser::forStatement()
 {
     auto st = makeStmt(StmtKind::For, line());
     expectKw("for");
     st->target = makeExpr(ExprKind::Name, line());
     st->target->name = expectIdent();
+    if (acceptKw("in")) {
+        // for X in A do: the items of an array, the characters of a string, a collection's Items
+        st->kind = StmtKind::ForEach;
+        st->a = expression();
+        expectKw("do");
+        st->body = statement();
+        return st;
+    }
     expectPunct(":=");
     st->a = expression();
     if (acceptKw("downto"))
@@ -494,6 +583,8 @@ ExprPtr PascalParser::expression()
     for (;;) {
         chain.step();
         const int l = line();
+        if (isKw("in"))
+            fail(QStringLiteral("Sets are not supported in paxPascal ('in'); compare with '=' joined by 'or'"));
         if (acceptKw("is")) {
             auto e = makeExpr(ExprKind::Is, l);
             e->a = std::move(left);

@@ -14,6 +14,7 @@ private:
     void declarations(Function* fn, std::vector<StmtPtr>& inits, bool interfacePart);
     void varSection(Function* fn, std::vector<StmtPtr>& inits);
     void constSection(Function* fn, std::vector<StmtPtr>& inits);
+    void typeSection();
     void routine(bool interfacePart);
     void params(Function& fn);
     TypeRef type();
@@ -30,6 +31,8 @@ private:
     ExprPtr factor();
     ExprPtr designator(ExprPtr base);
     bool atStatementEnd() const;
+
+    QHash<QString, TypeRef> m_types; // the types the script declared, by lower-cased name
 };
 
 } // namespace script::pascal

@@ -274,6 +274,138 @@ const Case Cases[] = {
      "var a = [3, 1, 2]; a.push(5); console.log(a.join(\"-\"), a.length);\n"
      "try { throw new Error(\"bad thing\"); } catch (e) { console.log(e.message); }\nthrow new Error(\"left \" + a.length);",
      "a 1 true|7 2 3 3 3 true|43 25 true|HELLO, WORLD 7 Hello e 12|3-1-2-5 4|bad thing", "Error(\"left", "left 4"},
+    // On Error Resume Next goes on with the next statement, Err tells what failed; GoTo 0 ends it.
+    {"BasicOnErrorResumeNext", nullptr,
+     R"(Dim A(3), X
+On Error Resume Next
+X = 1 \ 0
+print Err.Number & " " & Err.Description
+X = A(7)
+print Err.Number
+If True Then
+  X = Nothing.Name
+  print "same block " & Err.Number
+End If
+Err.Clear
+print Err.Number & "[" & Err.Description & "]"
+On Error GoTo 0
+print "on"
+X = A(9)
+print "never")",
+     nullptr, nullptr, "11 Division by zero|9|same block 91|0[]|on", "X = A(9)", "out of bounds"},
+    // On Error GoTo jumps to the routine's label from inside any block; each routine has its own handler.
+    {"BasicOnErrorGoToLabel", nullptr,
+     R"(Sub Risky(N)
+  On Error GoTo Fail
+  print "start " & N
+  If N > 1 Then
+    Dim A(2)
+    A(N) = 1
+  End If
+  print "done " & N
+  Exit Sub
+Fail:
+  print "caught " & Err.Number
+End Sub
+Function Inner()
+  Inner = 1 \ 0
+End Function
+Sub Outer()
+  On Error Resume Next
+  print "got " & Inner()
+  print "after " & Err.Number
+End Sub
+Risky 1
+Risky 5
+Outer
+Dim X
+X = Inner())",
+     nullptr, nullptr, "start 1|done 1|start 5|caught 9|after 11", "Inner = 1", "by zero"},
+    {"BasicOnErrorGoToNeedsALabelOnTheRoutinesLevel", nullptr,
+     "Sub S()\n  On Error GoTo Handler\n  If True Then\nHandler:\n    print 1\n  End If\nEnd Sub",
+     nullptr, nullptr, "", "GoTo Handler", "Label 'Handler' not found", true},
+    // For Each over an array, a string list of the program and a collection's Items; ReDim resizes.
+    {"BasicForEachAndReDim", nullptr,
+     R"(Dim A, T, S
+A = Split("x,y,z", ",")
+For Each S In A
+  If S = "z" Then Exit For
+  print S
+Next
+For Each T In Shelf.Things
+  print T.Name
+Next T
+ReDim A(2)
+print UBound(A) & "[" & A(0) & "]"
+A(1) = "kept"
+ReDim Preserve A(4)
+print UBound(A) & A(1)
+For Each S In 42
+Next)",
+     nullptr, nullptr, "x|y|alpha|beta|1[]|3kept", "For Each S In 42", "needs an array, a string or a collection"},
+    // Records as types of the script: copies into and out of routines, var parameters, arrays of them.
+    {"PascalRecordsAndTypes",
+     R"(type
+  TPoint = record
+    X, Y: Integer;
+  end;
+  TLine = record A, B: TPoint; Name: string end;
+  TPoints = array of TPoint;
+  TColour = (Red, Green, Blue);
+var P, Q: TPoint; A: TPoints; L: TLine; I: Integer; C: TColour;
+function Moved(P: TPoint; D: Integer): TPoint;
+begin
+  P.X := P.X + D;
+  Result := P;
+end;
+procedure Grow(var P: TPoint);
+begin
+  P.Y := P.Y + 10;
+end;
+begin
+  P.X := 1; P.Y := 2;
+  Q := Moved(P, 5);
+  print(IntToStr(P.X) + ',' + IntToStr(Q.X));
+  Q.Y := 7; print(P.Y);
+  Grow(P); print(P.Y);
+  SetLength(A, 3);
+  for I := Low(A) to High(A) do begin A[I].X := I * I; A[I].Y := -I; end;
+  P := A[2]; P.X := 99;
+  print(IntToStr(Length(A)) + ' ' + IntToStr(A[2].X) + ' ' + IntToStr(A[1].Y));
+  A[0] := Q; Q.X := 77; print(A[0].X);
+  L.B.X := 3; L.Name := 'diag'; L.A := L.B; L.B.X := 4;
+  print(L.Name + IntToStr(L.A.X) + IntToStr(L.B.X));
+  C := Blue; print(Ord(C) + Ord(Green));
+  print(P.Z);
+end.)",
+     nullptr, nullptr, nullptr, "1,6|2|12|3 4 -1|6|diag34|3", "print(P.Z)", "Unknown field 'Z'"},
+    {"PascalForIn",
+     "var S: string; T: TThing; A: array of Integer; N: Integer;\nbegin\n  for S in 'ab' do print(S);\n"
+     "  for T in Shelf.Things do print(T.Name);\n  SetLength(A, 2); A[1] := 5;\n  for N in A do print(N);\nend.",
+     nullptr, nullptr, nullptr, "a|b|alpha|beta|0|5"},
+    // Constructs the dialects lack are refused by name, on their line.
+    {"PascalClassTypesAreRefusedByName",
+     "type\n  TNum = Integer;\n  TShape = class\n    W: Integer;\n  end;\nbegin\nend.",
+     nullptr, nullptr, nullptr, "", "TShape = class", "Classes are not supported", true},
+    {"SetsAreRefusedByName",
+     "type\n  TDays = set of 1..7;\nbegin\nend.",
+     nullptr, nullptr, nullptr, "", "set of", "Sets are not supported", true},
+    {"SetMembershipIsRefusedByName",
+     "var C: string;\nbegin\n  C := 'a';\n  if C in ['a', 'b'] then\n    print(C);\nend.",
+     nullptr, nullptr, nullptr, "", "C in [", "Sets are not supported", true},
+    {"GotoIsRefusedByName",
+     "label 1;\nbegin\n  print(1);\nend.",
+     nullptr, nullptr, nullptr, "", "label 1", "'goto' are not supported", true},
+    {"WithIsRefusedByName",
+     "var P: Integer;\nbegin\n  P := 1;\n  with P do\n    print(1);\nend.",
+     "Dim P\nSet P = Shelf\nWith P\n  print .Things.Count\nEnd With",
+     nullptr, nullptr, "", "with P|With P", "'with' is not supported", true},
+    {"GoSubAndGoToAreRefusedByName", nullptr,
+     "print 1\nGoSub Below\nBelow:\nprint 2",
+     nullptr, nullptr, "", "GoSub", "'GoSub' is not supported", true},
+    {"BasicClassIsRefusedByName", nullptr,
+     "Dim X\nClass Account\n  Dim Balance\nEnd Class",
+     nullptr, nullptr, "", "Class Account", "'Class' is not supported", true},
     {"TerminateStopsSilently",
      "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
      "print \"a\"\nTerminateScript\nprint \"b\"",
