@@ -707,6 +707,11 @@ Value mathEV(Interpreter&, Args, int)
     return Value(M_E);
 }
 
+Value dateNowV(Interpreter&, Args, int)
+{
+    return Value(static_cast<int64_t>(QDateTime::currentMSecsSinceEpoch()));
+}
+
 Value absV(Interpreter&, Args a, int)
 {
     if (a[0]->isInt()) {
@@ -842,6 +847,7 @@ const Builtin Table[] = {
     {"Math.log", 1, 1, 0, math1<std::log>},
     {"Math.PI", 0, 0, 0, piV},
     {"Math.E", 0, 0, 0, mathEV},
+    {"Date.now", 0, 0, 0, dateNowV},
 };
 
 } // namespace
