@@ -468,9 +468,21 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         }
         return Flow::Normal;
     }
-    case StmtKind::VarDecl:
-        assign(s->target.get(), s->a ? eval(s->a.get()) : zeroValue(s->type));
+    case StmtKind::VarDecl: {
+        if (!s->a) {
+            assign(s->target.get(), zeroValue(s->type));
+            return Flow::Normal;
+        }
+        Value v = eval(s->a.get());
+        if (s->type.kind == TypeRef::Kind::Array && s->type.element && v.isArray()) {
+            // C: int a[5] = {1, 2} sets the rest to zero
+            std::vector<Value>& items = v.arrayData()->items;
+            while (static_cast<int64_t>(items.size()) <= s->type.high - s->type.low)
+                items.push_back(zeroValue(*s->type.element));
+        }
+        assign(s->target.get(), v);
         return Flow::Normal;
+    }
     case StmtKind::If:
         if (test(s->a.get()))
             return exec(s->body.get());
@@ -1244,6 +1256,8 @@ bool Interpreter::equals(const Value& a, const Value& b, bool js, bool strict)
         return a.sameObject(b);
     if (a.isClass() || b.isClass())
         return a.isClass() && b.isClass() && a.classInfo() == b.classInfo();
+    if (a.isFunc() && b.isFunc()) // the same function with the same captured variables
+        return a.funcData()->fn == b.funcData()->fn && a.funcData()->cells == b.funcData()->cells;
     if (a.isDict() || b.isDict() || a.isFunc() || b.isFunc())
         return a.sameHeap(b);
     if (a.isRecord() || b.isRecord() || a.isArray() || b.isArray()) {

@@ -155,16 +155,29 @@ StmtPtr CFamilyParser::block()
     DepthGuard guard(*this);
     auto st = makeStmt(StmtKind::Block, line());
     expectPunct("{");
+    std::vector<StmtPtr> hoisted;
     while (!isPunct("}")) {
         if (atEnd())
             expected(QStringLiteral("'}'"));
         if (m_js && isKw("function") && peekTok().kind == TokenKind::Ident) {
-            functionDefinition(true); // nested functions are module functions (no closures)
+            if (m_functionDepth == 0) {
+                functionDefinition(true);
+                continue;
+            }
+            // A function declared in a function sees that function's variables: it is a closure held
+            // in a variable of its name, set before the block's first statement.
+            auto decl = makeStmt(StmtKind::VarDecl, line());
+            decl->target = makeExpr(ExprKind::Name, line());
+            decl->target->name = peekTok().text;
+            decl->a = functionExpression();
+            hoisted.push_back(std::move(decl));
             continue;
         }
         st->stmts.push_back(statement());
     }
     next();
+    if (!hoisted.empty())
+        st->stmts.insert(st->stmts.begin(), std::make_move_iterator(hoisted.begin()), std::make_move_iterator(hoisted.end()));
     return st;
 }
 
@@ -187,21 +200,39 @@ StmtPtr CFamilyParser::declaration(bool jsKeyword)
         st->target = makeExpr(ExprKind::Name, line());
         st->target->name = expectIdent();
         st->type = t;
+        bool sized = true;
         if (!jsKeyword && acceptPunct("[")) {
             TypeRef arr;
             arr.kind = TypeRef::Kind::Array;
             arr.low = 0;
-            if (tok().kind != TokenKind::Number || !tok().value.isInt() || tok().value.intValue() <= 0
-                || tok().value.intValue() > 10'000'000)
-                expected(QStringLiteral("Array size"));
-            arr.high = tok().value.intValue() - 1;
-            next();
+            if (isPunct("]") && peekTok().text == QLatin1String("=") && peekTok(2).text == QLatin1String("{")) {
+                sized = false; // int a[] = {...}: the initializer gives the size
+                arr.high = -1;
+            } else {
+                if (tok().kind != TokenKind::Number || !tok().value.isInt() || tok().value.intValue() <= 0
+                    || tok().value.intValue() > 10'000'000)
+                    expected(QStringLiteral("Array size"));
+                arr.high = tok().value.intValue() - 1;
+                next();
+            }
             expectPunct("]");
             arr.element = std::make_shared<TypeRef>(t);
             st->type = arr;
         }
-        if (acceptPunct("="))
+        if (acceptPunct("=")) {
             st->a = assignment();
+            if (!jsKeyword && st->a->kind == ExprKind::ArrayLit && st->type.kind == TypeRef::Kind::Array) {
+                // int a[5] = {1, 2}: the rest are zero (filled when the declaration runs)
+                const int64_t size = sized ? st->type.high + 1 : static_cast<int64_t>(st->a->args.size());
+                if (static_cast<int64_t>(st->a->args.size()) > size)
+                    fail(QStringLiteral("Too many initializers for '%1'").arg(st->target->name));
+                st->type.high = size - 1;
+            } else if (!sized) {
+                expected(QStringLiteral("Array size"));
+            }
+        } else if (!sized) {
+            expected(QStringLiteral("Array size"));
+        }
         group->stmts.push_back(std::move(st));
     } while (acceptPunct(","));
     return group;
@@ -685,6 +716,11 @@ ExprPtr CFamilyParser::primary()
     }
     if (m_js && isPunct("{"))
         return objectLiteral();
+    if (!m_js && acceptPunct("{")) { // an array's initializer: {1, 2, 3}
+        auto e = makeExpr(ExprKind::ArrayLit, l);
+        itemList(e->args, "}", [this] { return assignment(); });
+        return e;
+    }
     if (m_js && isKw("function"))
         return functionExpression();
     if (m_js && isKw("this"))

@@ -319,6 +319,41 @@ const Case Cases[] = {
      "printf(\"%s %d %d\\n\", s, (int)(x * 10) % 7, (int)'A');",
      nullptr,
      "3 -2 3|3.5 3 0|44 44 4464 4294967295|abc 4 65"},
+    {"JavaScriptJson", nullptr, nullptr, nullptr,
+     "var note = {title: \"Plan \\\"A\\\"\", tags: [\"x\", \"y\"], done: false, due: null, skip: undefined};\n"
+     "print(JSON.stringify(note));\n"
+     "print(JSON.stringify({list: [1, {n: 2}]}, null, 2).split(\"\\n\").join(\"/\"));\n"
+     "var back = JSON.parse('{\"z\": 1, \"a\": [true, 2.5, \"s\\\\n\"], \"o\": {}}');\n"
+     "var keys = []; for (var k in back) keys.push(k);\n"
+     "print(keys.join(\",\") + \" \" + back.a[1] + \" \" + back.a.length + \" \" + JSON.stringify(back.o));\n"
+     "try { JSON.parse(\"{oops}\"); } catch (e) { print(\"bad JSON\"); }\n"
+     "console.log({a: 1, b: \"two\", c: [3, 4]}, [], {});",
+     "{\"title\":\"Plan \\\"A\\\"\",\"tags\":[\"x\",\"y\"],\"done\":false,\"due\":null}|{/  \"list\": [/    1,/    {/      \"n\": 2/    }/  ]/}|z,a,o 2.5 3 {}|bad JSON|{ a: 1, b: 'two', c: [ 3, 4 ] } [] {}"},
+    {"JavaScriptNestedFunctionsAreClosures", nullptr, nullptr, nullptr,
+     "function report(items) {\n"
+     "  var count = 0;\n"
+     "  function add(x) { count += x; }\n"
+     "  items.forEach(add);\n"
+     "  function describe() { return \"count \" + count; }\n"
+     "  return describe();\n"
+     "}\n"
+     "print(report([1, 2, 3]));\n"
+     "function fact(n) {\n"
+     "  function go(k, acc) { return k <= 1 ? acc : go(k - 1, acc * k); }\n"
+     "  return go(n, 1);\n"
+     "}\n"
+     "var f = fact;\n"
+     "print(f(10) + \" \" + (f === fact) + \" \" + (typeof go));",
+     "count 6|3628800 true undefined"},
+    {"CArrayInitializers", nullptr, nullptr,
+     "int a[5] = {3, 1, 2};\n"
+     "int b[] = {10, 20, 30};\n"
+     "double d[3] = {1.5};\n"
+     "int total = 0;\n"
+     "for (int i = 0; i < 5; i++) total += a[i];\n"
+     "printf(\"%d %d %d %g %g\\n\", total, b[2], a[4], d[0], d[2]);",
+     nullptr,
+     "6 30 0 1.5 0"},
     {"JavaScriptCallingANonFunction", nullptr, nullptr, nullptr,
      "var o = {a: 1};\nprint(o.a);\no.a();",
      "1", "o.a()", "'a' is not a function"},
