@@ -89,6 +89,10 @@ enum class ExprKind : uint8_t {
     NamespaceRef,
     ModuleRef,
     RecordTypeRef,
+    // JavaScript and C
+    ObjectLit, // {key: value, ...}: args hold key literals and values in turn
+    Closure,   // function (params) {...} as a value: function
+    Cast,      // C: (type) value, the type's name in name
 };
 
 struct Expr {
@@ -196,6 +200,10 @@ struct Function {
     int resultSlot = -1;
     std::vector<TypeRef> slotTypes;
     QStringList slotNames;
+    // Closures: own slots that functions inside capture (they live in shared cells), and the slots
+    // that hold what this function captured (the enclosing function's slot, this function's slot).
+    std::vector<int> boxedSlots;
+    std::vector<std::pair<int, int>> captures;
 };
 
 // Whose rules integer arithmetic follows: Pascal and C wrap at 32 bits, Basic and JavaScript
@@ -215,6 +223,7 @@ struct Module {
     std::vector<VarDeclInfo> globals;      // declared globals
     std::vector<std::unique_ptr<Function>> functions;
     StmtPtr main;                          // top-level statements
+    std::vector<std::unique_ptr<Function>> closures; // function expressions, resolved where they stand
     QHash<QString, Value> constants;       // lower-cased for case-insensitive modules
     std::deque<RecordType> recordTypes;    // record types the script declared
     // Filled by the resolver

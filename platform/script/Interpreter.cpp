@@ -160,6 +160,17 @@ void Interpreter::run()
             thread.join();
         }
     } stopTicker{ticker, mutex, wake, finished};
+    struct CellSweep {
+        std::vector<std::weak_ptr<Value>>& log;
+        ~CellSweep()
+        {
+            for (const std::weak_ptr<Value>& w : log) {
+                if (std::shared_ptr<Value> cell = w.lock())
+                    *cell = Value();
+            }
+            log.clear();
+        }
+    } cellSweep{m_cellLog};
     char probe = 0;
     m_stackBase = &probe;
     for (Module* m : m_modules) {
@@ -177,6 +188,7 @@ void Interpreter::run()
         m_function = nullptr;
         m_fp = nullptr;
         m_onError = nullptr;
+        m_cells = nullptr;
         m_line = 1;
         m_entry = m->dialect == Dialect::C ? m->functionIndex.value(QStringLiteral("main")) : nullptr;
         m_mainCalled = false;
@@ -577,9 +589,21 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         }
         return Flow::Normal;
     }
-    case StmtKind::VarDecl:
-        assign(s->target.get(), s->a ? eval(s->a.get()) : zeroValue(s->type));
+    case StmtKind::VarDecl: {
+        if (!s->a) {
+            assign(s->target.get(), zeroValue(s->type));
+            return Flow::Normal;
+        }
+        Value v = eval(s->a.get());
+        if (s->type.kind == TypeRef::Kind::Array && s->type.element && v.isArray()) {
+            // C: int a[5] = {1, 2} sets the rest to zero
+            std::vector<Value>& items = v.arrayData()->items;
+            while (static_cast<int64_t>(items.size()) <= s->type.high - s->type.low)
+                items.push_back(zeroValue(*s->type.element));
+        }
+        assign(s->target.get(), v);
         return Flow::Normal;
+    }
     case StmtKind::If:
         if (test(s->a.get()))
             return exec(s->body.get());
@@ -626,6 +650,21 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
         } else if (container.isString()) {
             for (int i = 0; i < container.stringValue().size(); ++i)
                 keys << Value(i + 1);
+        } else if (container.isDict()) {
+            for (const QString& k : container.dictData()->keys)
+                keys << Value(k);
+        }
+        if (s->compound) {
+            // for (x of a): the values
+            if (container.isArray()) {
+                keys = QList<Value>(container.arrayData()->items.begin(), container.arrayData()->items.end());
+            } else if (container.isString()) {
+                keys.clear();
+                for (const QChar c : container.stringValue())
+                    keys << Value(QString(c));
+            } else {
+                throw RunError(QStringLiteral("%1 is not iterable").arg(container.typeName()));
+            }
         }
         for (const Value& k : keys) {
             assign(s->target.get(), k);
@@ -771,6 +810,7 @@ Interpreter::Flow Interpreter::execTry(const Stmt* s)
         if (!s->hasHandler)
             return exec(s->body.get());
         Value* const savedFp = m_fp;
+        auto* const savedCells = m_cells;
         Module* const savedModule = m_module;
         Function* const savedFunction = m_function;
         const int savedDepth = m_depth;
@@ -782,6 +822,7 @@ Interpreter::Flow Interpreter::execTry(const Stmt* s)
                 e.module = m_module->name;
             }
             m_fp = savedFp;
+            m_cells = savedCells;
             m_module = savedModule;
             m_function = savedFunction;
             m_depth = savedDepth;
@@ -963,6 +1004,9 @@ Value Interpreter::eval(const Expr* e)
                 r.recordData()->fields[i] = eval(e->args[i].get());
             return r;
         }
+        if (e->a->kind == ExprKind::Literal && e->a->literal.isString()
+            && e->a->literal.stringValue() == QLatin1String("Date"))
+            return newDate(e->args);
         if (e->a->kind == ExprKind::Name && e->a->name == QLatin1String("Array")) {
             Value a = Value::array(0, 0);
             for (const ExprPtr& x : e->args)
@@ -1007,6 +1051,7 @@ Value Interpreter::eval(const Expr* e)
         case ValueKind::String:
             return Value("string");
         case ValueKind::Class:
+        case ValueKind::Func:
             return Value("function");
         default:
             return Value("object");
@@ -1022,7 +1067,13 @@ Value Interpreter::eval(const Expr* e)
         const ScripterObject& o = m_objects[static_cast<size_t>(e->objectIndex)];
         return o.get ? o.get() : Value::null();
     }
+    case ExprKind::ObjectLit:
+    case ExprKind::Closure:
+    case ExprKind::Cast:
+        return evalCFamily(e);
     case ExprKind::ScriptFunc:
+        if (m_module->jsStyle)
+            return Value::func(e->function);
         throw RunError(QStringLiteral("'%1' is a function, not a value").arg(e->function->name));
     case ExprKind::HostRoutine:
     case ExprKind::BuiltinFunc:
@@ -1154,7 +1205,7 @@ Value Interpreter::arith(Op op, const Value& a, const Value& b, bool js)
     }
     case Op::JsAdd:
         if (a.isString() || b.isString() || a.isObject() || b.isObject() || a.isRecord() || b.isRecord()
-            || a.isArray() || b.isArray())
+            || a.isArray() || b.isArray() || a.isDict() || b.isDict() || a.isFunc() || b.isFunc())
             return joined(a.toString(true), b.toString(true));
         if (a.isEmpty() || b.isEmpty())
             return Value(std::nan(""));
@@ -1299,6 +1350,8 @@ int Interpreter::compare(const Value& a, const Value& b, bool js, bool& comparab
         return a.stringValue().compare(b.stringValue());
     if (a.isBool() && b.isBool())
         return int(a.boolValue()) - int(b.boolValue());
+    if (a.isDict() && b.isDict() && !a.dictData()->tag.isEmpty() && !b.dictData()->tag.isEmpty())
+        return compare(Value(a.toFloat()), Value(b.toFloat()), js, comparable); // dates
     if ((a.isNumber() || a.isBool() || a.isNil()) && (b.isNumber() || b.isBool() || b.isNil())) {
         return compare(Value(a.toFloat()), Value(b.toFloat()), js, comparable);
     }
@@ -1330,6 +1383,10 @@ bool Interpreter::equals(const Value& a, const Value& b, bool js, bool strict)
         return a.sameObject(b);
     if (a.isClass() || b.isClass())
         return a.isClass() && b.isClass() && a.classInfo() == b.classInfo();
+    if (a.isFunc() && b.isFunc()) // the same function with the same captured variables
+        return a.funcData()->fn == b.funcData()->fn && a.funcData()->cells == b.funcData()->cells;
+    if (a.isDict() || b.isDict() || a.isFunc() || b.isFunc())
+        return a.sameHeap(b);
     if (a.isRecord() || b.isRecord() || a.isArray() || b.isArray()) {
         if (a.kind() != b.kind())
             return false;

@@ -119,7 +119,17 @@ private:
     bool test(const Expr* e);
 
     Value call(const Expr* e);
-    Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0);
+    Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0,
+                     const FuncData* closure = nullptr);
+    // JavaScript and C: object literals, function values, casts, Date, and the methods of arrays and texts.
+    Value evalCFamily(const Expr* e);
+    Value callFunc(const Value& f, const std::vector<ExprPtr>& args);
+    Value callFuncWith(const Value& f, const Value* argv, int argc);
+    Value newDate(const std::vector<ExprPtr>& args);
+    Value dateMethod(DictData* d, const QString& name, const std::vector<Value>& args);
+    Value dictMember(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
+    bool arrayMethod(const Value& base, const QString& name, const std::vector<ExprPtr>& args, Value& result);
+    Value cast(const QString& type, const Value& v);
     Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
     Value callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args);
@@ -146,6 +156,13 @@ private:
     std::atomic<bool> m_hookDue{false};
 
     Value* m_fp = nullptr;
+    // The shared cells of the running function's captured variables, by slot (null when it has none).
+    std::vector<std::shared_ptr<Value>>* m_cells = nullptr;
+    // Every cell made in this run: emptied when the run ends, so closures that reach themselves through
+    // their own cells are freed.
+    std::vector<std::weak_ptr<Value>> m_cellLog;
+    size_t m_cellLogPruned = 64;
+    void logCell(const std::shared_ptr<Value>& cell);
     Module* m_module = nullptr;
     Function* m_function = nullptr;
     int m_line = 0;

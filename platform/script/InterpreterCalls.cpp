@@ -4,6 +4,8 @@
 #include "Builtins.h"
 #include "Scripter.h"
 
+#include <cmath>
+
 namespace script {
 
 namespace {
@@ -36,11 +38,30 @@ const ClassInfo* Interpreter::liveClass(const Value& obj, const QString& member)
     return cls;
 }
 
+// JavaScript's position argument: an integer, NaN as 0, clamped to 0..len (negative from the end when
+// fromEnd).
+static int64_t textIndex(const Value& v, int64_t len, bool fromEnd)
+{
+    const double d = v.isEmpty() ? 0 : v.toFloat();
+    if (std::isnan(d))
+        return 0;
+    double i = std::trunc(d);
+    if (fromEnd && i < 0)
+        i += static_cast<double>(len);
+    return static_cast<int64_t>(std::clamp(i, 0.0, static_cast<double>(len)));
+}
+
+// The methods of a text; positions count from 0, as in JavaScript.
 static Value stringMember(const QString& s, const QString& lower, const std::vector<Value>& args, bool& found)
 {
     found = true;
-    auto argInt = [&](size_t i, int64_t def) { return i < args.size() ? args[i].toInt() : def; };
     const int64_t len = s.size();
+    auto text = [&](size_t i) { return i < args.size() ? args[i].toString(true) : QStringLiteral("undefined"); };
+    auto has = [&](size_t i) { return i < args.size() && !args[i].isEmpty(); };
+    auto pos = [&](size_t i, int64_t def, bool fromEnd) { return has(i) ? textIndex(args[i], len, fromEnd) : def; };
+    auto part = [&](int64_t a, int64_t b) {
+        return Value(a < b ? s.mid(static_cast<int>(a), static_cast<int>(b - a)) : QString());
+    };
     if (lower == QLatin1String("length"))
         return Value(len);
     if (lower == QLatin1String("touppercase"))
@@ -49,20 +70,107 @@ static Value stringMember(const QString& s, const QString& lower, const std::vec
         return Value(s.toLower());
     if (lower == QLatin1String("trim"))
         return Value(s.trimmed());
-    if (lower == QLatin1String("charat")) {
-        const int64_t i = argInt(0, 0);
-        return Value(i >= 0 && i < len ? QString(s[static_cast<int>(i)]) : QString());
+    if (lower == QLatin1String("trimstart") || lower == QLatin1String("trimend")) {
+        int a = 0, b = static_cast<int>(len);
+        if (lower == QLatin1String("trimstart"))
+            while (a < b && s[a].isSpace())
+                ++a;
+        else
+            while (b > a && s[b - 1].isSpace())
+                --b;
+        return Value(s.mid(a, b - a));
+    }
+    if (lower == QLatin1String("charat") || lower == QLatin1String("charcodeat")) {
+        const double d = has(0) ? args[0].toFloat() : 0;
+        const bool inside = d >= 0 && d < static_cast<double>(len);
+        const int i = inside ? static_cast<int>(d) : 0;
+        if (lower == QLatin1String("charat"))
+            return Value(inside ? QString(s[i]) : QString());
+        return inside ? Value(static_cast<int64_t>(s[i].unicode())) : Value(std::nan(""));
     }
     if (lower == QLatin1String("indexof"))
-        return Value(static_cast<int64_t>(s.indexOf(args.empty() ? QString() : args[0].toString(true))));
-    if (lower == QLatin1String("substring") || lower == QLatin1String("substr")) {
-        int64_t a = std::clamp<int64_t>(argInt(0, 0), 0, len);
-        int64_t b = lower == QLatin1String("substr") ? std::clamp<int64_t>(a + argInt(1, len), 0, len)
-                                                     : std::clamp<int64_t>(argInt(1, len), 0, len);
+        return Value(static_cast<int64_t>(s.indexOf(text(0), static_cast<int>(pos(1, 0, false)))));
+    if (lower == QLatin1String("lastindexof"))
+        return Value(static_cast<int64_t>(s.lastIndexOf(text(0), static_cast<int>(pos(1, len, false)))));
+    if (lower == QLatin1String("includes"))
+        return Value(s.indexOf(text(0), static_cast<int>(pos(1, 0, false))) >= 0);
+    if (lower == QLatin1String("startswith"))
+        return Value(s.mid(static_cast<int>(pos(1, 0, false))).startsWith(text(0)));
+    if (lower == QLatin1String("endswith"))
+        return Value(s.left(static_cast<int>(pos(1, len, false))).endsWith(text(0)));
+    if (lower == QLatin1String("substring")) {
+        int64_t a = pos(0, 0, false), b = pos(1, len, false);
         if (a > b)
             std::swap(a, b);
-        return Value(s.mid(static_cast<int>(a), static_cast<int>(b - a)));
+        return part(a, b);
     }
+    if (lower == QLatin1String("substr")) {
+        const int64_t a = pos(0, 0, true);
+        const double n = has(1) ? args[1].toFloat() : static_cast<double>(len);
+        const int64_t count =
+            std::isnan(n) || n <= 0 ? 0 : static_cast<int64_t>(std::min(n, static_cast<double>(len - a)));
+        return part(a, a + count);
+    }
+    if (lower == QLatin1String("slice"))
+        return part(pos(0, 0, true), pos(1, len, true));
+    if (lower == QLatin1String("split")) {
+        Value r = Value::array(0, 0);
+        std::vector<Value>& items = r.arrayData()->items;
+        if (!has(0)) {
+            items.push_back(Value(s));
+        } else if (const QString sep = text(0); sep.isEmpty()) {
+            for (const QChar c : s)
+                items.push_back(Value(QString(c)));
+        } else {
+            for (const QString& p : s.split(sep))
+                items.push_back(Value(p));
+        }
+        if (has(1)) {
+            const double n = args[1].toFloat();
+            const size_t keep = std::isnan(n) || n < 0 ? 0 : static_cast<size_t>(std::min(n, 1e9));
+            if (items.size() > keep)
+                items.resize(keep);
+        }
+        return r;
+    }
+    if (lower == QLatin1String("replace") || lower == QLatin1String("replaceall")) {
+        const QString what = text(0), with = text(1);
+        if (lower == QLatin1String("replaceall")) {
+            QString r = s;
+            return Value(what.isEmpty() ? r : r.replace(what, with));
+        }
+        const int at = s.indexOf(what);
+        if (at < 0)
+            return Value(s);
+        return Value(s.left(at) + with + s.mid(at + what.size()));
+    }
+    if (lower == QLatin1String("concat")) {
+        QString r = s;
+        for (size_t i = 0; i < args.size(); ++i)
+            r += args[i].toString(true);
+        return Value(r);
+    }
+    if (lower == QLatin1String("repeat")) {
+        const double n = has(0) ? args[0].toFloat() : 0;
+        if (std::isnan(n) || n < 0 || n * static_cast<double>(len) > (1 << 26))
+            throw RunError(QStringLiteral("Invalid count value"));
+        return Value(s.repeated(static_cast<int>(n)));
+    }
+    if (lower == QLatin1String("padstart") || lower == QLatin1String("padend")) {
+        const double n = has(0) ? args[0].toFloat() : 0;
+        const QString fill = has(1) ? text(1) : QStringLiteral(" ");
+        if (std::isnan(n) || n <= static_cast<double>(len) || fill.isEmpty())
+            return Value(s);
+        if (n > (1 << 26))
+            throw RunError(QStringLiteral("String too long"));
+        QString pad;
+        while (pad.size() < static_cast<int>(n) - len)
+            pad += fill;
+        pad.truncate(static_cast<int>(n - static_cast<double>(len)));
+        return Value(lower == QLatin1String("padstart") ? pad + s : s + pad);
+    }
+    if (lower == QLatin1String("tostring"))
+        return Value(s);
     found = false;
     return Value();
 }
@@ -116,6 +224,8 @@ Value Interpreter::getMember(const Expr* e)
         if (e->lowerName == QLatin1String("length") || e->lowerName == QLatin1String("count"))
             return Value(static_cast<int64_t>(base.arrayData()->items.size()));
         break;
+    case ValueKind::Dict:
+        return base.dictData()->get(e->name);
     case ValueKind::Empty:
     case ValueKind::Null:
         throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(e->name));
@@ -139,6 +249,10 @@ void Interpreter::setMember(const Expr* e, const Value& v)
         if (idx < 0)
             throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
         r->fields[static_cast<size_t>(idx)] = convertTo(v, r->type->fieldTypes[static_cast<size_t>(idx)]);
+        return;
+    }
+    if (bp->isDict()) {
+        bp->dictData()->set(e->name, v);
         return;
     }
     if (bp->isObject()) {
@@ -176,6 +290,8 @@ Value Interpreter::elementOf(const Value& c, const Value& index)
             throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i));
         return Value(QString(c.stringValue()[static_cast<int>(i - 1)]));
     }
+    if (c.isDict())
+        return c.dictData()->get(index.toString(true));
     if (c.isObject()) {
         const ClassInfo* cls = liveClass(c, QStringLiteral("Items"));
         const PropertyInfo* p = cls->findProperty(QStringLiteral("items"));
@@ -286,6 +402,10 @@ void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args,
         a->items[static_cast<size_t>(i)] = v.deepCopy();
         return;
     }
+    if (cp->isDict()) {
+        cp->dictData()->set(index.toString(true), v);
+        return;
+    }
     if (cp->isString() && cp != &scratch) {
         const int64_t i = index.toInt();
         if (i < 1 || i > cp->stringValue().size())
@@ -365,6 +485,8 @@ Value Interpreter::call(const Expr* e)
     }
     default: {
         Value c = eval(callee);
+        if (c.isFunc())
+            return callFunc(c, e->args);
         if (c.isArray() || c.isString() || c.isObject()) {
             for (const ExprPtr& a : e->args)
                 c = elementOf(c, eval(a.get()));
@@ -375,7 +497,8 @@ Value Interpreter::call(const Expr* e)
     }
 }
 
-Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset, int presetCount)
+Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset, int presetCount,
+                              const FuncData* closure)
 {
     checkStop();
     if (!fn->body)
@@ -424,14 +547,33 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
         eval(args[i].get()); // JavaScript: extra arguments are evaluated and dropped
     for (size_t i = nparams; i < static_cast<size_t>(fn->slotCount); ++i)
         frame[i] = zeroValue(fn->slotTypes[i]);
+    // Captured variables live in cells that outlast the call; their slots refer to them.
+    std::vector<std::shared_ptr<Value>> cells;
+    if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
+        cells.resize(slotCount);
+        for (size_t k = 0; k < fn->captures.size(); ++k) {
+            const size_t slot = static_cast<size_t>(fn->captures[k].second);
+            cells[slot] = closure && k < closure->cells.size() && closure->cells[k] ? closure->cells[k]
+                                                                                     : std::make_shared<Value>();
+            frame[slot] = Value::ref(cells[slot].get());
+        }
+        for (const int s : fn->boxedSlots) {
+            const size_t slot = static_cast<size_t>(s);
+            cells[slot] = std::make_shared<Value>(std::move(frame[slot]));
+            frame[slot] = Value::ref(cells[slot].get());
+            logCell(cells[slot]);
+        }
+    }
 
     Value* const savedFp = m_fp;
+    auto* const savedCells = m_cells;
     Module* const savedModule = m_module;
     Function* const savedFunction = m_function;
     const int savedLine = m_line;
     const Stmt* const savedOnError = m_onError;
     enterCall();
     m_fp = frame;
+    m_cells = cells.empty() ? nullptr : &cells;
     m_module = fn->module;
     m_function = fn;
     m_onError = nullptr;
@@ -439,6 +581,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     auto restore = [&]() {
         m_onError = savedOnError;
         m_fp = savedFp;
+        m_cells = savedCells;
         m_module = savedModule;
         m_function = savedFunction;
         m_line = savedLine;
@@ -657,8 +800,12 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
             return v;
         break;
     }
+    case ValueKind::Dict:
+        return dictMember(base, callee, args);
     case ValueKind::Array: {
         ArrayData* a = base.arrayData();
+        if (Value r; arrayMethod(base, callee->name, args, r))
+            return r;
         if (lower == QLatin1String("push") || lower == QLatin1String("add")) {
             for (const ExprPtr& x : args)
                 a->items.push_back(eval(x.get()).deepCopy());

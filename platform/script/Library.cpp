@@ -707,6 +707,11 @@ Value mathEV(Interpreter&, Args, int)
     return Value(M_E);
 }
 
+Value dateNowV(Interpreter&, Args, int)
+{
+    return Value(static_cast<int64_t>(QDateTime::currentMSecsSinceEpoch()));
+}
+
 Value absV(Interpreter&, Args a, int)
 {
     if (a[0]->isInt()) {
@@ -729,11 +734,343 @@ Value strlenV(Interpreter&, Args a, int)
 
 // ---- output ------------------------------------------------------------------------------------
 
+// JavaScript's texts of values in console.log: { a: 1, b: 'x' }, [ 1, 2 ], nested levels past two
+// as [Object] / [Array].
+QString inspect(const Value& v, int depth)
+{
+    switch (v.kind()) {
+    case ValueKind::String:
+        return depth == 0 ? v.stringValue() : QLatin1Char('\'') + v.stringValue() + QLatin1Char('\'');
+    case ValueKind::Array: {
+        const std::vector<Value>& items = v.arrayData()->items;
+        if (items.empty())
+            return QStringLiteral("[]");
+        if (depth > 2)
+            return QStringLiteral("[Array]");
+        QStringList parts;
+        for (size_t i = 0; i < items.size() && i < 100; ++i)
+            parts << inspect(items[i], depth + 1);
+        if (items.size() > 100)
+            parts << QStringLiteral("... %1 more items").arg(items.size() - 100);
+        return QStringLiteral("[ %1 ]").arg(parts.join(QLatin1String(", ")));
+    }
+    case ValueKind::Dict: {
+        const DictData* d = v.dictData();
+        if (!d->tag.isEmpty())
+            return v.toString(true);
+        if (d->keys.empty())
+            return QStringLiteral("{}");
+        if (depth > 2)
+            return QStringLiteral("[Object]");
+        QStringList parts;
+        for (size_t i = 0; i < d->keys.size(); ++i) {
+            const QString& k = d->keys[i];
+            bool plain = !k.isEmpty() && !k[0].isDigit();
+            for (const QChar c : k)
+                plain = plain && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'));
+            parts << (plain ? k : QLatin1Char('\'') + k + QLatin1Char('\'')) + QStringLiteral(": ")
+                         + inspect(d->values[i], depth + 1);
+        }
+        return QStringLiteral("{ %1 }").arg(parts.join(QLatin1String(", ")));
+    }
+    case ValueKind::Func:
+        return QStringLiteral("[Function]");
+    default:
+        return v.toString(true);
+    }
+}
+
+QString jsonQuote(const QString& s)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\b':
+            out += QStringLiteral("\\b");
+            break;
+        case '\f':
+            out += QStringLiteral("\\f");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+// JSON.stringify: false when the value has no text (undefined, a function).
+bool jsonText(const Value& v, const QString& indent, const QString& at, int depth, QString& out)
+{
+    if (depth > 200)
+        throw RunError(QStringLiteral("Converting a circular or too deep structure to JSON"));
+    if (out.size() > (1 << 26))
+        throw RunError(QStringLiteral("String too long"));
+    switch (v.kind()) {
+    case ValueKind::Empty:
+    case ValueKind::Func:
+        return false;
+    case ValueKind::Null:
+        out += QStringLiteral("null");
+        return true;
+    case ValueKind::Bool:
+        out += v.boolValue() ? QStringLiteral("true") : QStringLiteral("false");
+        return true;
+    case ValueKind::Int:
+        out += QString::number(v.intValue());
+        return true;
+    case ValueKind::Float:
+        out += std::isfinite(v.floatValue()) ? formatFloat(v.floatValue()) : QStringLiteral("null");
+        return true;
+    case ValueKind::Array:
+    case ValueKind::Dict: {
+        const bool array = v.isArray();
+        if (!array && !v.dictData()->tag.isEmpty()) { // a date: its ISO text
+            const double t = v.dictData()->time;
+            out += std::isfinite(t) ? jsonQuote(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(t)))
+                                                    .toUTC()
+                                                    .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")))
+                                    : QStringLiteral("null");
+            return true;
+        }
+        const QString inner = at + indent;
+        const QString sep = indent.isEmpty() ? QString() : QLatin1Char('\n') + inner;
+        out += array ? QLatin1Char('[') : QLatin1Char('{');
+        bool any = false;
+        const size_t n = array ? v.arrayData()->items.size() : v.dictData()->keys.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Value& item = array ? v.arrayData()->items[i] : v.dictData()->values[i];
+            const int mark = out.size();
+            out += (any ? QStringLiteral(",") : QString()) + sep;
+            if (!array)
+                out += jsonQuote(v.dictData()->keys[i]) + (indent.isEmpty() ? QStringLiteral(":") : QStringLiteral(": "));
+            if (!jsonText(item, indent, inner, depth + 1, out)) {
+                if (array)
+                    out += QStringLiteral("null");
+                else {
+                    out.truncate(mark); // undefined and functions are left out of objects
+                    continue;
+                }
+            }
+            any = true;
+        }
+        if (any && !indent.isEmpty())
+            out += QLatin1Char('\n') + at;
+        out += array ? QLatin1Char(']') : QLatin1Char('}');
+        return true;
+    }
+    case ValueKind::String:
+        out += jsonQuote(v.stringValue());
+        return true;
+    default:
+        out += jsonQuote(v.toString(true));
+        return true;
+    }
+}
+
+Value jsonStringifyV(Interpreter&, Args a, int argc)
+{
+    QString indent;
+    if (argc > 2) {
+        if (a[2]->isNumber())
+            indent = QString(static_cast<int>(std::clamp(a[2]->toFloat(), 0.0, 10.0)), QLatin1Char(' '));
+        else if (a[2]->isString())
+            indent = a[2]->stringValue().left(10);
+    }
+    QString out;
+    if (!jsonText(*a[0], indent, QString(), 0, out))
+        return Value();
+    return Value(out);
+}
+
+// JSON.parse: a reader of its own, so an object's keys keep the order of the text.
+class JsonReader {
+public:
+    explicit JsonReader(const QString& text) : m_s(text) {}
+    Value document()
+    {
+        Value v = value(0);
+        space();
+        if (m_i < m_s.size())
+            fail();
+        return v;
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw RunError(QStringLiteral("Invalid JSON at position %1").arg(m_i));
+    }
+    void space()
+    {
+        while (m_i < m_s.size()
+               && (m_s[m_i] == QLatin1Char(' ') || m_s[m_i] == QLatin1Char('\t') || m_s[m_i] == QLatin1Char('\n')
+                   || m_s[m_i] == QLatin1Char('\r')))
+            ++m_i;
+    }
+    bool take(char c)
+    {
+        space();
+        if (m_i < m_s.size() && m_s[m_i] == QLatin1Char(c)) {
+            ++m_i;
+            return true;
+        }
+        return false;
+    }
+    bool word(const char* w)
+    {
+        const QLatin1String l(w);
+        if (QStringView(m_s).mid(m_i).startsWith(l)) {
+            m_i += l.size();
+            return true;
+        }
+        return false;
+    }
+    QString string()
+    {
+        if (!take('"'))
+            fail();
+        QString out;
+        for (;;) {
+            if (m_i >= m_s.size())
+                fail();
+            const QChar c = m_s[m_i++];
+            if (c == QLatin1Char('"'))
+                return out;
+            if (c.unicode() < 0x20)
+                fail();
+            if (c != QLatin1Char('\\')) {
+                out += c;
+                continue;
+            }
+            if (m_i >= m_s.size())
+                fail();
+            const QChar e = m_s[m_i++];
+            switch (e.toLatin1()) {
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                break;
+            case 'b':
+                out += QLatin1Char('\b');
+                break;
+            case 'f':
+                out += QLatin1Char('\f');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'u': {
+                bool ok = false;
+                const uint code = m_s.mid(m_i, 4).toUInt(&ok, 16);
+                if (!ok || m_s.mid(m_i, 4).size() != 4)
+                    fail();
+                m_i += 4;
+                out += QChar(static_cast<char16_t>(code));
+                break;
+            }
+            default:
+                fail();
+            }
+        }
+    }
+    Value value(int depth)
+    {
+        if (depth > 200)
+            throw RunError(QStringLiteral("JSON nested too deep"));
+        space();
+        if (m_i >= m_s.size())
+            fail();
+        const QChar c = m_s[m_i];
+        if (c == QLatin1Char('{')) {
+            ++m_i;
+            Value o = Value::dict();
+            if (take('}'))
+                return o;
+            do {
+                space();
+                const QString key = string();
+                if (!take(':'))
+                    fail();
+                o.dictData()->set(key, value(depth + 1));
+            } while (take(','));
+            if (!take('}'))
+                fail();
+            return o;
+        }
+        if (c == QLatin1Char('[')) {
+            ++m_i;
+            Value a = Value::array(0, 0);
+            if (take(']'))
+                return a;
+            do {
+                a.arrayData()->items.push_back(value(depth + 1));
+            } while (take(','));
+            if (!take(']'))
+                fail();
+            return a;
+        }
+        if (c == QLatin1Char('"'))
+            return Value(string());
+        if (word("true"))
+            return Value(true);
+        if (word("false"))
+            return Value(false);
+        if (word("null"))
+            return Value::null();
+        const int start = m_i;
+        while (m_i < m_s.size() && (m_s[m_i].isDigit() || QStringLiteral("+-.eE").contains(m_s[m_i])))
+            ++m_i;
+        bool ok = false;
+        const QString number = m_s.mid(start, m_i - start);
+        const double d = number.toDouble(&ok);
+        if (!ok || number.startsWith(QLatin1Char('+')) || number.startsWith(QLatin1Char('.')))
+            fail();
+        if (d == std::trunc(d) && std::fabs(d) < 9e15 && !number.contains(QLatin1Char('.'))
+            && !number.contains(QLatin1Char('e')) && !number.contains(QLatin1Char('E')))
+            return Value(static_cast<int64_t>(d));
+        return Value(d);
+    }
+
+    const QString& m_s;
+    int m_i = 0;
+};
+
+Value jsonParseV(Interpreter&, Args a, int)
+{
+    const QString text = a[0]->toString(true);
+    return JsonReader(text).document();
+}
+
 Value consoleLog(Interpreter& in, Args a, int argc)
 {
     QStringList parts;
     for (int i = 0; i < argc; ++i)
-        parts << a[i]->toString(true);
+        parts << inspect(*a[i], 0);
     in.scripter().print(parts.join(QLatin1Char(' ')));
     return Value();
 }
@@ -842,6 +1179,9 @@ const Builtin Table[] = {
     {"Math.log", 1, 1, 0, math1<std::log>},
     {"Math.PI", 0, 0, 0, piV},
     {"Math.E", 0, 0, 0, mathEV},
+    {"Date.now", 0, 0, 0, dateNowV},
+    {"JSON.stringify", 1, 3, 0, jsonStringifyV},
+    {"JSON.parse", 1, 1, 0, jsonParseV},
 };
 
 } // namespace

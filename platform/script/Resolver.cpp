@@ -272,7 +272,9 @@ bool Resolver::findGlobalIn(Module& m, const QString& name, ExprPtr& e)
 void Resolver::lookup(ExprPtr& e, bool callee, bool assignTarget)
 {
     const QString& name = e->name;
-    const int slot = findLocal(name);
+    int slot = findLocal(name);
+    if (slot < 0 && m_function && !m_outer.empty())
+        slot = captured(m_outer.size(), m_current->key(name));
     if (slot >= 0) {
         e->kind = ExprKind::Local;
         e->slot = slot;
@@ -488,6 +490,9 @@ void Resolver::expr(ExprPtr& e, bool callee, bool assignTarget)
             expr(a);
         checkArgs(*e);
         return;
+    case ExprKind::Closure:
+        resolveClosure(*e);
+        return;
     case ExprKind::Is:
     case ExprKind::As:
     case ExprKind::New: {
@@ -496,6 +501,14 @@ void Resolver::expr(ExprPtr& e, bool callee, bool assignTarget)
             // new Error("...") makes the engine's exception, its message kept
             e->a->kind = ExprKind::RecordTypeRef;
             e->a->record = Registry::instance().findRecord(QStringLiteral("Exception"));
+            for (auto& a : e->args)
+                expr(a);
+            return;
+        }
+        if (e->kind == ExprKind::New && m_current->jsStyle && e->a->kind == ExprKind::Name && findLocal(e->a->name) < 0
+            && e->a->name == QLatin1String("Date")) {
+            e->a->kind = ExprKind::Literal;
+            e->a->literal = Value(e->a->name);
             for (auto& a : e->args)
                 expr(a);
             return;
@@ -519,6 +532,50 @@ void Resolver::expr(ExprPtr& e, bool callee, bool assignTarget)
         expr(e->c);
     for (auto& a : e->args)
         expr(a);
+}
+
+// A function expression is resolved where it stands: the names of the functions around it are visible.
+void Resolver::resolveClosure(Expr& e)
+{
+    if (e.flag)
+        return; // resolved already (a declaration's value is visited twice)
+    e.flag = true;
+    m_outer.push_back({m_function, std::move(m_locals)});
+    m_locals.clear();
+    resolveFunction(*e.function);
+    m_function = m_outer.back().function;
+    m_locals = std::move(m_outer.back().locals);
+    m_outer.pop_back();
+}
+
+// The slot a name has in the function at this level (m_outer.size(): the one being resolved), capturing
+// it from the levels outside when it is theirs; -1 when no function around has it.
+int Resolver::captured(size_t level, const QString& key)
+{
+    const bool current = level == m_outer.size();
+    Function* fn = current ? m_function : m_outer[level].function;
+    QHash<QString, int>& locals = current ? m_locals : m_outer[level].locals;
+    if (!fn)
+        return -1;
+    if (auto it = locals.constFind(key); it != locals.constEnd())
+        return *it;
+    if (level == 0)
+        return -1;
+    const int outerSlot = captured(level - 1, key);
+    if (outerSlot < 0)
+        return -1;
+    Function* outer = m_outer[level - 1].function;
+    bool inCell = std::find(outer->boxedSlots.begin(), outer->boxedSlots.end(), outerSlot) != outer->boxedSlots.end();
+    for (const auto& c : outer->captures)
+        inCell = inCell || c.second == outerSlot;
+    if (!inCell)
+        outer->boxedSlots.push_back(outerSlot);
+    const int slot = fn->slotCount++;
+    fn->slotTypes.push_back(TypeRef());
+    fn->slotNames << key;
+    locals.insert(key, slot);
+    fn->captures.emplace_back(outerSlot, slot);
+    return slot;
 }
 
 } // namespace script

@@ -36,12 +36,20 @@ private:
     void memberOfStatic(ExprPtr& e);
     int findLocal(const QString& name) const;
     bool findGlobalIn(Module& m, const QString& name, ExprPtr& e);
+    // Closures: the functions around the one being resolved, innermost last.
+    struct Scope {
+        Function* function;
+        QHash<QString, int> locals;
+    };
+    void resolveClosure(Expr& e);
+    int captured(size_t level, const QString& key);
 
     std::vector<Module*> m_modules;
     const std::vector<ScripterObject>& m_objects;
     Module* m_current = nullptr;
     Function* m_function = nullptr;
     QHash<QString, int> m_locals;
+    std::vector<Scope> m_outer;
 };
 
 } // namespace script

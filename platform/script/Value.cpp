@@ -4,6 +4,10 @@
 #include "Registry.h"
 #include "ScriptError.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+
 #include <cmath>
 #include <limits>
 
@@ -72,6 +76,51 @@ Value Value::ref(Value* target)
     return v;
 }
 
+Value Value::dict()
+{
+    Value v;
+    v.m_kind = ValueKind::Dict;
+    v.m_heap = std::make_shared<DictData>();
+    return v;
+}
+
+Value Value::func(Function* fn, std::vector<std::shared_ptr<Value>> cells)
+{
+    Value v;
+    v.m_kind = ValueKind::Func;
+    auto f = std::make_shared<FuncData>();
+    f->fn = fn;
+    f->cells = std::move(cells);
+    v.m_heap = std::move(f);
+    return v;
+}
+
+int DictData::find(const QString& key) const
+{
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Value DictData::get(const QString& key) const
+{
+    const int i = find(key);
+    return i < 0 ? Value() : values[static_cast<size_t>(i)];
+}
+
+void DictData::set(const QString& key, const Value& v)
+{
+    const int i = find(key);
+    if (i >= 0) {
+        values[static_cast<size_t>(i)] = v;
+        return;
+    }
+    keys.push_back(key);
+    values.push_back(v);
+}
+
 int64_t Value::toInt() const
 {
     switch (m_kind) {
@@ -93,6 +142,10 @@ int64_t Value::toInt() const
     }
     case ValueKind::Ref:
         return m_u.ref->toInt();
+    case ValueKind::Dict:
+        if (dictData()->tag == QLatin1String("Date"))
+            return static_cast<int64_t>(dictData()->time);
+        [[fallthrough]];
     default:
         throw RunError(QStringLiteral("Type mismatch: %1 where a number is expected").arg(typeName()));
     }
@@ -125,6 +178,10 @@ double Value::toFloat() const
     }
     case ValueKind::Ref:
         return m_u.ref->toFloat();
+    case ValueKind::Dict:
+        if (dictData()->tag == QLatin1String("Date"))
+            return dictData()->time;
+        [[fallthrough]];
     default:
         throw RunError(QStringLiteral("Type mismatch: %1 where a number is expected").arg(typeName()));
     }
@@ -168,6 +225,21 @@ QString formatFloat(double d)
     return QString::number(d, 'g', 15);
 }
 
+QString dateText(double ms)
+{
+    if (!std::isfinite(ms))
+        return QStringLiteral("Invalid Date");
+    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(ms)));
+    const int offset = dt.offsetFromUtc() / 60;
+    const QLocale c = QLocale::c();
+    return c.toString(dt, QStringLiteral("ddd MMM dd yyyy HH:mm:ss"))
+           + QStringLiteral(" GMT%1%2%3")
+                 .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'))
+           + QStringLiteral(" (%1)").arg(QTimeZone::systemTimeZone().displayName(dt, QTimeZone::LongName, c));
+}
+
 QString Value::toString(bool jsStyle) const
 {
     switch (m_kind) {
@@ -203,6 +275,12 @@ QString Value::toString(bool jsStyle) const
         return m_u.cls ? m_u.cls->name : QString();
     case ValueKind::Ref:
         return m_u.ref->toString(jsStyle);
+    case ValueKind::Dict:
+        if (dictData()->tag == QLatin1String("Date"))
+            return dateText(dictData()->time);
+        return QStringLiteral("[object Object]");
+    case ValueKind::Func:
+        return QStringLiteral("function");
     }
     return QString();
 }
@@ -248,6 +326,10 @@ QString Value::typeName() const
         return QStringLiteral("class");
     case ValueKind::Ref:
         return m_u.ref->typeName();
+    case ValueKind::Dict:
+        return dictData()->tag.isEmpty() ? QStringLiteral("object") : dictData()->tag;
+    case ValueKind::Func:
+        return QStringLiteral("function");
     }
     return QString();
 }

@@ -12,8 +12,10 @@ namespace script {
 struct ClassInfo;
 struct RecordType;
 struct TypeRef;
+struct Function;
 
-enum class ValueKind : uint8_t { Empty, Null, Bool, Int, Float, String, Object, Record, Array, Class, Ref };
+// Dict and Func are JavaScript's own: an object made by a literal (or a Date) and a function value.
+enum class ValueKind : uint8_t { Empty, Null, Bool, Int, Float, String, Object, Record, Array, Class, Ref, Dict, Func };
 
 // A host object seen by scripts: a raw pointer, the class name the host gave it, and
 // an optional lifetime token that expires when the object is destroyed.
@@ -37,6 +39,25 @@ struct ArrayData {
     int64_t low = 0;
     std::vector<Value> items;
     std::shared_ptr<const TypeRef> element; // the declared item type: items SetLength adds start as its zero
+};
+
+// A JavaScript object: named values in the order they were first set, shared by reference. A Date is
+// one with the tag "Date" and its time (milliseconds since 1970) in time.
+struct DictData {
+    std::vector<QString> keys;
+    std::vector<Value> values;
+    QString tag;
+    double time = 0;
+    // The position of a key, or -1.
+    int find(const QString& key) const;
+    Value get(const QString& key) const;
+    void set(const QString& key, const Value& v);
+};
+
+// A function as a value: the script function and the variables it captured from the functions around it.
+struct FuncData {
+    Function* fn = nullptr;
+    std::vector<std::shared_ptr<Value>> cells;
 };
 
 class Value {
@@ -63,6 +84,8 @@ public:
     static Value array(int64_t low, size_t count);
     static Value classRef(const ClassInfo* cls);
     static Value ref(Value* target);
+    static Value dict();
+    static Value func(Function* fn, std::vector<std::shared_ptr<Value>> cells = {});
 
     ValueKind kind() const { return m_kind; }
     bool isEmpty() const { return m_kind == ValueKind::Empty; }
@@ -78,6 +101,8 @@ public:
     bool isArray() const { return m_kind == ValueKind::Array; }
     bool isClass() const { return m_kind == ValueKind::Class; }
     bool isRef() const { return m_kind == ValueKind::Ref; }
+    bool isDict() const { return m_kind == ValueKind::Dict; }
+    bool isFunc() const { return m_kind == ValueKind::Func; }
 
     // Stores an integer in place (cheaper than assigning a new value when this one holds no text or object).
     void setInt(int64_t i)
@@ -110,6 +135,10 @@ public:
     ObjectHandle* handle() const { return static_cast<ObjectHandle*>(m_heap.get()); }
     RecordData* recordData() const { return static_cast<RecordData*>(m_heap.get()); }
     ArrayData* arrayData() const { return static_cast<ArrayData*>(m_heap.get()); }
+    DictData* dictData() const { return static_cast<DictData*>(m_heap.get()); }
+    FuncData* funcData() const { return static_cast<FuncData*>(m_heap.get()); }
+    // The same shared data (arrays, records, objects of JavaScript, function values).
+    bool sameHeap(const Value& other) const { return m_kind == other.m_kind && m_heap == other.m_heap; }
     const ClassInfo* classInfo() const { return m_u.cls; }
     Value* refTarget() const { return m_u.ref; }
 
@@ -150,6 +179,8 @@ private:
 };
 
 QString formatFloat(double d);
+// JavaScript's text of a date (milliseconds since 1970), in local time: "Thu Feb 29 2024 13:05:00 GMT+0100 (zone name)".
+QString dateText(double ms);
 // Parses a whole text as a number (decimal, $hex or 0x hex, or a float); false when it is not one.
 bool parseNumber(const QString& text, Value& out);
 

@@ -6,10 +6,10 @@
 namespace script::cfamily {
 
 namespace {
-const char* const Puncts[] = {">>>=", "===", "!==", "<<=", ">>=", ">>>", "++", "--", "+=", "-=", "*=", "/=", "%=",
-                              "&=",   "|=",  "^=",  "&&",  "||",  "==",  "!=", "<=", ">=", "<<", ">>", "->", "::",
-                              "?",    ":",   ";",   ",",   ".",   "(",   ")",  "[",  "]",  "{",  "}",  "+",  "-",
-                              "*",    "/",   "%",   "<",   ">",   "=",   "!",  "~",  "&",  "|",  "^",  nullptr};
+const char* const Puncts[] = {">>>=", "===", "!==", "<<=", ">>=", ">>>", "...", "=>", "++", "--", "+=", "-=", "*=",
+                              "/=", "%=", "&=", "|=", "^=", "&&", "||", "==", "!=", "<=", ">=", "<<", ">>", "->",
+                              "::", "?", ":", ";", ",", ".", "(", ")", "[", "]", "{", "}", "+", "-", "*", "/", "%",
+                              "<", ">", "=", "!", "~", "&", "|", "^", nullptr};
 }
 
 bool CFamilyLexer::active() const
@@ -138,6 +138,11 @@ TokenList CFamilyLexer::tokenize()
             m_tokens.push_back(readNumber());
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             readString(c);
+        } else if (m_js && c == QLatin1Char('`')) {
+            throw CompileError(QStringLiteral("Template literals (`...`) are not supported in paxJavaScript"), line);
+        } else if (m_js && c == QLatin1Char('/') && regexCanStart()) {
+            throw CompileError(
+                QStringLiteral("Regular expression literals (/.../) are not supported in paxJavaScript"), line);
         } else if (!readPunct(Puncts)) {
             throw CompileError(QStringLiteral("Illegal character '%1'").arg(c), line);
         }
@@ -151,6 +156,21 @@ TokenList CFamilyLexer::tokenize()
     push(TokenKind::End, QString(), m_line);
     m_tokens.back().newlineBefore = true;
     return std::move(m_tokens);
+}
+
+// A '/' where a value is expected (at the start, after an operator, '(' or ',' or after return) opens a
+// regular expression in JavaScript; after a value it divides.
+bool CFamilyLexer::regexCanStart() const
+{
+    if (m_tokens.empty())
+        return true;
+    const Token& t = m_tokens.back();
+    if (t.kind == TokenKind::Ident)
+        return t.text == QLatin1String("return") || t.text == QLatin1String("typeof");
+    if (t.kind != TokenKind::Punct)
+        return false;
+    return t.text != QLatin1String(")") && t.text != QLatin1String("]") && t.text != QLatin1String("}")
+           && t.text != QLatin1String("++") && t.text != QLatin1String("--");
 }
 
 } // namespace script::cfamily

@@ -16,6 +16,7 @@ private:
     void directive(int line);
     bool active() const;
     void readString(QChar quote);
+    bool regexCanStart() const;
 
     bool m_js;
     QSet<QString> m_defines{QStringLiteral("WIN32")};

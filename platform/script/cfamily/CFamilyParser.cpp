@@ -134,6 +134,12 @@ void CFamilyParser::functionDefinition(bool jsFunction)
     m_module.functions.push_back(std::move(fn));
 }
 
+void CFamilyParser::unsupported(const QString& construct) const
+{
+    fail(QStringLiteral("%1 not supported in %2")
+             .arg(construct, m_js ? QStringLiteral("paxJavaScript") : QStringLiteral("paxC")));
+}
+
 void CFamilyParser::endStatement()
 {
     if (acceptPunct(";"))
@@ -149,16 +155,29 @@ StmtPtr CFamilyParser::block()
     DepthGuard guard(*this);
     auto st = makeStmt(StmtKind::Block, line());
     expectPunct("{");
+    std::vector<StmtPtr> hoisted;
     while (!isPunct("}")) {
         if (atEnd())
             expected(QStringLiteral("'}'"));
         if (m_js && isKw("function") && peekTok().kind == TokenKind::Ident) {
-            functionDefinition(true); // nested functions are module functions (no closures)
+            if (m_functionDepth == 0) {
+                functionDefinition(true);
+                continue;
+            }
+            // A function declared in a function sees that function's variables: it is a closure held
+            // in a variable of its name, set before the block's first statement.
+            auto decl = makeStmt(StmtKind::VarDecl, line());
+            decl->target = makeExpr(ExprKind::Name, line());
+            decl->target->name = peekTok().text;
+            decl->a = functionExpression();
+            hoisted.push_back(std::move(decl));
             continue;
         }
         st->stmts.push_back(statement());
     }
     next();
+    if (!hoisted.empty())
+        st->stmts.insert(st->stmts.begin(), std::make_move_iterator(hoisted.begin()), std::make_move_iterator(hoisted.end()));
     return st;
 }
 
@@ -175,25 +194,45 @@ StmtPtr CFamilyParser::declaration(bool jsKeyword)
     do {
         while (acceptPunct("*")) {
         }
+        if (m_js && (isPunct("{") || isPunct("[")))
+            unsupported(QStringLiteral("Destructuring declarations ('var %1...') are").arg(tok().text));
         auto st = makeStmt(StmtKind::VarDecl, line());
         st->target = makeExpr(ExprKind::Name, line());
         st->target->name = expectIdent();
         st->type = t;
+        bool sized = true;
         if (!jsKeyword && acceptPunct("[")) {
             TypeRef arr;
             arr.kind = TypeRef::Kind::Array;
             arr.low = 0;
-            if (tok().kind != TokenKind::Number || !tok().value.isInt() || tok().value.intValue() <= 0
-                || tok().value.intValue() > 10'000'000)
-                expected(QStringLiteral("Array size"));
-            arr.high = tok().value.intValue() - 1;
-            next();
+            if (isPunct("]") && peekTok().text == QLatin1String("=") && peekTok(2).text == QLatin1String("{")) {
+                sized = false; // int a[] = {...}: the initializer gives the size
+                arr.high = -1;
+            } else {
+                if (tok().kind != TokenKind::Number || !tok().value.isInt() || tok().value.intValue() <= 0
+                    || tok().value.intValue() > 10'000'000)
+                    expected(QStringLiteral("Array size"));
+                arr.high = tok().value.intValue() - 1;
+                next();
+            }
             expectPunct("]");
             arr.element = std::make_shared<TypeRef>(t);
             st->type = arr;
         }
-        if (acceptPunct("="))
+        if (acceptPunct("=")) {
             st->a = assignment();
+            if (!jsKeyword && st->a->kind == ExprKind::ArrayLit && st->type.kind == TypeRef::Kind::Array) {
+                // int a[5] = {1, 2}: the rest are zero (filled when the declaration runs)
+                const int64_t size = sized ? st->type.high + 1 : static_cast<int64_t>(st->a->args.size());
+                if (static_cast<int64_t>(st->a->args.size()) > size)
+                    fail(QStringLiteral("Too many initializers for '%1'").arg(st->target->name));
+                st->type.high = size - 1;
+            } else if (!sized) {
+                expected(QStringLiteral("Array size"));
+            }
+        } else if (!sized) {
+            expected(QStringLiteral("Array size"));
+        }
         group->stmts.push_back(std::move(st));
     } while (acceptPunct(","));
     return group;
@@ -207,6 +246,23 @@ StmtPtr CFamilyParser::statement()
         return block();
     if (acceptPunct(";"))
         return makeStmt(StmtKind::Empty, l);
+    if (isKw("class"))
+        unsupported(QStringLiteral("Classes ('class') are"));
+    if (!m_js) {
+        if (isKw("struct") || isKw("union"))
+            unsupported(QStringLiteral("Structure definitions ('%1') are").arg(tok().text));
+        if (isKw("typedef"))
+            unsupported(QStringLiteral("Type definitions ('typedef') are"));
+        if (isKw("enum"))
+            unsupported(QStringLiteral("Enumerations ('enum') are"));
+        if (isKw("goto"))
+            unsupported(QStringLiteral("'goto' is"));
+    } else {
+        if (isKw("import") || isKw("export"))
+            unsupported(QStringLiteral("Modules ('%1') are").arg(tok().text));
+        if (isKw("async") || isKw("await") || isKw("yield"))
+            unsupported(QStringLiteral("'%1' is").arg(tok().text));
+    }
     if (m_js && (isKw("var") || isKw("let") || isKw("const"))) {
         StmtPtr d = declaration(true);
         endStatement();
@@ -289,12 +345,16 @@ StmtPtr CFamilyParser::forStatement()
     const int l = line();
     expectKw("for");
     expectPunct("(");
-    if (m_js && ((isKw("var") || isKw("let")) ? peekTok(2).text == QLatin1String("in") : (isIdent() && peekTok().text == QLatin1String("in")))) {
+    const bool declared = isKw("var") || isKw("let") || isKw("const");
+    const Token& after = declared ? peekTok(2) : peekTok();
+    if (m_js && (declared || isIdent()) && after.kind == TokenKind::Ident
+        && (after.text == QLatin1String("in") || after.text == QLatin1String("of"))) {
         auto st = makeStmt(StmtKind::ForIn, l);
-        st->flag = acceptKw("var") || acceptKw("let");
+        st->flag = acceptKw("var") || acceptKw("let") || acceptKw("const");
         st->target = makeExpr(ExprKind::Name, line());
         st->target->name = expectIdent();
-        expectKw("in");
+        st->compound = isKw("of"); // for (x of a): the values, not the keys
+        next();
         st->a = expression();
         expectPunct(")");
         st->body = statement();
@@ -570,6 +630,23 @@ ExprPtr CFamilyParser::unaryExpr()
         e->a = unaryExpr();
         return e;
     }
+    if (!m_js && isCast()) {
+        next();
+        auto e = makeExpr(ExprKind::Cast, l);
+        QString name = expectIdent();
+        while (isIdent() && isCType(tok().text)) // unsigned int, long long
+            name += QLatin1Char(' ') + expectIdent();
+        while (acceptPunct("*"))
+            name += QLatin1Char('*');
+        expectPunct(")");
+        e->name = name;
+        e->a = unaryExpr();
+        return e;
+    }
+    if (!m_js && (isPunct("*") || isPunct("&")))
+        unsupported(QStringLiteral("Pointers ('%1' on a value) are").arg(tok().text));
+    if (m_js && isKw("delete"))
+        unsupported(QStringLiteral("'delete' is"));
     if (acceptKw("new")) {
         auto e = makeExpr(ExprKind::New, l);
         e->a = makeExpr(ExprKind::Name, line());
@@ -630,11 +707,28 @@ ExprPtr CFamilyParser::primary()
         return literal(Value::null(), l);
     if (m_js && acceptKw("undefined"))
         return literal(Value(), l);
+    if (m_js && isArrowFunction())
+        return arrowFunction();
     if (acceptPunct("(")) {
         ExprPtr e = expression();
         expectPunct(")");
         return e;
     }
+    if (m_js && isPunct("{"))
+        return objectLiteral();
+    if (!m_js && acceptPunct("{")) { // an array's initializer: {1, 2, 3}
+        auto e = makeExpr(ExprKind::ArrayLit, l);
+        itemList(e->args, "}", [this] { return assignment(); });
+        return e;
+    }
+    if (m_js && isKw("function"))
+        return functionExpression();
+    if (m_js && isKw("this"))
+        unsupported(QStringLiteral("'this' is"));
+    if (m_js && isKw("class"))
+        unsupported(QStringLiteral("Classes ('class') are"));
+    if (isPunct("..."))
+        unsupported(QStringLiteral("Spread and rest ('...') are"));
     if (acceptPunct("[")) {
         auto e = makeExpr(ExprKind::ArrayLit, l);
         itemList(e->args, "]", [this] { return assignment(); });
@@ -647,6 +741,159 @@ ExprPtr CFamilyParser::primary()
         return nameExpr(reserved);
     }
     expected(QStringLiteral("Expression"));
+}
+
+// object -> '{' [key ':' assignment {',' key ':' assignment} [',']] '}' ; key -> ident | string | number
+ExprPtr CFamilyParser::objectLiteral()
+{
+    DepthGuard guard(*this);
+    auto e = makeExpr(ExprKind::ObjectLit, line());
+    expectPunct("{");
+    while (!acceptPunct("}")) {
+        const int l = line();
+        QString key;
+        if (isIdent() || tok().kind == TokenKind::String) {
+            key = tok().kind == TokenKind::String ? tok().value.toString() : tok().text;
+        } else if (tok().kind == TokenKind::Number) {
+            key = tok().value.toString(true);
+        } else if (isPunct("[")) {
+            unsupported(QStringLiteral("Computed property names ('[key]: ...') are"));
+        } else {
+            expected(QStringLiteral("Property name"));
+        }
+        next();
+        if (isPunct("(") || isPunct(",") || isPunct("}"))
+            unsupported(QStringLiteral("Shorthand properties and methods ('%1') are").arg(key));
+        expectPunct(":");
+        e->args.push_back(literal(Value(key), l));
+        e->args.push_back(assignment());
+        if (!acceptPunct(",")) {
+            expectPunct("}");
+            break;
+        }
+    }
+    return e;
+}
+
+// '(' [ident ['=' assignment] {',' ...}] ')'
+void CFamilyParser::jsParams(Function& fn)
+{
+    expectPunct("(");
+    if (acceptPunct(")"))
+        return;
+    do {
+        if (isPunct("..."))
+            unsupported(QStringLiteral("Spread and rest ('...') are"));
+        if (isPunct("{") || isPunct("["))
+            unsupported(QStringLiteral("Destructuring parameters are"));
+        Param p;
+        p.name = expectIdent();
+        ExprPtr def;
+        if (acceptPunct("=")) {
+            p.hasDefault = true;
+            def = assignment();
+        }
+        fn.params.push_back(p);
+        fn.defaultExprs.push_back(std::move(def));
+    } while (acceptPunct(","));
+    expectPunct(")");
+}
+
+// function-expression -> 'function' [ident] params block
+ExprPtr CFamilyParser::functionExpression()
+{
+    const int l = line();
+    expectKw("function");
+    auto fn = std::make_unique<Function>();
+    fn->module = &m_module;
+    fn->line = l;
+    if (isIdent())
+        fn->name = expectIdent();
+    else
+        fn->name = QStringLiteral("(anonymous)");
+    jsParams(*fn);
+    if (!isPunct("{"))
+        expected(QStringLiteral("'{'"));
+    ++m_functionDepth;
+    fn->body = block();
+    --m_functionDepth;
+    auto e = makeExpr(ExprKind::Closure, l);
+    e->function = fn.get();
+    m_module.closures.push_back(std::move(fn));
+    return e;
+}
+
+// ident '=>' or '(' [ident {',' ident}] ')' '=>' (default values allowed in the list)
+bool CFamilyParser::isArrowFunction() const
+{
+    if (isIdent())
+        return peekTok().kind == TokenKind::Punct && peekTok().text == QLatin1String("=>");
+    if (!isPunct("("))
+        return false;
+    int depth = 0;
+    for (int i = 0;; ++i) {
+        const Token& t = peekTok(i);
+        if (t.kind == TokenKind::End)
+            return false;
+        if (t.kind != TokenKind::Punct)
+            continue;
+        if (t.text == QLatin1String("(") || t.text == QLatin1String("[") || t.text == QLatin1String("{"))
+            ++depth;
+        else if (t.text == QLatin1String(")") || t.text == QLatin1String("]") || t.text == QLatin1String("}")) {
+            if (--depth == 0) {
+                const Token& n = peekTok(i + 1);
+                return n.kind == TokenKind::Punct && n.text == QLatin1String("=>");
+            }
+        }
+    }
+}
+
+// arrow -> (ident | params) '=>' (block | assignment)
+ExprPtr CFamilyParser::arrowFunction()
+{
+    DepthGuard guard(*this);
+    const int l = line();
+    auto fn = std::make_unique<Function>();
+    fn->module = &m_module;
+    fn->line = l;
+    fn->name = QStringLiteral("(arrow)");
+    if (isIdent()) {
+        Param p;
+        p.name = expectIdent();
+        fn->params.push_back(p);
+        fn->defaultExprs.push_back(nullptr);
+    } else {
+        jsParams(*fn);
+    }
+    expectPunct("=>");
+    ++m_functionDepth;
+    if (isPunct("{")) {
+        fn->body = block();
+    } else {
+        auto body = makeStmt(StmtKind::Block, line());
+        auto ret = makeStmt(StmtKind::Return, line());
+        ret->a = assignment();
+        body->stmts.push_back(std::move(ret));
+        fn->body = std::move(body);
+    }
+    --m_functionDepth;
+    auto e = makeExpr(ExprKind::Closure, l);
+    e->function = fn.get();
+    m_module.closures.push_back(std::move(fn));
+    return e;
+}
+
+// '(' C-type {C-type} {'*'} ')' followed by a value
+bool CFamilyParser::isCast() const
+{
+    if (!isPunct("(") || peekTok().kind != TokenKind::Ident || !isCType(peekTok().text))
+        return false;
+    int i = 2;
+    while (peekTok(i).kind == TokenKind::Ident && isCType(peekTok(i).text))
+        ++i;
+    while (peekTok(i).kind == TokenKind::Punct && peekTok(i).text == QLatin1String("*"))
+        ++i;
+    return peekTok(i).kind == TokenKind::Punct && peekTok(i).text == QLatin1String(")");
 }
 
 } // namespace script::cfamily

@@ -30,6 +30,16 @@ private:
     ExprPtr unaryExpr();
     ExprPtr postfix(ExprPtr base);
     ExprPtr primary();
+    // JavaScript: {key: value, ...}, function (params) {...} and params => body as values.
+    ExprPtr objectLiteral();
+    ExprPtr functionExpression();
+    bool isArrowFunction() const;
+    ExprPtr arrowFunction();
+    void jsParams(Function& fn);
+    // C: (type) value
+    bool isCast() const;
+    // One clear message for a construct this dialect does not have.
+    [[noreturn]] void unsupported(const QString& construct) const;
     // Only a name, a member or an element can take an assignment or ++/--.
     void requireAssignable(const Expr& target) const;
 

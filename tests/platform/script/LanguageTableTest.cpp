@@ -232,6 +232,146 @@ const Case Cases[] = {
     {"JavaScriptBitOperatorsWorkOn32Bits", nullptr, nullptr, nullptr,
      "print(-16 >>> 28); print(4294967297 | 0); print(~5); var x = 0x7fffffff; x <<= 1; print(x);",
      "15|1|-6|-2"},
+    {"JavaScriptObjectLiterals", nullptr, nullptr, nullptr,
+     "var note = {title: \"Plan\", \"tags\": [\"a\", \"b\"], meta: {words: 3}};\n"
+     "print(note.title + \" \" + note[\"tags\"][1] + \" \" + note.meta.words + \" \" + note.missing);\n"
+     "note.meta.words += 2; note.done = true; note[\"due day\"] = 7;\n"
+     "var keys = [];\n"
+     "for (var k in note) keys.push(k);\n"
+     "print(keys.join(\",\"));\n"
+     "var same = note; same.title = \"Trip\";\n"
+     "print(note.title + \" \" + (same === note) + \" \" + typeof note + \" \" + (\"x\" + {}));\n"
+     "function count(o) { var n = 0; for (var k in o) n++; return n; }\n"
+     "print(count({}) + \" \" + count({a: 1, b: {c: 2}}) + \" \" + note.hasOwnProperty(\"done\"));",
+     "Plan b 3 undefined|title,tags,meta,done,due day|Trip true object x[object Object]|0 2 true"},
+    {"JavaScriptFunctionValuesAndClosures", nullptr, nullptr, nullptr,
+     "var inc = function(x) { return x + 1; };\n"
+     "function apply(f, v) { return f(v); }\n"
+     "function compose(f, g) { return function(x) { return f(g(x)); }; }\n"
+     "print(apply(inc, 1) + \" \" + compose(inc, function(x) { return x * 10; })(4));\n"
+     "function makeCounter() {\n"
+     "  var count = 0;\n"
+     "  return function() { count++; return count; };\n"
+     "}\n"
+     "var c1 = makeCounter(), c2 = makeCounter();\n"
+     "c1(); c1();\n"
+     "print(c1() + \" \" + c2());\n"
+     "function later() {\n"
+     "  var fs = [];\n"
+     "  for (var i = 0; i < 3; i++) fs.push(function() { return i; });\n"
+     "  var total = 0;\n"
+     "  [1, 2, 3].forEach(function(x) { total += x; });\n"
+     "  return fs[0]() + \" \" + total;\n"
+     "}\n"
+     "print(later());\n"
+     "var square = x => x * x, add = (a, b) => { return a + b; };\n"
+     "print(square(7) + \" \" + add(2, 3) + \" \" + typeof inc);\n"
+     "function bank() {\n"
+     "  var balance = 10;\n"
+     "  return {deposit: function(n) { balance += n; return balance; }, get: function() { return balance; }};\n"
+     "}\n"
+     "var acct = bank(); acct.deposit(5);\n"
+     "print(acct.get());",
+     "2 41|3 1|3 6|49 5 function|15"},
+    {"JavaScriptArrayMethodsWithCallbacks", nullptr, nullptr, nullptr,
+     "var a = [5, 1, 4, 2, 3];\n"
+     "print(a.map(function(x) { return x * 2; }).join(\",\"));\n"
+     "print(a.filter(function(x) { return x % 2 == 1; }).join(\",\"));\n"
+     "a.sort(function(x, y) { return y - x; });\n"
+     "print(a.join(\",\"));\n"
+     "var sum = 0; a.forEach(function(x, i) { sum += x * i; }); print(sum);\n"
+     "print([10, 9, 1, 100].sort().join(\",\"));\n"
+     "print(a.pop() + \" \" + a.shift() + \" \" + a.join(\",\") + \" \" + a.length);\n"
+     "print(a.indexOf(3) + \" \" + a.indexOf(9) + \" \" + a.slice(1).join(\",\") + \" \" + a.slice(-2, -1).join(\",\"));\n"
+     "var removed = a.splice(1, 1, \"p\", \"q\");\n"
+     "print(removed.join(\",\") + \" \" + a.join(\",\") + \" \" + a.length);\n"
+     "a.unshift(0); a.push(9);\n"
+     "print(a.join(\"-\") + \" \" + a.reduce(function(s, x) { return s + x; }, \"\"));\n"
+     "print([3, 1, 2].sort(function(a, b) { return a - b; }).concat([7], 8).join(\" \") + \" \" + [1, 2, 3].some(x => x > 2) + \" \" + [1, 2, 3].every(x => x > 2));",
+     "10,2,8,4,6|5,1,3|5,4,3,2,1|20|1,10,100,9|1 5 4,3,2 3|1 -1 3,2 3|3 4,p,q,2 4|0-4-p-q-2-9 04pq29|1 2 3 7 8 true false"},
+    {"JavaScriptStringMethodsCountFromZero", nullptr, nullptr, nullptr,
+     "var s = \"Hello, World\";\n"
+     "print(s.indexOf(\"o\") + \" \" + s.indexOf(\"o\", 5) + \" \" + s.lastIndexOf(\"o\") + \" \" + s.indexOf(\"z\"));\n"
+     "print(s.substring(7) + \"|\" + s.substring(5, 0) + \"|\" + s.substr(7, 3) + \"|\" + s.substr(-5, 2) + \"|\" + s.slice(-5) + \"|\" + s.slice(0, -7));\n"
+     "print(s.split(\", \").join(\"+\") + \" \" + \"a,b,,c\".split(\",\").length + \" \" + \"abc\".split(\"\").join(\".\"));\n"
+     "print(s.toUpperCase() + \" \" + s.toLowerCase() + \" [\" + \"  pad \".trim() + \"]\");\n"
+     "print(s.replace(\"l\", \"L\") + \" \" + s.charAt(4) + s.charAt(99) + \" \" + s.charCodeAt(0) + \" \" + s.length);\n"
+     "var words = \"the quick brown fox\".split(\" \"), caps = [];\n"
+     "for (var i = 0; i < words.length; i++) caps.push(words[i].charAt(0).toUpperCase() + words[i].substring(1));\n"
+     "print(caps.join(\" \"));",
+     "4 8 8 -1|World|Hello|Wor|Wo|World|Hello|Hello+World 4 a.b.c|HELLO, WORLD hello, world [pad]|HeLlo, World o 72 12|The Quick Brown Fox"},
+    {"JavaScriptDate", nullptr, nullptr, nullptr,
+     "var d = new Date(2024, 1, 29, 13, 5, 7);\n"
+     "print(d.getFullYear() + \"-\" + (d.getMonth() + 1) + \"-\" + d.getDate() + \" \" + d.getHours() + \":\" + d.getMinutes() + \":\" + d.getSeconds() + \" day \" + d.getDay());\n"
+     "var march = new Date(2024, 2, 1);\n"
+     "print((march.getTime() - new Date(2024, 1, 1).getTime()) / 86400000 + \" \" + (march > d) + \" \" + new Date(2023, 12, 1).getFullYear() + \" \" + new Date(2024, 0, 0).getDate());\n"
+     "var now = new Date();\n"
+     "print((now.getFullYear() >= 2024) + \" \" + (Math.abs(Date.now() - now.getTime()) < 60000) + \" \" + (d.toString().indexOf(\"Thu Feb 29 2024 13:05:07\") == 0));",
+     "2024-2-29 13:5:7 day 4|29 true 2024 31|true true true"},
+    {"CCastsTruncateAndWrap", nullptr, nullptr,
+     "double x = 3.99;\n"
+     "int n = (int)x;\n"
+     "printf(\"%d %d %d\\n\", n, (int)-2.7, (int)(7 / 2.0));\n"
+     "double h = (double)7 / 2;\n"
+     "printf(\"%g %d %g\\n\", h, 7 / 2, (float)0.1 == 0.1 ? 1.0 : 0.0);\n"
+     "printf(\"%d %d %d %u\\n\", (char)300, (unsigned char)300, (short)70000, (unsigned int)-1);\n"
+     "char* s = (char*)\"abc\";\n"
+     "printf(\"%s %d %d\\n\", s, (int)(x * 10) % 7, (int)'A');",
+     nullptr,
+     "3 -2 3|3.5 3 0|44 44 4464 4294967295|abc 4 65"},
+    {"JavaScriptJson", nullptr, nullptr, nullptr,
+     "var note = {title: \"Plan \\\"A\\\"\", tags: [\"x\", \"y\"], done: false, due: null, skip: undefined};\n"
+     "print(JSON.stringify(note));\n"
+     "print(JSON.stringify({list: [1, {n: 2}]}, null, 2).split(\"\\n\").join(\"/\"));\n"
+     "var back = JSON.parse('{\"z\": 1, \"a\": [true, 2.5, \"s\\\\n\"], \"o\": {}}');\n"
+     "var keys = []; for (var k in back) keys.push(k);\n"
+     "print(keys.join(\",\") + \" \" + back.a[1] + \" \" + back.a.length + \" \" + JSON.stringify(back.o));\n"
+     "try { JSON.parse(\"{oops}\"); } catch (e) { print(\"bad JSON\"); }\n"
+     "console.log({a: 1, b: \"two\", c: [3, 4]}, [], {});",
+     "{\"title\":\"Plan \\\"A\\\"\",\"tags\":[\"x\",\"y\"],\"done\":false,\"due\":null}|{/  \"list\": [/    1,/    {/      \"n\": 2/    }/  ]/}|z,a,o 2.5 3 {}|bad JSON|{ a: 1, b: 'two', c: [ 3, 4 ] } [] {}"},
+    {"JavaScriptNestedFunctionsAreClosures", nullptr, nullptr, nullptr,
+     "function report(items) {\n"
+     "  var count = 0;\n"
+     "  function add(x) { count += x; }\n"
+     "  items.forEach(add);\n"
+     "  function describe() { return \"count \" + count; }\n"
+     "  return describe();\n"
+     "}\n"
+     "print(report([1, 2, 3]));\n"
+     "function fact(n) {\n"
+     "  function go(k, acc) { return k <= 1 ? acc : go(k - 1, acc * k); }\n"
+     "  return go(n, 1);\n"
+     "}\n"
+     "var f = fact;\n"
+     "print(f(10) + \" \" + (f === fact) + \" \" + (typeof go));",
+     "count 6|3628800 true undefined"},
+    {"CArrayInitializers", nullptr, nullptr,
+     "int a[5] = {3, 1, 2};\n"
+     "int b[] = {10, 20, 30};\n"
+     "double d[3] = {1.5};\n"
+     "int total = 0;\n"
+     "for (int i = 0; i < 5; i++) total += a[i];\n"
+     "printf(\"%d %d %d %g %g\\n\", total, b[2], a[4], d[0], d[2]);",
+     nullptr,
+     "6 30 0 1.5 0"},
+    {"JavaScriptCallingANonFunction", nullptr, nullptr, nullptr,
+     "var o = {a: 1};\nprint(o.a);\no.a();",
+     "1", "o.a()", "'a' is not a function"},
+    {"JavaScriptErrorInACallbackNamesItsLine", nullptr, nullptr, nullptr,
+     "var a = [1, 2];\na.forEach(function(x) {\n  print(x);\n  var n = null;\n  print(n.size);\n});",
+     "1", "n.size", "nil object"},
+    {"JavaScriptClassIsNamed", nullptr, nullptr, nullptr,
+     "var a = 1;\nclass Note {\n}", "", "class", "Classes ('class') are not supported in paxJavaScript", true},
+    {"JavaScriptRegexLiteralIsNamed", nullptr, nullptr, nullptr,
+     "var s = \"abc\";\nvar found = s.match(/b+/);", "", "match", "Regular expression literals", true},
+    {"JavaScriptTemplateLiteralIsNamed", nullptr, nullptr, nullptr,
+     "var n = 2;\nvar s = `n is ${n}`;", "", "var s", "Template literals", true},
+    {"JavaScriptThisIsNamed", nullptr, nullptr, nullptr,
+     "function Note(t) {\n  this.title = t;\n}", "", "this.", "'this' is not supported", true},
+    {"CStructIsNamed", nullptr, nullptr,
+     "int n = 1;\nstruct Point { int x; int y; };", nullptr, "", "struct", "Structure definitions ('struct') are not supported in paxC", true},
+    {"CPointerArithmeticIsNamed", nullptr, nullptr,
+     "int a[3];\nint n = *(a + 1);", nullptr, "", "*(a", "Pointers", true},
     {"AppendingInEveryPhrasing",
      "var S, X: string; I: Integer;\nfunction Touch: string;\nbegin\n  S := 'lost'; Result := '!';\nend;\n"
      "begin\n  X := 'c';\n  for I := 1 to 3 do S := S + 'ab' + X;\n  print(S);\n  S := S + IntToStr(7) + 'z'; print(S);\n"
