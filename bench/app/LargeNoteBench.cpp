@@ -1,6 +1,7 @@
 // Opening very large notes in the running program: the time until the window answers again (a timer
 // posted at the click fires) and until the note is shown, for notes of 1, 16, 30 and 100 MB and a note
-// of one unbroken 300,000-character word, beside reading the same file's bytes and "unrtf --text" on it.
+// of one unbroken 300,000-character word, beside reading the same file's bytes and "unrtf --text" on it
+// (stopped after a minute: it takes minutes on the largest notes).
 #include "app/Main.h"
 #include "app/NoteEditor.h"
 #include "core/Helpers.h"
@@ -146,14 +147,34 @@ void BM_ReadBytes(benchmark::State& state)
     }
 }
 
+// unrtf takes minutes on the largest notes (about 4 minutes for 16 MB on a loaded machine): it is
+// stopped at this time, which then stands as a lower bound, so that the summary always comes.
+constexpr int kUnrtfCapMs = 60'000;
+std::map<int, bool> g_unrtfCapped;
+
 void BM_UnrtfText(benchmark::State& state)
 {
-    writeNote(int(state.range(0)));
+    const int arg = int(state.range(0));
+    writeNote(arg);
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         QProcess unrtf;
         unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--nopict"), QStringLiteral("--text"), program().largeFile()});
-        unrtf.waitForFinished(-1);
-        benchmark::DoNotOptimize(unrtf.readAllStandardOutput().size());
+        // Its output is read as it comes, or unrtf would wait on a full pipe.
+        qint64 read = 0;
+        while (unrtf.state() != QProcess::NotRunning && clock.elapsed() < kUnrtfCapMs) {
+            unrtf.waitForReadyRead(100);
+            read += unrtf.readAllStandardOutput().size();
+        }
+        g_unrtfCapped[arg] = unrtf.state() != QProcess::NotRunning;
+        if (g_unrtfCapped[arg]) {
+            unrtf.kill();
+            unrtf.waitForFinished(-1);
+        }
+        read += unrtf.readAllStandardOutput().size();
+        benchmark::DoNotOptimize(read);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }
 
@@ -170,12 +191,13 @@ void printSummary(bench_support::SummaryReporter& reporter)
         };
         const double answering = time("BM_OpenToAnswering", "/manual_time");
         const double longest = stall == g_longestStall.end() ? -1.0 : stall->second;
+        const bool capped = g_unrtfCapped[std::atoi(arg)];
         std::printf("%-18s answering %7.1f ms, longest stall %7.1f ms %-6s shown %9.1f ms   read bytes %7.1f ms   "
-                    "unrtf %9.1f ms\n",
+                    "unrtf %s%9.1f ms\n",
                     std::string(arg) == "0" ? "300,000-char word" : (std::string(arg) + " MB").c_str(), answering,
                     longest, answering < 0 || longest < 0 ? "" : std::max(answering, longest) <= 1000 ? "ok" : "MISSED",
-                    time("BM_OpenToShown", "/manual_time"), time("BM_ReadBytes", "/real_time"),
-                    time("BM_UnrtfText", "/real_time"));
+                    time("BM_OpenToShown", "/manual_time"), time("BM_ReadBytes", "/real_time"), capped ? ">" : " ",
+                    time("BM_UnrtfText", "/manual_time"));
     }
 }
 
@@ -189,7 +211,7 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_OpenToAnswering)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_OpenToShown)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_ReadBytes)->Apply(sizes)->UseRealTime();
-BENCHMARK(BM_UnrtfText)->Apply(sizes)->UseRealTime();
+BENCHMARK(BM_UnrtfText)->Apply(sizes)->UseManualTime();
 
 int main(int argc, char** argv)
 {

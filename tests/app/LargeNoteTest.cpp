@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QLabel>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace workspace_fixture;
 
 namespace {
@@ -238,19 +241,27 @@ TEST_F(LargeLockedNote, TooLargeForTheEditorIsShownInThePlainViewAndNeverWritten
     EXPECT_FALSE(plainView()->isVisible());
 }
 
-TEST_F(LargeLockedNote, ExitWhileOneIsReadSavesEverythingElse)
+// The session's end (SIGTERM) while a locked note is deciphered: the window answers it, everything
+// else is saved and packed, the locked note's file stays as it was.
+TEST_F(LargeLockedNote, SessionEndWhileOneIsReadSavesEverythingElse)
 {
     startWithLockedNote(lines(NoteLoader::kEditorCharacters + 1000));
     click(B);
     typeInEditor(QStringLiteral(" typed before"));
     openLockedInTheBackground();
-    exitProgram();
+    frm->NoteBook->GetNoteByID(B)->Caption = QStringLiteral("Beta renamed meanwhile"); // only in memory
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frm->isClosed(); }, 60000));
+    // The quit it asked of the event loops is taken back, as after Exit.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     TNoteBook nb;
     QTreeWidget tree;
     nb.Tree = &tree;
     nb.setFileName(userFolder() + QStringLiteral("/Default/Default.ntb"));
     ASSERT_TRUE(nb.Load(true));
     EXPECT_TRUE(textOf(testing_support::readFile(noteFile(B))).contains(QStringLiteral("beta text typed before")));
+    EXPECT_EQ(nb.GetNoteName(B), QStringLiteral("Beta renamed meanwhile"));
     EXPECT_TRUE(testing_support::readFile(noteFile(A)) == m_saved);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/LockDialog.h"
 #include "core/notebook/IndexFile.h"
+#include "tests/support/FullDisk.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -403,3 +404,94 @@ TEST_F(LockCommands, PasswordPromptShowsItsInitialValueSelected)
 }
 
 } // namespace
+
+// A note whose last write failed (its changes are only in memory) is neither locked nor unlocked
+// until they are written: its file changed to the other form would later get the kept bytes of the
+// old form (plain text over a locked note, or a locked note's bytes over a plain one).
+class UnsavedChanges : public LockCommands {
+protected:
+    // Answers every dialog: a box is acknowledged, a note's password prompt cancelled, the lock
+    // dialog filled with 'password'.
+    void answerAll(DialogDriver& driver, const QString& password)
+    {
+        for (int i = 0; i < 12; ++i)
+            driver.then([password](QWidget* w) {
+                if (auto* lock = qobject_cast<TfrmLock*>(w)) {
+                    lock->Edit1->setText(password);
+                    lock->Edit2->setText(password);
+                    lock->Button2->click();
+                } else if (w->objectName() == QLatin1String("PasswordDialog")) {
+                    static_cast<QDialog*>(w)->reject();
+                } else {
+                    static_cast<QDialog*>(w)->accept();
+                }
+            });
+    }
+    // Opens the note, adds text larger than a file-size limit then set, and leaves the note: the
+    // write fails and the text is kept in memory. The limit stays until the test ends.
+    void editPastALimit(const QString& noteId, const QString& password)
+    {
+        {
+            DialogDriver driver;
+            if (!password.isEmpty())
+                driver.type(password);
+            click(noteId);
+        }
+        ASSERT_EQ(frm->editorBinding().noteId(), noteId);
+        frm->insertIntoEditor(m_added);
+        ASSERT_TRUE(frm->Editor->document()->isModified());
+        m_limit = std::make_unique<testing_support::FileSizeLimit>(8192);
+        DialogDriver driver;
+        answerAll(driver, QString());
+        frm->TreeChanging();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !driver.seen.filter(QStringLiteral("could not be saved")).isEmpty(); }, 20000))
+            << driver.seen.join('\n').toStdString();
+        click(P);
+        QTest::qWait(20);
+    }
+
+    const QString m_added = QString(20000, QLatin1Char('z'));
+    std::unique_ptr<testing_support::FileSizeLimit> m_limit;
+};
+
+TEST_F(UnsavedChanges, ALockedNoteIsNotUnlocked)
+{
+    startWithTree(true);
+    editPastALimit(C, k2);
+    const QByteArray before = bytes(C);
+    DialogDriver driver;
+    answerAll(driver, k2);
+    click(C);
+    frm->tbUnlockNoteClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.seen.join('\n').contains(QStringLiteral("could not be unlocked")); },
+                                20000))
+        << driver.seen.join('\n').toStdString();
+    EXPECT_TRUE(nodeLocked(C));
+    EXPECT_EQ(bytes(C), before);
+    // With room, the next save writes the kept change, enciphered: the note is whole and locked.
+    m_limit.reset();
+    frm->saveNoteBook(false);
+    EXPECT_TRUE(decipheredText(C, k2).contains(m_added));
+    EXPECT_TRUE(indexOnDisk(indexFile()).value(C).first);
+}
+
+TEST_F(UnsavedChanges, APlainNoteIsNotLocked)
+{
+    startWithTree(false);
+    editPastALimit(S, QString());
+    const QByteArray before = bytes(S);
+    DialogDriver driver;
+    answerAll(driver, k1);
+    click(S);
+    frm->tbLockNoteClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.seen.join('\n').contains(QStringLiteral("could not be locked")); },
+                                20000))
+        << driver.seen.join('\n').toStdString();
+    EXPECT_FALSE(nodeLocked(S));
+    EXPECT_EQ(bytes(S), before);
+    m_limit.reset();
+    frm->saveNoteBook(false);
+    EXPECT_TRUE(textOf(bytes(S)).contains(m_added));
+    EXPECT_FALSE(indexOnDisk(indexFile()).value(S).first);
+}
