@@ -1,7 +1,6 @@
 // Cabinet archives through libgcab.
 #include "core/notebook/CabArchive.h"
 
-#include "core/AtomicFile.h"
 #include "core/CodePage.h"
 #include "core/notebook/CabStream.h"
 
@@ -14,9 +13,128 @@
 #include <libgcab.h>
 #pragma pop_macro("signals")
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// A file stream for libgcab's writer that writes each piece whole: libgcab takes a write that the
+// kernel cut short (as at a file-size limit) for a whole one, and GIO's file stream hands such a
+// short count on. Here the rest is written again, and a failure comes back with its reason.
+struct CheckedFileStream {
+    GOutputStream parent;
+    int fd;
+};
+struct CheckedFileStreamClass {
+    GOutputStreamClass parentClass;
+};
+
+static void checked_file_stream_seekable_init(GSeekableIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(CheckedFileStream, checked_file_stream, G_TYPE_OUTPUT_STREAM,
+                        G_IMPLEMENT_INTERFACE(G_TYPE_SEEKABLE, checked_file_stream_seekable_init))
+
+static void setErrno(GError** error, int code)
+{
+    g_set_error_literal(error, G_IO_ERROR, g_io_error_from_errno(code), g_strerror(code));
+}
+
+static gssize checked_file_stream_write(GOutputStream* stream, const void* buffer, gsize count, GCancellable*,
+                                        GError** error)
+{
+    const int fd = reinterpret_cast<CheckedFileStream*>(stream)->fd;
+    const char* data = static_cast<const char*>(buffer);
+    gsize done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd, data + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            setErrno(error, n < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += gsize(n);
+    }
+    return gssize(count);
+}
+
+static gboolean checked_file_stream_close(GOutputStream* stream, GCancellable*, GError** error)
+{
+    auto* self = reinterpret_cast<CheckedFileStream*>(stream);
+    if (self->fd < 0)
+        return TRUE;
+    const int result = ::close(self->fd);
+    self->fd = -1;
+    if (result != 0) {
+        setErrno(error, errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static void checked_file_stream_finalize(GObject* object)
+{
+    auto* self = reinterpret_cast<CheckedFileStream*>(object);
+    if (self->fd >= 0)
+        ::close(self->fd);
+    G_OBJECT_CLASS(checked_file_stream_parent_class)->finalize(object);
+}
+
+static void checked_file_stream_class_init(CheckedFileStreamClass* klass)
+{
+    G_OBJECT_CLASS(klass)->finalize = checked_file_stream_finalize;
+    G_OUTPUT_STREAM_CLASS(klass)->write_fn = checked_file_stream_write;
+    G_OUTPUT_STREAM_CLASS(klass)->close_fn = checked_file_stream_close;
+}
+
+static void checked_file_stream_init(CheckedFileStream* self)
+{
+    self->fd = -1;
+}
+
+static goffset checked_file_stream_tell(GSeekable* seekable)
+{
+    return ::lseek(reinterpret_cast<CheckedFileStream*>(seekable)->fd, 0, SEEK_CUR);
+}
+
+static gboolean checked_file_stream_can_seek(GSeekable*)
+{
+    return TRUE;
+}
+
+static gboolean checked_file_stream_seek(GSeekable* seekable, goffset offset, GSeekType type, GCancellable*,
+                                         GError** error)
+{
+    const int whence = type == G_SEEK_SET ? SEEK_SET : type == G_SEEK_END ? SEEK_END : SEEK_CUR;
+    if (::lseek(reinterpret_cast<CheckedFileStream*>(seekable)->fd, offset, whence) < 0) {
+        setErrno(error, errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static gboolean checked_file_stream_can_truncate(GSeekable*)
+{
+    return FALSE;
+}
+
+static gboolean checked_file_stream_truncate(GSeekable*, goffset, GCancellable*, GError** error)
+{
+    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "cannot truncate");
+    return FALSE;
+}
+
+static void checked_file_stream_seekable_init(GSeekableIface* iface)
+{
+    iface->tell = checked_file_stream_tell;
+    iface->can_seek = checked_file_stream_can_seek;
+    iface->seek = checked_file_stream_seek;
+    iface->can_truncate = checked_file_stream_can_truncate;
+    iface->truncate_fn = checked_file_stream_truncate;
+}
 
 namespace core::cab {
 namespace {
@@ -104,9 +222,8 @@ void setEntryDate(GCabFile* file, const QDateTime& modified, const QDateTime& no
     }
 }
 
-// Writes the folder's files to 'path' (a new file replacing any old one). The cabinet is made in
-// memory and then written with every step checked: libgcab does not notice a write that the
-// kernel cut short (as at a file-size limit), and says nothing of why a write failed.
+// Writes the folder's files to 'path' (a new file replacing any old one), streaming, every
+// piece written whole or the reason given.
 bool writeFolder(const QString& path, GCabFolder* folder, QString* why)
 {
     ErrorHolder err;
@@ -115,18 +232,18 @@ bool writeFolder(const QString& path, GCabFolder* folder, QString* why)
         *why = err.text();
         return false;
     }
-    GPtr<GOutputStream> memory(g_memory_output_stream_new_resizable());
-    if (!gcab_cabinet_write_simple(cabinet.get(), memory.get(), nullptr, nullptr, nullptr, &err.e)
-        || !g_output_stream_close(memory.get(), nullptr, &err.e)) {
-        *why = err.text();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(g_strerror(errno));
         return false;
     }
-    auto* bytes = G_MEMORY_OUTPUT_STREAM(memory.get());
-    const QByteArray data = QByteArray::fromRawData(static_cast<const char*>(g_memory_output_stream_get_data(bytes)),
-                                                    qsizetype(g_memory_output_stream_get_data_size(bytes)));
-    QString error;
-    if (!core::writeFileAtomicUnsynced(path, data, &error)) {
-        *why = core::writeFailureReason(error, path);
+    GPtr<GOutputStream> stream(static_cast<GOutputStream*>(g_object_new(checked_file_stream_get_type(), nullptr)));
+    reinterpret_cast<CheckedFileStream*>(stream.get())->fd = fd;
+    const bool written = gcab_cabinet_write_simple(cabinet.get(), stream.get(), nullptr, nullptr, nullptr, &err.e);
+    ErrorHolder closing;
+    const bool closed = g_output_stream_close(stream.get(), nullptr, &closing.e);
+    if (!written || !closed) {
+        *why = written ? closing.text() : err.text();
         return false;
     }
     return true;
