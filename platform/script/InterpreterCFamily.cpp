@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace script {
 
@@ -53,7 +54,7 @@ Value Interpreter::evalCFamily(const Expr* e)
 {
     switch (e->kind) {
     case ExprKind::ObjectLit: {
-        Value o = Value::dict();
+        Value o = newDict();
         DictData* d = o.dictData();
         for (size_t i = 0; i + 1 < e->args.size(); i += 2)
             d->set(e->args[i]->literal.stringValue(), eval(e->args[i + 1].get()));
@@ -75,13 +76,20 @@ Value Interpreter::evalCFamily(const Expr* e)
     }
 }
 
-void Interpreter::logCell(const std::shared_ptr<Value>& cell)
+void Interpreter::logForSweep(std::weak_ptr<void> data, bool dict)
 {
-    if (m_cellLog.size() >= m_cellLogPruned) {
-        std::erase_if(m_cellLog, [](const std::weak_ptr<Value>& w) { return w.expired(); });
-        m_cellLogPruned = std::max<size_t>(64, m_cellLog.size() * 2);
+    if (m_sweepLog.size() >= m_sweepPruned) {
+        std::erase_if(m_sweepLog, [](const Swept& s) { return s.data.expired(); });
+        m_sweepPruned = std::max<size_t>(64, m_sweepLog.size() * 2);
     }
-    m_cellLog.push_back(cell);
+    m_sweepLog.push_back({std::move(data), dict});
+}
+
+Value Interpreter::newDict()
+{
+    Value o = Value::dict();
+    logForSweep(o.heapRef(), true);
+    return o;
 }
 
 Value Interpreter::callFunc(const Value& f, const std::vector<ExprPtr>& args)
@@ -110,8 +118,12 @@ Value Interpreter::cast(const QString& type, const Value& v)
         return Value(v.toString());
     if (t == QLatin1String("double"))
         return Value(v.toFloat());
-    if (t == QLatin1String("float"))
-        return Value(static_cast<double>(static_cast<float>(v.toFloat())));
+    if (t == QLatin1String("float")) {
+        const double d = v.toFloat();
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+            return Value(d > 0 ? HUGE_VAL : -HUGE_VAL);
+        return Value(static_cast<double>(static_cast<float>(d)));
+    }
     if (t == QLatin1String("bool"))
         return Value(truth(v));
     if (t == QLatin1String("variant") || t == QLatin1String("auto") || t == QLatin1String("void"))

@@ -152,7 +152,7 @@ static Value stringMember(const QString& s, const QString& lower, const std::vec
     }
     if (lower == QLatin1String("repeat")) {
         const double n = has(0) ? args[0].toFloat() : 0;
-        if (std::isnan(n) || n < 0 || n * static_cast<double>(len) > (1 << 26))
+        if (std::isnan(n) || n < 0 || n > (1 << 26) || n * static_cast<double>(len) > (1 << 26))
             throw RunError(QStringLiteral("Invalid count value"));
         return Value(s.repeated(static_cast<int>(n)));
     }
@@ -561,7 +561,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
             const size_t slot = static_cast<size_t>(s);
             cells[slot] = std::make_shared<Value>(std::move(frame[slot]));
             frame[slot] = Value::ref(cells[slot].get());
-            logCell(cells[slot]);
+            logForSweep(cells[slot], false);
         }
     }
 
