@@ -116,6 +116,7 @@ public:
     Value newDict();
 private:
     Value callFunc(const Value& f, const std::vector<ExprPtr>& args);
+    std::unique_ptr<std::vector<std::shared_ptr<Value>>> bindCells(Function* fn, Value* frame, const FuncData* closure);
     Value callFuncWith(const Value& f, const Value* argv, int argc);
     Value newDate(const std::vector<ExprPtr>& args);
     Value dateMethod(DictData* d, const QString& name, const std::vector<Value>& args);

@@ -85,6 +85,27 @@ void Interpreter::logForSweep(std::weak_ptr<void> data, bool dict)
     m_sweepLog.push_back({std::move(data), dict});
 }
 
+// The cells of a call: what the function captured (from its closure) and its own variables that
+// functions inside it capture.
+std::unique_ptr<std::vector<std::shared_ptr<Value>>> Interpreter::bindCells(Function* fn, Value* frame,
+                                                                             const FuncData* closure)
+{
+    auto cells = std::make_unique<std::vector<std::shared_ptr<Value>>>(static_cast<size_t>(fn->slotCount));
+    for (size_t k = 0; k < fn->captures.size(); ++k) {
+        const size_t slot = static_cast<size_t>(fn->captures[k].second);
+        (*cells)[slot] = closure && k < closure->cells.size() && closure->cells[k] ? closure->cells[k]
+                                                                                   : std::make_shared<Value>();
+        frame[slot] = Value::ref((*cells)[slot].get());
+    }
+    for (const int s : fn->boxedSlots) {
+        const size_t slot = static_cast<size_t>(s);
+        (*cells)[slot] = std::make_shared<Value>(std::move(frame[slot]));
+        frame[slot] = Value::ref((*cells)[slot].get());
+        logForSweep((*cells)[slot], false);
+    }
+    return cells;
+}
+
 Value Interpreter::newDict()
 {
     Value o = Value::dict();
