@@ -160,17 +160,27 @@ void Interpreter::run()
             thread.join();
         }
     } stopTicker{ticker, mutex, wake, finished};
-    struct CellSweep {
-        std::vector<std::weak_ptr<Value>>& log;
-        ~CellSweep()
+    struct Sweep {
+        std::vector<Swept>& log;
+        ~Sweep()
         {
-            for (const std::weak_ptr<Value>& w : log) {
-                if (std::shared_ptr<Value> cell = w.lock())
-                    *cell = Value();
+            // All are held while they are emptied: no chain of objects is freed link by link.
+            std::vector<std::pair<std::shared_ptr<void>, bool>> held;
+            for (const Swept& s : log) {
+                if (std::shared_ptr<void> data = s.data.lock())
+                    held.emplace_back(std::move(data), s.dict);
             }
             log.clear();
+            for (auto& [data, dict] : held) {
+                if (dict) {
+                    static_cast<DictData*>(data.get())->keys.clear();
+                    static_cast<DictData*>(data.get())->values.clear();
+                } else {
+                    *static_cast<Value*>(data.get()) = Value();
+                }
+            }
         }
-    } cellSweep{m_cellLog};
+    } sweep{m_sweepLog};
     char probe = 0;
     m_stackBase = &probe;
     for (Module* m : m_modules) {

@@ -123,7 +123,12 @@ private:
                      const FuncData* closure = nullptr);
     // JavaScript and C: object literals, function values, casts, Date, and the methods of arrays and texts.
     Value evalCFamily(const Expr* e);
+public:
+    // A new JavaScript object, emptied when the run ends.
+    Value newDict();
+private:
     Value callFunc(const Value& f, const std::vector<ExprPtr>& args);
+    std::unique_ptr<std::vector<std::shared_ptr<Value>>> bindCells(Function* fn, Value* frame, const FuncData* closure);
     Value callFuncWith(const Value& f, const Value* argv, int argc);
     Value newDate(const std::vector<ExprPtr>& args);
     Value dateMethod(DictData* d, const QString& name, const std::vector<Value>& args);
@@ -158,11 +163,15 @@ private:
     Value* m_fp = nullptr;
     // The shared cells of the running function's captured variables, by slot (null when it has none).
     std::vector<std::shared_ptr<Value>>* m_cells = nullptr;
-    // Every cell made in this run: emptied when the run ends, so closures that reach themselves through
-    // their own cells are freed.
-    std::vector<std::weak_ptr<Value>> m_cellLog;
-    size_t m_cellLogPruned = 64;
-    void logCell(const std::shared_ptr<Value>& cell);
+    // Every cell and JavaScript object made in this run: emptied when the run ends, so closures and
+    // objects that reach themselves (o.self = o) are freed.
+    struct Swept {
+        std::weak_ptr<void> data;
+        bool dict;
+    };
+    std::vector<Swept> m_sweepLog;
+    size_t m_sweepPruned = 64;
+    void logForSweep(std::weak_ptr<void> data, bool dict);
     Module* m_module = nullptr;
     Function* m_function = nullptr;
     int m_line = 0;

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace script {
 
@@ -53,7 +54,7 @@ Value Interpreter::evalCFamily(const Expr* e)
 {
     switch (e->kind) {
     case ExprKind::ObjectLit: {
-        Value o = Value::dict();
+        Value o = newDict();
         DictData* d = o.dictData();
         for (size_t i = 0; i + 1 < e->args.size(); i += 2)
             d->set(e->args[i]->literal.stringValue(), eval(e->args[i + 1].get()));
@@ -75,13 +76,41 @@ Value Interpreter::evalCFamily(const Expr* e)
     }
 }
 
-void Interpreter::logCell(const std::shared_ptr<Value>& cell)
+void Interpreter::logForSweep(std::weak_ptr<void> data, bool dict)
 {
-    if (m_cellLog.size() >= m_cellLogPruned) {
-        std::erase_if(m_cellLog, [](const std::weak_ptr<Value>& w) { return w.expired(); });
-        m_cellLogPruned = std::max<size_t>(64, m_cellLog.size() * 2);
+    if (m_sweepLog.size() >= m_sweepPruned) {
+        std::erase_if(m_sweepLog, [](const Swept& s) { return s.data.expired(); });
+        m_sweepPruned = std::max<size_t>(64, m_sweepLog.size() * 2);
     }
-    m_cellLog.push_back(cell);
+    m_sweepLog.push_back({std::move(data), dict});
+}
+
+// The cells of a call: what the function captured (from its closure) and its own variables that
+// functions inside it capture.
+std::unique_ptr<std::vector<std::shared_ptr<Value>>> Interpreter::bindCells(Function* fn, Value* frame,
+                                                                             const FuncData* closure)
+{
+    auto cells = std::make_unique<std::vector<std::shared_ptr<Value>>>(static_cast<size_t>(fn->slotCount));
+    for (size_t k = 0; k < fn->captures.size(); ++k) {
+        const size_t slot = static_cast<size_t>(fn->captures[k].second);
+        (*cells)[slot] = closure && k < closure->cells.size() && closure->cells[k] ? closure->cells[k]
+                                                                                   : std::make_shared<Value>();
+        frame[slot] = Value::ref((*cells)[slot].get());
+    }
+    for (const int s : fn->boxedSlots) {
+        const size_t slot = static_cast<size_t>(s);
+        (*cells)[slot] = std::make_shared<Value>(std::move(frame[slot]));
+        frame[slot] = Value::ref((*cells)[slot].get());
+        logForSweep((*cells)[slot], false);
+    }
+    return cells;
+}
+
+Value Interpreter::newDict()
+{
+    Value o = Value::dict();
+    logForSweep(o.heapRef(), true);
+    return o;
 }
 
 Value Interpreter::callFunc(const Value& f, const std::vector<ExprPtr>& args)
@@ -110,8 +139,12 @@ Value Interpreter::cast(const QString& type, const Value& v)
         return Value(v.toString());
     if (t == QLatin1String("double"))
         return Value(v.toFloat());
-    if (t == QLatin1String("float"))
-        return Value(static_cast<double>(static_cast<float>(v.toFloat())));
+    if (t == QLatin1String("float")) {
+        const double d = v.toFloat();
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+            return Value(d > 0 ? HUGE_VAL : -HUGE_VAL);
+        return Value(static_cast<double>(static_cast<float>(d)));
+    }
     if (t == QLatin1String("bool"))
         return Value(truth(v));
     if (t == QLatin1String("variant") || t == QLatin1String("auto") || t == QLatin1String("void"))

@@ -152,7 +152,7 @@ static Value stringMember(const QString& s, const QString& lower, const std::vec
     }
     if (lower == QLatin1String("repeat")) {
         const double n = has(0) ? args[0].toFloat() : 0;
-        if (std::isnan(n) || n < 0 || n * static_cast<double>(len) > (1 << 26))
+        if (std::isnan(n) || n < 0 || n > (1 << 26) || n * static_cast<double>(len) > (1 << 26))
             throw RunError(QStringLiteral("Invalid count value"));
         return Value(s.repeated(static_cast<int>(n)));
     }
@@ -548,22 +548,9 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     for (size_t i = nparams; i < static_cast<size_t>(fn->slotCount); ++i)
         frame[i] = zeroValue(fn->slotTypes[i]);
     // Captured variables live in cells that outlast the call; their slots refer to them.
-    std::vector<std::shared_ptr<Value>> cells;
-    if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
-        cells.resize(slotCount);
-        for (size_t k = 0; k < fn->captures.size(); ++k) {
-            const size_t slot = static_cast<size_t>(fn->captures[k].second);
-            cells[slot] = closure && k < closure->cells.size() && closure->cells[k] ? closure->cells[k]
-                                                                                     : std::make_shared<Value>();
-            frame[slot] = Value::ref(cells[slot].get());
-        }
-        for (const int s : fn->boxedSlots) {
-            const size_t slot = static_cast<size_t>(s);
-            cells[slot] = std::make_shared<Value>(std::move(frame[slot]));
-            frame[slot] = Value::ref(cells[slot].get());
-            logCell(cells[slot]);
-        }
-    }
+    std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
+    if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
+        cells = bindCells(fn, frame, closure);
 
     Value* const savedFp = m_fp;
     auto* const savedCells = m_cells;
@@ -573,7 +560,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     const Stmt* const savedOnError = m_onError;
     enterCall();
     m_fp = frame;
-    m_cells = cells.empty() ? nullptr : &cells;
+    m_cells = cells.get();
     m_module = fn->module;
     m_function = fn;
     m_onError = nullptr;

@@ -903,7 +903,7 @@ Value jsonStringifyV(Interpreter&, Args a, int argc)
 // JSON.parse: a reader of its own, so an object's keys keep the order of the text.
 class JsonReader {
 public:
-    explicit JsonReader(const QString& text) : m_s(text) {}
+    JsonReader(Interpreter& in, const QString& text) : m_in(in), m_s(text) {}
     Value document()
     {
         Value v = value(0);
@@ -1008,7 +1008,7 @@ private:
         const QChar c = m_s[m_i];
         if (c == QLatin1Char('{')) {
             ++m_i;
-            Value o = Value::dict();
+            Value o = m_in.newDict();
             if (take('}'))
                 return o;
             do {
@@ -1056,14 +1056,15 @@ private:
         return Value(d);
     }
 
+    Interpreter& m_in;
     const QString& m_s;
     int m_i = 0;
 };
 
-Value jsonParseV(Interpreter&, Args a, int)
+Value jsonParseV(Interpreter& in, Args a, int)
 {
     const QString text = a[0]->toString(true);
-    return JsonReader(text).document();
+    return JsonReader(in, text).document();
 }
 
 Value consoleLog(Interpreter& in, Args a, int argc)

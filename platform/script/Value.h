@@ -139,6 +139,7 @@ public:
     FuncData* funcData() const { return static_cast<FuncData*>(m_heap.get()); }
     // The same shared data (arrays, records, objects of JavaScript, function values).
     bool sameHeap(const Value& other) const { return m_kind == other.m_kind && m_heap == other.m_heap; }
+    std::weak_ptr<void> heapRef() const { return m_heap; }
     const ClassInfo* classInfo() const { return m_u.cls; }
     Value* refTarget() const { return m_u.ref; }
 

@@ -354,6 +354,12 @@ const Case Cases[] = {
      "printf(\"%d %d %d %g %g\\n\", total, b[2], a[4], d[0], d[2]);",
      nullptr,
      "6 30 0 1.5 0"},
+    // Objects and closures that reach themselves are freed when the run ends (the sanitizer build sees it).
+    {"JavaScriptSelfReachingObjectsAndClosures", nullptr, nullptr, nullptr,
+     "var o = {name: \"loop\"}; o.self = o;\nfunction countdown(n) {\n  var step = function(k) { return k <= 0 ? 0 : 1 + step(k - 1); };\n"
+     "  return step(n);\n}\nvar parsed = JSON.parse('{\"a\": {}}'); parsed.a.up = parsed;\n"
+     "print(o.self.self.name + \" \" + countdown(5) + \" \" + (parsed.a.up === parsed));",
+     "loop 5 true"},
     {"JavaScriptCallingANonFunction", nullptr, nullptr, nullptr,
      "var o = {a: 1};\nprint(o.a);\no.a();",
      "1", "o.a()", "'a' is not a function"},
