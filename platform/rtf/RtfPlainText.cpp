@@ -129,7 +129,6 @@ private:
     bool m_sawContent = false;
     bool m_pendingStar = false;
     bool m_giveUp = false;
-    int m_skipChars = 0;
     QByteArray m_bytes;
     int m_bytesFont = -1;
     std::map<int, int> m_charsets; // font number -> \fcharset
@@ -141,9 +140,7 @@ private:
 
 bool Pass::run()
 {
-    const RtfToken first = m_tok.next();
-    const RtfToken second = first.kind == RtfToken::GroupOpen ? m_tok.next() : RtfToken();
-    if (first.kind != RtfToken::GroupOpen || second.kind != RtfToken::ControlWord || second.word != "rtf")
+    if (!m_tok.readDocumentStart())
         return false;
     m_groups.push_back(Group());
     top().first = false;
@@ -154,33 +151,16 @@ bool Pass::run()
         if (t.kind == RtfToken::End)
             break;
         if (t.kind == RtfToken::GroupOpen) {
-            m_skipChars = 0;
             if (static_cast<int>(m_groups.size()) >= kMaxDepth)
                 return false;
             openGroup();
             continue;
         }
         if (t.kind == RtfToken::GroupClose) {
-            m_skipChars = 0;
             if (m_groups.size() == 1)
                 break;
             closeGroup();
             continue;
-        }
-        if (m_skipChars > 0) {
-            // Characters standing in for the last \u in readers without Unicode.
-            if (t.kind == RtfToken::Text) {
-                const size_t n = std::min<size_t>(static_cast<size_t>(m_skipChars), t.word.size());
-                m_skipChars -= static_cast<int>(n);
-                t.word.remove_prefix(n);
-                if (t.word.empty())
-                    continue;
-            } else {
-                --m_skipChars;
-                if (t.kind == RtfToken::ControlWord && t.word == "bin" && t.param > 0)
-                    m_tok.takeBinary(t.param);
-                continue;
-            }
         }
         switch (t.kind) {
         case RtfToken::ControlWord: controlWord(t); break;
@@ -253,7 +233,7 @@ void Pass::controlWord(const RtfToken& t)
         } else if (info.word == Word::FCharset) {
             m_charsets[m_curFont] = t.param;
         } else if (info.word == Word::U) {
-            m_skipChars = g.uc;
+            m_tok.skipStandIns(g.uc);
         }
         return;
     }
@@ -265,7 +245,7 @@ void Pass::controlWord(const RtfToken& t)
     case Word::Uc: g.uc = std::clamp(t.param, 0, 10); return;
     case Word::U:
         appendChar(static_cast<char16_t>(t.param < 0 ? t.param + 65536 : t.param));
-        m_skipChars = g.uc;
+        m_tok.skipStandIns(g.uc);
         return;
     case Word::Char: appendChar(info.ch); return;
     case Word::Ansi: m_ansiCodePage.clear(); return;

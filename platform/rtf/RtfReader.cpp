@@ -404,7 +404,6 @@ private:
     RtfTableBuilder m_tables;
     std::vector<Group> m_groups;
     int m_overflow = 0;
-    int m_skipChars = 0;
     bool m_pendingStar = false;
     bool m_needBlock = false;
     bool m_sawContent = false;
@@ -463,9 +462,7 @@ private:
 bool Parser::run(QString* error)
 {
     const qint64 total = m_tok.remaining();
-    RtfToken first = m_tok.next();
-    RtfToken second = first.kind == RtfToken::GroupOpen ? m_tok.next() : RtfToken();
-    if (first.kind != RtfToken::GroupOpen || second.kind != RtfToken::ControlWord || second.word != "rtf") {
+    if (!m_tok.readDocumentStart()) {
         *error = RtfReader::tr("The text is not an RTF document.");
         return false;
     }
@@ -490,33 +487,16 @@ bool Parser::run(QString* error)
             continue;
         }
         if (t.kind == RtfToken::GroupOpen) {
-            m_skipChars = 0;
             openGroup();
             continue;
         }
         if (t.kind == RtfToken::GroupClose) {
-            m_skipChars = 0;
             if (m_groups.size() == 1) {
                 closed = true;
                 break;
             }
             closeGroup();
             continue;
-        }
-        if (m_skipChars > 0) {
-            // Characters standing in for the last \u in readers without Unicode.
-            if (t.kind == RtfToken::Text) {
-                size_t n = std::min<size_t>(static_cast<size_t>(m_skipChars), t.word.size());
-                m_skipChars -= static_cast<int>(n);
-                t.word.remove_prefix(n);
-                if (t.word.empty())
-                    continue;
-            } else {
-                --m_skipChars;
-                if (t.kind == RtfToken::ControlWord && t.word == "bin" && t.param > 0)
-                    m_tok.takeBinary(t.param);
-                continue;
-            }
         }
         switch (t.kind) {
         case RtfToken::ControlWord: controlWord(t); break;
@@ -809,7 +789,7 @@ void Parser::controlWord(const RtfToken& t)
             m_fonts[m_curFont].charset = t.param;
         } else if (kw == Kw::U) {
             m_fontName += QChar(static_cast<char16_t>(t.param < 0 ? t.param + 65536 : t.param));
-            m_skipChars = g.uc;
+            m_tok.skipStandIns(g.uc);
         }
         return;
     case Dest::ColorTable:
@@ -866,7 +846,7 @@ void Parser::controlWord(const RtfToken& t)
     case Kw::Uc: g.uc = std::clamp(t.param, 0, 10); return;
     case Kw::U:
         appendChar(static_cast<char16_t>(t.param < 0 ? t.param + 65536 : t.param));
-        m_skipChars = g.uc;
+        m_tok.skipStandIns(g.uc);
         return;
     case Kw::Tab: appendChar(u'\t'); return;
     case Kw::EmDash: appendChar(0x2014); return;

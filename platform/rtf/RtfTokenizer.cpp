@@ -71,7 +71,16 @@ RtfTokenizer::RtfTokenizer(const QByteArray& data)
 {
 }
 
-RtfToken RtfTokenizer::next()
+bool RtfTokenizer::readDocumentStart()
+{
+    const RtfToken first = read();
+    if (first.kind != RtfToken::GroupOpen)
+        return false;
+    const RtfToken second = read();
+    return second.kind == RtfToken::ControlWord && second.word == "rtf";
+}
+
+RtfToken RtfTokenizer::read()
 {
     RtfToken t;
     while (m_pos < m_end && (*m_pos == '\r' || *m_pos == '\n')) {

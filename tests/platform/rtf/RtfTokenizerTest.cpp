@@ -74,4 +74,45 @@ TEST(RtfTokenizer, TokensOfALongLine)
     EXPECT_EQ(seen, "{\\rtf1|[40]\\b|[4]'233|[33]}");
 }
 
+// What next() hands on after skipStandIns(count) from the start of the bytes, tokens as in TokensOfALongLine.
+std::string afterStandIns(const QByteArray& bytes, int count)
+{
+    rtf::RtfTokenizer tok(bytes);
+    tok.skipStandIns(count);
+    std::string seen;
+    for (rtf::RtfToken t = tok.next(); t.kind != rtf::RtfToken::End; t = tok.next()) {
+        switch (t.kind) {
+        case rtf::RtfToken::GroupOpen: seen += "{"; break;
+        case rtf::RtfToken::GroupClose: seen += "}"; break;
+        case rtf::RtfToken::ControlWord: seen += "\\" + std::string(t.word) + "|"; break;
+        case rtf::RtfToken::HexByte: seen += "'" + std::to_string(t.byte) + "|"; break;
+        case rtf::RtfToken::Text: seen += "[" + std::string(t.word) + "]"; break;
+        default: seen += "?"; break;
+        }
+    }
+    return seen;
+}
+
+TEST(RtfTokenizer, StandInsAreDroppedOneCharacterEach)
+{
+    struct Case {
+        const char* bytes;
+        int count;
+        const char* seen;
+    } cases[] = {
+        {"?rest", 1, "[rest]"},
+        {"ab", 2, ""},
+        {"a\\'e9\\'e9x", 2, "'233|[x]"}, // a plain byte and an escape
+        {"\\'e9\\'e9x", 2, "[x]"},
+        {"\\emdash x", 1, "[x]"},
+        {"\\bin3 {}x\\'41z", 2, "[z]"}, // the binary data goes with its word
+        {"a}b", 3, "}[b]"}, // a brace ends the stand-ins
+        {"{b", 2, "{[b]"},
+        {"a\r\nbc", 2, "[c]"}, // line breaks are no characters
+        {"abc", 0, "[abc]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(afterStandIns(c.bytes, c.count), c.seen) << c.bytes;
+}
+
 } // namespace
