@@ -39,7 +39,7 @@ public:
     {
         RtfToken t = read();
         if (m_standIns > 0)
-            t = afterStandIns(t);
+            dropStandIns(t);
         return t;
     }
     // The next count characters stand in for the \u character just read, for readers without Unicode:
@@ -55,7 +55,7 @@ public:
 
 private:
     RtfToken read();
-    RtfToken afterStandIns(RtfToken t);
+    void dropStandIns(RtfToken& t);
 
     const char* m_pos;
     const char* m_end;
@@ -63,23 +63,23 @@ private:
     int m_standIns = 0;
 };
 
-// The first token after the stand-ins, dropping them.
-inline RtfToken RtfTokenizer::afterStandIns(RtfToken t)
+// Drops the stand-ins from the token t on: t becomes the first token after them.
+inline void RtfTokenizer::dropStandIns(RtfToken& t)
 {
     while (m_standIns > 0) {
         switch (t.kind) {
         case RtfToken::End:
-            return t;
+            return;
         case RtfToken::GroupOpen:
         case RtfToken::GroupClose:
             m_standIns = 0;
-            return t;
+            return;
         case RtfToken::Text: {
             const size_t n = std::min(static_cast<size_t>(m_standIns), t.word.size());
             m_standIns -= static_cast<int>(n);
             t.word.remove_prefix(n);
             if (!t.word.empty())
-                return t;
+                return;
             break;
         }
         default:
@@ -90,7 +90,6 @@ inline RtfToken RtfTokenizer::afterStandIns(RtfToken t)
         }
         t = read();
     }
-    return t;
 }
 
 } // namespace rtf
