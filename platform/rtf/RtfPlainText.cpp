@@ -120,7 +120,6 @@ private:
     void flushBytes();
     void openGroup();
     void closeGroup();
-    QStringDecoder* decoderFor(int font);
 
     RtfTokenizer m_tok;
     std::vector<Group> m_groups;
@@ -131,11 +130,8 @@ private:
     bool m_giveUp = false;
     QByteArray m_bytes;
     int m_bytesFont = -1;
-    std::map<int, int> m_charsets; // font number -> \fcharset
     int m_curFont = 0;
-    int m_deff = 0;
-    QString m_ansiCodePage;
-    CodePageDecoders m_decoders;
+    DocumentCodePages m_codePages;
 };
 
 bool Pass::run()
@@ -229,9 +225,8 @@ void Pass::controlWord(const RtfToken& t)
     if (g.dest == Dest::FontTable) {
         if (info.word == Word::F) {
             m_curFont = t.param;
-            m_charsets.emplace(m_curFont, -1);
         } else if (info.word == Word::FCharset) {
-            m_charsets[m_curFont] = t.param;
+            m_codePages.setCharset(m_curFont, t.param);
         } else if (info.word == Word::U) {
             m_tok.skipStandIns(g.uc);
         }
@@ -248,15 +243,12 @@ void Pass::controlWord(const RtfToken& t)
         m_tok.skipStandIns(g.uc);
         return;
     case Word::Char: appendChar(info.ch); return;
-    case Word::Ansi: m_ansiCodePage.clear(); return;
-    case Word::Mac: m_ansiCodePage = QStringLiteral("macintosh"); return;
-    case Word::Pc: m_ansiCodePage = QStringLiteral("IBM437"); return;
-    case Word::Pca: m_ansiCodePage = QStringLiteral("IBM850"); return;
-    case Word::AnsiCpg:
-        // \ansicpg1252 is the plain "ANSI" of the header: the legacy code page stands for it.
-        m_ansiCodePage = t.param == 1252 ? QString() : codePageForNumber(t.param);
-        return;
-    case Word::Deff: m_deff = t.param; return;
+    case Word::Ansi:
+    case Word::Mac:
+    case Word::Pc:
+    case Word::Pca:
+    case Word::AnsiCpg: m_codePages.setDocumentCodePage(t.word, t.param); return;
+    case Word::Deff: m_codePages.setDefaultFont(t.param); return;
     case Word::Par:
         ensureContext();
         m_needBlock = true;
@@ -331,19 +323,13 @@ void Pass::text(std::string_view run)
     m_bytes.append(run.data(), static_cast<qsizetype>(run.size()));
 }
 
-QStringDecoder* Pass::decoderFor(int font)
-{
-    const auto it = m_charsets.find(font < 0 ? m_deff : font);
-    return m_decoders.decoder(it == m_charsets.end() ? -1 : it->second, m_ansiCodePage);
-}
-
 void Pass::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
     const QByteArray bytes = m_bytes;
     m_bytes.clear();
-    appendText(decoderFor(m_bytesFont)->decode(bytes));
+    appendText(m_codePages.decoderFor(m_bytesFont)->decode(bytes));
 }
 
 void Pass::appendChar(char16_t c)

@@ -233,7 +233,6 @@ struct Group
 struct Font
 {
     QString name;
-    int charset = -1; // none given: the document's code page
 };
 
 struct ListLevel
@@ -386,7 +385,6 @@ private:
     void appendChar(char16_t c);
     void flushBytes();
     void flushText();
-    QStringDecoder* decoderFor(int font);
     QTextCharFormat charFormatFor(const CharState& st);
     void ensureContext();
     void endParagraph();
@@ -418,14 +416,12 @@ private:
     int m_footnotes = 0;
 
     // header
-    QString m_ansiCodePage;
-    int m_deff = 0;
+    DocumentCodePages m_codePages;
     std::map<int, Font> m_fonts;
     int m_curFont = 0;
     QString m_fontName;
     std::vector<QColor> m_colors;
     int m_r = -1, m_g = -1, m_b = -1;
-    CodePageDecoders m_decoders;
 
     // text waiting for output
     QByteArray m_bytes;
@@ -561,7 +557,7 @@ QByteArray Parser::standAlone(const QByteArray& name, const QByteArray& raw) con
     if (from < raw.size() && raw[from] == ' ')
         ++from;
     const qsizetype to = raw.endsWith('}') ? raw.size() - 1 : raw.size();
-    return "{\\rtf1\\ansi" + m_rawCodePage + "\\deff" + QByteArray::number(m_deff) + m_rawFontTable + m_rawColorTable
+    return "{\\rtf1\\ansi" + m_rawCodePage + "\\deff" + QByteArray::number(m_codePages.defaultFont()) + m_rawFontTable + m_rawColorTable
          + raw.mid(from, to - from) + "}";
 }
 
@@ -786,7 +782,7 @@ void Parser::controlWord(const RtfToken& t)
             m_curFont = t.param;
             m_fonts[m_curFont];
         } else if (kw == Kw::FCharset) {
-            m_fonts[m_curFont].charset = t.param;
+            m_codePages.setCharset(m_curFont, t.param);
         } else if (kw == Kw::U) {
             m_fontName += QChar(static_cast<char16_t>(t.param < 0 ? t.param + 65536 : t.param));
             m_tok.skipStandIns(g.uc);
@@ -863,16 +859,15 @@ void Parser::controlWord(const RtfToken& t)
     case Kw::Zwnj: appendChar(0x200C); return;
     case Kw::LtrMark: appendChar(0x200E); return;
     case Kw::RtlMark: appendChar(0x200F); return;
-    case Kw::Ansi: m_ansiCodePage.clear(); return;
-    case Kw::Mac: m_ansiCodePage = QStringLiteral("macintosh"); return;
-    case Kw::Pc: m_ansiCodePage = QStringLiteral("IBM437"); return;
-    case Kw::Pca: m_ansiCodePage = QStringLiteral("IBM850"); return;
     case Kw::AnsiCpg:
         m_rawCodePage = "\\ansicpg" + QByteArray::number(t.param);
-        // \ansicpg1252 is the plain "ANSI" of the header: the program's legacy code page stands for it.
-        m_ansiCodePage = t.param == 1252 ? QString() : codePageForNumber(t.param);
+        m_codePages.setDocumentCodePage(t.word, t.param);
         return;
-    case Kw::Deff: m_deff = t.param; return;
+    case Kw::Ansi:
+    case Kw::Mac:
+    case Kw::Pc:
+    case Kw::Pca: m_codePages.setDocumentCodePage(t.word, t.param); return;
+    case Kw::Deff: m_codePages.setDefaultFont(t.param); return;
     default: break;
     }
     if (g.dest == Dest::LevelText) {
@@ -1188,17 +1183,11 @@ void Parser::text(std::string_view run)
     m_bytes.append(run.data(), static_cast<qsizetype>(run.size()));
 }
 
-QStringDecoder* Parser::decoderFor(int font)
-{
-    const auto it = m_fonts.find(font < 0 ? m_deff : font);
-    return m_decoders.decoder(it == m_fonts.end() ? -1 : it->second.charset, m_ansiCodePage);
-}
-
 void Parser::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    QStringDecoder* dec = decoderFor(m_bytesFont);
+    QStringDecoder* dec = m_codePages.decoderFor(m_bytesFont);
     QByteArray bytes = m_bytes;
     m_bytes.clear();
     appendText(dec->decode(bytes));
@@ -1252,7 +1241,7 @@ QColor Parser::color(int index) const
 QTextCharFormat Parser::charFormatFor(const CharState& st)
 {
     QTextCharFormat f;
-    auto it = m_fonts.find(st.font < 0 ? m_deff : st.font);
+    auto it = m_fonts.find(st.font < 0 ? m_codePages.defaultFont() : st.font);
     if (it != m_fonts.end() && !it->second.name.isEmpty())
         f.setFontFamilies({it->second.name});
     f.setFontPointSize(st.halfPoints / 2.0);
