@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"
 
+#include "bench/support/NotebookMaker.h"
 #include "bench/support/PerSize.h"
 #include "bench/support/ProgramMain.h"
 
@@ -37,27 +38,8 @@ void generate(Generated& g, int notes)
 {
     const QString userFolder = g.dir.path() + QStringLiteral("/Notes");
     QDir().mkpath(userFolder);
-    TNoteBook nb;
-    nb.NewNotebook(userFolder + QStringLiteral("/Default/Default.ntb"));
-    QByteArray filler;
-    for (int i = 0; filler.size() < 1000; ++i)
-        filler += "\\par Line " + QByteArray::number(i) + " of a note with some words in it, \\b bold\\b0  and plain. ";
-    QString parent = QStringLiteral("0");
-    for (int i = 0; i < notes; ++i) {
-        if (i % 10 == 0)
-            parent = QStringLiteral("0");
-        TNote* note = nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
-        note->CreationTime = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, i % 60));
-        note->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QStringLiteral("new"));
-        QFile body(nb.GetFilePath(note->ID));
-        body.open(QIODevice::WriteOnly);
-        body.write(
-            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Note " + QByteArray::number(i) + filler + "}");
-        g.ids << note->ID;
-        parent = note->ID;
-    }
+    g.ids = bench_support::makeNotebook(userFolder + QStringLiteral("/Default/Default.ntb"), notes, 1000);
     g.lastNote = g.ids.last();
-    nb.Save(true); // packed, as a closed default notebook is
     g.archive = userFolder + QStringLiteral("/Default.vrk");
 }
 

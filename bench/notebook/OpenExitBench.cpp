@@ -10,6 +10,8 @@
 #include "core/Helpers.h"
 #include "core/notebook/TNoteBook.h"
 
+#include "bench/support/NotebookMaker.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,24 +90,7 @@ void generate(const QString& userFolder, int notes)
 {
     UserFolder = userFolder;
     QDir().mkpath(userFolder);
-    TNoteBook nb;
-    nb.NewNotebook(userFolder + QStringLiteral("/Big/Big.ntb"));
-    QByteArray filler;
-    for (int i = 0; filler.size() < 2400; ++i)
-        filler += "\\par Line " + QByteArray::number(i) + " of a note with some words in it, \\b bold\\b0  and plain. ";
-    QString parent = QStringLiteral("0");
-    for (int i = 0; i < notes; ++i) {
-        if (i % 10 == 0)
-            parent = QStringLiteral("0");
-        TNote* note = nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
-        note->CreationTime = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, i % 60));
-        note->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QStringLiteral("new"));
-        QFile body(nb.GetFilePath(note->ID));
-        body.open(QIODevice::WriteOnly);
-        body.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Note " + QByteArray::number(i) + filler + "}");
-        parent = note->ID;
-    }
-    nb.Save(true);
+    bench_support::makeNotebook(userFolder + QStringLiteral("/Big/Big.ntb"), notes, 2400);
 }
 
 // The child's part: one step on the notebook "Big" of the data folder.

@@ -180,6 +180,34 @@ bool checkStructure(const QString& path, bool* unchecked, QString* error)
     return true;
 }
 
+// A cabinet whose directory is read, ready to unpack, with the file and stream its data comes from.
+struct OpenCabinet {
+    GPtr<GFile> file;
+    GPtr<GFileInputStream> stream;
+    GPtr<GCabCabinet> cabinet;
+    bool unchecked = false; // some block has no checksum
+};
+
+// Checks the archive's structure and reads its directory; false with the reason when it cannot.
+bool openCabinet(const QString& path, OpenCabinet* cab, QString* error)
+{
+    if (!checkStructure(path, &cab->unchecked, error))
+        return false;
+    ErrorHolder err;
+    cab->file.reset(g_file_new_for_path(QFile::encodeName(path).constData()));
+    cab->stream.reset(g_file_read(cab->file.get(), nullptr, &err.e));
+    if (!cab->stream) {
+        *error = path + QStringLiteral(": ") + err.text();
+        return false;
+    }
+    cab->cabinet.reset(gcab_cabinet_new());
+    if (!gcab_cabinet_load(cab->cabinet.get(), G_INPUT_STREAM(cab->stream.get()), nullptr, &err.e)) {
+        *error = path + QStringLiteral(": ") + err.text();
+        return false;
+    }
+    return true;
+}
+
 // libgcab refuses a block whose stored checksum differs from the computed one, and 0 ("no
 // checksum") always differs. For an archive whose checksums were checked here already, its own
 // test is switched off while it reads. libgcab may keep the setting once it has looked at it;
@@ -434,31 +462,19 @@ bool verifyCabinet(const QString& path, const std::vector<SourceFile>& files, QS
 ReadResult readCabinet(const QString& path)
 {
     ReadResult result;
-    bool unchecked = false;
-    if (!checkStructure(path, &unchecked, &result.error))
+    OpenCabinet cab;
+    if (!openCabinet(path, &cab, &result.error))
         return result;
     ErrorHolder err;
-    const QByteArray native = QFile::encodeName(path);
-    GPtr<GFile> in(g_file_new_for_path(native.constData()));
-    GPtr<GFileInputStream> stream(g_file_read(in.get(), nullptr, &err.e));
-    if (!stream) {
-        result.error = path + QStringLiteral(": ") + err.text();
-        return result;
-    }
-    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
-    if (!gcab_cabinet_load(cabinet.get(), G_INPUT_STREAM(stream.get()), nullptr, &err.e)) {
-        result.error = path + QStringLiteral(": ") + err.text();
-        return result;
-    }
     {
         // A null path unpacks every file into memory.
-        const LibgcabChecksumsOff off(unchecked);
-        if (!gcab_cabinet_extract(cabinet.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &err.e)) {
+        const LibgcabChecksumsOff off(cab.unchecked);
+        if (!gcab_cabinet_extract(cab.cabinet.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &err.e)) {
             result.error = path + QStringLiteral(": ") + err.text();
             return result;
         }
     }
-    GPtrArray* folders = gcab_cabinet_get_folders(cabinet.get());
+    GPtrArray* folders = gcab_cabinet_get_folders(cab.cabinet.get());
     for (guint i = 0; folders && i < folders->len; ++i) {
         auto* folder = static_cast<GCabFolder*>(g_ptr_array_index(folders, i));
         result.folderCompressions.push_back(gcab_folder_get_comptype(folder) & GCAB_COMPRESSION_MASK);
@@ -524,26 +540,16 @@ ExtractResult extractCabinet(const QString& path, const QString& staging,
                              const std::function<bool(const QString& name)>& accept)
 {
     ExtractResult result;
-    bool unchecked = false;
-    if (!checkStructure(path, &unchecked, &result.error))
+    OpenCabinet cab;
+    if (!openCabinet(path, &cab, &result.error))
         return result;
     ErrorHolder err;
-    GPtr<GFile> in(g_file_new_for_path(QFile::encodeName(path).constData()));
-    GPtr<GFileInputStream> stream(g_file_read(in.get(), nullptr, &err.e));
-    if (!stream) {
-        result.error = path + QStringLiteral(": ") + err.text();
-        return result;
-    }
-    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
-    if (!gcab_cabinet_load(cabinet.get(), G_INPUT_STREAM(stream.get()), nullptr, &err.e)) {
-        result.error = path + QStringLiteral(": ") + err.text();
-        return result;
-    }
     ExtractState state {&accept, staging, &result.files, {}};
     GPtr<GFile> target(g_file_new_for_path(QFile::encodeName(staging).constData()));
     {
-        const LibgcabChecksumsOff off(unchecked);
-        if (!gcab_cabinet_extract(cabinet.get(), target.get(), chooseExtractName, nullptr, &state, nullptr, &err.e)) {
+        const LibgcabChecksumsOff off(cab.unchecked);
+        if (!gcab_cabinet_extract(cab.cabinet.get(), target.get(), chooseExtractName, nullptr, &state, nullptr,
+                                  &err.e)) {
             result.error = path + QStringLiteral(": ") + err.text();
             return result;
         }

@@ -52,6 +52,27 @@ QStringDecoder* CodePageDecoders::decoder(int charset, const QString& documentCo
     return found->second.get();
 }
 
+void DocumentCodePages::setDocumentCodePage(std::string_view word, int number)
+{
+    if (word == "mac")
+        m_documentCodePage = QStringLiteral("macintosh");
+    else if (word == "pc")
+        m_documentCodePage = QStringLiteral("IBM437");
+    else if (word == "pca")
+        m_documentCodePage = QStringLiteral("IBM850");
+    else if (word == "ansicpg")
+        // \ansicpg1252 is the plain "ANSI" of the header: the legacy code page stands for it.
+        m_documentCodePage = number == 1252 ? QString() : codePageForNumber(number);
+    else
+        m_documentCodePage.clear();
+}
+
+QStringDecoder* DocumentCodePages::decoderFor(int font)
+{
+    const auto it = m_charsets.find(font < 0 ? m_defaultFont : font);
+    return m_decoders.decoder(it == m_charsets.end() ? -1 : it->second, m_documentCodePage);
+}
+
 QString codePageForNumber(int cp)
 {
     switch (cp) {

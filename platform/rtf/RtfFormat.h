@@ -11,6 +11,7 @@ class QTextBlock;
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace rtf {
 
@@ -82,6 +83,26 @@ public:
 
 private:
     std::map<QString, std::unique_ptr<QStringDecoder>> m_decoders;
+};
+
+// The code pages of one RTF document, as its header gives them: its own (\ansi, \ansicpgN, \mac, \pc,
+// \pca), its default font (\deffN) and each font's \fcharsetN; and the decoder of text written in a font.
+class DocumentCodePages
+{
+public:
+    // One of the words \ansi, \ansicpg (with its number), \mac, \pc, \pca.
+    void setDocumentCodePage(std::string_view word, int number);
+    void setDefaultFont(int font) { m_defaultFont = font; }
+    int defaultFont() const { return m_defaultFont; }
+    void setCharset(int font, int charset) { m_charsets[font] = charset; }
+    // The decoder of bytes written in the font (-1: the default font).
+    QStringDecoder* decoderFor(int font);
+
+private:
+    QString m_documentCodePage; // empty: the plain "ANSI", for which the legacy code page stands
+    int m_defaultFont = 0;
+    std::map<int, int> m_charsets;
+    CodePageDecoders m_decoders;
 };
 
 } // namespace rtf

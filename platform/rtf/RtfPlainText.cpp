@@ -120,7 +120,6 @@ private:
     void flushBytes();
     void openGroup();
     void closeGroup();
-    QStringDecoder* decoderFor(int font);
 
     RtfTokenizer m_tok;
     std::vector<Group> m_groups;
@@ -129,21 +128,15 @@ private:
     bool m_sawContent = false;
     bool m_pendingStar = false;
     bool m_giveUp = false;
-    int m_skipChars = 0;
     QByteArray m_bytes;
     int m_bytesFont = -1;
-    std::map<int, int> m_charsets; // font number -> \fcharset
     int m_curFont = 0;
-    int m_deff = 0;
-    QString m_ansiCodePage;
-    CodePageDecoders m_decoders;
+    DocumentCodePages m_codePages;
 };
 
 bool Pass::run()
 {
-    const RtfToken first = m_tok.next();
-    const RtfToken second = first.kind == RtfToken::GroupOpen ? m_tok.next() : RtfToken();
-    if (first.kind != RtfToken::GroupOpen || second.kind != RtfToken::ControlWord || second.word != "rtf")
+    if (!m_tok.readDocumentStart())
         return false;
     m_groups.push_back(Group());
     top().first = false;
@@ -154,33 +147,16 @@ bool Pass::run()
         if (t.kind == RtfToken::End)
             break;
         if (t.kind == RtfToken::GroupOpen) {
-            m_skipChars = 0;
             if (static_cast<int>(m_groups.size()) >= kMaxDepth)
                 return false;
             openGroup();
             continue;
         }
         if (t.kind == RtfToken::GroupClose) {
-            m_skipChars = 0;
             if (m_groups.size() == 1)
                 break;
             closeGroup();
             continue;
-        }
-        if (m_skipChars > 0) {
-            // Characters standing in for the last \u in readers without Unicode.
-            if (t.kind == RtfToken::Text) {
-                const size_t n = std::min<size_t>(static_cast<size_t>(m_skipChars), t.word.size());
-                m_skipChars -= static_cast<int>(n);
-                t.word.remove_prefix(n);
-                if (t.word.empty())
-                    continue;
-            } else {
-                --m_skipChars;
-                if (t.kind == RtfToken::ControlWord && t.word == "bin" && t.param > 0)
-                    m_tok.takeBinary(t.param);
-                continue;
-            }
         }
         switch (t.kind) {
         case RtfToken::ControlWord: controlWord(t); break;
@@ -249,11 +225,10 @@ void Pass::controlWord(const RtfToken& t)
     if (g.dest == Dest::FontTable) {
         if (info.word == Word::F) {
             m_curFont = t.param;
-            m_charsets.emplace(m_curFont, -1);
         } else if (info.word == Word::FCharset) {
-            m_charsets[m_curFont] = t.param;
+            m_codePages.setCharset(m_curFont, t.param);
         } else if (info.word == Word::U) {
-            m_skipChars = g.uc;
+            m_tok.skipStandIns(g.uc);
         }
         return;
     }
@@ -265,18 +240,15 @@ void Pass::controlWord(const RtfToken& t)
     case Word::Uc: g.uc = std::clamp(t.param, 0, 10); return;
     case Word::U:
         appendChar(static_cast<char16_t>(t.param < 0 ? t.param + 65536 : t.param));
-        m_skipChars = g.uc;
+        m_tok.skipStandIns(g.uc);
         return;
     case Word::Char: appendChar(info.ch); return;
-    case Word::Ansi: m_ansiCodePage.clear(); return;
-    case Word::Mac: m_ansiCodePage = QStringLiteral("macintosh"); return;
-    case Word::Pc: m_ansiCodePage = QStringLiteral("IBM437"); return;
-    case Word::Pca: m_ansiCodePage = QStringLiteral("IBM850"); return;
-    case Word::AnsiCpg:
-        // \ansicpg1252 is the plain "ANSI" of the header: the legacy code page stands for it.
-        m_ansiCodePage = t.param == 1252 ? QString() : codePageForNumber(t.param);
-        return;
-    case Word::Deff: m_deff = t.param; return;
+    case Word::Ansi:
+    case Word::Mac:
+    case Word::Pc:
+    case Word::Pca:
+    case Word::AnsiCpg: m_codePages.setDocumentCodePage(t.word, t.param); return;
+    case Word::Deff: m_codePages.setDefaultFont(t.param); return;
     case Word::Par:
         ensureContext();
         m_needBlock = true;
@@ -351,19 +323,13 @@ void Pass::text(std::string_view run)
     m_bytes.append(run.data(), static_cast<qsizetype>(run.size()));
 }
 
-QStringDecoder* Pass::decoderFor(int font)
-{
-    const auto it = m_charsets.find(font < 0 ? m_deff : font);
-    return m_decoders.decoder(it == m_charsets.end() ? -1 : it->second, m_ansiCodePage);
-}
-
 void Pass::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
     const QByteArray bytes = m_bytes;
     m_bytes.clear();
-    appendText(decoderFor(m_bytesFont)->decode(bytes));
+    appendText(m_codePages.decoderFor(m_bytesFont)->decode(bytes));
 }
 
 void Pass::appendChar(char16_t c)

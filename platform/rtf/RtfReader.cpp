@@ -233,7 +233,6 @@ struct Group
 struct Font
 {
     QString name;
-    int charset = -1; // none given: the document's code page
 };
 
 struct ListLevel
@@ -386,7 +385,6 @@ private:
     void appendChar(char16_t c);
     void flushBytes();
     void flushText();
-    QStringDecoder* decoderFor(int font);
     QTextCharFormat charFormatFor(const CharState& st);
     void ensureContext();
     void endParagraph();
@@ -404,7 +402,6 @@ private:
     RtfTableBuilder m_tables;
     std::vector<Group> m_groups;
     int m_overflow = 0;
-    int m_skipChars = 0;
     bool m_pendingStar = false;
     bool m_needBlock = false;
     bool m_sawContent = false;
@@ -419,14 +416,12 @@ private:
     int m_footnotes = 0;
 
     // header
-    QString m_ansiCodePage;
-    int m_deff = 0;
+    DocumentCodePages m_codePages;
     std::map<int, Font> m_fonts;
     int m_curFont = 0;
     QString m_fontName;
     std::vector<QColor> m_colors;
     int m_r = -1, m_g = -1, m_b = -1;
-    CodePageDecoders m_decoders;
 
     // text waiting for output
     QByteArray m_bytes;
@@ -463,9 +458,7 @@ private:
 bool Parser::run(QString* error)
 {
     const qint64 total = m_tok.remaining();
-    RtfToken first = m_tok.next();
-    RtfToken second = first.kind == RtfToken::GroupOpen ? m_tok.next() : RtfToken();
-    if (first.kind != RtfToken::GroupOpen || second.kind != RtfToken::ControlWord || second.word != "rtf") {
+    if (!m_tok.readDocumentStart()) {
         *error = RtfReader::tr("The text is not an RTF document.");
         return false;
     }
@@ -490,33 +483,16 @@ bool Parser::run(QString* error)
             continue;
         }
         if (t.kind == RtfToken::GroupOpen) {
-            m_skipChars = 0;
             openGroup();
             continue;
         }
         if (t.kind == RtfToken::GroupClose) {
-            m_skipChars = 0;
             if (m_groups.size() == 1) {
                 closed = true;
                 break;
             }
             closeGroup();
             continue;
-        }
-        if (m_skipChars > 0) {
-            // Characters standing in for the last \u in readers without Unicode.
-            if (t.kind == RtfToken::Text) {
-                size_t n = std::min<size_t>(static_cast<size_t>(m_skipChars), t.word.size());
-                m_skipChars -= static_cast<int>(n);
-                t.word.remove_prefix(n);
-                if (t.word.empty())
-                    continue;
-            } else {
-                --m_skipChars;
-                if (t.kind == RtfToken::ControlWord && t.word == "bin" && t.param > 0)
-                    m_tok.takeBinary(t.param);
-                continue;
-            }
         }
         switch (t.kind) {
         case RtfToken::ControlWord: controlWord(t); break;
@@ -581,7 +557,7 @@ QByteArray Parser::standAlone(const QByteArray& name, const QByteArray& raw) con
     if (from < raw.size() && raw[from] == ' ')
         ++from;
     const qsizetype to = raw.endsWith('}') ? raw.size() - 1 : raw.size();
-    return "{\\rtf1\\ansi" + m_rawCodePage + "\\deff" + QByteArray::number(m_deff) + m_rawFontTable + m_rawColorTable
+    return "{\\rtf1\\ansi" + m_rawCodePage + "\\deff" + QByteArray::number(m_codePages.defaultFont()) + m_rawFontTable + m_rawColorTable
          + raw.mid(from, to - from) + "}";
 }
 
@@ -806,10 +782,10 @@ void Parser::controlWord(const RtfToken& t)
             m_curFont = t.param;
             m_fonts[m_curFont];
         } else if (kw == Kw::FCharset) {
-            m_fonts[m_curFont].charset = t.param;
+            m_codePages.setCharset(m_curFont, t.param);
         } else if (kw == Kw::U) {
             m_fontName += QChar(static_cast<char16_t>(t.param < 0 ? t.param + 65536 : t.param));
-            m_skipChars = g.uc;
+            m_tok.skipStandIns(g.uc);
         }
         return;
     case Dest::ColorTable:
@@ -866,7 +842,7 @@ void Parser::controlWord(const RtfToken& t)
     case Kw::Uc: g.uc = std::clamp(t.param, 0, 10); return;
     case Kw::U:
         appendChar(static_cast<char16_t>(t.param < 0 ? t.param + 65536 : t.param));
-        m_skipChars = g.uc;
+        m_tok.skipStandIns(g.uc);
         return;
     case Kw::Tab: appendChar(u'\t'); return;
     case Kw::EmDash: appendChar(0x2014); return;
@@ -883,16 +859,15 @@ void Parser::controlWord(const RtfToken& t)
     case Kw::Zwnj: appendChar(0x200C); return;
     case Kw::LtrMark: appendChar(0x200E); return;
     case Kw::RtlMark: appendChar(0x200F); return;
-    case Kw::Ansi: m_ansiCodePage.clear(); return;
-    case Kw::Mac: m_ansiCodePage = QStringLiteral("macintosh"); return;
-    case Kw::Pc: m_ansiCodePage = QStringLiteral("IBM437"); return;
-    case Kw::Pca: m_ansiCodePage = QStringLiteral("IBM850"); return;
     case Kw::AnsiCpg:
         m_rawCodePage = "\\ansicpg" + QByteArray::number(t.param);
-        // \ansicpg1252 is the plain "ANSI" of the header: the program's legacy code page stands for it.
-        m_ansiCodePage = t.param == 1252 ? QString() : codePageForNumber(t.param);
+        m_codePages.setDocumentCodePage(t.word, t.param);
         return;
-    case Kw::Deff: m_deff = t.param; return;
+    case Kw::Ansi:
+    case Kw::Mac:
+    case Kw::Pc:
+    case Kw::Pca: m_codePages.setDocumentCodePage(t.word, t.param); return;
+    case Kw::Deff: m_codePages.setDefaultFont(t.param); return;
     default: break;
     }
     if (g.dest == Dest::LevelText) {
@@ -1208,17 +1183,11 @@ void Parser::text(std::string_view run)
     m_bytes.append(run.data(), static_cast<qsizetype>(run.size()));
 }
 
-QStringDecoder* Parser::decoderFor(int font)
-{
-    const auto it = m_fonts.find(font < 0 ? m_deff : font);
-    return m_decoders.decoder(it == m_fonts.end() ? -1 : it->second.charset, m_ansiCodePage);
-}
-
 void Parser::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    QStringDecoder* dec = decoderFor(m_bytesFont);
+    QStringDecoder* dec = m_codePages.decoderFor(m_bytesFont);
     QByteArray bytes = m_bytes;
     m_bytes.clear();
     appendText(dec->decode(bytes));
@@ -1272,7 +1241,7 @@ QColor Parser::color(int index) const
 QTextCharFormat Parser::charFormatFor(const CharState& st)
 {
     QTextCharFormat f;
-    auto it = m_fonts.find(st.font < 0 ? m_deff : st.font);
+    auto it = m_fonts.find(st.font < 0 ? m_codePages.defaultFont() : st.font);
     if (it != m_fonts.end() && !it->second.name.isEmpty())
         f.setFontFamilies({it->second.name});
     f.setFontPointSize(st.halfPoints / 2.0);

@@ -1,6 +1,10 @@
 // Splits RTF bytes into groups, control words, control symbols, hex bytes and text runs.
 #include "platform/rtf/RtfTokenizer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rtf {
 namespace {
 
@@ -25,6 +29,36 @@ int hexValue(char c)
     return -1;
 }
 
+bool endsText(char c)
+{
+    return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
+}
+
+// Where a run of plain bytes starting at p ends. Most of a note with pictures is such runs (the pictures'
+// hex digits), so they are scanned 16 bytes at a time where the processor allows.
+const char* textEnd(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, open)),
+                                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, cr)),
+                                                      _mm_cmpeq_epi8(v, lf)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && !endsText(*p))
+        ++p;
+    return p;
+}
+
 // Control words are at most 32 letters and numbers at most 10 digits; longer ones are cut.
 constexpr int kMaxWord = 32;
 constexpr int kMaxDigits = 10;
@@ -37,7 +71,16 @@ RtfTokenizer::RtfTokenizer(const QByteArray& data)
 {
 }
 
-RtfToken RtfTokenizer::next()
+bool RtfTokenizer::readDocumentStart()
+{
+    const RtfToken first = read();
+    if (first.kind != RtfToken::GroupOpen)
+        return false;
+    const RtfToken second = read();
+    return second.kind == RtfToken::ControlWord && second.word == "rtf";
+}
+
+RtfToken RtfTokenizer::read()
 {
     RtfToken t;
     while (m_pos < m_end && (*m_pos == '\r' || *m_pos == '\n')) {
@@ -60,9 +103,7 @@ RtfToken RtfTokenizer::next()
     }
     if (c != '\\') {
         const char* start = m_pos;
-        while (m_pos < m_end && *m_pos != '\\' && *m_pos != '{' && *m_pos != '}' && *m_pos != '\r'
-               && *m_pos != '\n')
-            ++m_pos;
+        m_pos = textEnd(m_pos, m_end);
         t.kind = RtfToken::Text;
         t.word = std::string_view(start, static_cast<size_t>(m_pos - start));
         return t;

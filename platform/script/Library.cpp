@@ -322,30 +322,18 @@ Value datePart(Args a, int part)
     }
 }
 
-Value yearV(Interpreter&, Args a, int)
+// Year, Month, Day, Hour, Minute, Second: one routine per part of the date.
+template <int part>
+Value datePartV(Interpreter&, Args a, int)
 {
-    return datePart(a, 0);
+    return datePart(a, part);
 }
-Value monthV(Interpreter&, Args a, int)
-{
-    return datePart(a, 1);
-}
-Value dayV(Interpreter&, Args a, int)
-{
-    return datePart(a, 2);
-}
-Value hourV(Interpreter&, Args a, int)
-{
-    return datePart(a, 3);
-}
-Value minuteV(Interpreter&, Args a, int)
-{
-    return datePart(a, 4);
-}
-Value secondV(Interpreter&, Args a, int)
-{
-    return datePart(a, 5);
-}
+constexpr auto yearV = &datePartV<0>;
+constexpr auto monthV = &datePartV<1>;
+constexpr auto dayV = &datePartV<2>;
+constexpr auto hourV = &datePartV<3>;
+constexpr auto minuteV = &datePartV<4>;
+constexpr auto secondV = &datePartV<5>;
 
 // Pascal Format('%d', [N]) or Basic Format(Value, "0.00") / Format(Date, "yyyy-mm-dd").
 Value formatV(Interpreter&, Args a, int argc)

@@ -1,6 +1,8 @@
 // A text picture of a QTextDocument's structure and formats, for comparing documents in the RTF tests.
 #pragma once
 
+#include "DocumentWalk.h"
+
 #include "platform/rtf/RtfFormat.h"
 
 #include <QCryptographicHash>
@@ -15,54 +17,39 @@
 
 namespace rtftest {
 
-class DocumentDump
+class DocumentDump : public DocumentWalk<DocumentDump>
 {
-public:
-    static QString of(const QTextDocument* doc)
+    friend class DocumentWalk<DocumentDump>;
+
+    explicit DocumentDump(const QTextDocument* doc)
+        : DocumentWalk(doc)
     {
-        DocumentDump d(doc);
-        d.frame(doc->rootFrame(), 0);
-        return d.m_out;
     }
 
-private:
-    explicit DocumentDump(const QTextDocument* doc)
-        : m_doc(doc)
-    {
-    }
+    static constexpr int kFrameIndent = 1;
 
     static QString num(double v) { return QString::number(qRound(v * 10) / 10.0); }
     static QString color(const QBrush& b) { return b.style() == Qt::NoBrush ? QString("-") : b.color().name(); }
 
-    void frame(const QTextFrame* f, int depth)
+    void table(const QTextTable* t, int depth)
     {
-        for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
-            if (QTextFrame* child = it.currentFrame()) {
-                if (auto* t = qobject_cast<QTextTable*>(child)) {
-                    QStringList widths;
-                    for (const QTextLength& l : t->format().columnWidthConstraints())
-                        widths << num(l.rawValue());
-                    line(depth, QString("table %1x%2 widths=%3").arg(t->rows()).arg(t->columns()).arg(widths.join(',')));
-                    for (int r = 0; r < t->rows(); ++r)
-                        for (int c = 0; c < t->columns(); ++c) {
-                            QTextTableCell cell = t->cellAt(r, c);
-                            if (cell.row() != r || cell.column() != c)
-                                continue;
-                            line(depth + 1, QString("cell %1,%2 span %3x%4 bg=%5")
-                                                .arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan())
-                                                .arg(color(cell.format().background())));
-                            QTextFrame::iterator ci = cell.begin();
-                            for (; !ci.atEnd(); ++ci)
-                                if (!ci.currentFrame())
-                                    block(ci.currentBlock(), depth + 2);
-                        }
-                } else {
-                    frame(child, depth + 1);
-                }
-            } else {
-                block(it.currentBlock(), depth);
+        QStringList widths;
+        for (const QTextLength& l : t->format().columnWidthConstraints())
+            widths << num(l.rawValue());
+        line(depth, QString("table %1x%2 widths=%3").arg(t->rows()).arg(t->columns()).arg(widths.join(',')));
+        for (int r = 0; r < t->rows(); ++r)
+            for (int c = 0; c < t->columns(); ++c) {
+                QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                line(depth + 1, QString("cell %1,%2 span %3x%4 bg=%5")
+                                    .arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan())
+                                    .arg(color(cell.format().background())));
+                QTextFrame::iterator ci = cell.begin();
+                for (; !ci.atEnd(); ++ci)
+                    if (!ci.currentFrame())
+                        block(ci.currentBlock(), depth + 2);
             }
-        }
     }
 
     void block(const QTextBlock& b, int depth)
@@ -139,10 +126,6 @@ private:
         return s;
     }
 
-    void line(int depth, const QString& s) { m_out += QString(depth * 2, ' ') + s + '\n'; }
-
-    const QTextDocument* m_doc;
-    QString m_out;
     QHash<const QTextList*, int> m_lists;
 };
 

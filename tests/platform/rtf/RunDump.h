@@ -1,6 +1,8 @@
 // Our reader's document in the dump form tests/support/lo-rtf-dump writes of what LibreOffice reads.
 #pragma once
 
+#include "DocumentWalk.h"
+
 #include "platform/rtf/RtfFormat.h"
 
 #include <QTextBlock>
@@ -13,37 +15,18 @@
 
 namespace rtftest {
 
-class RunDump
+class RunDump : public DocumentWalk<RunDump>
 {
-public:
-    static QString of(const QTextDocument* doc)
+    friend class DocumentWalk<RunDump>;
+
+    explicit RunDump(const QTextDocument* doc)
+        : DocumentWalk(doc)
     {
-        RunDump d(doc);
-        d.frame(doc->rootFrame(), 0);
-        return d.m_out;
     }
 
-private:
-    explicit RunDump(const QTextDocument* doc)
-        : m_doc(doc)
-    {
-    }
+    static constexpr int kFrameIndent = 0;
 
     static long pt(double pixels) { return std::lround(pixels * 0.75); }
-
-    void frame(const QTextFrame* f, int depth)
-    {
-        for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
-            if (QTextFrame* child = it.currentFrame()) {
-                if (auto* t = qobject_cast<QTextTable*>(child))
-                    table(t, depth);
-                else
-                    frame(child, depth);
-            } else {
-                block(it.currentBlock(), depth);
-            }
-        }
-    }
 
     void table(const QTextTable* t, int depth)
     {
@@ -172,11 +155,6 @@ private:
             d << "href=" + f.anchorHref();
         return d.join(' ');
     }
-
-    void line(int depth, const QString& s) { m_out += QString(depth * 2, ' ') + s + '\n'; }
-
-    const QTextDocument* m_doc;
-    QString m_out;
 };
 
 } // namespace rtftest
