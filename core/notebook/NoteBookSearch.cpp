@@ -79,6 +79,21 @@ std::vector<SearchNote> searchList(const TNoteBook& notebook)
     return list;
 }
 
+namespace {
+
+SearchNoteHook& noteHook()
+{
+    static SearchNoteHook hook;
+    return hook;
+}
+
+} // namespace
+
+void setSearchNoteHook(SearchNoteHook hook)
+{
+    noteHook() = std::move(hook);
+}
+
 std::vector<int> searchNotes(const std::vector<SearchNote>& notes, const QString& text, bool useWild,
                              SearchControl* control, QStringList* problems)
 {
@@ -91,6 +106,8 @@ std::vector<int> searchNotes(const std::vector<SearchNote>& notes, const QString
         const SearchNote& note = notes[i];
         if (note.bodyPath.isEmpty())
             continue;
+        if (control && noteHook())
+            noteHook()(*control, static_cast<int>(i));
         // Everything stays in memory: no plain text of a note reaches the disk.
         QByteArray body;
         const int code = readWhole(note.bodyPath, &body);
