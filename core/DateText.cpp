@@ -4,7 +4,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace core {
 namespace {
@@ -94,6 +96,150 @@ QString dateTimeToText(const QDateTime& dt, const QLocale& locale)
     QString text = dateToText(dt.date(), locale);
     if (dt.time() != QTime(0, 0))
         text += QLatin1Char(' ') + timeToText(dt.time(), locale);
+    return text;
+}
+
+DateTimeWriter::DateTimeWriter(const QLocale& locale)
+    : m_locale(locale)
+    , m_dateFormat(shortDateFormat(locale))
+    , m_timeFormat(longTimeFormat(locale))
+{
+    // Digits other than 0-9 are the locale's to write.
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return;
+    auto only = [](const QList<Piece>& pieces, const char* kinds) {
+        return std::all_of(pieces.begin(), pieces.end(),
+                           [&](const Piece& p) { return p.kind == 0 || std::strchr(kinds, p.kind); });
+    };
+    bool dateTwelve = false;
+    m_dateDirect = compile(m_dateFormat, locale, &m_date, &dateTwelve) && only(m_date, "dMyNW");
+    m_timeDirect = compile(m_timeFormat, locale, &m_time, &m_twelveHour) && only(m_time, "hHmsA");
+}
+
+bool DateTimeWriter::compile(const QString& format, const QLocale& locale, QList<Piece>* pieces, bool* twelveHour)
+{
+    *twelveHour = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype j = i;
+        while (j < format.size() && format.at(j) == c)
+            ++j;
+        const qsizetype run = j - i;
+        const char k = c.toLatin1();
+        switch (k) {
+        case 'd':
+        case 'M':
+            if (run == 3 || run == 4) {
+                // Names: each as the locale writes the field alone (1 January 2001 was a Monday).
+                const QString token = format.mid(i, run);
+                Piece names {k == 'M' ? 'N' : 'W', 0, QString(), QString(), {}};
+                for (int n = 0; n < (k == 'M' ? 12 : 7); ++n)
+                    names.names << locale.toString(k == 'M' ? QDate(2001, n + 1, 1) : QDate(2001, 1, n + 1), token);
+                pieces->append(names);
+                break;
+            }
+            [[fallthrough]];
+        case 'h':
+        case 'H':
+        case 'm':
+        case 's':
+            if (run > 2)
+                return false; // names of days and months, or runs read otherwise
+            pieces->append({k, static_cast<int>(run), QString(), QString(), {}});
+            break;
+        case 'y':
+            if (run != 4)
+                return false;
+            pieces->append({k, 4, QString(), QString(), {}});
+            break;
+        case 'A':
+        case 'a': {
+            if (run != 1)
+                return false;
+            // "A", "a", "AP", "ap", "Ap", "aP": the texts are the locale's own, as it writes them.
+            if (j < format.size() && (format.at(j) == QLatin1Char('P') || format.at(j) == QLatin1Char('p')))
+                ++j;
+            const QString token = format.mid(i, j - i);
+            pieces->append({'A', 0, locale.toString(QTime(1, 0), token), locale.toString(QTime(13, 0), token), {}});
+            *twelveHour = true;
+            break;
+        }
+        default:
+            // Any other letter is a field of its own; quotes start quoted text.
+            if (c.isLetterOrNumber() || c == QLatin1Char('\''))
+                return false;
+            if (!pieces->isEmpty() && pieces->last().kind == 0)
+                pieces->last().text += format.mid(i, run);
+            else
+                pieces->append({0, 0, format.mid(i, run), QString(), {}});
+        }
+        i = j;
+    }
+    return true;
+}
+
+namespace {
+
+void appendNumber(QString& out, int value, int width)
+{
+    if (width >= 2 && value < 10)
+        out += QLatin1Char('0');
+    if (value >= 10)
+        appendNumber(out, value / 10, 0);
+    out += QLatin1Char(static_cast<char>('0' + value % 10));
+}
+
+} // namespace
+
+void DateTimeWriter::writeDate(QString& out, QDate d) const
+{
+    if (!m_dateDirect || d.year() < 1000 || d.year() > 9999) {
+        out += m_locale.toString(d, m_dateFormat);
+        return;
+    }
+    for (const Piece& p : m_date) {
+        switch (p.kind) {
+        case 'd': appendNumber(out, d.day(), p.width); break;
+        case 'M': appendNumber(out, d.month(), p.width); break;
+        case 'y': appendNumber(out, d.year(), 0); break;
+        case 'N': out += p.names.at(d.month() - 1); break;
+        case 'W': out += p.names.at(d.dayOfWeek() - 1); break;
+        default: out += p.text;
+        }
+    }
+}
+
+void DateTimeWriter::writeTime(QString& out, QTime t) const
+{
+    if (!m_timeDirect) {
+        out += m_locale.toString(t, m_timeFormat);
+        return;
+    }
+    for (const Piece& p : m_time) {
+        switch (p.kind) {
+        case 'h':
+            appendNumber(out, m_twelveHour ? (t.hour() % 12 == 0 ? 12 : t.hour() % 12) : t.hour(), p.width);
+            break;
+        case 'H': appendNumber(out, t.hour(), p.width); break;
+        case 'm': appendNumber(out, t.minute(), p.width); break;
+        case 's': appendNumber(out, t.second(), p.width); break;
+        case 'A': out += t.hour() < 12 ? p.text : p.other; break;
+        default: out += p.text;
+        }
+    }
+}
+
+QString DateTimeWriter::write(const QDateTime& dt) const
+{
+    if (!dt.isValid())
+        return QString();
+    QString text;
+    text.reserve(32);
+    writeDate(text, dt.date());
+    if (dt.time() != QTime(0, 0)) {
+        text += QLatin1Char(' ');
+        writeTime(text, dt.time());
+    }
     return text;
 }
 

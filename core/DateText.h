@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,6 +30,38 @@ QDateTime zeroDateTime();
 // Date-time as the original's floating number of days since zeroDateTime, and back.
 double toDateNumber(const QDateTime& dt);
 QDateTime fromDateNumber(double days);
+
+// Writes many date-times as dateTimeToText writes them, quickly: the locale's two formats are
+// taken apart once and their number fields written directly. A format with parts this writer does
+// not write itself (quoted text, digits other than 0-9, fields it does not know) and a year outside
+// 1000-9999 go through QLocale as dateTimeToText does.
+class DateTimeWriter {
+public:
+    explicit DateTimeWriter(const QLocale& locale = QLocale());
+    QString write(const QDateTime& dt) const;
+
+private:
+    struct Piece {
+        char kind;     // 'd','M','y','h','H','m','s', 'A' (am/pm), 'N' (month name), 'W' (day name),
+                       // or 0 for a literal
+        int width;     // 2: a leading zero below 10
+        QString text;  // the literal, or the am text of an am/pm piece
+        QString other; // the pm text of an am/pm piece
+        QStringList names; // the month's or the day's name, as the locale writes the field
+    };
+    static bool compile(const QString& format, const QLocale& locale, QList<Piece>* pieces, bool* twelveHour);
+    void writeDate(QString& out, QDate d) const;
+    void writeTime(QString& out, QTime t) const;
+
+    QLocale m_locale;
+    QString m_dateFormat;
+    QString m_timeFormat;
+    QList<Piece> m_date;
+    QList<Piece> m_time;
+    bool m_dateDirect = false;
+    bool m_timeDirect = false;
+    bool m_twelveHour = false;
+};
 
 } // namespace core
 

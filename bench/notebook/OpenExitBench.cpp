@@ -178,7 +178,9 @@ int main(int argc, char** argv)
             open.model = exitStep.model = std::max(open.model, same.peakKb);
 
             // The floor of an exit: gcab packs the same files.
-            std::vector<std::string> gcab = {"sh", "-c", "cd '" + folder + "' && exec gcab -c -z '" + gcabOut + "' *"};
+            // 65,000 names are more than the default stack lets a program's arguments take.
+            std::vector<std::string> gcab = {"sh", "-c", "ulimit -s 262144 && cd '" + folder + "' && exec gcab -c -z '"
+                                                             + gcabOut + "' *"};
             ::sync();
             const Measure tool = runMeasured(gcab);
             ::sync();

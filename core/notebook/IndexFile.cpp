@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 namespace core::notebook {
 namespace {
 
@@ -124,6 +126,46 @@ void appendAttribute(QByteArray& out, const char* name, const QString& value)
     out += '"';
 }
 
+void appendXmlAttribute(QByteArray& out, const char* name, const QString& value)
+{
+    const qsizetype start = out.size();
+    const qsizetype nameLength = static_cast<qsizetype>(std::strlen(name));
+    // Room for the longest escape of every character; what is not used is cut off at the end.
+    out.resize(start + nameLength + 4 + value.size() * 6);
+    char* dst = out.data() + start;
+    *dst++ = ' ';
+    std::memcpy(dst, name, static_cast<size_t>(nameLength));
+    dst += nameLength;
+    *dst++ = '=';
+    *dst++ = '"';
+    auto put = [&](const char* text, size_t length) {
+        std::memcpy(dst, text, length);
+        dst += length;
+    };
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '<': put("&lt;", 4); continue;
+        case '>': put("&gt;", 4); continue;
+        case '&': put("&amp;", 5); continue;
+        case '"': put("&quot;", 6); continue;
+        case '\t': put("&#9;", 4); continue;
+        case '\n': put("&#10;", 5); continue;
+        case '\r': put("&#13;", 5); continue;
+        default: break;
+        }
+        if (u < 0x20 || u >= 0x80) {
+            // Characters XML cannot hold, or beyond ASCII: the general way.
+            out.truncate(start);
+            appendAttribute(out, name, xmlText(value));
+            return;
+        }
+        *dst++ = static_cast<char>(u);
+    }
+    *dst++ = '"';
+    out.truncate(dst - out.constData());
+}
+
 QByteArray writeIndex(const TNoteCollection& notes)
 {
     QByteArray out;
@@ -133,8 +175,9 @@ QByteArray writeIndex(const TNoteCollection& notes)
         out += "  <Notes/>\n";
     } else {
         out += "  <Notes>\n";
+        const core::DateTimeWriter dates;
         for (int i = 0; i < notes.Count(); ++i)
-            notes.at(i)->Save(out);
+            notes.at(i)->Save(out, dates);
         out += "  </Notes>\n";
     }
     out += "</Notebook>\n";

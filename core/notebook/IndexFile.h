@@ -35,4 +35,7 @@ void appendAttribute(QByteArray& out, const char* name, const QString& value);
 // The text with every character XML 1.0 cannot hold left out.
 QString xmlText(const QString& text);
 
+// appendAttribute(out, name, xmlText(value)), in one pass for the values of ASCII alone.
+void appendXmlAttribute(QByteArray& out, const char* name, const QString& value);
+
 } // namespace core::notebook

@@ -7,15 +7,56 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProgressBar>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // The line width of the plain text the search sees; wildcard patterns rely on where lines break.
 constexpr int kSearchLineWidth = 500;
+
+// Reads a whole file with as few calls as the system needs; 0, or the error's number.
+int readWhole(const QString& path, QByteArray* out)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int code = 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        code = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        code = EISDIR;
+    } else {
+        // The size is a hint: a file that grows meanwhile is read to its end all the same.
+        out->resize(static_cast<qsizetype>(info.st_size) + 1);
+        qsizetype have = 0;
+        for (;;) {
+            if (have == out->size())
+                out->resize(out->size() * 2 + 4096);
+            const ssize_t n = ::read(fd, out->data() + have, static_cast<size_t>(out->size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                code = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            have += n;
+        }
+        out->truncate(have);
+    }
+    ::close(fd);
+    return code;
+}
 
 } // namespace
 
@@ -38,29 +79,46 @@ std::vector<SearchNote> searchList(const TNoteBook& notebook)
     return list;
 }
 
+namespace {
+
+SearchNoteHook& noteHook()
+{
+    static SearchNoteHook hook;
+    return hook;
+}
+
+} // namespace
+
+void setSearchNoteHook(SearchNoteHook hook)
+{
+    noteHook() = std::move(hook);
+}
+
 std::vector<int> searchNotes(const std::vector<SearchNote>& notes, const QString& text, bool useWild,
                              SearchControl* control, QStringList* problems)
 {
-    const QString wanted = core::upperForSearch(text);
-    auto matches = [&](const QString& candidate) {
-        const QString upper = core::upperForSearch(candidate);
-        return useWild ? core::wildcardMatches(wanted, upper) : upper.contains(wanted);
-    };
+    core::SearchMatcher matcher(text, useWild);
+    auto matches = [&](const QString& candidate) { return matcher.matches(candidate); };
     std::vector<int> hits;
     for (size_t i = 0; i < notes.size(); ++i) {
         if (control && control->cancelled.load(std::memory_order_relaxed))
             break;
         const SearchNote& note = notes[i];
-        if (note.bodyPath.isEmpty() || !QFileInfo::exists(note.bodyPath))
-            continue; // never edited: nothing to search, not even the caption
-
+        if (note.bodyPath.isEmpty())
+            continue;
+        if (control && noteHook())
+            noteHook()(*control, static_cast<int>(i));
         // Everything stays in memory: no plain text of a note reaches the disk.
-        QFile file(note.bodyPath);
+        QByteArray body;
+        const int code = readWhole(note.bodyPath, &body);
+        if (code == ENOENT || code == ENOTDIR)
+            continue; // never edited: nothing to search, not even the caption
         bool bodyHit = false;
-        if (file.open(QIODevice::ReadOnly))
-            bodyHit = matches(TNoteBook::SearchText(file.readAll()));
+        if (code == 0)
+            bodyHit = matches(TNoteBook::SearchText(body));
         else
-            problems->append(QStringLiteral("Search: cannot read %1: %2").arg(note.bodyPath, file.errorString()));
+            problems->append(QStringLiteral("Search: cannot read %1: %2")
+                                 .arg(note.bodyPath, QString::fromLocal8Bit(std::strerror(code))));
 
         if (bodyHit || matches(note.caption))
             hits.push_back(static_cast<int>(i));

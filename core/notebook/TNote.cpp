@@ -5,18 +5,19 @@
 #include "core/notebook/IndexFile.h"
 
 
-void TNote::Save(QByteArray& out) const
+void TNote::Save(QByteArray& out, const core::DateTimeWriter& dates) const
 {
     using core::notebook::appendAttribute;
+    using core::notebook::appendXmlAttribute;
     using core::notebook::xmlText;
     out += "    <Note";
-    appendAttribute(out, "ID", xmlText(ID));
-    appendAttribute(out, "ParentID", xmlText(ParentID));
+    appendXmlAttribute(out, "ID", ID);
+    appendXmlAttribute(out, "ParentID", ParentID);
     out += Locked ? " Locked=\"True\"" : " Locked=\"False\"";
-    appendAttribute(out, "Caption", xmlText(Caption));
-    appendAttribute(out, "Created", core::dateTimeToText(CreationTime.isValid() ? CreationTime : core::zeroDateTime()));
+    appendXmlAttribute(out, "Caption", Caption);
+    appendAttribute(out, "Created", dates.write(CreationTime.isValid() ? CreationTime : core::zeroDateTime()));
     if (!PasswordHash.isEmpty())
-        appendAttribute(out, "PasswordHash", xmlText(PasswordHash));
+        appendXmlAttribute(out, "PasswordHash", PasswordHash);
     out += ">\n";
 
     if (TagCollection.Count() == 0) {
@@ -26,9 +27,9 @@ void TNote::Save(QByteArray& out) const
         for (int i = 0; i < TagCollection.Count(); ++i) {
             const TTag* tag = TagCollection.at(i);
             out += "        <Tag";
-            appendAttribute(out, "TagName", xmlText(tag->TagName));
-            appendAttribute(out, "TagValue", xmlText(tag->Value));
-            appendAttribute(out, "DefValue", xmlText(tag->DefaultValue));
+            appendXmlAttribute(out, "TagName", tag->TagName);
+            appendXmlAttribute(out, "TagValue", tag->Value);
+            appendXmlAttribute(out, "DefValue", tag->DefaultValue);
             out += "/>\n";
         }
         out += "      </Tags>\n";
@@ -42,8 +43,8 @@ void TNote::Save(QByteArray& out) const
         for (int i = 0; i < LinkCollection.Count(); ++i) {
             const TLink* link = LinkCollection.at(i);
             out += "        <Link";
-            appendAttribute(out, "ChildId", xmlText(link->ChildId));
-            appendAttribute(out, "Comment", xmlText(link->Comment));
+            appendXmlAttribute(out, "ChildId", link->ChildId);
+            appendXmlAttribute(out, "Comment", link->Comment);
             appendAttribute(out, "ParentId", owner);
             out += "/>\n";
         }

@@ -10,6 +10,9 @@
 #include <QDateTime>
 #include <QString>
 
+namespace core {
+class DateTimeWriter;
+}
 
 class TNote : public core::CollectionItem {
 public:
@@ -26,8 +29,8 @@ public:
 
     // Writes this note's "Note" element with its "Tags" and "Links" into the open "Notes" element.
     // Appends this note's "Note" element, with its tags and links, to the index text (UTF-8),
-    // indented as the third level of the document.
-    void Save(QByteArray& Notes) const;
+    // indented as the third level of the document; the creation time through 'dates'.
+    void Save(QByteArray& Notes, const core::DateTimeWriter& dates) const;
     // Sets ParentID and nothing else; the caller moves the tree node and saves.
     void ChangeParent(const QString& NewParentID) { ParentID = NewParentID; }
 };

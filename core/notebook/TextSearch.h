@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class TNoteBook;
@@ -26,6 +27,11 @@ struct SearchControl {
     std::atomic<bool> cancelled {false};
     std::atomic<int> position {-1}; // the last note with a body file that was searched
 };
+
+// Called on the searching thread before each note with a body file is read; tests set it to hold
+// a search at a note. Set it only while no search runs.
+using SearchNoteHook = std::function<void(const SearchControl& control, int position)>;
+void setSearchNoteHook(SearchNoteHook hook);
 
 // The positions in 'notes' of every note whose body text (as the search sees it) or caption
 // contains the text, letter case ignored, or with 'useWild' matches it whole as a wildcard

@@ -55,6 +55,38 @@ QString upperForSearch(const QString& text)
     return QLocale().toUpper(text);
 }
 
+SearchMatcher::SearchMatcher(const QString& pattern, bool useWild)
+    : m_wanted(upperForSearch(pattern))
+    , m_wild(useWild)
+{
+    const QLocale locale;
+    for (char16_t c = 0; c < 256; ++c) {
+        const QString upper = locale.toUpper(QString(QChar(c)));
+        m_upper[c] = upper.size() == 1 && upper[0].unicode() != 0 ? upper[0].unicode() : 0;
+    }
+}
+
+bool SearchMatcher::matches(const QString& text)
+{
+    const qsizetype n = text.size();
+    m_buffer.resize(n);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t* out = reinterpret_cast<char16_t*>(m_buffer.data());
+    bool simple = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        const char16_t upper = c < 256 ? m_upper[c] : 0;
+        if (upper == 0 && c != 0) {
+            simple = false;
+            break;
+        }
+        out[i] = upper;
+    }
+    const QString slow = simple ? QString() : upperForSearch(text);
+    const QStringView upper = simple ? QStringView(m_buffer) : QStringView(slow);
+    return m_wild ? wildcardMatches(m_wanted, upper) : upper.contains(m_wanted);
+}
+
 bool wildcardMatchesIgnoringCase(const QString& pattern, const QString& text)
 {
     return wildcardMatches(upperForSearch(pattern), upperForSearch(text));

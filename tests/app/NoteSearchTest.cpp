@@ -11,6 +11,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+
+#include "core/notebook/TextSearch.h"
+
+#include <atomic>
+#include <functional>
 
 using namespace workspace_fixture;
 
@@ -136,6 +142,65 @@ TEST_F(NoteSearch, ANewSearchReplacesTheRunningOne)
     QApplication::processEvents();
     EXPECT_FALSE(frm->isSearching());
     EXPECT_TRUE(listed().isEmpty());
+}
+
+// While a search is held at a note (as by a slow disk or a huge notebook) the window's event loop
+// answers; a new search cancels the held one, which reads no further note, and lists its own hits.
+TEST_F(NoteSearch, ALongSearchLeavesTheWindowAnsweringAndANewSearchCancelsIt)
+{
+    startWithNotes();
+    std::atomic<const core::notebook::SearchControl*> held {nullptr};
+    std::atomic<int> heldNotes {0};
+    std::atomic<bool> heldLeft {false};
+    core::notebook::setSearchNoteHook([&](const core::notebook::SearchControl& control, int) {
+        const core::notebook::SearchControl* none = nullptr;
+        held.compare_exchange_strong(none, &control);
+        if (held.load() != &control)
+            return; // a later search runs freely
+        ++heldNotes;
+        QElapsedTimer waited;
+        waited.start();
+        while (!control.cancelled.load() && waited.elapsed() < 120000)
+            QThread::msleep(1);
+        heldLeft = true;
+    });
+    const auto unhook = qScopeGuard([] { core::notebook::setSearchNoteHook({}); });
+    auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return done();
+    };
+
+    frm->PageControl3->setCurrentIndex(1);
+    frm->edtFind->setText(QStringLiteral("pear"));
+    QTest::mouseClick(frm->btnFind, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return held.load() != nullptr; })) << "the search did not reach its first note";
+    // The search is held: a zero timer still fires, typed keys still reach the box.
+    bool fired = false;
+    QTimer::singleShot(0, frm.get(), [&] { fired = true; });
+    EXPECT_TRUE(waitFor([&] { return fired; }));
+    frm->edtFind->clear();
+    QTest::keyClicks(frm->edtFind, QStringLiteral("twin"));
+    EXPECT_EQ(frm->edtFind->text(), QStringLiteral("twin"));
+    EXPECT_TRUE(frm->isSearching());
+    EXPECT_FALSE(heldLeft.load());
+
+    // The new search cancels the held one.
+    QTest::mouseClick(frm->btnFind, Qt::LeftButton);
+    waitForSearch();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
+    ASSERT_TRUE(waitFor([&] { return heldLeft.load(); }));
+    // Give the cancelled thread time to go on, if it wrongly did, before counting its notes.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QApplication::processEvents();
+    EXPECT_EQ(heldNotes.load(), 1) << "the cancelled search read further notes";
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
 }
 
 TEST_F(NoteSearch, EmptyTextKeepsTheOldHitsAndNoHitsEmptiesTheList)

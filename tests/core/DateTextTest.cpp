@@ -91,3 +91,32 @@ TEST(DateText, DateNumbers)
     const QDateTime dt(QDate(2026, 12, 12), QTime(18, 30, 15));
     EXPECT_EQ(core::fromDateNumber(core::toDateNumber(dt)), dt);
 }
+
+// The quick writer of many date-times writes exactly what dateTimeToText writes, in every locale
+// Qt knows (twelve- and 24-hour clocks, day-month orders, other digits and names), at every hour,
+// at midnight and beside it, and for years QLocale writes in its own way.
+TEST(DateTimeWriter, WritesWhatDateTimeToTextWrites)
+{
+    QList<QDateTime> samples;
+    for (int h = 0; h < 24; ++h)
+        samples << QDateTime(QDate(2026, 1 + h % 12, 1 + h), QTime(h, (h * 7) % 60, (h * 13) % 60));
+    samples << QDateTime(QDate(2026, 3, 4), QTime(0, 0)) << QDateTime(QDate(2026, 3, 4), QTime(0, 0, 0, 5))
+            << QDateTime(QDate(2026, 10, 31), QTime(0, 0, 1)) << QDateTime(QDate(2026, 12, 9), QTime(12, 0))
+            << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << QDateTime(QDate(1000, 1, 1), QTime(9, 9, 9))
+            << QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)) << QDateTime(QDate(9999, 12, 31), QTime(11, 59))
+            << QDateTime(QDate(12026, 5, 6), QTime(1, 2, 3)) << QDateTime();
+    QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    locales << QLocale::c() << QLocale::system();
+    int disagreements = 0;
+    for (const QLocale& loc : locales) {
+        const core::DateTimeWriter writer(loc);
+        for (const QDateTime& dt : samples) {
+            const QString expected = core::dateTimeToText(dt, loc);
+            if (writer.write(dt) != expected && ++disagreements <= 10)
+                ADD_FAILURE() << loc.name().toStdString() << " " << dt.toString(Qt::ISODate).toStdString() << ": \""
+                              << writer.write(dt).toStdString() << "\" instead of \"" << expected.toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+    EXPECT_GT(locales.size(), 300);
+}

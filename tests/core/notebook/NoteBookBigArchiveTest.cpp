@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/resource.h>
 
@@ -149,59 +150,103 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArchiveChecksums,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A small archive holding one huge entry opens in little memory: the entry is streamed to disk.
-// Run in a child process (this test program again) whose address space is limited to less than
-// twice the entry, which holding the entry in memory (and copying it once) would need.
+// Each open runs in a child process (this test program again). The same notebook with a small
+// entry first gives what the open itself needs (the program, the notes, the tree); the huge entry
+// may then take at most 64 MB more: in address space, as a limit the child sets before opening,
+// and in peak resident memory.
 TEST_F(NoteBookBigArchive, AHugeEntryOpensWithinAMemoryLimit)
 {
-    const QString bodies = m_dir.file(QStringLiteral("src"));
-    QDir().mkpath(bodies);
-    writeFile(bodies + QStringLiteral("/Bomb.ntb"),
-              "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"Bomb\"/>"
-              "<Note ID=\"N1\" ParentID=\"0\" Locked=\"False\" Caption=\"Big\"/></Notes></Notebook>");
-    QFile big(bodies + QStringLiteral("/N1.note"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     constexpr qint64 kEntry = 256LL * 1024 * 1024;
-    ASSERT_TRUE(big.resize(kEntry)); // a sparse file of zeros
-    big.close();
-    QString error;
-    ASSERT_TRUE(core::cab::writeCabinetFromFiles(notes(QStringLiteral("Bomb.vrk")),
-                                                 {{QStringLiteral("Bomb.ntb"), bodies + QStringLiteral("/Bomb.ntb"), {}},
-                                                  {QStringLiteral("N1.note"), bodies + QStringLiteral("/N1.note"), {}}},
-                                                 &error))
-        << error.toStdString();
-    QDir(bodies).removeRecursively();
+    constexpr qint64 kAllowance = 64LL * 1024 * 1024;
+    auto pack = [&](const QString& name, qint64 entrySize) {
+        const QString bodies = m_dir.file(QStringLiteral("src"));
+        QDir().mkpath(bodies);
+        writeFile(bodies + QLatin1Char('/') + name + QStringLiteral(".ntb"),
+                  "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"Bomb\"/>"
+                  "<Note ID=\"N1\" ParentID=\"0\" Locked=\"False\" Caption=\"Big\"/></Notes></Notebook>");
+        QFile big(bodies + QStringLiteral("/N1.note"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(entrySize)); // a sparse file of zeros
+        big.close();
+        QString error;
+        ASSERT_TRUE(core::cab::writeCabinetFromFiles(
+            notes(name + QStringLiteral(".vrk")),
+            {{name + QStringLiteral(".ntb"), bodies + QLatin1Char('/') + name + QStringLiteral(".ntb"), {}},
+             {QStringLiteral("N1.note"), bodies + QStringLiteral("/N1.note"), {}}},
+            &error))
+            << error.toStdString();
+        QDir(bodies).removeRecursively();
+    };
+    pack(QStringLiteral("Small"), 1024);
+    pack(QStringLiteral("Bomb"), kEntry);
     ASSERT_LT(QFileInfo(notes(QStringLiteral("Bomb.vrk"))).size(), 4 * 1024 * 1024);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VARDELLE_BOMB_NOTES"), notes());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=NoteBookBigArchive.ChildOpensTheBomb")});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QByteArray report = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << report.constData();
-    EXPECT_EQ(child.exitCode(), 0) << report.constData();
-    EXPECT_TRUE(report.contains("[  PASSED  ] 1 test")) << report.constData();
+    struct Peaks {
+        qint64 virtualBytes = 0;
+        qint64 residentBytes = 0;
+    };
+    auto open = [&](const QString& name, qint64 limit) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARDELLE_BOMB_NOTES"), notes());
+        env.insert(QStringLiteral("VARDELLE_BOMB_NAME"), name);
+        env.insert(QStringLiteral("VARDELLE_BOMB_LIMIT"), QString::number(limit));
+        // One malloc arena: threads do not each reserve 64 MB of address space, which is no memory
+        // used and would otherwise come and go with the timing of the threads.
+        env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=NoteBookBigArchive.ChildOpensTheBomb")});
+        Peaks peaks;
+        if (!child.waitForFinished(300000)) {
+            ADD_FAILURE() << name.toStdString() << ": the child did not finish";
+            return peaks;
+        }
+        const QByteArray report = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << report.constData();
+        EXPECT_EQ(child.exitCode(), 0) << report.constData();
+        EXPECT_TRUE(report.contains("[  PASSED  ] 1 test")) << report.constData();
+        for (const QByteArray& line : report.split('\n')) {
+            if (line.startsWith("VmPeak:"))
+                peaks.virtualBytes = line.mid(7).trimmed().split(' ').at(0).toLongLong() * 1024;
+            if (line.startsWith("VmHWM:"))
+                peaks.residentBytes = line.mid(6).trimmed().split(' ').at(0).toLongLong() * 1024;
+        }
+        EXPECT_GT(peaks.virtualBytes, 0) << report.constData();
+        EXPECT_GT(peaks.residentBytes, 0) << report.constData();
+        return peaks;
+    };
+    const Peaks model = open(QStringLiteral("Small"), 0);
+    ASSERT_GT(model.virtualBytes, 0);
+    const Peaks bomb = open(QStringLiteral("Bomb"), model.virtualBytes + kAllowance);
     EXPECT_EQ(QFileInfo(notes(QStringLiteral("Bomb/N1.note"))).size(), kEntry);
+    EXPECT_LE(bomb.residentBytes, model.residentBytes + kAllowance)
+        << "the huge entry took " << (bomb.residentBytes - model.residentBytes) / 1024 / 1024 << " MB";
 }
 
-// The child's part: limits its address space to what it uses now plus 150 MB, then opens.
+// The child's part: limits its address space when told to, opens, and reports its peaks.
 TEST_F(NoteBookBigArchive, ChildOpensTheBomb)
 {
     const QString dir = qEnvironmentVariable("VARDELLE_BOMB_NOTES");
     if (dir.isEmpty())
         GTEST_SKIP() << "run by AHugeEntryOpensWithinAMemoryLimit";
     UserFolder = dir;
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
-    const rlim_t used = statm.readAll().split(' ').at(0).toULongLong() * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    const rlimit limit {used + 150u * 1024 * 1024, RLIM_INFINITY};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
-    nb->setFileName(dir + QStringLiteral("/Bomb/Bomb.ntb"));
+    const QString name = qEnvironmentVariable("VARDELLE_BOMB_NAME");
+    const rlim_t bytes = qEnvironmentVariable("VARDELLE_BOMB_LIMIT").toULongLong();
+    if (bytes > 0) {
+        const rlimit limit {bytes, RLIM_INFINITY};
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    }
+    nb->setFileName(dir + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
     ASSERT_TRUE(nb->Load(true)) << nb->LastError().toStdString();
     EXPECT_EQ(nb->NoteCollection()->Count(), 2);
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmPeak:") || line.startsWith("VmHWM:"))
+            std::printf("%s\n", line.constData());
+    std::fflush(stdout);
 }
 
 // A disk that fills while the archive is unpacked: a clear error, the archive as it was, and no

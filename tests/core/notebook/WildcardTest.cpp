@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -97,6 +98,69 @@ TEST(Wildcard, AgreesWithFnmatchOnRandomCases)
                           << "\" fnmatch says " << expected;
     }
     EXPECT_EQ(disagreements, 0);
+}
+
+// The search's matcher upper-cases most texts through a table: it must answer exactly what
+// upper-casing both sides whole in the locale answers, in locales with their own casing rules
+// too (dotted and dotless i, Greek accents, Lithuanian dots), for plain and wildcard patterns.
+TEST(Wildcard, SearchMatcherAnswersAsUpperCasingWhole)
+{
+    const QLocale saved;
+    QString alphabet;
+    for (char16_t c = 0x20; c < 0x100; ++c)
+        alphabet += QChar(c);
+    alphabet += QStringLiteral("\r\n");
+    // Characters outside Latin-1, and ones whose upper case is longer: rarer, as in notes.
+    const QStringList rare = {QStringLiteral("\u0131"), QStringLiteral("\u0130"), QStringLiteral("i\u0307"),
+                              QStringLiteral("\u03AC"), QStringLiteral("\u03C2"), QStringLiteral("\u212A"),
+                              QStringLiteral("\uFB00"), QStringLiteral("\u0149"), QString::fromUtf8("\xf0\x9f\x98\x80"),
+                              QStringLiteral("\u1F80")};
+    QRandomGenerator rng(20261213);
+    auto randomText = [&](int length, bool withRare) {
+        QString t;
+        for (int i = 0; i < length; ++i)
+            t += withRare && rng.bounded(12) == 0 ? rare[rng.bounded(rare.size())] : QString(alphabet[rng.bounded(alphabet.size())]);
+        return t;
+    };
+    for (const char* name : {"en_US", "de_DE", "tr_TR", "az_AZ", "el_GR", "lt_LT", "nl_NL"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        int disagreements = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const bool withRare = i % 4 == 0;
+            const QString text = randomText(rng.bounded(40), withRare);
+            // Patterns mostly taken from the text, with their letter case changed, so that hits occur.
+            QString pattern;
+            if (!text.isEmpty() && rng.bounded(3) != 0) {
+                const int from = rng.bounded(text.size());
+                pattern = text.mid(from, rng.bounded(1, 6));
+                pattern = rng.bounded(2) ? pattern.toLower() : pattern.toUpper();
+            } else {
+                pattern = randomText(rng.bounded(1, 4), withRare);
+            }
+            const bool wild = i % 2 == 1;
+            if (wild)
+                pattern = QStringLiteral("*") + pattern + (rng.bounded(2) ? QStringLiteral("?*") : QStringLiteral("*"));
+            const QString upperText = core::upperForSearch(text);
+            const QString upperPattern = core::upperForSearch(pattern);
+            const bool expected = wild ? core::wildcardMatches(upperPattern, upperText) : upperText.contains(upperPattern);
+            core::SearchMatcher matcher(pattern, wild);
+            if (matcher.matches(text) != expected && ++disagreements <= 5)
+                ADD_FAILURE() << name << ": pattern \"" << pattern.toStdString() << "\" text \"" << text.toStdString()
+                              << "\" expected " << expected;
+        }
+        EXPECT_EQ(disagreements, 0) << name;
+    }
+    // One matcher over many texts gives each its own answer, whatever came before.
+    QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
+    core::SearchMatcher matcher(QStringLiteral("kiss"), false);
+    EXPECT_TRUE(matcher.matches(QStringLiteral("a K\u0130SS here")));
+    EXPECT_FALSE(matcher.matches(QStringLiteral("a KISS here"))); // dotless I is not the upper case of i in Turkish
+    EXPECT_FALSE(matcher.matches(QString()));
+    EXPECT_TRUE(matcher.matches(QStringLiteral("kiss")));
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    core::SearchMatcher german(QStringLiteral("STRASSE"), false);
+    EXPECT_TRUE(german.matches(QString::fromUtf8("die Stra\xc3\x9f""e")));
+    QLocale::setDefault(saved);
 }
 
 TEST(Wildcard, LongTextsStayLinearForOrdinaryPatterns)
