@@ -404,6 +404,19 @@ int64_t basicErrorNumber(const QString& message)
 }
 } // namespace
 
+void Interpreter::unwindTo(const FrameMark& mark, RunError& e)
+{
+    if (!e.line) {
+        e.line = m_line;
+        e.module = m_module->name;
+    }
+    m_fp = mark.fp;
+    m_cells = mark.cells;
+    m_module = mark.module;
+    m_function = mark.function;
+    m_depth = mark.depth;
+}
+
 Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start)
 {
     for (size_t i = start; i < stmts.size(); ++i) {
@@ -413,23 +426,13 @@ Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmt
                 return f;
             continue;
         }
-        Value* const savedFp = m_fp;
-        Module* const savedModule = m_module;
-        Function* const savedFunction = m_function;
-        const int savedDepth = m_depth;
+        const FrameMark mark = markFrame();
         try {
             const Flow f = exec(stmts[i].get());
             if (f != Flow::Normal)
                 return f;
         } catch (RunError& e) {
-            if (!e.line) {
-                e.line = m_line;
-                e.module = m_module->name;
-            }
-            m_fp = savedFp;
-            m_module = savedModule;
-            m_function = savedFunction;
-            m_depth = savedDepth;
+            unwindTo(mark, e);
             if (!m_onError) // the handler was switched off inside the statement
                 throw;
             m_errNumber = basicErrorNumber(e.message());
@@ -819,23 +822,11 @@ Interpreter::Flow Interpreter::execTry(const Stmt* s)
     auto guarded = [&]() -> Flow {
         if (!s->hasHandler)
             return exec(s->body.get());
-        Value* const savedFp = m_fp;
-        auto* const savedCells = m_cells;
-        Module* const savedModule = m_module;
-        Function* const savedFunction = m_function;
-        const int savedDepth = m_depth;
+        const FrameMark mark = markFrame();
         try {
             return exec(s->body.get());
         } catch (RunError& e) {
-            if (!e.line) {
-                e.line = m_line;
-                e.module = m_module->name;
-            }
-            m_fp = savedFp;
-            m_cells = savedCells;
-            m_module = savedModule;
-            m_function = savedFunction;
-            m_depth = savedDepth;
+            unwindTo(mark, e);
             const Value ex = e.payload().isEmpty() ? exceptionRecord(e.message()) : e.payload();
             if (s->catchVar)
                 assign(s->catchVar.get(), ex);

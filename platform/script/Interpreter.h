@@ -94,6 +94,17 @@ private:
     Flow execFor(const Stmt* s);
     Flow execCase(const Stmt* s);
     Flow execTry(const Stmt* s);
+    // Where a caught run error unwinds to: the frame, cells, module, routine and depth of the statement.
+    struct FrameMark {
+        Value* fp;
+        std::vector<std::shared_ptr<Value>>* cells;
+        Module* module;
+        Function* function;
+        int depth;
+    };
+    FrameMark markFrame() const { return {m_fp, m_cells, m_module, m_function, m_depth}; }
+    // Back to 'mark' once 'e' is caught; the error gets the line and module it happened in.
+    void unwindTo(const FrameMark& mark, RunError& e);
     Value* ref(const Expr* e, Value& scratch);
     void assign(const Expr* target, const Value& v);
     Value binary(const Expr* e);

@@ -496,13 +496,7 @@ StmtPtr BasicParser::forStatement()
         asType();
         expectKw("In");
         st->a = expression();
-        endLine();
-        ++m_loops;
-        st->body = block({"Next"});
-        --m_loops;
-        expectKw("Next");
-        if (isIdent())
-            next();
+        forBody(st.get());
         return st;
     }
     st->target = makeExpr(ExprKind::Name, line());
@@ -513,6 +507,13 @@ StmtPtr BasicParser::forStatement()
     st->b = expression();
     if (acceptKw("Step"))
         st->c = expression();
+    forBody(st.get());
+    return st;
+}
+
+// The rest of either 'For': NEWLINE block 'Next' [ident]
+void BasicParser::forBody(Stmt* st)
+{
     endLine();
     ++m_loops;
     st->body = block({"Next"});
@@ -520,7 +521,6 @@ StmtPtr BasicParser::forStatement()
     expectKw("Next");
     if (isIdent())
         next();
-    return st;
 }
 
 // do -> 'Do' [('While' | 'Until') expr] NEWLINE block 'Loop' [('While' | 'Until') expr]

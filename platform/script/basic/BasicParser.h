@@ -22,6 +22,7 @@ private:
     StmtPtr dim();
     StmtPtr ifStatement();
     StmtPtr forStatement();
+    void forBody(Stmt* st);
     StmtPtr doStatement();
     StmtPtr selectStatement();
     StmtPtr tryStatement();
