@@ -60,8 +60,9 @@ TEST(Autosave, AnotherProgramBecomingActiveWritesTheNoteWithoutPacking)
     watch.start();
     while (watch.elapsed() < 300)
         keptTheFocus = keptTheFocus && focusedWindow() == main;
-    if (keptTheFocus && !writtenOnTheWay)
+    if (keptTheFocus && !writtenOnTheWay) {
         EXPECT_FALSE(folder.read(body).contains("typed before the switch")) << "the editor wrote before losing the focus";
+    }
 
     // Back to the other program.
     ASSERT_TRUE(activate(otherId)) << "the other program did not get the focus";

@@ -5,6 +5,9 @@
 #include "tests/app/x11/X11Helpers.h"
 #include "tests/support/ProgramFolder.h"
 
+#include <QDrag>
+#include <QTimer>
+
 using namespace workspace_fixture;
 
 namespace {
@@ -35,12 +38,25 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     const QPoint to = frm->imgRecycle->mapToGlobal(frm->imgRecycle->rect().center());
     const QByteArray body = testing_support::readFile(noteFile(A));
 
-    // The drag runs its own event loop: the mouse is moved by a separate process meanwhile.
+    // The drag runs its own event loop: the mouse is moved by a separate process meanwhile. The moves
+    // to the bin wait until the drag has begun (a timer, which runs inside the drag's loop too, tells
+    // the process by a file), so that the drag itself sees them.
     auto xy = [](const QPoint& p) { return QString::number(p.x()) + QLatin1Char(' ') + QString::number(p.y()); };
-    const QString script = QStringLiteral("xdotool mousemove %1; sleep 0.3; xdotool mousedown 1; sleep 0.3; "
-                                          "xdotool mousemove %2; sleep 0.3; xdotool mousemove %3; sleep 0.3; "
-                                          "xdotool mousemove %4; sleep 0.5; xdotool mouseup 1")
-                               .arg(xy(from), xy(from + QPoint(20, 20)), xy(to + QPoint(3, 3)), xy(to));
+    const QString dragging = userFolder() + QStringLiteral("/../dragging");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (frm->Tree->findChild<QDrag*>())
+            testing_support::writeFile(dragging, "yes");
+    });
+    watch.start(20);
+    // Until the drag has begun, the pointer is nudged on, so that a loaded machine that has not yet
+    // taken the press when the first moves come still gets a move after it.
+    const QString script = QStringLiteral("xdotool mousemove %1; sleep 0.3; xdotool mousedown 1; i=0; "
+                                          "while [ ! -e '%5' ] && [ $i -lt 600 ]; do "
+                                          "xdotool mousemove %2; sleep 0.1; xdotool mousemove_relative 1 1; sleep 0.1; "
+                                          "i=$((i+1)); done; "
+                                          "xdotool mousemove %3; sleep 0.1; xdotool mousemove %4; sleep 0.1; xdotool mouseup 1")
+                               .arg(xy(from), xy(from + QPoint(20, 20)), xy(to + QPoint(3, 3)), xy(to), dragging);
     QProcess mouse;
     mouse.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
     ASSERT_TRUE(mouse.waitForStarted());
@@ -49,8 +65,8 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
         QTreeWidgetItem* root = frm->Recycle->GetNode(QStringLiteral("0"));
         return root ? root->childCount() : -1;
     };
-    EXPECT_TRUE(testing_support::waitUntil([&] { return binCount() == 1; }, 10000)) << "the drop moved nothing";
-    testing_support::waitUntil([&] { return mouse.state() == QProcess::NotRunning; }, 5000);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return binCount() == 1; }, 150000)) << "the drop moved nothing";
+    testing_support::waitUntil([&] { return mouse.state() == QProcess::NotRunning; }, 150000);
     QTest::qWait(200);
     EXPECT_EQ(binCount(), 1);
     EXPECT_EQ(node(A), nullptr);
