@@ -17,13 +17,8 @@ QString blockText(const QTextBlock& block)
     QString text = block.text();
     text.remove(QChar::ObjectReplacementCharacter);
     if (QTextList* list = block.textList()) {
-        const QTextListFormat::Style style = list->format().style();
-        QString marker;
-        if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-            || style == QTextListFormat::ListSquare)
-            marker = QString(QChar(0x2022));
-        else
-            marker = listItemLabel(block);
+        const QString marker =
+            listPlainMarker(list->format(), list->itemNumber(block)).value_or(list->itemText(block));
         if (!marker.isEmpty())
             text = marker + u' ' + text;
     }

@@ -165,13 +165,9 @@ QString letters(int n, bool upper)
 }
 } // namespace
 
-QString listItemLabel(const QTextBlock& block)
+std::optional<QString> listNumberLabel(const QTextListFormat& f, int itemIndex)
 {
-    const QTextList* list = block.textList();
-    if (!list)
-        return QString();
-    const QTextListFormat f = list->format();
-    const int n = list->itemNumber(block) + (f.hasProperty(ListStartAt) ? f.intProperty(ListStartAt) : 1);
+    const int n = itemIndex + (f.hasProperty(ListStartAt) ? f.intProperty(ListStartAt) : 1);
     QString number;
     switch (f.intProperty(ListNumberFormat)) {
     case 22: number = QString::number(n).rightJustified(2, u'0'); break;
@@ -183,11 +179,103 @@ QString listItemLabel(const QTextBlock& block)
         case QTextListFormat::ListUpperRoman: number = roman(n, f.style() == QTextListFormat::ListUpperRoman); break;
         case QTextListFormat::ListLowerAlpha:
         case QTextListFormat::ListUpperAlpha: number = letters(n, f.style() == QTextListFormat::ListUpperAlpha); break;
-        default: return list->itemText(block);
+        default: return std::nullopt;
         }
     }
     const QString suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
     return f.numberPrefix() + number + suffix;
+}
+
+QString listItemLabel(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return QString();
+    if (std::optional<QString> label = listNumberLabel(list->format(), list->itemNumber(block)))
+        return *label;
+    return list->itemText(block);
+}
+
+std::optional<QString> listPlainMarker(const QTextListFormat& f, int itemIndex)
+{
+    const QTextListFormat::Style style = f.style();
+    if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle || style == QTextListFormat::ListSquare)
+        return QString(QChar(0x2022));
+    return listNumberLabel(f, itemIndex);
+}
+
+namespace {
+// The text before and after a level's own number in its \leveltext ("\'02\'00)" gives "" and ")").
+// A number of a higher level before it leaves the prefix empty: the marker shows this level's number only.
+void levelAffixes(const QString& levelText, int level, QString* prefix, QString* suffix)
+{
+    QString t = levelText;
+    if (t.endsWith(u';'))
+        t.chop(1);
+    if (t.isEmpty())
+        return;
+    t = t.mid(1, t.at(0).unicode());
+    const qsizetype own = t.indexOf(QChar(static_cast<char16_t>(level)));
+    if (own < 0) {
+        for (QChar c : t)
+            if (c.unicode() >= 9)
+                *suffix += c;
+        return;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < own; ++i)
+        if (t.at(i).unicode() < 9)
+            start = -1;
+    if (start == 0)
+        *prefix = t.left(own);
+    qsizetype end = own + 1;
+    while (end < t.size() && t.at(end).unicode() >= 9)
+        ++end;
+    *suffix = t.mid(own + 1, end - own - 1);
+}
+
+QTextListFormat::Style styleForNfc(int nfc, const QString& text)
+{
+    switch (nfc) {
+    case 0:
+    case 22: return QTextListFormat::ListDecimal;
+    case 255: return QTextListFormat::ListStyleUndefined;
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    case 23: break;
+    default: return QTextListFormat::ListDecimal; // numbers Qt has no style for
+    }
+    for (QChar c : text) {
+        if (c == QChar(0x25E6) || c == u'o')
+            return QTextListFormat::ListCircle;
+        if (c == QChar(0x25AA) || c == QChar(0x25A0) || c == QChar(0xA7) || c == QChar(0xF0A7))
+            return QTextListFormat::ListSquare;
+    }
+    return QTextListFormat::ListDisc;
+}
+} // namespace
+
+QTextListFormat listLevelFormat(int nfc, int startAt, const QString& levelText, int level)
+{
+    QTextListFormat lf;
+    lf.setIndent(level + 1);
+    lf.setStyle(styleForNfc(nfc, levelText));
+    if (nfc == 22 || nfc == 255)
+        lf.setProperty(ListNumberFormat, nfc);
+    if (nfc != 23) {
+        if (startAt != 1)
+            lf.setProperty(ListStartAt, startAt);
+        QString prefix;
+        QString suffix;
+        levelAffixes(levelText, level, &prefix, &suffix);
+        if (!prefix.isEmpty())
+            lf.setNumberPrefix(prefix);
+        if (suffix != QLatin1String("."))
+            lf.setNumberSuffix(suffix);
+    }
+    return lf;
 }
 
 } // namespace rtf

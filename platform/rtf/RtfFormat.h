@@ -11,6 +11,7 @@ class QTextBlock;
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace rtf {
@@ -59,6 +60,14 @@ QString underlineKind(const QTextCharFormat& format);
 QString tabLeader(const QTextBlockFormat& format, const QTextOption::Tab& tab);
 // The number or marker text of a list item as the list's format gives it ("5.", "iv)", "07.", "" for none).
 QString listItemLabel(const QTextBlock& block);
+// The same for the item at itemIndex (0 for the first) of a list of that format; nothing when the
+// format's style has no number of ours (Qt's own item text stands then).
+std::optional<QString> listNumberLabel(const QTextListFormat& format, int itemIndex);
+// What the plain text puts before a list item: a bullet for the bullet styles, else its number.
+std::optional<QString> listPlainMarker(const QTextListFormat& format, int itemIndex);
+// The format of a list of one level of an RTF list definition (\levelnfc, \levelstartat, \leveltext
+// as read: its length, then the text with level numbers as characters 0..8).
+QTextListFormat listLevelFormat(int nfc, int startAt, const QString& levelText, int level);
 
 // The code page that RTF text in the "ANSI" character set falls back to when the file names none
 // ("windows-1252" unless the program sets another). An unknown name is refused.

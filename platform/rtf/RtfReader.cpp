@@ -242,35 +242,6 @@ struct ListLevel
     QString text; // \leveltext as read: its length, then the text with level numbers as characters 0..8
 };
 
-// The text before and after a level's own number in its \leveltext ("\'02\'00)" gives "" and ")").
-// A number of a higher level before it leaves the prefix empty: the marker shows this level's number only.
-void levelAffixes(const QString& levelText, int level, QString* prefix, QString* suffix)
-{
-    QString t = levelText;
-    if (t.endsWith(u';'))
-        t.chop(1);
-    if (t.isEmpty())
-        return;
-    t = t.mid(1, t.at(0).unicode());
-    const qsizetype own = t.indexOf(QChar(static_cast<char16_t>(level)));
-    if (own < 0) {
-        for (QChar c : t)
-            if (c.unicode() >= 9)
-                *suffix += c;
-        return;
-    }
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < own; ++i)
-        if (t.at(i).unicode() < 9)
-            start = -1;
-    if (start == 0)
-        *prefix = t.left(own);
-    qsizetype end = own + 1;
-    while (end < t.size() && t.at(end).unicode() >= 9)
-        ++end;
-    *suffix = t.mid(own + 1, end - own - 1);
-}
-
 struct Picture
 {
     QString kind;
@@ -279,28 +250,6 @@ struct Picture
     int hexHigh = -1;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
 };
-
-QTextListFormat::Style styleForNfc(int nfc, const QString& text)
-{
-    switch (nfc) {
-    case 0:
-    case 22: return QTextListFormat::ListDecimal;
-    case 255: return QTextListFormat::ListStyleUndefined;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23: break;
-    default: return QTextListFormat::ListDecimal; // numbers Qt has no style for
-    }
-    for (QChar c : text) {
-        if (c == QChar(0x25E6) || c == u'o')
-            return QTextListFormat::ListCircle;
-        if (c == QChar(0x25AA) || c == QChar(0x25A0) || c == QChar(0xA7) || c == QChar(0xF0A7))
-            return QTextListFormat::ListSquare;
-    }
-    return QTextListFormat::ListDisc;
-}
 
 // The target of a HYPERLINK field instruction, or an empty text for any other field.
 QString hyperlinkTarget(const QString& instruction)
@@ -1412,25 +1361,12 @@ QTextList* Parser::listFor(int ls, int ilvl)
     if (auto o = m_overrides.find(ls); o != m_overrides.end())
         listId = o->second;
     QTextListFormat lf;
-    lf.setIndent(ilvl + 1);
     auto l = m_lists.find(listId);
     if (l != m_lists.end() && ilvl < static_cast<int>(l->second.size())) {
         const ListLevel& level = l->second[static_cast<size_t>(ilvl)];
-        lf.setStyle(styleForNfc(level.nfc, level.text));
-        if (level.nfc == 22 || level.nfc == 255)
-            lf.setProperty(ListNumberFormat, level.nfc);
-        if (level.nfc != 23) {
-            if (level.startAt != 1)
-                lf.setProperty(ListStartAt, level.startAt);
-            QString prefix;
-            QString suffix;
-            levelAffixes(level.text, ilvl, &prefix, &suffix);
-            if (!prefix.isEmpty())
-                lf.setNumberPrefix(prefix);
-            if (suffix != QLatin1String("."))
-                lf.setNumberSuffix(suffix);
-        }
+        lf = listLevelFormat(level.nfc, level.startAt, level.text, ilvl);
     } else {
+        lf.setIndent(ilvl + 1);
         lf.setStyle(QTextListFormat::ListDisc);
     }
     QTextBlock b = m_cursor.block();

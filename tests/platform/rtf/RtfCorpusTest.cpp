@@ -82,6 +82,8 @@ TEST_P(RtfCorpus, ReadsToTheExpectedPlainText)
     ASSERT_TRUE(rtf::readRtf(readFile(base + ".rtf"), &doc, &error)) << error.toStdString();
     const QString text = rtf::plainText(&doc, 500);
     EXPECT_EQ(text.toStdString(), QString::fromUtf8(readFile(base + ".txt")).toStdString());
+    // The search's way to the text (one pass where it can) gives the same.
+    EXPECT_EQ(rtf::rtfToPlainText(readFile(base + ".rtf"), 500).toStdString(), text.toStdString());
 
     // LibreOffice's own text export of the same file, where there is one, has the same words.
     if (QFile::exists(base + ".writer.txt")) {
