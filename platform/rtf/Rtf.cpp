@@ -34,7 +34,7 @@ QString plainText(const QTextDocument* document, int lineWidth)
 
 QString rtfToPlainText(const QByteArray& rtf, int lineWidth)
 {
-    // Notes of paragraphs and character formatting go through one pass over the tokens; the rest
+    // Most notes go through one pass over the tokens; the rest (pictures, merged table cells...)
     // through the document, which gives the same text for all.
     if (std::optional<QString> text = RtfPlainText::convert(rtf, lineWidth))
         return *text;
