@@ -26,6 +26,8 @@ public:
     Scripter& scripter() { return m_scripter; }
     bool jsStyle() const { return m_module && m_module->jsStyle; }
     void setMaxDepth(int depth) { m_maxDepth = depth; }
+    // Off: every routine runs in the tree walker (the compiled form is checked against it).
+    void setCompiled(bool on) { m_compiled = on; }
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
     // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
     // calls and after every call into the host.
@@ -129,6 +131,15 @@ private:
     // The truth of a condition; integer comparisons need no intermediate value.
     bool test(const Expr* e);
 
+    // The compiled form: a routine's body or a module's top-level code.
+    void runBody(Function* fn);
+    void runMain(Module* m);
+    void runChunk(const struct Chunk& chunk);
+    // Calls a script routine with its arguments evaluated already (one for each parameter, by value).
+    Value callPrepared(Function* fn, Value* argv, int argc);
+    // Runs fn in its filled frame and gives its result.
+    Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells);
+
     Value call(const Expr* e);
     Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0,
                      const FuncData* closure = nullptr);
@@ -152,6 +163,7 @@ private:
     Value callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens);
     Value construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args);
     Value getMember(const Expr* e);
+    Value memberOf(const Value& base, const Expr* e);
     void setMember(const Expr* e, const Value& v);
     Value getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args);
     void setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v);
@@ -190,6 +202,7 @@ private:
     Function* m_entry = nullptr; // C: the module's main(), run after its top-level code
     bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
+    bool m_compiled = true;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
     Value m_returnValue;

@@ -2,21 +2,13 @@
 #include "Interpreter.h"
 
 #include "Builtins.h"
+#include "Bytecode.h"
+#include "InterpreterSupport.h"
 #include "Scripter.h"
 
 #include <cmath>
 
 namespace script {
-
-namespace {
-
-bool isSimple(const TypeRef& t)
-{
-    return t.kind == TypeRef::Kind::Int || t.kind == TypeRef::Kind::Float || t.kind == TypeRef::Kind::String
-           || t.kind == TypeRef::Kind::Bool;
-}
-
-} // namespace
 
 // ---- members and indexes ------------------------------------------------------------------------
 
@@ -182,7 +174,11 @@ Value Interpreter::getMember(const Expr* e)
         static const std::vector<ExprPtr> none;
         return construct(be->cls, e->name, none);
     }
-    const Value base = eval(be);
+    return memberOf(eval(be), e);
+}
+
+Value Interpreter::memberOf(const Value& base, const Expr* e)
+{
     switch (base.kind()) {
     case ValueKind::Object: {
         const ClassInfo* cls = liveClass(base, e->name);
@@ -552,6 +548,44 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, closure);
 
+    return enterFunction(fn, frame, cells.get());
+}
+
+Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
+{
+    checkStop();
+    if (fn == m_entry)
+        m_mainCalled = true;
+    size_t savedChunk = 0, savedUsed = 0;
+    const size_t slotCount = static_cast<size_t>(fn->slotCount);
+    Value* frame = m_arena.alloc(slotCount, savedChunk, savedUsed);
+    struct FrameGuard {
+        FrameArena& arena;
+        Value* frame;
+        size_t n, chunk, used;
+        ~FrameGuard() { arena.release(frame, n, chunk, used); }
+    } frameGuard{m_arena, frame, slotCount, savedChunk, savedUsed};
+    for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
+        const Param& p = fn->params[i];
+        Value& v = argv[i];
+        if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN && v.intValue() <= INT32_MAX)
+            || (p.type.kind == TypeRef::Kind::String && v.isString()))
+            frame[i] = std::move(v);
+        else if (isSimple(p.type) && !v.isNil())
+            frame[i] = convertTo(v, p.type);
+        else
+            frame[i] = v.deepCopy();
+    }
+    for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i)
+        frame[i] = zeroValue(fn->slotTypes[i]);
+    std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
+    if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
+        cells = bindCells(fn, frame, nullptr);
+    return enterFunction(fn, frame, cells.get());
+}
+
+Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells)
+{
     Value* const savedFp = m_fp;
     auto* const savedCells = m_cells;
     Module* const savedModule = m_module;
@@ -560,7 +594,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     const Stmt* const savedOnError = m_onError;
     enterCall();
     m_fp = frame;
-    m_cells = cells.get();
+    m_cells = cells;
     m_module = fn->module;
     m_function = fn;
     m_onError = nullptr;
@@ -575,7 +609,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
         --m_depth;
     };
     try {
-        exec(fn->body.get());
+        runBody(fn);
     } catch (RunError& e) {
         if (!e.line) {
             e.line = m_line;
