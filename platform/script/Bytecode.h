@@ -22,15 +22,14 @@ enum class Code : uint8_t {
     Arith,       // dst := a op b
     Unary,       // dst := op a
     Jump,        // to target
-    JumpIfNot,   // to target unless a is true
-    JumpIfCmpNot,// to target unless a op b (a comparison)
+    JumpIf,      // to target when the truth of a is 'when'
+    JumpIfCmp,   // to target when a op b (a comparison) is 'when'
     ForPrep,     // numeric For: dst the counter, a/b/temp+2 start, end, step (in temps from 'index'); target: the exit
     ForNext,     // next round of the For at 'p'; target: the body
-    CheckStop,   // a loop's back edge
     CallScript,  // dst := p(temps from 'index', target of them)
     GetMember,   // dst := a.name (p: the Member node)
     UpdateVar,   // var op= a (p: the target node), appending texts in place
-    IncVar,      // ++/-- on a variable (p: the IncDec node)
+    IncVar,      // ++/-- on the variable dst (p: the IncDec node)
     Return,      // leaves with a as the result (None: no value)
     Leave,       // leaves; the result is in place already
     EvalTree,    // dst := the tree walker's value of p (an Expr)
@@ -41,6 +40,8 @@ struct Instr {
     Code code;
     Op op = Op::Add;
     bool js = false;
+    bool when = false; // JumpIf, JumpIfCmp: the truth that jumps
+    bool stop = false; // a loop's back edge: the stop check runs first
     int32_t line = 0;
     Operand dst, a, b;
     int32_t target = -1;

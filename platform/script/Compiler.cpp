@@ -73,6 +73,8 @@ private:
         Instr in;
         in.code = code;
         in.line = m_line;
+        in.stop = m_stopNext;
+        m_stopNext = false;
         m_chunk->code.push_back(in);
         return here() - 1;
     }
@@ -243,23 +245,33 @@ private:
         evalTree(e, dst, type);
     }
 
-    // A jump taken when e is false; its target is set later.
-    int jumpIfNot(const Expr* e)
+    // A jump taken when the truth of e is 'when'; its target is set later.
+    int jumpIfNot(const Expr* e) { return jumpOn(e, false); }
+
+    // The continue point of a loop: its first instruction checks the stop request first.
+    int continuePoint()
+    {
+        m_stopNext = true;
+        return here();
+    }
+
+    int jumpOn(const Expr* e, bool when)
     {
         const int mark = m_temps;
         int i;
         if (e->kind == ExprKind::Binary && isComparison(e->op)) {
             const auto [l, r] = operands(e->a.get(), e->b.get());
-            i = put(Code::JumpIfCmpNot);
+            i = put(Code::JumpIfCmp);
             at(i).op = e->op;
             at(i).js = e->jsStyle;
             at(i).a = l;
             at(i).b = r;
         } else {
             const Operand a = operand(e);
-            i = put(Code::JumpIfNot);
+            i = put(Code::JumpIf);
             at(i).a = a;
         }
+        at(i).when = when;
         m_temps = mark;
         return i;
     }
@@ -338,6 +350,8 @@ private:
         }
         if (e->kind == ExprKind::IncDec && variable(e->a.get()).kind != Operand::None) {
             const int i = put(Code::IncVar);
+            at(i).dst = variable(e->a.get());
+            at(i).type = typeOf(e->a.get());
             at(i).p = e;
             return;
         }
@@ -402,13 +416,14 @@ private:
             break;
         }
         case StmtKind::While: {
-            const int top = here();
+            // the condition is tested again at the bottom, so a round takes one jump
             const int exit = jumpIfNot(s->a.get());
+            const int body = here();
             m_loops.emplace_back();
             stmt(s->body.get());
             m_line = s->line;
-            const int cont = put(Code::CheckStop);
-            jumpTo(put(Code::Jump), top);
+            const int cont = continuePoint();
+            jumpTo(jumpOn(s->a.get(), true), body);
             jumpTo(exit, here());
             loopEnd(m_loops.back(), cont, here());
             m_loops.pop_back();
@@ -418,17 +433,10 @@ private:
             const int top = here();
             m_loops.emplace_back();
             stmt(s->body.get());
-            m_line = s->line;
-            const int cont = put(Code::CheckStop);
+            const int cont = continuePoint();
             m_line = s->a->line;
-            const int test = jumpIfNot(s->a.get());
-            if (s->flag) {
-                // repeat ... until cond: round again while it is false
-                jumpTo(test, top);
-            } else {
-                jumpTo(put(Code::Jump), top);
-                jumpTo(test, here());
-            }
+            // repeat ... until cond: round again while it is false; do ... while cond: while it is true
+            jumpTo(jumpOn(s->a.get(), !s->flag), top);
             loopEnd(m_loops.back(), cont, here());
             m_loops.pop_back();
             break;
@@ -437,15 +445,19 @@ private:
             if (s->init)
                 stmt(s->init.get());
             m_line = s->line;
-            const int top = here();
             const int exit = s->a ? jumpIfNot(s->a.get()) : -1;
+            const int body = here();
             m_loops.emplace_back();
             stmt(s->body.get());
             m_line = s->line;
-            const int cont = put(Code::CheckStop);
+            const int cont = continuePoint();
             if (s->step)
                 stmt(s->step.get());
-            jumpTo(put(Code::Jump), top);
+            m_line = s->line;
+            if (s->a)
+                jumpTo(jumpOn(s->a.get(), true), body);
+            else
+                jumpTo(put(Code::Jump), body);
             if (exit >= 0)
                 jumpTo(exit, here());
             loopEnd(m_loops.back(), cont, here());
@@ -478,7 +490,7 @@ private:
             m_loops.emplace_back();
             stmt(s->body.get());
             m_line = s->line;
-            const int cont = put(Code::CheckStop);
+            const int cont = continuePoint();
             const int next = put(Code::ForNext);
             at(next).dst = var;
             at(next).index = first;
@@ -521,6 +533,7 @@ private:
     std::vector<Loop> m_loops;
     int m_temps = 0;
     int m_line = 0;
+    bool m_stopNext = false; // the next instruction starts with the stop check
 };
 
 } // namespace

@@ -169,34 +169,20 @@ bool Interpreter::truth(const Value& v) const
     return v.toBool();
 }
 
-Value* Interpreter::FrameArena::alloc(size_t n, size_t& savedChunk, size_t& savedUsed)
+Value* Interpreter::FrameArena::allocChunk(size_t n)
 {
-    savedChunk = chunk;
-    savedUsed = used;
-    if (chunks.empty() || used + n > sizes[chunk]) {
-        if (!chunks.empty())
-            ++chunk;
-        while (chunk < chunks.size() && sizes[chunk] < n)
-            ++chunk;
-        if (chunk >= chunks.size()) {
-            const size_t size = std::max<size_t>(n, 16384);
-            chunks.push_back(std::make_unique<Value[]>(size));
-            sizes.push_back(size);
-            chunk = chunks.size() - 1;
-        }
-        used = 0;
+    if (!chunks.empty())
+        ++chunk;
+    while (chunk < chunks.size() && sizes[chunk] < n)
+        ++chunk;
+    if (chunk >= chunks.size()) {
+        const size_t size = std::max<size_t>(n, 16384);
+        chunks.push_back(std::make_unique<Value[]>(size));
+        sizes.push_back(size);
+        chunk = chunks.size() - 1;
     }
-    Value* frame = chunks[chunk].get() + used;
-    used += n;
-    return frame;
-}
-
-void Interpreter::FrameArena::release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed)
-{
-    for (size_t i = 0; i < n; ++i)
-        frame[i] = Value();
-    chunk = savedChunk;
-    used = savedUsed;
+    used = n;
+    return chunks[chunk].get();
 }
 
 bool Interpreter::test(const Expr* e)

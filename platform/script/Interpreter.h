@@ -132,13 +132,16 @@ private:
     bool test(const Expr* e);
 
     // The compiled form: a routine's body or a module's top-level code.
-    void runBody(Function* fn);
+    // The compiled form of fn (made on its first call), or null when the tree walker runs it.
+    const struct Chunk* codeOf(Function* fn);
+    // temps: the chunk's temporaries, or null to take them from the arena.
+    void runBody(Function* fn, Value* temps = nullptr);
     void runMain(Module* m);
-    void runChunk(const struct Chunk& chunk);
+    void runChunk(const Chunk& chunk, Value* temps = nullptr);
     // Calls a script routine with its arguments evaluated already (one for each parameter, by value).
     Value callPrepared(Function* fn, Value* argv, int argc);
     // Runs fn in its filled frame and gives its result.
-    Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells);
+    Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps = nullptr);
 
     Value call(const Expr* e);
     Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0,
@@ -211,8 +214,25 @@ private:
         std::vector<std::unique_ptr<Value[]>> chunks;
         std::vector<size_t> sizes;
         size_t chunk = 0, used = 0;
-        Value* alloc(size_t n, size_t& savedChunk, size_t& savedUsed);
-        void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed);
+        Value* alloc(size_t n, size_t& savedChunk, size_t& savedUsed)
+        {
+            savedChunk = chunk;
+            savedUsed = used;
+            if (!chunks.empty() && used + n <= sizes[chunk]) [[likely]] {
+                Value* frame = chunks[chunk].get() + used;
+                used += n;
+                return frame;
+            }
+            return allocChunk(n);
+        }
+        Value* allocChunk(size_t n);
+        void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed)
+        {
+            for (size_t i = 0; i < n; ++i)
+                frame[i].clear();
+            chunk = savedChunk;
+            used = savedUsed;
+        }
     } m_arena;
     std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force

@@ -556,15 +556,18 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
     checkStop();
     if (fn == m_entry)
         m_mainCalled = true;
+    // The compiled routine's temporaries follow its slots in the same frame.
+    const Chunk* code = codeOf(fn);
     size_t savedChunk = 0, savedUsed = 0;
     const size_t slotCount = static_cast<size_t>(fn->slotCount);
-    Value* frame = m_arena.alloc(slotCount, savedChunk, savedUsed);
+    const size_t frameSize = slotCount + (code ? static_cast<size_t>(code->temps) : 0);
+    Value* frame = m_arena.alloc(frameSize, savedChunk, savedUsed);
     struct FrameGuard {
         FrameArena& arena;
         Value* frame;
         size_t n, chunk, used;
         ~FrameGuard() { arena.release(frame, n, chunk, used); }
-    } frameGuard{m_arena, frame, slotCount, savedChunk, savedUsed};
+    } frameGuard{m_arena, frame, frameSize, savedChunk, savedUsed};
     for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
         const Param& p = fn->params[i];
         Value& v = argv[i];
@@ -581,10 +584,10 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, nullptr);
-    return enterFunction(fn, frame, cells.get());
+    return enterFunction(fn, frame, cells.get(), code ? frame + slotCount : nullptr);
 }
 
-Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells)
+Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps)
 {
     Value* const savedFp = m_fp;
     auto* const savedCells = m_cells;
@@ -609,7 +612,7 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
         --m_depth;
     };
     try {
-        runBody(fn);
+        runBody(fn, temps);
     } catch (RunError& e) {
         if (!e.line) {
             e.line = m_line;

@@ -6,17 +6,22 @@
 
 namespace script {
 
-void Interpreter::runBody(Function* fn)
+const Chunk* Interpreter::codeOf(Function* fn)
 {
-    if (m_compiled) {
-        if (!fn->codeTried) {
-            fn->codeTried = true;
-            fn->code = compileChunk(fn->module, fn);
-        }
-        if (fn->code) {
-            runChunk(*fn->code);
-            return;
-        }
+    if (!m_compiled)
+        return nullptr;
+    if (!fn->codeTried) {
+        fn->codeTried = true;
+        fn->code = compileChunk(fn->module, fn);
+    }
+    return fn->code.get();
+}
+
+void Interpreter::runBody(Function* fn, Value* temps)
+{
+    if (const Chunk* code = codeOf(fn)) {
+        runChunk(*code, temps);
+        return;
     }
     exec(fn->body.get());
 }
@@ -63,11 +68,11 @@ bool compareInts(Op op, int64_t x, int64_t y)
 
 } // namespace
 
-void Interpreter::runChunk(const Chunk& chunk)
+void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
 {
-    const size_t tempCount = static_cast<size_t>(chunk.temps);
+    const size_t tempCount = givenTemps ? 0 : static_cast<size_t>(chunk.temps);
     size_t savedChunk = 0, savedUsed = 0;
-    Value* const temps = tempCount ? m_arena.alloc(tempCount, savedChunk, savedUsed) : nullptr;
+    Value* const ownTemps = tempCount ? m_arena.alloc(tempCount, savedChunk, savedUsed) : nullptr;
     struct TempGuard {
         FrameArena& arena;
         Value* temps;
@@ -77,14 +82,15 @@ void Interpreter::runChunk(const Chunk& chunk)
             if (temps)
                 arena.release(temps, n, chunk, used);
         }
-    } tempGuard{m_arena, temps, tempCount, savedChunk, savedUsed};
+    } tempGuard{m_arena, ownTemps, tempCount, savedChunk, savedUsed};
+    Value* const temps = givenTemps ? givenTemps : ownTemps;
     Value* const frame = m_fp;
     Value* const globals = m_module->globalValues.data();
     const Value* const consts = chunk.consts.data();
     const Instr* const code = chunk.code.data();
     const Instr* ip = code;
 
-    auto read = [&](const Operand& o) -> const Value& {
+    auto read = [&](const Operand& o) __attribute__((always_inline)) -> const Value& {
         switch (o.kind) {
         case Operand::Temp:
             return temps[o.index];
@@ -98,7 +104,7 @@ void Interpreter::runChunk(const Chunk& chunk)
             return consts[o.index];
         }
     };
-    auto place = [&](const Operand& o) -> Value* {
+    auto place = [&](const Operand& o) __attribute__((always_inline)) -> Value* {
         switch (o.kind) {
         case Operand::Temp:
             return &temps[o.index];
@@ -111,7 +117,7 @@ void Interpreter::runChunk(const Chunk& chunk)
         }
     };
     // A result into its destination: temporaries take it as it is, variables as their type asks.
-    auto put = [&](const Instr& in, Value&& v) {
+    auto put = [&](const Instr& in, Value&& v) __attribute__((always_inline)) {
         if (in.dst.kind == Operand::None)
             return;
         if (in.dst.kind == Operand::Temp) {
@@ -124,7 +130,7 @@ void Interpreter::runChunk(const Chunk& chunk)
         else
             store(*slot, v, in.type);
     };
-    auto putInt = [&](const Instr& in, int64_t r) {
+    auto putInt = [&](const Instr& in, int64_t r) __attribute__((always_inline)) {
         Value* slot = place(in.dst);
         if (in.dst.kind == Operand::Temp || slot->isInt())
             slot->setInt(r);
@@ -135,6 +141,8 @@ void Interpreter::runChunk(const Chunk& chunk)
     try {
         for (;;) {
             const Instr& in = *ip;
+            if (in.stop)
+                checkStop();
             switch (in.code) {
             case Code::Move:
                 if (in.dst.kind == Operand::Temp)
@@ -174,18 +182,18 @@ void Interpreter::runChunk(const Chunk& chunk)
             case Code::Jump:
                 ip = code + in.target;
                 break;
-            case Code::JumpIfNot: {
+            case Code::JumpIf: {
                 const Value& v = read(in.a);
                 const bool yes = v.isBool() ? v.boolValue() : truth(v);
-                ip = yes ? ip + 1 : code + in.target;
+                ip = yes == in.when ? code + in.target : ip + 1;
                 break;
             }
-            case Code::JumpIfCmpNot: {
+            case Code::JumpIfCmp: {
                 const Value& x = read(in.a);
                 const Value& y = read(in.b);
                 const bool yes = x.isInt() && y.isInt() ? compareInts(in.op, x.intValue(), y.intValue())
                                                         : truth(arith(in.op, x, y, in.js));
-                ip = yes ? ip + 1 : code + in.target;
+                ip = yes == in.when ? code + in.target : ip + 1;
                 break;
             }
             case Code::ForPrep: {
@@ -238,10 +246,6 @@ void Interpreter::runChunk(const Chunk& chunk)
                 ip = code + in.target;
                 break;
             }
-            case Code::CheckStop:
-                checkStop();
-                ++ip;
-                break;
             case Code::CallScript:
                 put(in, callPrepared(static_cast<Function*>(const_cast<void*>(in.p)), temps + in.index, in.target));
                 ++ip;
@@ -282,9 +286,8 @@ void Interpreter::runChunk(const Chunk& chunk)
             }
             case Code::IncVar: {
                 const Expr* e = static_cast<const Expr*>(in.p);
-                const TypeRef* type = nullptr;
-                if (Value* slot = slotOf(e->a.get(), type); slot && slot->isInt()) {
-                    intUpdate(slot, type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                if (Value* slot = place(in.dst); slot->isInt()) {
+                    intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
                 } else {
                     m_line = in.line;
                     eval(e);
