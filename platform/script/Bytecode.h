@@ -54,6 +54,9 @@ struct Chunk {
     std::vector<Instr> code;
     std::vector<Value> consts;
     int temps = 0;
+    // A routine's slots past its parameters start as these when plainZero (no record or array to make afresh).
+    std::vector<Value> zeros;
+    std::vector<bool> plainZero;
 };
 
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler

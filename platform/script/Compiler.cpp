@@ -543,7 +543,18 @@ std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn)
     const Stmt* body = fn ? fn->body.get() : module->main.get();
     if (!body)
         return nullptr;
-    return Compiler(module, fn).compile(body);
+    std::shared_ptr<Chunk> chunk = Compiler(module, fn).compile(body);
+    if (chunk && fn) {
+        chunk->zeros.resize(fn->slotTypes.size());
+        chunk->plainZero.resize(fn->slotTypes.size());
+        for (size_t i = fn->params.size(); i < fn->slotTypes.size(); ++i) {
+            const Value z = zeroValue(fn->slotTypes[i]);
+            chunk->plainZero[i] = z.isNil() || z.isBool() || z.isNumber() || z.isString();
+            if (chunk->plainZero[i])
+                chunk->zeros[i] = z;
+        }
+    }
+    return chunk;
 }
 
 } // namespace script

@@ -176,7 +176,8 @@ Value* Interpreter::FrameArena::allocChunk(size_t n)
     while (chunk < chunks.size() && sizes[chunk] < n)
         ++chunk;
     if (chunk >= chunks.size()) {
-        const size_t size = std::max<size_t>(n, 16384);
+        // Chunks double from a small first one, so a short run holds little.
+        const size_t size = std::max<size_t>(n, sizes.empty() ? 256 : std::min<size_t>(sizes.back() * 2, 16384));
         chunks.push_back(std::make_unique<Value[]>(size));
         sizes.push_back(size);
         chunk = chunks.size() - 1;

@@ -133,7 +133,13 @@ private:
 
     // The compiled form: a routine's body or a module's top-level code.
     // The compiled form of fn (made on its first call), or null when the tree walker runs it.
-    const struct Chunk* codeOf(Function* fn);
+    const struct Chunk* codeOf(Function* fn)
+    {
+        if (fn->codeTried) [[likely]]
+            return m_compiled ? fn->code.get() : nullptr;
+        return compileFor(fn);
+    }
+    const Chunk* compileFor(Function* fn);
     // temps: the chunk's temporaries, or null to take them from the arena.
     void runBody(Function* fn, Value* temps = nullptr);
     void runMain(Module* m);
@@ -242,6 +248,10 @@ private:
     // mistaken for one of them): only those, and what the host's free policy allows, may be freed.
     QHash<void*, std::weak_ptr<void>> m_created;
     bool createdHere(const Value& obj) const;
+    // Classes by the exact names objects carry.
+    mutable QHash<QString, const ClassInfo*> m_classCache;
+    mutable QString m_lastClassName;
+    mutable const ClassInfo* m_lastClass = nullptr;
 };
 
 } // namespace script

@@ -15,8 +15,21 @@ namespace script {
 const ClassInfo* Interpreter::classOf(const Value& obj) const
 {
     ObjectHandle* h = obj.handle();
-    if (!h->cls)
-        h->cls = Registry::instance().findClass(h->className);
+    if (!h->cls) {
+        // Hosts hand out many objects of few classes: their names are looked up once per run, and the
+        // name of the last one (held, so its text cannot move) is known by its address.
+        if (h->className.constData() == m_lastClassName.constData() && h->className.size() == m_lastClassName.size()
+            && !m_lastClassName.isNull()) {
+            h->cls = m_lastClass;
+        } else {
+            auto it = m_classCache.constFind(h->className);
+            if (it == m_classCache.constEnd())
+                it = m_classCache.insert(h->className, Registry::instance().findClass(h->className));
+            h->cls = *it;
+            m_lastClassName = h->className;
+            m_lastClass = h->cls;
+        }
+    }
     return h->cls;
 }
 
@@ -579,8 +592,13 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
         else
             frame[i] = v.deepCopy();
     }
-    for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i)
-        frame[i] = zeroValue(fn->slotTypes[i]);
+    for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i) {
+        // plain zeros are copied from the compiled form's; records and arrays are made afresh
+        if (code && i < code->zeros.size() && code->plainZero[i])
+            frame[i] = code->zeros[i];
+        else
+            frame[i] = zeroValue(fn->slotTypes[i]);
+    }
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, nullptr);
@@ -601,7 +619,7 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
     m_module = fn->module;
     m_function = fn;
     m_onError = nullptr;
-    m_returnValue = Value();
+    m_returnValue.clear();
     auto restore = [&]() {
         m_onError = savedOnError;
         m_fp = savedFp;
@@ -630,7 +648,7 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
         result = r.isRef() ? *r.refTarget() : r;
     } else {
         result = std::move(m_returnValue);
-        m_returnValue = Value();
+        m_returnValue.clear();
     }
     restore();
     return result;

@@ -6,14 +6,12 @@
 
 namespace script {
 
-const Chunk* Interpreter::codeOf(Function* fn)
+const Chunk* Interpreter::compileFor(Function* fn)
 {
     if (!m_compiled)
         return nullptr;
-    if (!fn->codeTried) {
-        fn->codeTried = true;
-        fn->code = compileChunk(fn->module, fn);
-    }
+    fn->codeTried = true;
+    fn->code = compileChunk(fn->module, fn);
     return fn->code.get();
 }
 
