@@ -28,8 +28,11 @@ enum class Code : uint8_t {
     ForNext,     // next round of the For at 'p'; target: the body
     CallScript,  // dst := p(temps from 'index', target of them)
     GetMember,   // dst := a.name (p: the Member node)
+    GetIndexed,  // dst := a.name[b] (p: the Member node; q: Basic's call a.name(b), run by the tree walker
+                 // when a.name is no indexed property)
     UpdateVar,   // var op= a (p: the target node), appending texts in place
     IncVar,      // ++/-- on the variable dst (p: the IncDec node)
+    IncJumpIfCmp,// IncVar (its line in index), then JumpIfCmp: the step and test of a C for loop
     Return,      // leaves with a as the result (None: no value)
     Leave,       // leaves; the result is in place already
     EvalTree,    // dst := the tree walker's value of p (an Expr)
@@ -48,6 +51,7 @@ struct Instr {
     int32_t index = -1;
     const TypeRef* type = nullptr; // the declared type of a variable dst
     const void* p = nullptr;
+    const void* q = nullptr;
 };
 
 struct Chunk {

@@ -166,6 +166,22 @@ private:
         return true;
     }
 
+    // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
+    // Basic call may turn out to be no indexed property and go to the tree walker whole, so its object
+    // must be one whose second reading does nothing more.
+    static const Expr* indexedMember(const Expr* e)
+    {
+        if (e->args.size() != 1 || !e->a || e->a->kind != ExprKind::Member || !readsInPlace(e->args[0].get()))
+            return nullptr;
+        const Expr* member = e->a.get();
+        const ExprKind objKind = member->a->kind;
+        if (objKind == ExprKind::ClassRef || objKind == ExprKind::RecordTypeRef)
+            return nullptr;
+        if (e->kind == ExprKind::Call && !readsInPlace(member->a.get()) && objKind != ExprKind::ScripterObject)
+            return nullptr;
+        return member;
+    }
+
     // Evaluates e into dst (None: the value is dropped); a variable dst takes it as its type asks.
     void into(const Expr* e, Operand dst, const TypeRef* type)
     {
@@ -221,8 +237,23 @@ private:
             m_temps = mark;
             return;
         }
+        case ExprKind::Index:
         case ExprKind::Call: {
-            if (!directCall(e))
+            if (const Expr* member = indexedMember(e)) {
+                const int mark = m_temps;
+                const Operand obj = operand(member->a.get());
+                const Operand index = operand(e->args[0].get());
+                const int i = put(Code::GetIndexed);
+                at(i).dst = dst;
+                at(i).type = type;
+                at(i).a = obj;
+                at(i).b = index;
+                at(i).p = member;
+                at(i).q = e->kind == ExprKind::Call ? e : nullptr;
+                m_temps = mark;
+                return;
+            }
+            if (e->kind != ExprKind::Call || !directCall(e))
                 break;
             const int mark = m_temps;
             const int first = m_temps;
@@ -454,10 +485,27 @@ private:
             if (s->step)
                 stmt(s->step.get());
             m_line = s->line;
-            if (s->a)
-                jumpTo(jumpOn(s->a.get(), true), body);
-            else
+            if (s->a) {
+                const int test = jumpOn(s->a.get(), true);
+                jumpTo(test, body);
+                if (test == cont + 1 && at(cont).code == Code::IncVar && at(test).code == Code::JumpIfCmp) {
+                    // i++ and i < n in one instruction
+                    Instr& step = at(cont);
+                    const Instr& cmp = at(test);
+                    step.code = Code::IncJumpIfCmp;
+                    step.index = step.line;
+                    step.line = cmp.line;
+                    step.op = cmp.op;
+                    step.js = cmp.js;
+                    step.when = cmp.when;
+                    step.a = cmp.a;
+                    step.b = cmp.b;
+                    step.target = cmp.target;
+                    m_chunk->code.pop_back();
+                }
+            } else {
                 jumpTo(put(Code::Jump), body);
+            }
             if (exit >= 0)
                 jumpTo(exit, here());
             loopEnd(m_loops.back(), cont, here());

@@ -186,6 +186,24 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ip = yes == in.when ? code + in.target : ip + 1;
                 break;
             }
+            case Code::IncJumpIfCmp: {
+                const Expr* e = static_cast<const Expr*>(in.p);
+                if (Value* slot = place(in.dst); slot->isInt()) {
+                    intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                } else {
+                    m_line = in.index;
+                    try {
+                        eval(e);
+                    } catch (RunError& err) {
+                        if (!err.line) {
+                            err.line = m_line;
+                            err.module = m_module->name;
+                        }
+                        throw;
+                    }
+                }
+                [[fallthrough]];
+            }
             case Code::JumpIfCmp: {
                 const Value& x = read(in.a);
                 const Value& y = read(in.b);
@@ -251,6 +269,42 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             case Code::GetMember: {
                 const Value base = read(in.a);
                 put(in, memberOf(base, static_cast<const Expr*>(in.p)));
+                ++ip;
+                break;
+            }
+            case Code::GetIndexed: {
+                if (in.q)
+                    m_line = in.line;
+                const Value obj = read(in.a);
+                const Value& index = read(in.b);
+                const Expr* member = static_cast<const Expr*>(in.p);
+                if (obj.isObject()) {
+                    const ClassInfo* cls = liveClass(obj, member->name);
+                    if (member->cacheClass != cls) {
+                        member->cacheProperty = cls->findProperty(member->lowerName);
+                        member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
+                        member->cacheClass = cls;
+                    }
+                    if (const PropertyInfo* p = member->cacheProperty; p && !p->sig.params.empty()) {
+                        if (!p->getter)
+                            throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
+                        if (p->sig.params.size() != 1)
+                            throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+                        Value arg = convertTo(index, p->sig.params[0].type);
+                        Value* argv[1] = {&arg};
+                        put(in, invokeHost(p->getter, obj, argv, 1));
+                        ++ip;
+                        break;
+                    }
+                }
+                if (in.q) {
+                    m_line = in.line;
+                    put(in, eval(static_cast<const Expr*>(in.q)));
+                } else {
+                    // an ordinary member whose value is indexed
+                    const Value c = memberOf(obj, member);
+                    put(in, elementOf(c, index));
+                }
                 ++ip;
                 break;
             }
@@ -325,7 +379,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         }
     } catch (RunError& e) {
         if (!e.line) {
-            const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar;
+            const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
+                              || (ip->code == Code::GetIndexed && ip->q);
             e.line = tree ? m_line : ip->line;
             e.module = m_module->name;
         }
