@@ -18,6 +18,7 @@ namespace script {
 struct Function;
 struct Module;
 struct Builtin;
+struct Chunk;
 
 enum class Op : uint8_t {
     // arithmetic
@@ -204,6 +205,9 @@ struct Function {
     // that hold what this function captured (the enclosing function's slot, this function's slot).
     std::vector<int> boxedSlots;
     std::vector<std::pair<int, int>> captures;
+    // The compiled form, made on the first call (null when the tree walker runs this routine).
+    std::shared_ptr<Chunk> code;
+    bool codeTried = false;
 };
 
 // Whose rules integer arithmetic follows: Pascal and C wrap at 32 bits, Basic and JavaScript
@@ -232,6 +236,9 @@ struct Module {
     std::vector<Value> globalValues;
     QHash<QString, int> globalIndex;
     QHash<QString, Function*> functionIndex;
+    // The compiled form of the top-level code, made when it first runs.
+    std::shared_ptr<Chunk> mainCode;
+    bool mainCodeTried = false;
 
     QString key(const QString& n) const { return caseSensitive ? n : n.toLower(); }
 };

@@ -2,6 +2,7 @@
 #include "Interpreter.h"
 
 #include "Builtins.h"
+#include "InterpreterSupport.h"
 #include "Scripter.h"
 
 #include <pthread.h>
@@ -21,79 +22,6 @@ Value exceptionRecord(const QString& message)
     Value r = Value::record(Registry::instance().findRecord(QStringLiteral("Exception")));
     r.recordData()->fields[0] = Value(message);
     return r;
-}
-
-// Texts longer than this are a run error rather than an allocation failure.
-constexpr qint64 MaxTextLength = qint64(1) << 26;
-
-// Joins two texts within the length limit.
-Value joined(const QString& a, const QString& b)
-{
-    if (static_cast<qint64>(a.size()) + b.size() > MaxTextLength)
-        throw RunError(QStringLiteral("String too long"));
-    return Value(a + b);
-}
-
-bool isSimple(const TypeRef& t)
-{
-    return t.kind == TypeRef::Kind::Int || t.kind == TypeRef::Kind::Float || t.kind == TypeRef::Kind::String
-           || t.kind == TypeRef::Kind::Bool;
-}
-
-// Stores into a typed variable: simple types convert, records are copied.
-inline void store(Value& slot, const Value& v, const TypeRef* type)
-{
-    if (type && isSimple(*type) && !v.isNil()) {
-        if ((type->kind == TypeRef::Kind::Int && v.isInt()) || (type->kind == TypeRef::Kind::String && v.isString()))
-            slot = v;
-        else
-            slot = convertTo(v, *type);
-    } else if (v.isRecord()) {
-        slot = v.deepCopy();
-    } else {
-        slot = v;
-    }
-}
-
-inline bool fits32(int64_t v)
-{
-    return v == static_cast<int32_t>(v);
-}
-
-inline int64_t wrap32(int64_t v)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
-
-inline bool wraps(Dialect d)
-{
-    return d == Dialect::Pascal || d == Dialect::C;
-}
-
-// x op y for two integers (op: Add, Sub or Mul). Integers are 32-bit: past that range Pascal and C
-// wrap round (two 64-bit operands wrap at 64 bits), Basic and JavaScript go on in real numbers.
-[[gnu::noinline]] Value intArithWide(Dialect d, Op op, int64_t x, int64_t y)
-{
-    int64_t r = 0;
-    const bool overflow = op == Op::Sub   ? __builtin_sub_overflow(x, y, &r)
-                          : op == Op::Mul ? __builtin_mul_overflow(x, y, &r)
-                                          : __builtin_add_overflow(x, y, &r);
-    if (!overflow && fits32(r))
-        return Value(r);
-    if (wraps(d))
-        return Value(fits32(x) && fits32(y) ? wrap32(r) : r);
-    const double fx = static_cast<double>(x), fy = static_cast<double>(y);
-    return Value(op == Op::Sub ? fx - fy : op == Op::Mul ? fx * fy : fx + fy);
-}
-
-[[gnu::always_inline]] inline Value intArith(Dialect d, Op op, int64_t x, int64_t y)
-{
-    if (fits32(x) && fits32(y)) [[likely]] {
-        const int64_t r = op == Op::Sub ? x - y : op == Op::Mul ? x * y : x + y;
-        if (fits32(r)) [[likely]]
-            return Value(r);
-    }
-    return intArithWide(d, op, x, y);
 }
 
 struct HandlingGuard {
@@ -206,7 +134,7 @@ void Interpreter::run()
             continue;
         try {
             if (m->main)
-                exec(m->main.get());
+                runMain(m);
             if (Function* entry = m_entry; entry && entry->module == m && !m_mainCalled && entry->params.empty()) {
                 static const std::vector<ExprPtr> none;
                 callScript(entry, none);
@@ -241,34 +169,21 @@ bool Interpreter::truth(const Value& v) const
     return v.toBool();
 }
 
-Value* Interpreter::FrameArena::alloc(size_t n, size_t& savedChunk, size_t& savedUsed)
+Value* Interpreter::FrameArena::allocChunk(size_t n)
 {
-    savedChunk = chunk;
-    savedUsed = used;
-    if (chunks.empty() || used + n > sizes[chunk]) {
-        if (!chunks.empty())
-            ++chunk;
-        while (chunk < chunks.size() && sizes[chunk] < n)
-            ++chunk;
-        if (chunk >= chunks.size()) {
-            const size_t size = std::max<size_t>(n, 16384);
-            chunks.push_back(std::make_unique<Value[]>(size));
-            sizes.push_back(size);
-            chunk = chunks.size() - 1;
-        }
-        used = 0;
+    if (!chunks.empty())
+        ++chunk;
+    while (chunk < chunks.size() && sizes[chunk] < n)
+        ++chunk;
+    if (chunk >= chunks.size()) {
+        // Chunks double from a small first one, so a short run holds little.
+        const size_t size = std::max<size_t>(n, sizes.empty() ? 256 : std::min<size_t>(sizes.back() * 2, 16384));
+        chunks.push_back(std::make_unique<Value[]>(size));
+        sizes.push_back(size);
+        chunk = chunks.size() - 1;
     }
-    Value* frame = chunks[chunk].get() + used;
-    used += n;
-    return frame;
-}
-
-void Interpreter::FrameArena::release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed)
-{
-    for (size_t i = 0; i < n; ++i)
-        frame[i] = Value();
-    chunk = savedChunk;
-    used = savedUsed;
+    used = n;
+    return chunks[chunk].get();
 }
 
 bool Interpreter::test(const Expr* e)

@@ -26,6 +26,8 @@ public:
     Scripter& scripter() { return m_scripter; }
     bool jsStyle() const { return m_module && m_module->jsStyle; }
     void setMaxDepth(int depth) { m_maxDepth = depth; }
+    // Off: every routine runs in the tree walker (the compiled form is checked against it).
+    void setCompiled(bool on) { m_compiled = on; }
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
     // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
     // calls and after every call into the host.
@@ -129,6 +131,24 @@ private:
     // The truth of a condition; integer comparisons need no intermediate value.
     bool test(const Expr* e);
 
+    // The compiled form: a routine's body or a module's top-level code.
+    // The compiled form of fn (made on its first call), or null when the tree walker runs it.
+    const struct Chunk* codeOf(Function* fn)
+    {
+        if (fn->codeTried) [[likely]]
+            return m_compiled ? fn->code.get() : nullptr;
+        return compileFor(fn);
+    }
+    const Chunk* compileFor(Function* fn);
+    // temps: the chunk's temporaries, or null to take them from the arena.
+    void runBody(Function* fn, Value* temps = nullptr);
+    void runMain(Module* m);
+    void runChunk(const Chunk& chunk, Value* temps = nullptr);
+    // Calls a script routine with its arguments evaluated already (one for each parameter, by value).
+    Value callPrepared(Function* fn, Value* argv, int argc);
+    // Runs fn in its filled frame and gives its result.
+    Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps = nullptr);
+
     Value call(const Expr* e);
     Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0,
                      const FuncData* closure = nullptr);
@@ -152,6 +172,7 @@ private:
     Value callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens);
     Value construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args);
     Value getMember(const Expr* e);
+    Value memberOf(const Value& base, const Expr* e);
     void setMember(const Expr* e, const Value& v);
     Value getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args);
     void setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v);
@@ -190,6 +211,7 @@ private:
     Function* m_entry = nullptr; // C: the module's main(), run after its top-level code
     bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
+    bool m_compiled = true;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
     Value m_returnValue;
@@ -198,8 +220,25 @@ private:
         std::vector<std::unique_ptr<Value[]>> chunks;
         std::vector<size_t> sizes;
         size_t chunk = 0, used = 0;
-        Value* alloc(size_t n, size_t& savedChunk, size_t& savedUsed);
-        void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed);
+        Value* alloc(size_t n, size_t& savedChunk, size_t& savedUsed)
+        {
+            savedChunk = chunk;
+            savedUsed = used;
+            if (!chunks.empty() && used + n <= sizes[chunk]) [[likely]] {
+                Value* frame = chunks[chunk].get() + used;
+                used += n;
+                return frame;
+            }
+            return allocChunk(n);
+        }
+        Value* allocChunk(size_t n);
+        void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed)
+        {
+            for (size_t i = 0; i < n; ++i)
+                frame[i].clear();
+            chunk = savedChunk;
+            used = savedUsed;
+        }
     } m_arena;
     std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
@@ -209,6 +248,10 @@ private:
     // mistaken for one of them): only those, and what the host's free policy allows, may be freed.
     QHash<void*, std::weak_ptr<void>> m_created;
     bool createdHere(const Value& obj) const;
+    // Classes by the exact names objects carry.
+    mutable QHash<QString, const ClassInfo*> m_classCache;
+    mutable QString m_lastClassName;
+    mutable const ClassInfo* m_lastClass = nullptr;
 };
 
 } // namespace script

@@ -2,29 +2,34 @@
 #include "Interpreter.h"
 
 #include "Builtins.h"
+#include "Bytecode.h"
+#include "InterpreterSupport.h"
 #include "Scripter.h"
 
 #include <cmath>
 
 namespace script {
 
-namespace {
-
-bool isSimple(const TypeRef& t)
-{
-    return t.kind == TypeRef::Kind::Int || t.kind == TypeRef::Kind::Float || t.kind == TypeRef::Kind::String
-           || t.kind == TypeRef::Kind::Bool;
-}
-
-} // namespace
-
 // ---- members and indexes ------------------------------------------------------------------------
 
 const ClassInfo* Interpreter::classOf(const Value& obj) const
 {
     ObjectHandle* h = obj.handle();
-    if (!h->cls)
-        h->cls = Registry::instance().findClass(h->className);
+    if (!h->cls) {
+        // Hosts hand out many objects of few classes: their names are looked up once per run, and the
+        // name of the last one (held, so its text cannot move) is known by its address.
+        if (h->className.constData() == m_lastClassName.constData() && h->className.size() == m_lastClassName.size()
+            && !m_lastClassName.isNull()) {
+            h->cls = m_lastClass;
+        } else {
+            auto it = m_classCache.constFind(h->className);
+            if (it == m_classCache.constEnd())
+                it = m_classCache.insert(h->className, Registry::instance().findClass(h->className));
+            h->cls = *it;
+            m_lastClassName = h->className;
+            m_lastClass = h->cls;
+        }
+    }
     return h->cls;
 }
 
@@ -182,7 +187,11 @@ Value Interpreter::getMember(const Expr* e)
         static const std::vector<ExprPtr> none;
         return construct(be->cls, e->name, none);
     }
-    const Value base = eval(be);
+    return memberOf(eval(be), e);
+}
+
+Value Interpreter::memberOf(const Value& base, const Expr* e)
+{
     switch (base.kind()) {
     case ValueKind::Object: {
         const ClassInfo* cls = liveClass(base, e->name);
@@ -552,6 +561,52 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, closure);
 
+    return enterFunction(fn, frame, cells.get());
+}
+
+Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
+{
+    checkStop();
+    if (fn == m_entry)
+        m_mainCalled = true;
+    // The compiled routine's temporaries follow its slots in the same frame.
+    const Chunk* code = codeOf(fn);
+    size_t savedChunk = 0, savedUsed = 0;
+    const size_t slotCount = static_cast<size_t>(fn->slotCount);
+    const size_t frameSize = slotCount + (code ? static_cast<size_t>(code->temps) : 0);
+    Value* frame = m_arena.alloc(frameSize, savedChunk, savedUsed);
+    struct FrameGuard {
+        FrameArena& arena;
+        Value* frame;
+        size_t n, chunk, used;
+        ~FrameGuard() { arena.release(frame, n, chunk, used); }
+    } frameGuard{m_arena, frame, frameSize, savedChunk, savedUsed};
+    for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
+        const Param& p = fn->params[i];
+        Value& v = argv[i];
+        if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN && v.intValue() <= INT32_MAX)
+            || (p.type.kind == TypeRef::Kind::String && v.isString()))
+            frame[i] = std::move(v);
+        else if (isSimple(p.type) && !v.isNil())
+            frame[i] = convertTo(v, p.type);
+        else
+            frame[i] = v.deepCopy();
+    }
+    for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i) {
+        // plain zeros are copied from the compiled form's; records and arrays are made afresh
+        if (code && i < code->zeros.size() && code->plainZero[i])
+            frame[i] = code->zeros[i];
+        else
+            frame[i] = zeroValue(fn->slotTypes[i]);
+    }
+    std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
+    if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
+        cells = bindCells(fn, frame, nullptr);
+    return enterFunction(fn, frame, cells.get(), code ? frame + slotCount : nullptr);
+}
+
+Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps)
+{
     Value* const savedFp = m_fp;
     auto* const savedCells = m_cells;
     Module* const savedModule = m_module;
@@ -560,11 +615,11 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     const Stmt* const savedOnError = m_onError;
     enterCall();
     m_fp = frame;
-    m_cells = cells.get();
+    m_cells = cells;
     m_module = fn->module;
     m_function = fn;
     m_onError = nullptr;
-    m_returnValue = Value();
+    m_returnValue.clear();
     auto restore = [&]() {
         m_onError = savedOnError;
         m_fp = savedFp;
@@ -575,7 +630,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
         --m_depth;
     };
     try {
-        exec(fn->body.get());
+        runBody(fn, temps);
     } catch (RunError& e) {
         if (!e.line) {
             e.line = m_line;
@@ -593,7 +648,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
         result = r.isRef() ? *r.refTarget() : r;
     } else {
         result = std::move(m_returnValue);
-        m_returnValue = Value();
+        m_returnValue.clear();
     }
     restore();
     return result;

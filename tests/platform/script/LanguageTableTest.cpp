@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
+
 using script::Scripter;
 
 // Texts in failure messages as text.
@@ -640,6 +643,147 @@ TEST_P(LanguageTable, RunsAsExpected)
         EXPECT_EQ(s.state(), Scripter::State::Terminated);
     }
 }
+
+struct Outcome {
+    QStringList printed;
+    bool ok = false;
+    script::ScriptError error;
+};
+
+Outcome runOnce(const char* language, const char* text, bool compiled)
+{
+    Scripter s;
+    s.registerAllLanguages();
+    s.setCompiledCode(compiled);
+    s.registerObject(QStringLiteral("Shelf"), QStringLiteral("TShelf"), [] { return fake::programShelf().value(); });
+    Outcome o;
+    s.setPrintSink([&](const QString& t) { o.printed << t; });
+    s.addModule(QStringLiteral("MainScript"), QLatin1String(language));
+    s.addCode(QStringLiteral("MainScript"), QString::fromUtf8(text));
+    o.ok = s.run();
+    o.error = s.error();
+    return o;
+}
+
+// The compiled form and the tree walker give the same output and the same error record.
+void expectSameInBoth(const char* language, const char* text, const std::function<void()>& reset)
+{
+    reset();
+    const Outcome tree = runOnce(language, text, false);
+    reset();
+    const Outcome compiled = runOnce(language, text, true);
+    EXPECT_EQ(compiled.printed, tree.printed);
+    EXPECT_EQ(compiled.ok, tree.ok);
+    EXPECT_EQ(compiled.error.kind, tree.error.kind);
+    EXPECT_EQ(compiled.error.description, tree.error.description);
+    EXPECT_EQ(compiled.error.module, tree.error.module);
+    EXPECT_EQ(compiled.error.line, tree.error.line);
+    EXPECT_EQ(compiled.error.lineText, tree.error.lineText);
+}
+
+TEST_P(LanguageTable, SameInTreeWalkerAndCompiledForm)
+{
+    const Case& k = Cases[GetParam().caseIndex];
+    const int lang = GetParam().language;
+    const char* texts[] = {k.pp, k.pb, k.pc, k.js};
+    expectSameInBoth(LanguageNames[lang], texts[lang], [this] { SetUp(); });
+}
+
+// Programs that lean on loops, calls, arithmetic at the edges and errors deep inside routines.
+struct Program {
+    const char* name;
+    const char* language;
+    const char* text;
+};
+
+const Program Programs[] = {
+    {"PascalLoops", "paxPascal",
+     "var I, J, S: Integer; F: Double; T: string;\nbegin\n  for I := 10 downto 1 do S := S + I * 2;\n  print(S);\n"
+     "  for I := 1 to 5 do begin if I = 2 then continue; if I = 4 then break; print(I); end;\n"
+     "  I := 0;\n  while I < 10 do begin I := I + 3; if I > 7 then break; end;\n  print(I);\n"
+     "  repeat I := I - 1; until I < 5;\n  print(I);\n"
+     "  for I := 1 to 3 do for J := I to 3 do T := T + IntToStr(I * J) + ',';\n  print(T);\n"
+     "  for I := 1 to 3 do case I of 1: print('one'); 2: continue; else print('other'); end;\n"
+     "  F := 0.5; F := F + 1; F := F * 3; print(F);\n"
+     "  S := 2147483647; S := S + 1; print(S);\n  S := -S; print(S);\n  print(7 div 2, 7 mod 3, 7 / 2);\n"
+     "  print((3 < 4) and (4 < 5), 5 xor 3, not 0, 1 shl 4);\nend."},
+    {"PascalRoutines", "paxPascal",
+     "var G: Integer;\nfunction Sum(N: Integer): Integer;\nbegin\n  if N = 0 then Result := 0 else Result := N + Sum(N - 1);\nend;\n"
+     "procedure Bump(var X: Integer);\nbegin\n  X := X + 1; G := G + 10;\nend;\n"
+     "function Half(X: Double): Double;\nbegin\n  Result := X / 2;\nend;\n"
+     "function Txt(N: Integer): string;\nvar I: Integer;\nbegin\n  for I := 1 to N do Result := Result + Chr(64 + I);\nend;\n"
+     "var K: Integer;\nbegin\n  print(Sum(100)); K := 5; Bump(K); print(K, G); print(Half(7)); print(Txt(5));\n"
+     "  print(Shelf.Things.Count); print(Shelf.Things.Items[1].Name);\n  K := 10 div (K - 6);\nend."},
+    {"PascalDeepError", "paxPascal",
+     "function Inner(N: Integer): Integer;\nbegin\n  Result := 100 div N;\nend;\n"
+     "function Outer(N: Integer): Integer;\nbegin\n  Result := Inner(N - 1) + 1;\nend;\nbegin\n  print(Outer(3));\n  print(Outer(1));\nend."},
+    {"PascalStackOverflow", "paxPascal",
+     "function Down(N: Integer): Integer;\nbegin\n  Result := Down(N + 1);\nend;\nbegin\n  print('down');\n  Down(1);\nend."},
+    {"PascalRealFor", "paxPascal",
+     "var X: Variant; S: Double;\nbegin\n  for X := 0.5 to 3 do S := S + X;\n  print(S);\n  print(X);\nend."},
+    {"BasicLoops", "paxBasic",
+     "Dim I, S, T\nS = 0\nFor I = 1 To 10 Step 3\n  S = S + I\nNext\nprint S\n"
+     "For I = 1 To 5\n  If I = 3 Then Exit For\n  T = T & I\nNext\nprint T\n"
+     "I = 0\nDo While I < 5\n  I = I + 2\nLoop\nprint I\n"
+     "S = 2147483647\nS = S + 1\nprint S\nS = \"a\"\nS = S & 1 & 2\nprint S\n"
+     "For I = 1 To 4\n  Select Case I\n    Case 2\n      print \"two\"\n    Case Else\n      print I\n  End Select\nNext\n"
+     "I = 1\nWhile I < 100\n  I = I * 3\nWend\nprint I"},
+    {"BasicRoutines", "paxBasic",
+     "Function Fact(N)\n  If N <= 1 Then\n    Fact = 1\n  Else\n    Fact = N * Fact(N - 1)\n  End If\nEnd Function\n"
+     "Sub Show(X)\n  print \"x=\" & X\nEnd Sub\n"
+     "Function Bad(N)\n  Bad = N / 0\nEnd Function\n"
+     "print Fact(10)\nShow 5\nShow Fact(3)\nprint Fact(20)\nprint Bad(1)"},
+    {"CLoops", "paxC",
+     "int s = 0;\nint i;\nfor (i = 0; i < 10; i++) { if (i == 2) continue; if (i == 8) break; s += i; }\nprint(s);\n"
+     "int j = 0;\ndo { j += 3; } while (j < 10);\nprint(j);\n"
+     "while (true) { j--; if (j < 5) break; }\nprint(j);\n"
+     "string t = \"\";\nfor (i = 0; i < 3; i++) t += \"ab\";\nprint(t);\n"
+     "for (i = 0; i < 4; i++) { switch (i) { case 1: print(\"one\"); break; case 2: continue; default: print(i); } }\n"
+     "int big = 2147483647;\nbig += 1;\nprint(big);\nbig = big * 3;\nprint(big);\nprint(7 / 2, 7 % 3, 7.0 / 2, -7 >> 1);"},
+    {"CRoutines", "paxC",
+     "int Fib(int n) { if (n < 2) return n; return Fib(n - 1) + Fib(n - 2); }\n"
+     "int g = 0;\nvoid Add(int x) { g += x; }\n"
+     "int Div(int a, int b) { return a / b; }\n"
+     "print(Fib(15));\nAdd(4); Add(5); print(g);\nprint(Div(9, 3));\nprint(Div(1, 0));"},
+    {"JavaScriptLoops", "paxJavaScript",
+     "var s = 0;\nfor (var i = 0; i < 10; i++) { if (i == 2) continue; if (i == 8) break; s += i; }\nprint(s);\n"
+     "var t = \"\";\nfor (var k = 0; k < 3; k++) t += k;\nprint(t);\nt = t + 1 + 2;\nprint(t);\n"
+     "var n = 2147483647;\nn += 1;\nprint(n);\nn = n * 2;\nprint(n);\nprint(7 / 2, 7 % 3, 1 / 0);\n"
+     "var u;\nu += 1;\nprint(u);\nvar b = true;\nb += 1;\nprint(b);\n"
+     "var j = 0;\ndo { j++; } while (j < 4);\nprint(j);\nwhile (j > 0) { j -= 2; }\nprint(j);\n"
+     "for (var q = 0; q < 3; q++) { switch (q) { case 1: continue; default: print(q); } }"},
+    {"JavaScriptRoutines", "paxJavaScript",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+     "function greet(name) { return \"hi \" + name; }\n"
+     "function counter() { var c = 0; return function() { c++; return c; }; }\n"
+     "function deep(n) { return deep(n + 1); }\n"
+     "print(fib(15));\nprint(greet(\"x\"), greet(3));\nvar f = counter();\nf(); print(f());\n"
+     "print(Shelf.Things.Count + 1);\nprint(Shelf.Things.Items[0].Name.length);\ndeep(0);"},
+};
+
+class CompiledForm : public ::testing::TestWithParam<int> {};
+
+TEST_P(CompiledForm, SameAsTreeWalker)
+{
+    const Program& p = Programs[GetParam()];
+    expectSameInBoth(p.language, p.text, [] {
+        fake::registerModel();
+        fake::Shelf& shelf = fake::programShelf();
+        shelf.things.items.clear();
+        shelf.things.nextId = 1;
+        shelf.things.add(QStringLiteral("alpha"));
+        shelf.things.add(QStringLiteral("beta"));
+    });
+    // each program compiles and prints something before it ends
+    const Outcome o = runOnce(p.language, p.text, true);
+    EXPECT_NE(o.error.kind, script::ScriptError::Kind::Compile) << o.error.toString().toStdString();
+    EXPECT_FALSE(o.printed.isEmpty());
+    if (qEnvironmentVariableIsSet("SHOW_OUTCOMES"))
+        std::cout << o.printed.join(QLatin1Char('|')).toStdString() << " / " << o.error.toString().toStdString() << '\n';
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast<int>(std::size(Programs))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(Programs[info.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageTable, ::testing::ValuesIn(allParams()),
                          [](const ::testing::TestParamInfo<Param>& info) {

@@ -1,0 +1,70 @@
+// The compact form a routine (or a module's top-level code) runs in: a register code over the frame's
+// slots, the module's globals, constants and temporaries, compiled from the resolved tree. Whatever the
+// compiler does not cover stays a tree node that the code hands to the tree walker in place.
+#pragma once
+
+#include "Ast.h"
+
+#include <vector>
+
+namespace script {
+
+// Where an instruction reads or writes.
+struct Operand {
+    enum Kind : uint8_t { None, Local, Temp, Global, Const };
+    Kind kind = None;
+    int32_t index = 0;
+    bool isVariable() const { return kind == Local || kind == Global; }
+};
+
+enum class Code : uint8_t {
+    Move,        // dst := a (a variable dst converts as its type asks)
+    Arith,       // dst := a op b
+    Unary,       // dst := op a
+    Jump,        // to target
+    JumpIf,      // to target when the truth of a is 'when'
+    JumpIfCmp,   // to target when a op b (a comparison) is 'when'
+    ForPrep,     // numeric For: dst the counter, a/b/temp+2 start, end, step (in temps from 'index'); target: the exit
+    ForNext,     // next round of the For at 'p'; target: the body
+    CallScript,  // dst := p(temps from 'index', target of them)
+    GetMember,   // dst := a.name (p: the Member node)
+    GetIndexed,  // dst := a.name[b] (p: the Member node; q: Basic's call a.name(b), run by the tree walker
+                 // when a.name is no indexed property)
+    UpdateVar,   // var op= a (p: the target node), appending texts in place
+    IncVar,      // ++/-- on the variable dst (p: the IncDec node)
+    IncJumpIfCmp,// IncVar (its line in index), then JumpIfCmp: the step and test of a C for loop
+    Return,      // leaves with a as the result (None: no value)
+    Leave,       // leaves; the result is in place already
+    EvalTree,    // dst := the tree walker's value of p (an Expr)
+    ExecTree,    // the tree walker runs p (a Stmt); on break/continue to target/index (-1: leave)
+};
+
+struct Instr {
+    Code code;
+    Op op = Op::Add;
+    bool js = false;
+    bool when = false; // JumpIf, JumpIfCmp: the truth that jumps
+    bool stop = false; // a loop's back edge: the stop check runs first
+    int32_t line = 0;
+    Operand dst, a, b;
+    int32_t target = -1;
+    int32_t index = -1;
+    const TypeRef* type = nullptr; // the declared type of a variable dst
+    const void* p = nullptr;
+    const void* q = nullptr;
+};
+
+struct Chunk {
+    std::vector<Instr> code;
+    std::vector<Value> consts;
+    int temps = 0;
+    // A routine's slots past its parameters start as these when plainZero (no record or array to make afresh).
+    std::vector<Value> zeros;
+    std::vector<bool> plainZero;
+};
+
+// The compiled form of a routine or of a module's top-level code (fn null); null when the compiler
+// cannot take it (then the tree walker runs it).
+std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn);
+
+} // namespace script

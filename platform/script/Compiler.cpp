@@ -1,0 +1,608 @@
+// Compiles a resolved routine into register code. What it does not take over stays a tree node the
+// code hands to the tree walker, so every routine compiles and behaves as the tree walker runs it.
+#include "Bytecode.h"
+
+namespace script {
+
+namespace {
+
+bool isComparison(Op op)
+{
+    return op >= Op::Eq && op <= Op::Ge;
+}
+
+bool isShortCircuit(Op op)
+{
+    return op == Op::And || op == Op::Or || op == Op::LogAnd || op == Op::LogOr || op == Op::JsAnd || op == Op::JsOr;
+}
+
+bool isAppendOp(Op op)
+{
+    return op == Op::Add || op == Op::JsAdd || op == Op::Concat;
+}
+
+bool sameVariable(const Expr* a, const Expr* b)
+{
+    return a->kind == b->kind && (a->kind == ExprKind::Local || a->kind == ExprKind::Global) && a->slot == b->slot
+           && a->module == b->module;
+}
+
+// On Error changes how every later statement of a block runs; such routines stay with the tree walker.
+bool hasOnError(const Stmt* s)
+{
+    if (!s)
+        return false;
+    if (s->kind == StmtKind::OnError)
+        return true;
+    for (const StmtPtr& c : s->stmts) {
+        if (hasOnError(c.get()))
+            return true;
+    }
+    for (const CaseArm& arm : s->arms) {
+        if (hasOnError(arm.body.get()))
+            return true;
+    }
+    return hasOnError(s->body.get()) || hasOnError(s->elseBody.get()) || hasOnError(s->init.get())
+           || hasOnError(s->step.get()) || hasOnError(s->finallyBody.get());
+}
+
+class Compiler {
+public:
+    Compiler(Module* module, Function* fn) : m_module(module), m_fn(fn), m_chunk(std::make_shared<Chunk>()) {}
+
+    std::shared_ptr<Chunk> compile(const Stmt* body)
+    {
+        if (hasOnError(body))
+            return nullptr;
+        stmt(body);
+        put(Code::Leave);
+        return m_chunk;
+    }
+
+private:
+    struct Loop {
+        std::vector<int> breaks;
+        std::vector<int> continues;
+    };
+
+    int here() const { return static_cast<int>(m_chunk->code.size()); }
+    Instr& at(int i) { return m_chunk->code[static_cast<size_t>(i)]; }
+
+    int put(Code code)
+    {
+        Instr in;
+        in.code = code;
+        in.line = m_line;
+        in.stop = m_stopNext;
+        m_stopNext = false;
+        m_chunk->code.push_back(in);
+        return here() - 1;
+    }
+
+    int newTemp()
+    {
+        const int t = m_temps++;
+        m_chunk->temps = std::max(m_chunk->temps, m_temps);
+        return t;
+    }
+
+    static Operand temp(int t) { return {Operand::Temp, t}; }
+
+    // The operand of a variable that lives in this routine's frame or this module's globals; None else.
+    Operand variable(const Expr* e) const
+    {
+        if (e->kind == ExprKind::Local && m_fn)
+            return {Operand::Local, e->slot};
+        if (e->kind == ExprKind::Global && e->module == m_module)
+            return {Operand::Global, e->slot};
+        return {};
+    }
+
+    const TypeRef* typeOf(const Expr* e) const
+    {
+        if (e->kind == ExprKind::Local)
+            return m_fn ? &m_fn->slotTypes[static_cast<size_t>(e->slot)] : nullptr;
+        return &e->module->globalTypes[static_cast<size_t>(e->slot)];
+    }
+
+    Operand constant(const Value& v)
+    {
+        m_chunk->consts.push_back(v);
+        return {Operand::Const, static_cast<int32_t>(m_chunk->consts.size() - 1)};
+    }
+
+    // Where the value of e can be read: in place for constants and variables, else in a new temporary.
+    Operand operand(const Expr* e)
+    {
+        if (e->kind == ExprKind::Literal)
+            return constant(e->literal);
+        if (Operand v = variable(e); v.kind != Operand::None)
+            return v;
+        const int t = newTemp();
+        into(e, temp(t), nullptr);
+        return temp(t);
+    }
+
+    static bool readsInPlace(const Expr* e)
+    {
+        return e->kind == ExprKind::Literal || e->kind == ExprKind::Local || e->kind == ExprKind::Global;
+    }
+
+    // The operands of a binary operation. The left side is read before the right one is evaluated,
+    // so a variable on the left is copied when the right side may change it.
+    std::pair<Operand, Operand> operands(const Expr* a, const Expr* b)
+    {
+        Operand l = operand(a);
+        if (l.kind != Operand::Temp && l.kind != Operand::Const && !readsInPlace(b)) {
+            const int t = newTemp();
+            const int i = put(Code::Move);
+            at(i).dst = temp(t);
+            at(i).a = l;
+            l = temp(t);
+        }
+        return {l, operand(b)};
+    }
+
+    void evalTree(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const int i = put(Code::EvalTree);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).p = e;
+    }
+
+    // Calls of script routines whose arguments are all plain values, one for each parameter.
+    bool directCall(const Expr* e) const
+    {
+        if (e->kind != ExprKind::Call || e->a->kind != ExprKind::ScriptFunc)
+            return false;
+        const Function* f = e->a->function;
+        if (!f->body || f->params.size() != e->args.size())
+            return false;
+        for (const Param& p : f->params) {
+            if (p.byRef)
+                return false;
+        }
+        return true;
+    }
+
+    // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
+    // Basic call may turn out to be no indexed property and go to the tree walker whole, so its object
+    // must be one whose second reading does nothing more.
+    static const Expr* indexedMember(const Expr* e)
+    {
+        if (e->args.size() != 1 || !e->a || e->a->kind != ExprKind::Member || !readsInPlace(e->args[0].get()))
+            return nullptr;
+        const Expr* member = e->a.get();
+        const ExprKind objKind = member->a->kind;
+        if (objKind == ExprKind::ClassRef || objKind == ExprKind::RecordTypeRef)
+            return nullptr;
+        if (e->kind == ExprKind::Call && !readsInPlace(member->a.get()) && objKind != ExprKind::ScripterObject)
+            return nullptr;
+        return member;
+    }
+
+    // Evaluates e into dst (None: the value is dropped); a variable dst takes it as its type asks.
+    void into(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        switch (e->kind) {
+        case ExprKind::Literal:
+        case ExprKind::Local:
+        case ExprKind::Global: {
+            const Operand src = operand(e);
+            if (dst.kind == Operand::None)
+                return;
+            const int i = put(Code::Move);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).a = src;
+            return;
+        }
+        case ExprKind::Binary: {
+            if (isShortCircuit(e->op))
+                break;
+            const int mark = m_temps;
+            const auto [l, r] = operands(e->a.get(), e->b.get());
+            const int i = put(Code::Arith);
+            at(i).op = e->op;
+            at(i).js = e->jsStyle;
+            at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+            at(i).type = type;
+            at(i).a = l;
+            at(i).b = r;
+            m_temps = mark;
+            return;
+        }
+        case ExprKind::Unary: {
+            const int mark = m_temps;
+            const Operand a = operand(e->a.get());
+            const int i = put(Code::Unary);
+            at(i).op = e->op;
+            at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+            at(i).type = type;
+            at(i).a = a;
+            m_temps = mark;
+            return;
+        }
+        case ExprKind::Member: {
+            if (e->a->kind == ExprKind::ClassRef)
+                break;
+            const int mark = m_temps;
+            const Operand base = operand(e->a.get());
+            const int i = put(Code::GetMember);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).a = base;
+            at(i).p = e;
+            m_temps = mark;
+            return;
+        }
+        case ExprKind::Index:
+        case ExprKind::Call: {
+            if (const Expr* member = indexedMember(e)) {
+                const int mark = m_temps;
+                const Operand obj = operand(member->a.get());
+                const Operand index = operand(e->args[0].get());
+                const int i = put(Code::GetIndexed);
+                at(i).dst = dst;
+                at(i).type = type;
+                at(i).a = obj;
+                at(i).b = index;
+                at(i).p = member;
+                at(i).q = e->kind == ExprKind::Call ? e : nullptr;
+                m_temps = mark;
+                return;
+            }
+            if (e->kind != ExprKind::Call || !directCall(e))
+                break;
+            const int mark = m_temps;
+            const int first = m_temps;
+            for (size_t k = 0; k < e->args.size(); ++k)
+                newTemp();
+            for (size_t k = 0; k < e->args.size(); ++k)
+                into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+            const int i = put(Code::CallScript);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).index = first;
+            at(i).target = static_cast<int32_t>(e->args.size());
+            at(i).p = e->a->function;
+            m_temps = mark;
+            return;
+        }
+        default:
+            break;
+        }
+        evalTree(e, dst, type);
+    }
+
+    // A jump taken when the truth of e is 'when'; its target is set later.
+    int jumpIfNot(const Expr* e) { return jumpOn(e, false); }
+
+    // The continue point of a loop: its first instruction checks the stop request first.
+    int continuePoint()
+    {
+        m_stopNext = true;
+        return here();
+    }
+
+    int jumpOn(const Expr* e, bool when)
+    {
+        const int mark = m_temps;
+        int i;
+        if (e->kind == ExprKind::Binary && isComparison(e->op)) {
+            const auto [l, r] = operands(e->a.get(), e->b.get());
+            i = put(Code::JumpIfCmp);
+            at(i).op = e->op;
+            at(i).js = e->jsStyle;
+            at(i).a = l;
+            at(i).b = r;
+        } else {
+            const Operand a = operand(e);
+            i = put(Code::JumpIf);
+            at(i).a = a;
+        }
+        at(i).when = when;
+        m_temps = mark;
+        return i;
+    }
+
+    void jumpTo(int from, int to) { at(from).target = to; }
+
+    void loopEnd(Loop& loop, int continueAt, int breakAt)
+    {
+        for (int i : loop.continues) {
+            if (at(i).code == Code::ExecTree)
+                at(i).index = continueAt;
+            else
+                at(i).target = continueAt;
+        }
+        for (int i : loop.breaks)
+            at(i).target = breakAt;
+    }
+
+    void tree(const Stmt* s)
+    {
+        const int i = put(Code::ExecTree);
+        at(i).p = s;
+        if (!m_loops.empty()) {
+            m_loops.back().breaks.push_back(i);
+            m_loops.back().continues.push_back(i);
+        }
+    }
+
+    // var op= value, with texts appended in place.
+    void update(const Expr* target, Op op, const Expr* value, bool js)
+    {
+        const int mark = m_temps;
+        const Operand r = operand(value);
+        const int i = put(Code::UpdateVar);
+        at(i).op = op;
+        at(i).js = js;
+        at(i).dst = variable(target);
+        at(i).type = typeOf(target);
+        at(i).a = r;
+        at(i).p = target;
+        m_temps = mark;
+    }
+
+    // The length of a chain S + X + Y ... that starts with the target; 0 when it is none.
+    static int chainLength(const Expr* target, const Expr* value)
+    {
+        int n = 0;
+        const Expr* e = value;
+        while (e->kind == ExprKind::Binary && isAppendOp(e->op)) {
+            ++n;
+            e = e->a.get();
+        }
+        return n > 0 && sameVariable(e, target) ? n : 0;
+    }
+
+    void exprStmt(const Stmt* s)
+    {
+        const Expr* e = s->a.get();
+        if (e->kind == ExprKind::Assign && variable(e->a.get()).kind != Operand::None) {
+            const Expr* target = e->a.get();
+            if (e->flag) {
+                update(target, e->op, e->b.get(), e->jsStyle);
+                return;
+            }
+            const int n = chainLength(target, e->b.get());
+            if (n == 1 && readsInPlace(e->b->b.get())) {
+                update(target, e->b->op, e->b->b.get(), e->b->jsStyle);
+                return;
+            }
+            if (n == 0) {
+                into(e->b.get(), variable(target), typeOf(target));
+                return;
+            }
+            tree(s);
+            return;
+        }
+        if (e->kind == ExprKind::IncDec && variable(e->a.get()).kind != Operand::None) {
+            const int i = put(Code::IncVar);
+            at(i).dst = variable(e->a.get());
+            at(i).type = typeOf(e->a.get());
+            at(i).p = e;
+            return;
+        }
+        into(e, {}, nullptr);
+    }
+
+    void assignStmt(const Stmt* s)
+    {
+        const Expr* target = s->target.get();
+        const Expr* value = s->a.get();
+        const Operand var = variable(target);
+        if (var.kind == Operand::None || (target->kind == ExprKind::Global && target->module != m_module)) {
+            tree(s);
+            return;
+        }
+        if (s->compound) {
+            update(target, s->op, value, m_module->jsStyle);
+            return;
+        }
+        const int n = chainLength(target, value);
+        if (n == 1) {
+            update(target, value->op, value->b.get(), m_module->jsStyle);
+            return;
+        }
+        if (n > 1) {
+            tree(s);
+            return;
+        }
+        const int mark = m_temps;
+        into(value, var, typeOf(target));
+        m_temps = mark;
+    }
+
+    void stmt(const Stmt* s)
+    {
+        m_line = s->line;
+        const int mark = m_temps;
+        switch (s->kind) {
+        case StmtKind::Block:
+            for (const StmtPtr& c : s->stmts)
+                stmt(c.get());
+            break;
+        case StmtKind::Empty:
+            break;
+        case StmtKind::ExprStmt:
+            exprStmt(s);
+            break;
+        case StmtKind::Assign:
+            assignStmt(s);
+            break;
+        case StmtKind::If: {
+            const int skip = jumpIfNot(s->a.get());
+            stmt(s->body.get());
+            if (s->elseBody) {
+                const int over = put(Code::Jump);
+                jumpTo(skip, here());
+                stmt(s->elseBody.get());
+                jumpTo(over, here());
+            } else {
+                jumpTo(skip, here());
+            }
+            break;
+        }
+        case StmtKind::While: {
+            // the condition is tested again at the bottom, so a round takes one jump
+            const int exit = jumpIfNot(s->a.get());
+            const int body = here();
+            m_loops.emplace_back();
+            stmt(s->body.get());
+            m_line = s->line;
+            const int cont = continuePoint();
+            jumpTo(jumpOn(s->a.get(), true), body);
+            jumpTo(exit, here());
+            loopEnd(m_loops.back(), cont, here());
+            m_loops.pop_back();
+            break;
+        }
+        case StmtKind::DoWhile: {
+            const int top = here();
+            m_loops.emplace_back();
+            stmt(s->body.get());
+            const int cont = continuePoint();
+            m_line = s->a->line;
+            // repeat ... until cond: round again while it is false; do ... while cond: while it is true
+            jumpTo(jumpOn(s->a.get(), !s->flag), top);
+            loopEnd(m_loops.back(), cont, here());
+            m_loops.pop_back();
+            break;
+        }
+        case StmtKind::CFor: {
+            if (s->init)
+                stmt(s->init.get());
+            m_line = s->line;
+            const int exit = s->a ? jumpIfNot(s->a.get()) : -1;
+            const int body = here();
+            m_loops.emplace_back();
+            stmt(s->body.get());
+            m_line = s->line;
+            const int cont = continuePoint();
+            if (s->step)
+                stmt(s->step.get());
+            m_line = s->line;
+            if (s->a) {
+                const int test = jumpOn(s->a.get(), true);
+                jumpTo(test, body);
+                if (test == cont + 1 && at(cont).code == Code::IncVar && at(test).code == Code::JumpIfCmp) {
+                    // i++ and i < n in one instruction
+                    Instr& step = at(cont);
+                    const Instr& cmp = at(test);
+                    step.code = Code::IncJumpIfCmp;
+                    step.index = step.line;
+                    step.line = cmp.line;
+                    step.op = cmp.op;
+                    step.js = cmp.js;
+                    step.when = cmp.when;
+                    step.a = cmp.a;
+                    step.b = cmp.b;
+                    step.target = cmp.target;
+                    m_chunk->code.pop_back();
+                }
+            } else {
+                jumpTo(put(Code::Jump), body);
+            }
+            if (exit >= 0)
+                jumpTo(exit, here());
+            loopEnd(m_loops.back(), cont, here());
+            m_loops.pop_back();
+            break;
+        }
+        case StmtKind::For: {
+            const Operand var = variable(s->target.get());
+            if (var.kind == Operand::None) {
+                tree(s);
+                break;
+            }
+            const int first = newTemp();
+            newTemp();
+            newTemp();
+            into(s->a.get(), temp(first), nullptr);
+            into(s->b.get(), temp(first + 1), nullptr);
+            if (s->c) {
+                into(s->c.get(), temp(first + 2), nullptr);
+            } else {
+                const int i = put(Code::Move);
+                at(i).dst = temp(first + 2);
+                at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
+            }
+            const int prep = put(Code::ForPrep);
+            at(prep).dst = var;
+            at(prep).index = first;
+            at(prep).p = s;
+            const int body = here();
+            m_loops.emplace_back();
+            stmt(s->body.get());
+            m_line = s->line;
+            const int cont = continuePoint();
+            const int next = put(Code::ForNext);
+            at(next).dst = var;
+            at(next).index = first;
+            at(next).p = s;
+            jumpTo(next, body);
+            jumpTo(prep, here());
+            loopEnd(m_loops.back(), cont, here());
+            m_loops.pop_back();
+            break;
+        }
+        case StmtKind::Return: {
+            if (!s->a) {
+                put(Code::Leave);
+                break;
+            }
+            const Operand v = operand(s->a.get());
+            const int i = put(Code::Return);
+            at(i).a = v;
+            break;
+        }
+        case StmtKind::Break:
+        case StmtKind::Continue:
+            if (m_loops.empty()) {
+                put(Code::Leave);
+            } else {
+                const int i = put(Code::Jump);
+                (s->kind == StmtKind::Break ? m_loops.back().breaks : m_loops.back().continues).push_back(i);
+            }
+            break;
+        default:
+            tree(s);
+            break;
+        }
+        m_temps = mark;
+    }
+
+    Module* m_module;
+    Function* m_fn;
+    std::shared_ptr<Chunk> m_chunk;
+    std::vector<Loop> m_loops;
+    int m_temps = 0;
+    int m_line = 0;
+    bool m_stopNext = false; // the next instruction starts with the stop check
+};
+
+} // namespace
+
+std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn)
+{
+    const Stmt* body = fn ? fn->body.get() : module->main.get();
+    if (!body)
+        return nullptr;
+    std::shared_ptr<Chunk> chunk = Compiler(module, fn).compile(body);
+    if (chunk && fn) {
+        chunk->zeros.resize(fn->slotTypes.size());
+        chunk->plainZero.resize(fn->slotTypes.size());
+        for (size_t i = fn->params.size(); i < fn->slotTypes.size(); ++i) {
+            const Value z = zeroValue(fn->slotTypes[i]);
+            chunk->plainZero[i] = z.isNil() || z.isBool() || z.isNumber() || z.isString();
+            if (chunk->plainZero[i])
+                chunk->zeros[i] = z;
+        }
+    }
+    return chunk;
+}
+
+} // namespace script

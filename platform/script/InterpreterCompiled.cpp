@@ -1,0 +1,391 @@
+// The dispatch loop of the compiled form. It runs in the tree walker's state (frame, module, routine),
+// so the nodes it hands back to the tree walker see everything as the tree walker would.
+#include "Bytecode.h"
+#include "Interpreter.h"
+#include "InterpreterSupport.h"
+
+namespace script {
+
+const Chunk* Interpreter::compileFor(Function* fn)
+{
+    if (!m_compiled)
+        return nullptr;
+    fn->codeTried = true;
+    fn->code = compileChunk(fn->module, fn);
+    return fn->code.get();
+}
+
+void Interpreter::runBody(Function* fn, Value* temps)
+{
+    if (const Chunk* code = codeOf(fn)) {
+        runChunk(*code, temps);
+        return;
+    }
+    exec(fn->body.get());
+}
+
+void Interpreter::runMain(Module* m)
+{
+    if (m_compiled) {
+        if (!m->mainCodeTried) {
+            m->mainCodeTried = true;
+            m->mainCode = compileChunk(m, nullptr);
+        }
+        if (m->mainCode) {
+            runChunk(*m->mainCode);
+            return;
+        }
+    }
+    exec(m->main.get());
+}
+
+namespace {
+
+bool isComparisonOp(Op op)
+{
+    return op >= Op::Eq && op <= Op::Ge;
+}
+
+bool compareInts(Op op, int64_t x, int64_t y)
+{
+    switch (op) {
+    case Op::Eq:
+        return x == y;
+    case Op::Ne:
+        return x != y;
+    case Op::Lt:
+        return x < y;
+    case Op::Le:
+        return x <= y;
+    case Op::Gt:
+        return x > y;
+    default:
+        return x >= y;
+    }
+}
+
+} // namespace
+
+void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
+{
+    const size_t tempCount = givenTemps ? 0 : static_cast<size_t>(chunk.temps);
+    size_t savedChunk = 0, savedUsed = 0;
+    Value* const ownTemps = tempCount ? m_arena.alloc(tempCount, savedChunk, savedUsed) : nullptr;
+    struct TempGuard {
+        FrameArena& arena;
+        Value* temps;
+        size_t n, chunk, used;
+        ~TempGuard()
+        {
+            if (temps)
+                arena.release(temps, n, chunk, used);
+        }
+    } tempGuard{m_arena, ownTemps, tempCount, savedChunk, savedUsed};
+    Value* const temps = givenTemps ? givenTemps : ownTemps;
+    Value* const frame = m_fp;
+    Value* const globals = m_module->globalValues.data();
+    const Value* const consts = chunk.consts.data();
+    const Instr* const code = chunk.code.data();
+    const Instr* ip = code;
+
+    auto read = [&](const Operand& o) __attribute__((always_inline)) -> const Value& {
+        switch (o.kind) {
+        case Operand::Temp:
+            return temps[o.index];
+        case Operand::Local: {
+            const Value& v = frame[o.index];
+            return v.isRef() ? *v.refTarget() : v;
+        }
+        case Operand::Global:
+            return globals[o.index];
+        default:
+            return consts[o.index];
+        }
+    };
+    auto place = [&](const Operand& o) __attribute__((always_inline)) -> Value* {
+        switch (o.kind) {
+        case Operand::Temp:
+            return &temps[o.index];
+        case Operand::Local: {
+            Value& v = frame[o.index];
+            return v.isRef() ? v.refTarget() : &v;
+        }
+        default:
+            return &globals[o.index];
+        }
+    };
+    // A result into its destination: temporaries take it as it is, variables as their type asks.
+    auto put = [&](const Instr& in, Value&& v) __attribute__((always_inline)) {
+        if (in.dst.kind == Operand::None)
+            return;
+        if (in.dst.kind == Operand::Temp) {
+            temps[in.dst.index] = std::move(v);
+            return;
+        }
+        Value* slot = place(in.dst);
+        if (v.isInt() && slot->isInt())
+            slot->setInt(v.intValue());
+        else
+            store(*slot, v, in.type);
+    };
+    auto putInt = [&](const Instr& in, int64_t r) __attribute__((always_inline)) {
+        Value* slot = place(in.dst);
+        if (in.dst.kind == Operand::Temp || slot->isInt())
+            slot->setInt(r);
+        else
+            store(*slot, Value(r), in.type);
+    };
+
+    try {
+        for (;;) {
+            const Instr& in = *ip;
+            if (in.stop)
+                checkStop();
+            switch (in.code) {
+            case Code::Move:
+                if (in.dst.kind == Operand::Temp)
+                    temps[in.dst.index] = read(in.a);
+                else
+                    put(in, Value(read(in.a)));
+                ++ip;
+                break;
+            case Code::Arith: {
+                const Value& x = read(in.a);
+                const Value& y = read(in.b);
+                if (x.isInt() && y.isInt()) [[likely]] {
+                    const int64_t xi = x.intValue(), yi = y.intValue();
+                    if (isComparisonOp(in.op)) {
+                        put(in, Value(compareInts(in.op, xi, yi)));
+                        ++ip;
+                        break;
+                    }
+                    if ((in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub || in.op == Op::Mul) && fits32(xi)
+                        && fits32(yi)) {
+                        const int64_t r = in.op == Op::Sub ? xi - yi : in.op == Op::Mul ? xi * yi : xi + yi;
+                        if (fits32(r)) {
+                            putInt(in, r);
+                            ++ip;
+                            break;
+                        }
+                    }
+                }
+                put(in, arith(in.op, x, y, in.js));
+                ++ip;
+                break;
+            }
+            case Code::Unary:
+                put(in, unary(in.op, read(in.a)));
+                ++ip;
+                break;
+            case Code::Jump:
+                ip = code + in.target;
+                break;
+            case Code::JumpIf: {
+                const Value& v = read(in.a);
+                const bool yes = v.isBool() ? v.boolValue() : truth(v);
+                ip = yes == in.when ? code + in.target : ip + 1;
+                break;
+            }
+            case Code::IncJumpIfCmp: {
+                const Expr* e = static_cast<const Expr*>(in.p);
+                if (Value* slot = place(in.dst); slot->isInt()) {
+                    intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                } else {
+                    m_line = in.index;
+                    try {
+                        eval(e);
+                    } catch (RunError& err) {
+                        if (!err.line) {
+                            err.line = m_line;
+                            err.module = m_module->name;
+                        }
+                        throw;
+                    }
+                }
+                [[fallthrough]];
+            }
+            case Code::JumpIfCmp: {
+                const Value& x = read(in.a);
+                const Value& y = read(in.b);
+                const bool yes = x.isInt() && y.isInt() ? compareInts(in.op, x.intValue(), y.intValue())
+                                                        : truth(arith(in.op, x, y, in.js));
+                ip = yes == in.when ? code + in.target : ip + 1;
+                break;
+            }
+            case Code::ForPrep: {
+                Value* bounds = temps + in.index;
+                const Stmt* s = static_cast<const Stmt*>(in.p);
+                if (bounds[0].isInt() && bounds[1].isInt() && bounds[2].isInt()) {
+                    const int64_t i = bounds[0].intValue(), end = bounds[1].intValue(), st = bounds[2].intValue();
+                    if (st >= 0 ? i > end : i < end) {
+                        ip = code + in.target;
+                        break;
+                    }
+                    place(in.dst)->setInt(i);
+                } else {
+                    // real bounds: the counter goes through the variable as a real number
+                    const double i = bounds[0].toFloat(), end = bounds[1].toFloat(), st = bounds[2].toFloat();
+                    bounds[0] = Value(i);
+                    bounds[1] = Value(end);
+                    bounds[2] = Value(st);
+                    if (st >= 0 ? i > end : i < end) {
+                        ip = code + in.target;
+                        break;
+                    }
+                    assign(s->target.get(), Value(i));
+                }
+                ++ip;
+                break;
+            }
+            case Code::ForNext: {
+                const Value* bounds = temps + in.index;
+                if (bounds[2].isInt()) {
+                    Value* var = place(in.dst);
+                    // The body may have changed the counter (Basic allows it).
+                    const int64_t i = (var->isInt() ? var->intValue() : var->toInt()) + bounds[2].intValue();
+                    const int64_t end = bounds[1].intValue();
+                    if (bounds[2].intValue() >= 0 ? i > end : i < end) {
+                        ++ip;
+                        break;
+                    }
+                    var->setInt(i);
+                } else {
+                    const Stmt* s = static_cast<const Stmt*>(in.p);
+                    const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
+                    const double i = eval(s->target.get()).toFloat() + st;
+                    if (st >= 0 ? i > end : i < end) {
+                        ++ip;
+                        break;
+                    }
+                    assign(s->target.get(), Value(i));
+                }
+                ip = code + in.target;
+                break;
+            }
+            case Code::CallScript:
+                put(in, callPrepared(static_cast<Function*>(const_cast<void*>(in.p)), temps + in.index, in.target));
+                ++ip;
+                break;
+            case Code::GetMember: {
+                const Value base = read(in.a);
+                put(in, memberOf(base, static_cast<const Expr*>(in.p)));
+                ++ip;
+                break;
+            }
+            case Code::GetIndexed: {
+                if (in.q)
+                    m_line = in.line;
+                const Value obj = read(in.a);
+                const Value& index = read(in.b);
+                const Expr* member = static_cast<const Expr*>(in.p);
+                if (obj.isObject()) {
+                    const ClassInfo* cls = liveClass(obj, member->name);
+                    if (member->cacheClass != cls) {
+                        member->cacheProperty = cls->findProperty(member->lowerName);
+                        member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
+                        member->cacheClass = cls;
+                    }
+                    if (const PropertyInfo* p = member->cacheProperty; p && !p->sig.params.empty()) {
+                        if (!p->getter)
+                            throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
+                        if (p->sig.params.size() != 1)
+                            throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+                        Value arg = convertTo(index, p->sig.params[0].type);
+                        Value* argv[1] = {&arg};
+                        put(in, invokeHost(p->getter, obj, argv, 1));
+                        ++ip;
+                        break;
+                    }
+                }
+                if (in.q) {
+                    m_line = in.line;
+                    put(in, eval(static_cast<const Expr*>(in.q)));
+                } else {
+                    // an ordinary member whose value is indexed
+                    const Value c = memberOf(obj, member);
+                    put(in, elementOf(c, index));
+                }
+                ++ip;
+                break;
+            }
+            case Code::UpdateVar: {
+                const Value& r = read(in.a);
+                Value* slot = place(in.dst);
+                const Op op = in.op;
+                const bool adds = op == Op::Add || op == Op::JsAdd || op == Op::Sub;
+                if (slot->isInt() && r.isInt() && adds) {
+                    intUpdate(slot, in.type, op, r.intValue());
+                } else if (slot->isFloat() && r.isNumber() && adds
+                           && (!in.type || in.type->kind != TypeRef::Kind::Int)) {
+                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
+                    slot->setFloat(op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
+                } else if (slot->isString() && op != Op::Sub
+                           && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
+                    const QString add = r.isString() ? r.stringValue() : r.toString(op == Op::JsAdd);
+                    if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
+                        throw RunError(QStringLiteral("String too long"));
+                    slot->stringRef().append(add);
+                } else {
+                    Value result = arith(op, *slot, r, in.js);
+                    slot = place(in.dst);
+                    if (result.isInt() && slot->isInt())
+                        slot->setInt(result.intValue());
+                    else
+                        store(*slot, result, in.type);
+                }
+                ++ip;
+                break;
+            }
+            case Code::IncVar: {
+                const Expr* e = static_cast<const Expr*>(in.p);
+                if (Value* slot = place(in.dst); slot->isInt()) {
+                    intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                } else {
+                    m_line = in.line;
+                    eval(e);
+                }
+                ++ip;
+                break;
+            }
+            case Code::Return: {
+                Value v = read(in.a);
+                if (m_function && m_function->resultSlot >= 0)
+                    store(m_fp[m_function->resultSlot], v, &m_function->resultType);
+                else
+                    m_returnValue = std::move(v);
+                return;
+            }
+            case Code::Leave:
+                return;
+            case Code::EvalTree:
+                m_line = in.line;
+                put(in, eval(static_cast<const Expr*>(in.p)));
+                ++ip;
+                break;
+            case Code::ExecTree: {
+                m_line = in.line;
+                const Flow f = exec(static_cast<const Stmt*>(in.p));
+                if (f == Flow::Normal) {
+                    ++ip;
+                    break;
+                }
+                const int32_t to = f == Flow::Break ? in.target : f == Flow::Continue ? in.index : -1;
+                if (to < 0)
+                    return;
+                ip = code + to;
+                break;
+            }
+            }
+        }
+    } catch (RunError& e) {
+        if (!e.line) {
+            const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
+                              || (ip->code == Code::GetIndexed && ip->q);
+            e.line = tree ? m_line : ip->line;
+            e.module = m_module->name;
+        }
+        throw;
+    }
+}
+
+} // namespace script
