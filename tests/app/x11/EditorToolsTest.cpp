@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace workspace_fixture;
@@ -253,6 +254,73 @@ TEST_P(EditorTools, ShortcutsWorkWithTheCaretInTheNote)
     QTest::keyClick(frm->Editor, Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return driver.done(); }));
     EXPECT_EQ(frm->Editor->toPlainText(), before);
+}
+
+// Every key a menu shows (the menu bar's and the editor's context menu), pressed with the caret in the
+// note, runs its command once: none is lost to the text control, to a bar's scope or to a key bound twice.
+TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
+{
+    QList<QAction*> shown = frm->Editor->actions();
+    QList<QMenu*> menus;
+    for (QAction* top : frm->menuBar()->actions())
+        if (top->menu())
+            menus << top->menu();
+    while (!menus.isEmpty()) {
+        QMenu* menu = menus.takeFirst();
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                menus << a->menu();
+            else if (!shown.contains(a))
+                shown << a;
+        }
+    }
+    // What the commands open is closed again as soon as it shows.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != frm.get() && w->isVisible() && qobject_cast<QDialog*>(w))
+                w->close();
+    });
+    closer.start();
+
+    QStringList ran;
+    QStringList lost;
+    for (QAction* a : shown) {
+        if (a->shortcut().isEmpty())
+            continue;
+        frm->Editor->activateWindow();
+        frm->Editor->setFocus();
+        ASSERT_TRUE(waitUntil([this] { return frm->Editor->hasFocus() && !QApplication::activeModalWidget(); }))
+            << "before " << a->shortcut().toString().toStdString();
+        // The first word selected, so that Copy and Cut have something to act on.
+        QTextCursor c = frm->Editor->textCursor();
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        frm->Editor->setTextCursor(c);
+        if (!a->isEnabled())
+            continue; // Redo with nothing undone, Paste with an empty clipboard
+        int runs = 0;
+        const auto counting = QObject::connect(a, &QAction::triggered, [&runs] { ++runs; });
+        const QKeyCombination key = a->shortcut()[0];
+        QTest::keyClick(frm->Editor, key.key(), key.keyboardModifiers());
+        QObject::disconnect(counting);
+        const QString name = a->shortcut().toString() + QLatin1Char(' ') + a->text().remove(QLatin1Char('&'));
+        (runs == 1 ? ran : lost) << name;
+    }
+    EXPECT_TRUE(lost.isEmpty()) << "keys that did not run their command once: "
+                                << lost.join(QStringLiteral(", ")).toStdString();
+    // The keys named by the window's menus are among them.
+    const QString all = ran.join(QLatin1Char('\n'));
+    for (const char* key : {"Ctrl+B", "Ctrl+I", "Ctrl+U", "Ctrl+F", "F3", "Ctrl+K", "Ctrl+P", "Ctrl+A", "F7"})
+        EXPECT_TRUE(all.contains(QLatin1String(key) + QLatin1Char(' ')))
+            << key << " was not tried: " << all.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditorTools, ::testing::Values(kNoTheme, "Adwaita"),
