@@ -4,6 +4,8 @@
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
 
+#include "core/notebook/TNode.h"
+#include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
 #include "platform/rtf/FindReplaceDialog.h"
 #include "platform/rtf/HyperlinkDialog.h"
@@ -22,6 +24,9 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWidgetAction>
 
 using namespace workspace_fixture;
 using testing_support::waitUntil;
@@ -254,6 +259,48 @@ TEST_P(EditorTools, ShortcutsWorkWithTheCaretInTheNote)
     QTest::keyClick(frm->Editor, Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return driver.done(); }));
     EXPECT_EQ(frm->Editor->toPlainText(), before);
+}
+
+// Every window, tool bar, menu command and tree of the window shows a picture, whatever the desktop's theme;
+// the five note images differ, and a locked note shows the padlock.
+TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
+{
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    EXPECT_FALSE(frm->windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "dialogs would have no icon";
+
+    const QList<QIcon> notes = frm->NoteBook->Images;
+    ASSERT_EQ(notes.size(), 5);
+    const int distinct[] = {niParent, niLeaf, niRoot, niLocked};
+    for (int i : distinct) {
+        EXPECT_FALSE(image(notes[i]).isNull()) << i;
+        for (int j : distinct) {
+            if (j <= i)
+                continue;
+            EXPECT_NE(image(notes[i]), image(notes[j])) << i << " and " << j << " look alike";
+        }
+    }
+    EXPECT_EQ(image(notes[niLocked]), image(QIcon::fromTheme(QStringLiteral("object-locked"),
+                                                               icons::shipped(QStringLiteral("object-locked")))));
+    ASSERT_GT(frm->Tree->topLevelItemCount(), 0);
+    EXPECT_EQ(image(frm->Tree->topLevelItem(0)->icon(0)), image(notes[niRoot]));
+    ASSERT_GT(frm->RecycleTree->topLevelItemCount(), 0);
+    EXPECT_FALSE(image(frm->RecycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+
+    QStringList bare;
+    for (QToolBar* bar : frm->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
+                bare << bar->objectName() + QLatin1Char('/') + a->text();
+    // The reminder kinds and the task kinds.
+    for (QTreeWidget* tree : {frm->RTree, frm->vtTask})
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (image((*it)->icon(0)).isNull())
+                bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(QStringLiteral(", ")).toStdString();
+    // The pages' bars name their buttons beside the pictures.
+    for (QToolBar* bar : {frm->ToolBar6, frm->ToolBar7})
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << bar->objectName().toStdString();
 }
 
 // Every key a menu shows (the menu bar's and the editor's context menu), pressed with the caret in the
