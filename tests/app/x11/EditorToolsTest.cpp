@@ -16,6 +16,7 @@
 #include <QFontComboBox>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,7 +47,9 @@ protected:
         m_theme = QIcon::themeName();
         QIcon::setThemeName(QString::fromLatin1(GetParam()));
         makeNotebook(userFolder(), QStringLiteral("Default"),
-                     {{A, QStringLiteral("0"), QStringLiteral("Alpha"), "alpha beta alpha gamma alpha", {}, {}}});
+                     {{A, QStringLiteral("0"), QStringLiteral("Alpha"), "alpha beta alpha gamma alpha", {}, {},
+                       // A long tag name must not push the Tag Filter's buttons off its page.
+                       {{QStringLiteral("Responsible department for the yearly review"), QStringLiteral("x"), {}}}}});
         start();
         ASSERT_TRUE(waitUntil([this] { return frm->size() == QSize(841, 520); }, 10000))
             << "the window's default size is " << frm->width() << " x " << frm->height();
@@ -124,7 +127,10 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
     for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4})
         missing << unreachable(bar);
     frm->PageControl3->setCurrentWidget(frm->tsTagFilter);
-    ASSERT_TRUE(waitUntil([this] { return frm->ToolBar5->isVisible(); }));
+    ASSERT_TRUE(waitUntil([this] { return frm->ToolBar5->isVisible() && frm->cbTags->count() > 0; }));
+    // The bar laid out again for the tag names it now lists.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    frm->ToolBar5->layout()->activate();
     QApplication::processEvents();
     missing << unreachable(frm->ToolBar5);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
