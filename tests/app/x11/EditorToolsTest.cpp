@@ -3,6 +3,8 @@
 // Table works through its size chooser, and the shortcuts the menus show work with the caret in the note.
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/TempDir.h"
+#include "TestConfig.h"
 
 #include "core/notebook/TNode.h"
 #include "platform/icons/Icons.h"
@@ -13,6 +15,7 @@
 #include "platform/rtf/TableSizeChooser.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>
@@ -180,6 +184,27 @@ TEST_P(EditorTools, InsertTableThroughTheToolBarsSizeChooserPutsThatTableInTheNo
     const QString rtf = QString::fromLatin1(frm->Editor->rtf());
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 3) << rtf.toStdString();
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])"))), 6) << rtf.toStdString();
+    // The note's file holds the table once the editor has given up the focus.
+    frm->Tree->setFocus();
+    const QString path = frm->NoteBook->GetFilePath(A);
+    QString written;
+    EXPECT_TRUE(waitUntil([&] {
+        written = QString::fromLatin1(testing_support::readFile(path));
+        return written.count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))) == 3;
+    }, 10000)) << written.toStdString();
+    EXPECT_EQ(written.count(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])"))), 6);
+    // LibreOffice reads the same table from the file: three rows of two cells.
+    testing_support::TempDir dumps;
+    QProcess lo;
+    lo.setProcessChannelMode(QProcess::MergedChannels);
+    lo.start(QStringLiteral("python3"),
+             {QStringLiteral(VARDELLE_SOURCE_DIR "/tests/support/lo-rtf-dump"), dumps.path(), path});
+    ASSERT_TRUE(lo.waitForFinished(900000) && lo.exitCode() == 0) << lo.readAll().toStdString();
+    const QString dump = QString::fromUtf8(
+        testing_support::readFile(dumps.path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + ".dump"));
+    EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("^\\s*table 3x2 "),
+                                                 QRegularExpression::MultilineOption)))
+        << dump.toStdString();
 }
 
 TEST_P(EditorTools, TheInsertMenuAndTheEditorsContextMenuOpenTheSizeChooser)
