@@ -66,8 +66,11 @@ void TfrmMain::createTagFilterPage()
     cbTags = new QComboBox(ToolBar5);
     cbTags->setObjectName(QStringLiteral("cbTags"));
     cbTags->setEditable(false);
-    cbTags->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cbTags->setMinimumContentsLength(10);
+    // The list takes the bar's free width, whatever the length of the tag names, so that the buttons
+    // beside it stay on the page.
+    cbTags->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbTags->setMinimumContentsLength(8);
+    cbTags->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ToolBar5->addWidget(cbTags);
     auto button = [this](const QString& name, const QString& text, const QString& hint) {
         static const QHash<QString, QString> pictures = {

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/CodePage.h"
 #include "core/reminders/ReminderFile.h"
+#include "platform/icons/Icons.h"
 #include "sticker/StickerColor.h"
 
 #include <QDomDocument>
@@ -14,9 +15,15 @@
 
 namespace pellory {
 
+QIcon programIcon()
+{
+    return icons::get(QStringLiteral("view-pim-notes"));
+}
+
 TfrmReminder::TfrmReminder(QWidget* parent) : TStickerWindow(parent)
 {
     setWindowTitle(QStringLiteral("Pellory"));
+    setWindowIcon(programIcon());
     setHintsShown(true);
     setSaveVisible(true);
     setSnoozeVisible(true);

@@ -3,9 +3,13 @@
 
 #include "sticker/StickerWindow.h"
 
+#include <QIcon>
 #include <QStringList>
 
 namespace pellory {
+
+// Pellory's icon, for its windows and message boxes.
+QIcon programIcon();
 
 class TfrmReminder : public TStickerWindow {
     Q_OBJECT

@@ -19,6 +19,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellory"));
+    // Its message boxes carry the program's icon too.
+    QApplication::setWindowIcon(pellory::programIcon());
     // A snoozed sticker is hidden for a while: the program ends only when it is closed.
     QApplication::setQuitOnLastWindowClosed(false);
     core::setProgramFolder(QApplication::applicationDirPath());

@@ -1,6 +1,8 @@
 // Dorvane's images, drawn at start.
 #include "taskcompanion/Images.h"
 
+#include "platform/icons/Icons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -38,17 +40,25 @@ QIcon tile(const QColor& color, const QString& text)
 
 QIcon toolImage(ToolImage which)
 {
+    const auto themed = [](const char* name, const QColor& color, const QString& text) {
+        return QIcon::fromTheme(QLatin1String(name), tile(color, text));
+    };
     switch (which) {
-    case ToolImage::CreateProject: return tile(QColor(0x2e, 0x7d, 0x32), QStringLiteral("P+"));
-    case ToolImage::AddTask: return tile(QColor(0x15, 0x65, 0xc0), QStringLiteral("+"));
-    case ToolImage::EditTask: return tile(QColor(0x6a, 0x1b, 0x9a), QStringLiteral("E"));
-    case ToolImage::DeleteTask: return tile(QColor(0xc6, 0x28, 0x28), QStringLiteral("\u00d7"));
-    case ToolImage::Options: return tile(QColor(0x54, 0x6e, 0x7a), QStringLiteral("O"));
-    case ToolImage::SendReport: return tile(QColor(0xef, 0x6c, 0x00), QStringLiteral("@"));
-    case ToolImage::MakeReport: return tile(QColor(0x00, 0x83, 0x8f), QStringLiteral("R"));
-    case ToolImage::About: return tile(QColor(0x45, 0x5a, 0x64), QStringLiteral("?"));
+    case ToolImage::CreateProject: return themed("project-development", QColor(0x2e, 0x7d, 0x32), QStringLiteral("P+"));
+    case ToolImage::AddTask: return themed("list-add", QColor(0x15, 0x65, 0xc0), QStringLiteral("+"));
+    case ToolImage::EditTask: return themed("document-edit", QColor(0x6a, 0x1b, 0x9a), QStringLiteral("E"));
+    case ToolImage::DeleteTask: return themed("edit-delete", QColor(0xc6, 0x28, 0x28), QStringLiteral("\u00d7"));
+    case ToolImage::Options: return themed("preferences-system", QColor(0x54, 0x6e, 0x7a), QStringLiteral("O"));
+    case ToolImage::SendReport: return themed("mail-send", QColor(0xef, 0x6c, 0x00), QStringLiteral("@"));
+    case ToolImage::MakeReport: return themed("document-export", QColor(0x00, 0x83, 0x8f), QStringLiteral("R"));
+    case ToolImage::About: return themed("help-about", QColor(0x45, 0x5a, 0x64), QStringLiteral("?"));
     }
     return QIcon();
+}
+
+QIcon programIcon()
+{
+    return icons::get(QStringLiteral("view-task"));
 }
 
 QIcon priorityImage(int index)

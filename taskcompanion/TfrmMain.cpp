@@ -86,6 +86,7 @@ TfrmMain::TfrmMain(QWidget* parent, Prompts prompts)
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
+    setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

@@ -1,4 +1,5 @@
 // Dorvane's entry point: the task list window, several copies may run side by side.
+#include "taskcompanion/Images.h"
 #include "taskcompanion/TfrmMain.h"
 #include "platform/os/AtomicWrite.h"
 #include "platform/os/CoreDumps.h"
@@ -19,6 +20,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dorvane"));
+    // Its dialogs and message boxes carry the program's icon too.
+    QApplication::setWindowIcon(dorvane::programIcon());
     dorvane::TfrmMain frmMain;
     frmMain.show();
     return app.exec();

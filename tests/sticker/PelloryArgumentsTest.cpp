@@ -167,6 +167,7 @@ TEST(PelloryWindow, EveryControlIsThereWithItsHint)
 {
     pellory::TfrmReminder w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Pellory"));
+    EXPECT_FALSE(w.windowIcon().pixmap(32, 32).isNull()) << "the sticker has no window icon";
     EXPECT_FALSE(w.Label4->isHidden()) << "Save is always offered";
     EXPECT_FALSE(w.Label1->isHidden());
     EXPECT_FALSE(w.seMin->isHidden());

@@ -18,10 +18,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTimeEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QUrlQuery>
@@ -214,6 +216,22 @@ TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
     w->setCalendarValue(at(3, 5, 10, 0));
     EXPECT_TRUE(row(*w, "Odd priority")->icon(0).isNull());
     EXPECT_EQ(row(*w, "Odd priority")->text(2), "70%");
+}
+
+TEST_F(TaskWindow, TheWindowAndEveryToolHaveAPictureWithOrWithoutAnIconTheme)
+{
+    const QString theme = QIcon::themeName();
+    for (const char* name : {"no-such-icon-theme", "Adwaita"}) {
+        QIcon::setThemeName(QLatin1String(name));
+        auto w = open();
+        EXPECT_FALSE(w->windowIcon().pixmap(32, 32).isNull()) << name;
+        for (QAction* a : w->ToolBar1->actions()) {
+            if (a->isSeparator())
+                continue;
+            EXPECT_FALSE(a->icon().pixmap(24, 24).isNull()) << name << ": " << a->toolTip().toStdString();
+        }
+    }
+    QIcon::setThemeName(theme);
 }
 
 TEST(PriorityImages, EachPriorityHasItsImage)

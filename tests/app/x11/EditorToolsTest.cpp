@@ -3,7 +3,11 @@
 // Table works through its size chooser, and the shortcuts the menus show work with the caret in the note.
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/TempDir.h"
+#include "TestConfig.h"
 
+#include "core/notebook/TNode.h"
+#include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
 #include "platform/rtf/FindReplaceDialog.h"
 #include "platform/rtf/HyperlinkDialog.h"
@@ -11,16 +15,23 @@
 #include "platform/rtf/TableSizeChooser.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWidgetAction>
 
 using namespace workspace_fixture;
 using testing_support::waitUntil;
@@ -40,7 +51,9 @@ protected:
         m_theme = QIcon::themeName();
         QIcon::setThemeName(QString::fromLatin1(GetParam()));
         makeNotebook(userFolder(), QStringLiteral("Default"),
-                     {{A, QStringLiteral("0"), QStringLiteral("Alpha"), "alpha beta alpha gamma alpha", {}, {}}});
+                     {{A, QStringLiteral("0"), QStringLiteral("Alpha"), "alpha beta alpha gamma alpha", {}, {},
+                       // A long tag name must not push the Tag Filter's buttons off its page.
+                       {{QStringLiteral("Responsible department for the yearly review"), QStringLiteral("x"), {}}}}});
         start();
         ASSERT_TRUE(waitUntil([this] { return frm->size() == QSize(841, 520); }, 10000))
             << "the window's default size is " << frm->width() << " x " << frm->height();
@@ -118,7 +131,10 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
     for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4})
         missing << unreachable(bar);
     frm->PageControl3->setCurrentWidget(frm->tsTagFilter);
-    ASSERT_TRUE(waitUntil([this] { return frm->ToolBar5->isVisible(); }));
+    ASSERT_TRUE(waitUntil([this] { return frm->ToolBar5->isVisible() && frm->cbTags->count() > 0; }));
+    // The bar laid out again for the tag names it now lists.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    frm->ToolBar5->layout()->activate();
     QApplication::processEvents();
     missing << unreachable(frm->ToolBar5);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
@@ -168,6 +184,27 @@ TEST_P(EditorTools, InsertTableThroughTheToolBarsSizeChooserPutsThatTableInTheNo
     const QString rtf = QString::fromLatin1(frm->Editor->rtf());
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 3) << rtf.toStdString();
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])"))), 6) << rtf.toStdString();
+    // The note's file holds the table once the editor has given up the focus.
+    frm->Tree->setFocus();
+    const QString path = frm->NoteBook->GetFilePath(A);
+    QString written;
+    EXPECT_TRUE(waitUntil([&] {
+        written = QString::fromLatin1(testing_support::readFile(path));
+        return written.count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))) == 3;
+    }, 10000)) << written.toStdString();
+    EXPECT_EQ(written.count(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])"))), 6);
+    // LibreOffice reads the same table from the file: three rows of two cells.
+    testing_support::TempDir dumps;
+    QProcess lo;
+    lo.setProcessChannelMode(QProcess::MergedChannels);
+    lo.start(QStringLiteral("python3"),
+             {QStringLiteral(VARDELLE_SOURCE_DIR "/tests/support/lo-rtf-dump"), dumps.path(), path});
+    ASSERT_TRUE(lo.waitForFinished(900000) && lo.exitCode() == 0) << lo.readAll().toStdString();
+    const QString dump = QString::fromUtf8(
+        testing_support::readFile(dumps.path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + ".dump"));
+    EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("^\\s*table 3x2 "),
+                                                 QRegularExpression::MultilineOption)))
+        << dump.toStdString();
 }
 
 TEST_P(EditorTools, TheInsertMenuAndTheEditorsContextMenuOpenTheSizeChooser)
@@ -253,6 +290,115 @@ TEST_P(EditorTools, ShortcutsWorkWithTheCaretInTheNote)
     QTest::keyClick(frm->Editor, Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return driver.done(); }));
     EXPECT_EQ(frm->Editor->toPlainText(), before);
+}
+
+// Every window, tool bar, menu command and tree of the window shows a picture, whatever the desktop's theme;
+// the five note images differ, and a locked note shows the padlock.
+TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
+{
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    EXPECT_FALSE(frm->windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "dialogs would have no icon";
+
+    const QList<QIcon> notes = frm->NoteBook->Images;
+    ASSERT_EQ(notes.size(), 5);
+    const int distinct[] = {niParent, niLeaf, niRoot, niLocked};
+    for (int i : distinct) {
+        EXPECT_FALSE(image(notes[i]).isNull()) << i;
+        for (int j : distinct) {
+            if (j <= i)
+                continue;
+            EXPECT_NE(image(notes[i]), image(notes[j])) << i << " and " << j << " look alike";
+        }
+    }
+    EXPECT_EQ(image(notes[niLocked]), image(QIcon::fromTheme(QStringLiteral("object-locked"),
+                                                               icons::shipped(QStringLiteral("object-locked")))));
+    ASSERT_GT(frm->Tree->topLevelItemCount(), 0);
+    EXPECT_EQ(image(frm->Tree->topLevelItem(0)->icon(0)), image(notes[niRoot]));
+    ASSERT_GT(frm->RecycleTree->topLevelItemCount(), 0);
+    EXPECT_FALSE(image(frm->RecycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+
+    QStringList bare;
+    for (QToolBar* bar : frm->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
+                bare << bar->objectName() + QLatin1Char('/') + a->text();
+    // The reminder kinds and the task kinds.
+    for (QTreeWidget* tree : {frm->RTree, frm->vtTask})
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (image((*it)->icon(0)).isNull())
+                bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(QStringLiteral(", ")).toStdString();
+    // The pages' bars name their buttons beside the pictures.
+    for (QToolBar* bar : {frm->ToolBar6, frm->ToolBar7})
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << bar->objectName().toStdString();
+}
+
+// Every key a menu shows (the menu bar's and the editor's context menu), pressed with the caret in the
+// note, runs its command once: none is lost to the text control, to a bar's scope or to a key bound twice.
+TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
+{
+    QList<QAction*> shown = frm->Editor->actions();
+    QList<QMenu*> menus;
+    for (QAction* top : frm->menuBar()->actions())
+        if (top->menu())
+            menus << top->menu();
+    while (!menus.isEmpty()) {
+        QMenu* menu = menus.takeFirst();
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                menus << a->menu();
+            else if (!shown.contains(a))
+                shown << a;
+        }
+    }
+    // What the commands open is closed again as soon as it shows.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != frm.get() && w->isVisible() && qobject_cast<QDialog*>(w))
+                w->close();
+    });
+    closer.start();
+
+    QStringList ran;
+    QStringList lost;
+    for (QAction* a : shown) {
+        if (a->shortcut().isEmpty())
+            continue;
+        frm->Editor->activateWindow();
+        frm->Editor->setFocus();
+        ASSERT_TRUE(waitUntil([this] { return frm->Editor->hasFocus() && !QApplication::activeModalWidget(); }))
+            << "before " << a->shortcut().toString().toStdString();
+        // The first word selected, so that Copy and Cut have something to act on.
+        QTextCursor c = frm->Editor->textCursor();
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        frm->Editor->setTextCursor(c);
+        if (!a->isEnabled())
+            continue; // Redo with nothing undone, Paste with an empty clipboard
+        int runs = 0;
+        const auto counting = QObject::connect(a, &QAction::triggered, [&runs] { ++runs; });
+        const QKeyCombination key = a->shortcut()[0];
+        QTest::keyClick(frm->Editor, key.key(), key.keyboardModifiers());
+        QObject::disconnect(counting);
+        const QString name = a->shortcut().toString() + QLatin1Char(' ') + a->text().remove(QLatin1Char('&'));
+        (runs == 1 ? ran : lost) << name;
+    }
+    EXPECT_TRUE(lost.isEmpty()) << "keys that did not run their command once: "
+                                << lost.join(QStringLiteral(", ")).toStdString();
+    // The keys named by the window's menus are among them.
+    const QString all = ran.join(QLatin1Char('\n'));
+    for (const char* key : {"Ctrl+B", "Ctrl+I", "Ctrl+U", "Ctrl+F", "F3", "Ctrl+K", "Ctrl+P", "Ctrl+A", "F7"})
+        EXPECT_TRUE(all.contains(QLatin1String(key) + QLatin1Char(' ')))
+            << key << " was not tried: " << all.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditorTools, ::testing::Values(kNoTheme, "Adwaita"),
