@@ -8,6 +8,7 @@
 #include "core/Log.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
@@ -90,9 +91,16 @@ bool TfrmMain::openNotebookIsInDataFolder() const
 {
     if (!NoteBook || NoteBook->FileName().isEmpty())
         return true;
-    const QString name = noteBookName();
-    const QString expected = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
-    return QFileInfo(NoteBook->FileName()).absoluteFilePath() == QFileInfo(expected).absoluteFilePath();
+    // The index sits in a folder named after itself (the file name rule); the folder that holds that
+    // one (where the archive goes) must be the data folder, also when a link leads to either. The
+    // notebook's own folder is gone once it is packed, its parent stays.
+    const QFileInfo index(NoteBook->FileName());
+    const QString holder = QFileInfo(index.absolutePath()).absolutePath();
+    const QString canonicalHolder = QDir(holder).canonicalPath();
+    const QString canonicalData = QDir(UserFolder).canonicalPath();
+    if (!canonicalHolder.isEmpty() && !canonicalData.isEmpty())
+        return canonicalHolder == canonicalData;
+    return QDir::cleanPath(holder) == QDir::cleanPath(QFileInfo(UserFolder).absoluteFilePath());
 }
 
 void TfrmMain::SaveSettings()
@@ -121,10 +129,12 @@ void TfrmMain::SaveSettings()
     });
     runStep(QStringLiteral("Settings"),
             [&] { ini.WriteDateTime(kOptions, QStringLiteral("CloseTime"), core::Clock::now()); });
-    runStep(QStringLiteral("Settings"), [&] {
-        for (int i = 0; i < kRecentCount; ++i)
-            ini.WriteString(kLastNotes, QString::number(i + 1), RecentNotes.value(i));
-    });
+    // The recent notes of a notebook open for this run only would stand in the default one's list.
+    if (openNotebookIsInDataFolder())
+        runStep(QStringLiteral("Settings"), [&] {
+            for (int i = 0; i < kRecentCount; ++i)
+                ini.WriteString(kLastNotes, QString::number(i + 1), RecentNotes.value(i));
+        });
     QString error;
     if (!ini.UpdateFile(&error))
         reportNotSaved(QStringLiteral("The settings could not be saved. ") + error);

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLayout>
@@ -41,11 +42,17 @@ TfrmMain::Prompts defaultPrompts(QWidget* owner)
 {
     TfrmMain::Prompts p;
     p.inputBox = [owner](const QString& caption, const QString& prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, QString(), &ok);
-        if (!ok)
+        QInputDialog dialog(owner);
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(QString()); // makes the text box
+        // Wide enough for its title, which the window frame would otherwise cut; the dialog's layout
+        // fixes its own size, so the width goes to the text box.
+        if (auto* edit = dialog.findChild<QLineEdit*>())
+            edit->setMinimumWidth(qMax(300, QFontMetrics(dialog.font()).horizontalAdvance(caption) + 140));
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dialog.textValue();
     };
     p.message = [owner](const QString& text) { QMessageBox::information(owner, kTitle, text); };
     p.confirm = [owner](const QString& text, const QString& caption) {

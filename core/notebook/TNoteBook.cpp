@@ -74,15 +74,17 @@ void TNoteBook::showMessage(const QString& text)
 
 void TNoteBook::setFileName(const QString& path)
 {
-    QString given = path;
-    given.remove(QLatin1Char('&'));
+    // The "&" that menus put into a name for its keyboard key goes from the file name only: the
+    // folders above it are the user's own and may hold one (a program folder "R&D tools").
+    QString given = QDir::fromNativeSeparators(path);
+    const qsizetype slash = given.lastIndexOf(QLatin1Char('/'));
+    given = given.left(slash + 1) + given.mid(slash + 1).remove(QLatin1Char('&'));
     if (given.isEmpty()) {
         m_fileName.clear();
         m_notes.CollectionDir.clear();
         m_loadBlocked = false;
         return;
     }
-    given = QDir::fromNativeSeparators(given);
     if (QDir::isRelativePath(given))
         given = QDir::current().absoluteFilePath(given);
     const QString name = given.mid(given.lastIndexOf(QLatin1Char('/')) + 1);

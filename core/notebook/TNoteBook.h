@@ -53,7 +53,7 @@ public:
     // The full path of the index file; empty while no notebook is open.
     const QString& FileName() const { return m_fileName; }
     // Applies the layout rule (the index always sits in a folder named after itself, which
-    // takes the place of the folder given), strips every "&" and creates the folder.
+    // takes the place of the folder given), strips every "&" from the file name and creates the folder.
     // Throws core::Error for a name that is not a valid notebook name; nothing changes then.
     void setFileName(const QString& path);
 

@@ -255,14 +255,19 @@ TEST(Lifecycle, CommandLineNotebookFromElsewhereLeavesTheDefaultAlone)
     ProgramFolder folder;
     ASSERT_TRUE(packWithGcab(folder.file(QStringLiteral("Notes/Work.vrk")), QStringLiteral("Work"), {kNoteY}));
     folder.write(QStringLiteral("Vardelle.ini"),
-                 QStringLiteral("[Notebook]\nDefault=Work\nLastNote=%1\n").arg(kNoteY).toUtf8());
+                 QStringLiteral("[Notebook]\nDefault=Work\nLastNote=%1\n[LastNotes]\n1=%1\n").arg(kNoteY).toUtf8());
+    // The outside note has its text, so opening it at start puts it on the recent list of that run.
     folder.write(QStringLiteral("Elsewhere/Trip/Trip.ntb"), indexText(QStringLiteral("Trip"), {kNoteX}));
+    folder.write(QStringLiteral("Elsewhere/Trip/") + kNoteX + QStringLiteral(".note"), rtfText("trip"));
     {
         auto p = startVardelle(folder, {folder.file(QStringLiteral("Elsewhere/Trip/Trip.ntb"))});
         ASSERT_TRUE(terminateAndWait(*p));
     }
     EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("Default")), QStringLiteral("Work"));
     EXPECT_EQ(settings(folder).ReadString(QStringLiteral("Notebook"), QStringLiteral("LastNote")), kNoteY);
+    EXPECT_EQ(settings(folder).ReadString(QStringLiteral("LastNotes"), QStringLiteral("1")), kNoteY)
+        << "the outside notebook's notes took the recent list";
+    EXPECT_TRUE(settings(folder).ReadString(QStringLiteral("LastNotes"), QStringLiteral("2")).isEmpty());
     EXPECT_TRUE(listCabinet(folder.file(QStringLiteral("Elsewhere/Trip.vrk"))).contains(QStringLiteral("Trip.ntb")));
     {
         auto p = startVardelle(folder);

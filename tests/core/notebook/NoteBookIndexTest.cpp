@@ -188,6 +188,8 @@ TEST_F(NoteBookIndex, FileNameLayoutRule)
         {root + "/Notes/Default/Default.ntb", root + "/Notes/Default/Default.ntb"},
         {root + "/Notes/Work.ntb", root + "/Work/Work.ntb"},
         {root + "/Notes/x/A&B.ntb", root + "/Notes/AB/AB.ntb"},
+        // Only the file name loses its "&": the folders above are kept as they are.
+        {root + "/R&D tools/Notes/x/A&B.ntb", root + "/R&D tools/Notes/AB/AB.ntb"},
         {root + "/Notes/x/Plan.v2.ntb", root + "/Notes/Plan.v2/Plan.v2.ntb"},
         {QString(), QString()},
     };

@@ -1,6 +1,6 @@
 // Dorvane's and Vardelle's dialogs on a real X server at the default font: every label is shown
 // whole (as large as its text needs, no field laid over it), the dialogs open in the middle of the
-// screen, and Dorvane's tool bar shows all its buttons.
+// screen, Dorvane's tool bar shows all its buttons and its prompt has room for its title.
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/projects/ui/TfrmTask.h"
@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -115,5 +117,43 @@ TEST(DialogLabelsOnX11, DorvanesToolBarShowsEveryButton)
     }
     const auto* extension = w.ToolBar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     EXPECT_TRUE(extension == nullptr || !extension->isVisible()) << "no button behind the tool bar's arrow";
+    core::setProgramFolder(QString());
+}
+
+// The prompt for a new project's name is wide enough for its title, which the window frame would
+// otherwise cut: the title's text in a bold face of the program's font, and the frame's icon and buttons.
+TEST(DialogLabelsOnX11, TheProjectNamePromptIsWideEnoughForItsTitle)
+{
+    testing_support::TempDir dir;
+    core::setProgramFolder(dir.path());
+    dorvane::TfrmMain::Prompts prompts;
+    prompts.error = [](const QString&) {};
+    prompts.message = [](const QString&) {};
+    dorvane::TfrmMain w(nullptr, prompts);
+    int frameWidth = 0;
+    QString title;
+    QTimer poll;
+    poll.setInterval(20);
+    QElapsedTimer shown;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!shown.isValid())
+            shown.start();
+        // Measured once the window manager has framed it (given up after a generous while).
+        if (dialog->frameGeometry().width() <= dialog->width() && shown.elapsed() < 20000)
+            return;
+        poll.stop();
+        frameWidth = dialog->frameGeometry().width();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    poll.start();
+    w.ToolButton1Click();
+    EXPECT_EQ(title, QStringLiteral("Create New Project"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(frameWidth, QFontMetrics(bold).horizontalAdvance(title) + 4 * 24 + 20);
     core::setProgramFolder(QString());
 }
