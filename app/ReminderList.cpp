@@ -85,11 +85,13 @@ QList<ReminderRow> remindersOfCategory(const TReminderCollection& reminders, con
 QList<ReminderRow> remindersOfDay(const TReminderCollection& reminders, const QDate& day)
 {
     QList<ReminderRow> rows;
-    const QDateTime dayStart(day, QTime(0, 0));
     for (int i = 0; i < reminders.Count(); ++i) {
         const TReminder& r = *reminders.at(i);
+        // A pattern day counts at the reminder's hour: its first day is listed when it falls due
+        // that day, though not yet at midnight.
+        const QDateTime& timed = core::reminders::isNoNextDate(r.NextTime) ? r.DateTime : r.NextTime;
         if (!liesOn(r.NextTime, day)
-            && !(r.ReminderType == rtPeriodical && TReminderCollection::periodMatches(r, dayStart)))
+            && !(r.ReminderType == rtPeriodical && TReminderCollection::periodMatchesOn(r, day, timed.time())))
             continue;
         QString next;
         if (r.Completed || core::reminders::isNoNextDate(r.NextTime))

@@ -58,6 +58,18 @@ bool isCountedDay(int day, int n, int daysInPeriod, bool onlyFirst)
     return false;
 }
 
+// The first moment whose minute is later than 'after', at the time of day 'at', on which the
+// reminder's day pattern holds; noNextDate() when there is none.
+QDateTime firstDueAfter(const TReminder& r, const QDateTime& after, const QTime& at)
+{
+    for (int i = 0; i <= kNextDateSearchDays; ++i) {
+        const QDateTime candidate(after.date().addDays(i), at);
+        if (minuteOf(candidate) > after && TReminderCollection::periodMatchesOn(r, candidate.date(), at))
+            return candidate;
+    }
+    return noNextDate();
+}
+
 // Rolls an annual reminder's next date forward by whole years until it is not before 'day'.
 void rollAnnual(TReminder& r, const QDate& day)
 {
@@ -275,9 +287,21 @@ bool TReminderCollection::checkOne(TReminder& r, const QDateTime& from, const QD
                 break;
             }
         }
-        if (!due.isValid() || r.lastRunMinute() == due)
+        if (due.isValid() && r.lastRunMinute() != due) {
+            runDue(r, due);
+            return true;
+        }
+        // Nothing to run. A next date that is no due moment (set up for a day the pattern leaves
+        // out) or that the minutes looked at have passed (due while the program was not running)
+        // moves on to the first due moment from there, so that the list and the file show when the
+        // reminder really comes.
+        const QDateTime stored = minuteOf(r.NextTime);
+        if (stored > to && periodMatches(r, stored))
             return false;
-        runDue(r, due);
+        const QDateTime next = firstDueAfter(r, std::max(to, stored.addSecs(-60)), r.NextTime.time());
+        if (next == r.NextTime)
+            return false;
+        r.NextTime = next;
         return true;
     }
     }

@@ -254,6 +254,7 @@ TEST_F(ReminderPage, CalendarDaysListTheirReminders)
         {QDate(2026, 2, 28), {"K"}},           // a Saturday before the every-day one started
         {QDate(2026, 3, 15), {"E", "I"}},      // the 15th
         {QDate(2025, 12, 30), {}},             // before every start: no rule holds yet
+        {QDate(2026, 1, 1), {"K"}},            // a Thursday, the first day of one, due at its hour
         {QDate(2026, 12, 25), {"E", "F"}},     // Christmas
     };
     for (const Case& c : cases) {
@@ -626,7 +627,8 @@ TEST_F(ReminderPage, AnnualAndWeeklyRemindersRunOncePerDueMomentAcrossRestarts)
     // follows without a click, its selected row kept.
     clickCategory(QStringLiteral("Periodical"));
     selectRow(QStringLiteral("W"));
-    EXPECT_EQ(rowsText(frm->RView), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/3/2026 8:00:00 AM"});
+    // Its next date, last week's, moved on to today's due moment.
+    EXPECT_EQ(rowsText(frm->RView), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/10/2026 8:00:00 AM"});
     for (QDateTime t = *now; t <= QDateTime(QDate(2026, 3, 10), QTime(8, 15)); t = t.addSecs(60)) {
         *now = t;
         frm->ReminderCollection->CheckReminders();

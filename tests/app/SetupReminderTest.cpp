@@ -211,6 +211,8 @@ TEST_F(SetupReminderTest, AddOpensWithThePresetOrNow)
 struct RoundTripCase {
     const char* name;
     std::function<void(TReminder&)> make;
+    // A periodical reminder set up for a day its rule leaves out: its first due moment from there.
+    QDateTime next = QDateTime();
 };
 void PrintTo(const RoundTripCase& c, std::ostream* os)
 {
@@ -249,7 +251,9 @@ TEST_P(SetupReminderRoundTrip, EditWithoutChangeKeepsEveryField)
     want.Scenario = r->Scenario;
     want.ActionFile = r->ActionFile;
     want.Period = r->Period;
-    want.NextTime = r->ReminderType == rtStartIn ? kNow.addSecs(60 * r->StartAtMinutes) : r->NextTime;
+    want.NextTime = r->ReminderType == rtStartIn ? kNow.addSecs(60 * r->StartAtMinutes)
+                    : GetParam().next.isValid()     ? GetParam().next
+                                                    : r->NextTime;
     want.StartAtMinutes = r->StartAtMinutes;
     want.Color = r->Color;
     want.Completed = false;
@@ -291,14 +295,16 @@ INSTANTIATE_TEST_SUITE_P(
                           r.Period.ByDays = true;
                           r.Period.PeriodMeasure = pmMonth;
                           r.Period.DayCount = 15;
-                      }},
+                      },
+                      QDateTime(QDate(2026, 9, 15), QTime(8, 5, 7))},
         RoundTripCase{"YearDayCount200",
                       [](TReminder& r) {
                           r.ReminderType = rtPeriodical;
                           r.Period.PeriodMeasure = pmYear;
                           r.Period.DayCount = 200;
                           r.Period.RunOnceOnly = true;
-                      }},
+                      },
+                      QDateTime(QDate(2027, 7, 19), QTime(8, 5, 7))},
         RoundTripCase{"DayPatternWithLastWeek",
                       [](TReminder& r) {
                           r.ReminderType = rtPeriodical;
@@ -308,7 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
                           r.Period.LastWeek = true;
                           for (int m = 1; m <= 12; m += 2)
                               r.Period.MonthOfYear[m] = true;
-                      }},
+                      },
+                      // Tuesday of September's 3rd week.
+                      QDateTime(QDate(2026, 9, 15), QTime(8, 5, 7))},
         RoundTripCase{"StartInRestartsItsMinutes",
                       [](TReminder& r) {
                           r.ReminderType = rtStartIn;
@@ -450,7 +458,8 @@ TEST_F(SetupReminderTest, EditShowsTheNextDueMomentAndOkMakesItTheStart)
     ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_EQ(shown, at(2026, 6, 12));
     EXPECT_EQ(r->DateTime, at(2026, 6, 12));
-    EXPECT_EQ(r->NextTime, at(2026, 6, 12));
+    // A Friday: the first due day of "every 2nd day of the week" from there is the Saturday.
+    EXPECT_EQ(r->NextTime, at(2026, 6, 13));
 }
 
 TEST_F(SetupReminderTest, EditOfAReminderWithoutNextDateShowsItsStartAndKeepsIt)
@@ -466,7 +475,8 @@ TEST_F(SetupReminderTest, EditOfAReminderWithoutNextDateShowsItsStartAndKeepsIt)
     ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_EQ(shown, at(2026, 1, 5));
     EXPECT_EQ(r->DateTime, at(2026, 1, 5)) << "the moment it was set up for is not lost";
-    EXPECT_EQ(r->NextTime, at(2026, 1, 5));
+    // Its next date is the first due day from now on: Wednesday of June's 2nd week.
+    EXPECT_EQ(r->NextTime, at(2027, 6, 9));
 }
 
 TEST_F(SetupReminderTest, TypingACaptionEnablesOk)

@@ -321,6 +321,62 @@ TEST_F(ReminderTimer, WhatARunChangesIsStoredBeforeItsActions)
     EXPECT_TRUE(atPowerOff.isEmpty());
 }
 
+// A periodical reminder's next date is always a due moment still to come: one set up for a day its
+// rule leaves out, or one that passed while the program was not running, moves on to the first due
+// moment without running, and the file holds it. A rule without any day has no next date.
+TEST_F(ReminderTimer, PeriodicalNextDatesMoveOnToTheirFirstDueMoment)
+{
+    // Tuesday, 10 March 2026.
+    clock.set(at(2026, 3, 10, 10, 0, 30));
+    TReminderCollection c;
+    c.SetFileName(dir.file("Reminders.xml"));
+    auto pattern = [&](const QString& caption, const QDateTime& when, int day) {
+        TReminder* r = add(c, caption, rtPeriodical, when);
+        r->Period.DayOfWeek[day] = true;
+        for (int w = 1; w <= 4; ++w)
+            r->Period.WeekOfMonth[w] = true;
+        for (int m = 1; m <= 12; ++m)
+            r->Period.MonthOfYear[m] = true;
+        return r;
+    };
+    // Set up for a Friday, due on Wednesdays.
+    TReminder* setUp = pattern("wednesdays", at(2026, 3, 13, 9, 0, 15), 3);
+    // Last Tuesday's, never run: the program was not running.
+    TReminder* stale = pattern("tuesdays", at(2026, 3, 3, 8, 0), 2);
+    // Due today later on, and run only once by the rule.
+    TReminder* once = pattern("once", at(2026, 3, 3, 18, 0), 2);
+    once->Period.RunOnceOnly = true;
+    // Every 2nd day of the week (Tuesday, Thursday, Saturday), starting on a Wednesday.
+    TReminder* byDays = add(c, "by days", rtPeriodical, at(2026, 3, 11, 7, 0));
+    byDays->Period.ByDays = true;
+    byDays->Period.DayCount = 2;
+    TReminder* noDay = add(c, "no day", rtPeriodical, at(2026, 3, 12, 7, 0));
+    noDay->Period.ByDays = false;
+
+    tickAt(c, at(2026, 3, 10, 10, 1, 30));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(setUp->NextTime, at(2026, 3, 18, 9, 0, 15));
+    EXPECT_EQ(stale->NextTime, at(2026, 3, 17, 8, 0));
+    EXPECT_EQ(once->NextTime, at(2026, 3, 10, 18, 0));
+    EXPECT_EQ(byDays->NextTime, at(2026, 3, 12, 7, 0));
+    EXPECT_TRUE(core::reminders::isNoNextDate(noDay->NextTime));
+    TReminderCollection reread;
+    reread.SetFileName(dir.file("Reminders.xml"));
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetById(stale->ID)->NextTime, at(2026, 3, 17, 8, 0));
+    EXPECT_EQ(reread.GetById(setUp->ID)->NextTime, at(2026, 3, 18, 9, 0, 15));
+
+    // They run at those moments, and only then.
+    for (QDateTime t = at(2026, 3, 10, 17, 59, 30); t <= at(2026, 3, 18, 9, 1, 30); t = t.addSecs(60)) {
+        if (t.time() > QTime(18, 1) || t.time() < QTime(6, 59))
+            t = QDateTime(t.date().addDays(1), QTime(6, 59, 30));
+        tickAt(c, t);
+    }
+    EXPECT_EQ(shown, QStringList({"once 03-10 18:00", "by days 03-12 07:00", "by days 03-14 07:00",
+                                  "by days 03-17 07:00", "tuesdays 03-17 08:00", "wednesdays 03-18 09:00"}));
+    EXPECT_TRUE(core::reminders::isNoNextDate(once->NextTime));
+}
+
 // Once and start-in reminders stored as run in their minute are completed, not run again.
 TEST_F(ReminderTimer, AOnceReminderStoredAsRunIsCompletedWithoutRunning)
 {
