@@ -1,10 +1,9 @@
-// Dorvane's images, drawn at start.
+// Dorvane's images: the tool bar's pictures from the icons we ship (or the desktop theme's), the priority marks drawn.
 #include "taskcompanion/Images.h"
 
 #include "platform/icons/Icons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 namespace dorvane {
@@ -18,40 +17,19 @@ QPixmap canvas(int size)
     return pm;
 }
 
-// A rounded tile in the colour with a short white text on it.
-QIcon tile(const QColor& color, const QString& text)
-{
-    QPixmap pm = canvas(24);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(color.darker(140));
-    p.setBrush(color);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(text.size() > 1 ? 10 : 15);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-    return QIcon(pm);
-}
-
 } // namespace
 
 QIcon toolImage(ToolImage which)
 {
-    const auto themed = [](const char* name, const QColor& color, const QString& text) {
-        return QIcon::fromTheme(QLatin1String(name), tile(color, text));
-    };
     switch (which) {
-    case ToolImage::CreateProject: return themed("project-development", QColor(0x2e, 0x7d, 0x32), QStringLiteral("P+"));
-    case ToolImage::AddTask: return themed("list-add", QColor(0x15, 0x65, 0xc0), QStringLiteral("+"));
-    case ToolImage::EditTask: return themed("document-edit", QColor(0x6a, 0x1b, 0x9a), QStringLiteral("E"));
-    case ToolImage::DeleteTask: return themed("edit-delete", QColor(0xc6, 0x28, 0x28), QStringLiteral("\u00d7"));
-    case ToolImage::Options: return themed("preferences-system", QColor(0x54, 0x6e, 0x7a), QStringLiteral("O"));
-    case ToolImage::SendReport: return themed("mail-send", QColor(0xef, 0x6c, 0x00), QStringLiteral("@"));
-    case ToolImage::MakeReport: return themed("document-export", QColor(0x00, 0x83, 0x8f), QStringLiteral("R"));
-    case ToolImage::About: return themed("help-about", QColor(0x45, 0x5a, 0x64), QStringLiteral("?"));
+    case ToolImage::CreateProject: return icons::get(QStringLiteral("project-development"));
+    case ToolImage::AddTask: return icons::get(QStringLiteral("list-add"));
+    case ToolImage::EditTask: return icons::get(QStringLiteral("document-edit"));
+    case ToolImage::DeleteTask: return icons::get(QStringLiteral("edit-delete"));
+    case ToolImage::Options: return icons::get(QStringLiteral("configure"));
+    case ToolImage::SendReport: return icons::get(QStringLiteral("mail-send"));
+    case ToolImage::MakeReport: return icons::get(QStringLiteral("document-export"));
+    case ToolImage::About: return icons::get(QStringLiteral("help-about"));
     }
     return QIcon();
 }

@@ -1,4 +1,4 @@
-// Dorvane's images: the tool bar's pictures and the list's priority marks, drawn at start.
+// Dorvane's images: the tool bar's pictures and the list's priority marks.
 #pragma once
 
 #include <QIcon>
@@ -7,7 +7,7 @@ namespace dorvane {
 
 enum class ToolImage { CreateProject, AddTask, EditTask, DeleteTask, Options, SendReport, MakeReport, About };
 
-// A tool-bar picture: the desktop theme's icon of the tool where it has one, else our own 24 x 24 one.
+// A tool-bar picture: the desktop theme's icon of the tool where it has one, else the one we ship.
 QIcon toolImage(ToolImage which);
 // The program's icon, for its windows and dialogs.
 QIcon programIcon();
