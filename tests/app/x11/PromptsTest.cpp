@@ -44,17 +44,19 @@ TEST_F(Prompts, EachIsWideEnoughForItsTitle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         int frameWidth = 0;
+        bool framed = false;
         QString title;
         DialogDriver driver;
         driver.then([&](QWidget* w) {
             // Measured once the window manager has framed it.
-            waitUntil([&] { return w->frameGeometry().width() > w->width(); }, 10000);
+            framed = waitUntil([&] { return w->frameGeometry().width() > w->width(); }, 60000);
             frameWidth = w->frameGeometry().width();
             title = w->windowTitle();
             static_cast<QDialog*>(w)->reject();
         });
         c.command();
-        ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 120000));
+        EXPECT_TRUE(framed);
         EXPECT_EQ(title, QString::fromLatin1(c.title));
         EXPECT_GE(frameWidth, roomForTitle(title));
     }
