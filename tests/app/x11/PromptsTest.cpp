@@ -44,19 +44,22 @@ TEST_F(Prompts, EachIsWideEnoughForItsTitle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         int frameWidth = 0;
-        bool framed = false;
+        bool mapped = false;
         QString title;
         DialogDriver driver;
         driver.then([&](QWidget* w) {
-            // Measured once the window manager has framed it.
-            framed = waitUntil([&] { return w->frameGeometry().width() > w->width(); }, 60000);
+            // Measured once it is on the screen. The frame's width is taken where the window manager has
+            // reported it: the frame's extents can reach Qt late on a loaded machine, and the window's own
+            // width is then the lower bound.
+            mapped = waitUntil([&] { return w->testAttribute(Qt::WA_Mapped) && w->width() > 1; }, 60000);
+            waitUntil([&] { return w->frameGeometry().width() > w->width(); }, 2000);
             frameWidth = w->frameGeometry().width();
             title = w->windowTitle();
             static_cast<QDialog*>(w)->reject();
         });
         c.command();
         ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 120000));
-        EXPECT_TRUE(framed);
+        EXPECT_TRUE(mapped);
         EXPECT_EQ(title, QString::fromLatin1(c.title));
         EXPECT_GE(frameWidth, roomForTitle(title));
     }
