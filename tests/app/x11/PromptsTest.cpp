@@ -1,5 +1,5 @@
-// The one-line prompts on a real X server with a window manager: each is wide enough for its title, whose
-// frame would otherwise cut it.
+// The one-line prompts on a real X server with its fonts: each is wide enough for its title, which the window
+// manager's frame would otherwise cut.
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -43,20 +43,19 @@ TEST_F(Prompts, EachIsWideEnoughForItsTitle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        int frameWidth = 0;
+        int narrowest = 0;
         QString title;
         DialogDriver driver;
         driver.then([&](QWidget* w) {
-            // Measured once the window manager has framed it.
-            waitUntil([&] { return w->frameGeometry().width() > w->width(); }, 10000);
-            frameWidth = w->frameGeometry().width();
+            // The narrowest the window can be made: the window manager never frames it narrower.
+            narrowest = qMax(w->minimumWidth(), w->minimumSizeHint().width());
             title = w->windowTitle();
             static_cast<QDialog*>(w)->reject();
         });
         c.command();
-        ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 10000)) << driver.seen.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(title, QString::fromLatin1(c.title));
-        EXPECT_GE(frameWidth, roomForTitle(title));
+        EXPECT_GE(narrowest, roomForTitle(title));
     }
 }
 
