@@ -437,7 +437,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createPages();
@@ -482,7 +481,10 @@ private:
     static QList<QIcon> noteTreeImages();
     // Expands the root and the selected note's parents and scrolls the note into view.
     void revealSelectedNote();
-    bool m_shownOnce = false;
+    // Reveals the selected note once the tree can be seen: after the tree was filled anew, also while it
+    // was out of sight (the window in the tray, another page, the recycled notes in its place).
+    void revealWhenTreeShows();
+    bool m_revealPending = false;
     // Selects the note and opens it (also when it is selected already).
     void openNote(const QString& id);
     QAction* act(const QString& name, const QString& text);

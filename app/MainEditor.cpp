@@ -263,6 +263,11 @@ void TfrmMain::createNotesWorkspace()
     });
     connect(Tree, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { core::runGuarded([this, item] { TreeExpanded(item); }); });
+    // A root put into the tree: the notebook was filled anew (loaded, opened, made).
+    connect(Tree->model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (!parent.isValid())
+            revealWhenTreeShows();
+    });
 
     connect(Editor, &NoteEditor::exited, this, [this] {
         if (!m_finalClose)
@@ -327,6 +332,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    if (Tree && watched == Tree && event->type() == QEvent::Show && m_revealPending)
+        revealWhenTreeShows();
     // Ctrl may be let go elsewhere: a tree without the focus selects one node again.
     if (Tree && watched == Tree && event->type() == QEvent::FocusOut)
         Tree->setSelectionMode(QAbstractItemView::SingleSelection);

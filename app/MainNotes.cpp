@@ -114,14 +114,17 @@ void TfrmMain::createTreeMenu()
     }
 }
 
-void TfrmMain::showEvent(QShowEvent* event)
+void TfrmMain::revealWhenTreeShows()
 {
-    QMainWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    // The last note was selected while the window was hidden: show it once the tree has its size.
-    QTimer::singleShot(0, this, [this] { core::runGuarded([this] { revealSelectedNote(); }); });
+    m_revealPending = true;
+    // Once the command that fills the tree has selected its note; a tree out of sight waits for its
+    // show (the tree lays out its rows only while it can be seen).
+    QTimer::singleShot(0, this, [this] {
+        if (m_revealPending && Tree->isVisible()) {
+            m_revealPending = false;
+            core::runGuarded([this] { revealSelectedNote(); });
+        }
+    });
 }
 
 void TfrmMain::revealSelectedNote()

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Takes pictures of Vardelle's main window, its pages, pop-up menus and dialogs at the default window size
-# under a private X server, once with the icons the program ships ("no-theme") and once with the desktop's
-# Adwaita theme, for a reviewer to look at. Run by hand: nothing compares them.
-#   bash tools/screenshots.sh [output folder]      (default: screenshots/ at the top of the checkout)
+# Takes pictures of Vardelle's main window, its pages, pop-up menus and dialogs, of Dorvane's window and
+# dialogs and of Pellory's sticker, over a small sample notebook with reminders and projects, at the default
+# window size under a private X server (Xvfb with openbox): once with the icons the programs ship
+# ("no-theme") and once with the desktop's Adwaita theme. For a reviewer to look at; run by hand, nothing
+# compares them.
+#   bash tools/screenshots.sh OUTPUT_FOLDER
 set -euo pipefail
+if [ $# -ne 1 ] || [ -z "$1" ]; then
+    echo "usage: bash tools/screenshots.sh OUTPUT_FOLDER" >&2
+    exit 2
+fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
-out=${1:-$top/screenshots}
-cmake --build "$build" -j4 --target vardelle_screenshots
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+cmake --build "$build" -j3 --target vardelle_screenshots
 for theme in no-theme Adwaita; do
     mkdir -p "$out/$theme"
     SCREENSHOT_DIR="$out/$theme" ICON_THEME="$theme" \

@@ -327,6 +327,39 @@ TEST_F(NotebookCommands, AtStartTheLastNoteShowsWithItsParentsOpen)
     }, 5000)) << "the last note is not in view";
 }
 
+// The tree may be out of sight while a notebook is opened (another page of the left pane, the recycled
+// notes in its place): once it shows again, its root is open (it has no expander of its own).
+TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenTheTreeComesBack)
+{
+    makeNotebook(userFolder(), QStringLiteral("Other"),
+                 {{id('A'), kRoot, QStringLiteral("Alpha"), "alpha", {}, {}},
+                  {id('B'), id('A'), QStringLiteral("Beta"), "beta", {}, {}}});
+    start();
+    const struct {
+        const char* how;
+        std::function<void()> hide;
+        std::function<void()> showAgain;
+    } cases[] = {
+        {"the Search page", [this] { frm->PageControl3->setCurrentWidget(frm->tsSearch); },
+         [this] { frm->PageControl3->setCurrentWidget(frm->tsTree); }},
+        {"the recycled notes", [this] { frm->SpeedButton1Click(); }, [this] { frm->SpeedButton1Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.hide();
+        ASSERT_FALSE(frm->Tree->isVisible());
+        frm->MenuClick(QStringLiteral("Other"));
+        c.showAgain();
+        ASSERT_TRUE(frm->Tree->isVisible());
+        QTreeWidgetItem* root = frm->NoteBook->GetRootNode();
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return root->isExpanded(); }, 5000))
+            << "the root shows closed, without an expander";
+        // Back to the first notebook for the next case.
+        frm->MenuClick(QStringLiteral("Default"));
+    }
+}
+
 TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
 {
     makeNotebook(

@@ -1,12 +1,19 @@
-// Pictures of Vardelle's main window, its pages and its dialogs for a reviewer's eyes, taken on the
-// X server of the session (tools/screenshots.sh runs it under a private one). Compares nothing.
+// Pictures of the three programs for a reviewer's eyes: Vardelle's main window, its pages, pop-up menus and
+// dialogs, Dorvane's window and dialogs and Pellory's sticker, over a small sample notebook, reminders and
+// projects. Taken on the X server of the session (tools/screenshots.sh runs it under a private one) into
+// the folder SCREENSHOT_DIR. Compares nothing.
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
+#include "TestConfig.h"
 
 #include "app/Main.h"
+#include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
+#include "sticker/PelloryWindow.h"
+#include "taskcompanion/TfrmMain.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -23,6 +30,8 @@ const QString A = id('A');
 const QString B = id('B');
 const QString C = id('C');
 const QString L = id('D');
+const QString R = id('E');
+const QString kDentist = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90");
 
 QString outputFolder()
 {
@@ -41,6 +50,32 @@ void save(QWidget* w, const QString& name)
         std::cout << "no picture of " << name.toStdString() << "\n";
 }
 
+// Reminders of today and tomorrow, so that the Reminders page lists one and Pellory has one to show.
+QByteArray sampleReminders()
+{
+    const QLocale c = QLocale::c();
+    const QDateTime today(core::Clock::today(), QTime(23, 30));
+    const QDateTime tomorrow(core::Clock::today().addDays(1), QTime(9, 0));
+    auto reminder = [&](const QString& id, const QString& caption, const QDateTime& at, const QString& text) {
+        const QString when = c.toString(at, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+        return QStringLiteral(
+                   "    <Reminder ID=\"%1\" Caption=\"%2\" Date=\"%3\" Time=\"%3\" NextDate=\"%3\" NextTime=\"%3\" "
+                   "Color=\"16777088\" ReminderType=\"Once\" StartInMinutes=\"0\" Text=\"%4\" EmailText=\"\" "
+                   "SoundFile=\"\" ScriptText=\"\" ActionFile=\"\" ActionType=\"StartProgram\">\n"
+                   "      <Email SMTP=\"\" Login=\"\" Password=\"\" Email=\"\"/>\n"
+                   "      <Scenario ShowText=\"True\" RunAction=\"False\" RunScript=\"False\" SendMail=\"False\" "
+                   "PlaySound=\"False\" ApplyRepeat=\"False\" RepeatTimes=\"0\" RepeatMinutes=\"0\"/>\n"
+                   "    </Reminder>\n")
+            .arg(id, caption, when, text);
+    };
+    return (QStringLiteral("<RemindersList>\n  <Reminders>\n")
+            + reminder(kDentist, QStringLiteral("Dentist"), today, QStringLiteral("Bring the card"))
+            + reminder(QStringLiteral("00000000000000000000000000000B0B"), QStringLiteral("Call the plumber"), tomorrow,
+                       QStringLiteral("About the kitchen tap"))
+            + QStringLiteral("  </Reminders>\n</RemindersList>\n"))
+        .toUtf8();
+}
+
 class Screenshots : public WorkspaceTest {
 protected:
     void SetUp() override
@@ -56,14 +91,23 @@ protected:
                        {{QStringLiteral("Season"), QStringLiteral("spring"), QString()},
                         {QStringLiteral("Priority"), QStringLiteral("high"), QString()}}},
                       {C, A, QStringLiteral("R&D"), "Ideas", {}, {}},
+                      {R, QStringLiteral("0"), QStringLiteral("Old list"), "Milk, bread", {}, {}},
                       {L, QStringLiteral("0"), QStringLiteral("Passwords"), "secret", QStringLiteral("pw"), {}}});
+        testing_support::writeFile(userFolder() + QStringLiteral("/Reminders.xml"), sampleReminders());
+        testing_support::writeFile(
+            userFolder() + QStringLiteral("/Tasks.xml"),
+            testing_support::readFile(QStringLiteral(VARDELLE_TEST_DATA_DIR "/taskcompanion/Tasks.xml")));
+    }
+
+    void startVardelle()
+    {
         start(QStringLiteral("[Notebook]\nDefault=Default\nLastNote=%1\n").arg(B).toUtf8());
         QApplication::processEvents();
         waitUntil([this] { return frm->Tree->currentItem() && frm->Tree->currentItem()->parent(); }, 3000);
     }
 
     // Runs a command that opens a modal dialog, takes its picture and closes it.
-    void shootDialog(const QString& name, const std::function<void()>& command)
+    static void shootDialog(const QString& name, const std::function<void()>& command)
     {
         bool taken = false;
         QTimer poll;
@@ -85,11 +129,13 @@ protected:
         command();
         waitUntil([&] { return taken; }, 5000);
         poll.stop();
+        if (!taken)
+            std::cout << "no dialog came for " << name.toStdString() << "\n";
         QApplication::processEvents();
     }
 
     // Runs a command that opens a pop-up menu, takes its picture and closes it.
-    void shootPopup(const QString& name, const std::function<void()>& command)
+    static void shootPopup(const QString& name, const std::function<void()>& command)
     {
         bool taken = false;
         QTimer::singleShot(0, [&] {
@@ -105,75 +151,158 @@ protected:
         waitUntil([&] { return taken; }, 5000);
     }
 
-    void shootWindow(const QString& name)
+    // Shows a window of its own (not modal), takes its picture and leaves it to the caller.
+    static void shootWindow(QWidget* w, const QString& name)
+    {
+        w->show();
+        (void)QTest::qWaitForWindowExposed(w);
+        QTest::qWait(300);
+        save(w, name);
+    }
+
+    void shootMain(const QString& name)
     {
         QTest::qWait(300);
         save(frm.get(), name);
     }
+
+    void selectIn(QTreeWidget* tree, const QString& text)
+    {
+        const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) {
+            tree->clearSelection();
+            tree->setCurrentItem(found.first());
+            found.first()->setSelected(true);
+        }
+    }
 };
 
-TEST_F(Screenshots, MainWindowPagesAndDialogs)
+TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
 {
-    shootWindow(QStringLiteral("main-notes"));
+    startVardelle();
+    shootMain(QStringLiteral("vardelle-notes"));
     frm->PageControl3->setCurrentWidget(frm->tsSearch);
     frm->edtFind->setText(QStringLiteral("the"));
     frm->btnFindClick();
-    shootWindow(QStringLiteral("main-notes-search"));
+    waitUntil([this] { return frm->lvFound->topLevelItemCount() > 0; }, 5000);
+    shootMain(QStringLiteral("vardelle-notes-search"));
     frm->PageControl3->setCurrentWidget(frm->tsTagFilter);
-    shootWindow(QStringLiteral("main-notes-tag-filter"));
+    shootMain(QStringLiteral("vardelle-notes-tag-filter"));
     frm->PageControl3->setCurrentWidget(frm->tsTree);
+    // A note in the recycle bin, and the bin shown.
+    frm->Tree->setCurrentItem(node(R));
+    QApplication::processEvents();
+    frm->imgRecycleDragDrop(frm->Tree);
     frm->SpeedButton1Click();
-    shootWindow(QStringLiteral("main-notes-recycle-bin"));
+    shootMain(QStringLiteral("vardelle-notes-recycle-bin"));
     frm->SpeedButton1Click();
     frm->PageControl1->setCurrentWidget(frm->tsReminders);
-    shootWindow(QStringLiteral("main-reminders"));
+    shootMain(QStringLiteral("vardelle-reminders"));
     frm->PageControl1->setCurrentWidget(frm->tsTasks);
-    shootWindow(QStringLiteral("main-tasks"));
+    frm->vtTask->expandAll();
+    shootMain(QStringLiteral("vardelle-tasks"));
+
+    // The tasks page's dialogs.
+    selectIn(frm->vtTask, QStringLiteral("Alpha"));
+    shootDialog(QStringLiteral("vardelle-dialog-add-project"), [this] { frm->tbNewProject2Click(); });
+    shootDialog(QStringLiteral("vardelle-dialog-add-task"), [this] { frm->tbNewTaskClick(); });
+    selectIn(frm->vtTask, QStringLiteral("Write plan"));
+    shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tbEditTaskClick(); });
+    // The reminders page's dialogs.
+    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->New3Click(); });
+    if (frm->RView->topLevelItemCount() > 0) {
+        frm->RView->setCurrentItem(frm->RView->topLevelItem(0));
+        shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"), [this] { frm->Edit1Click(); });
+    }
+
     frm->PageControl1->setCurrentWidget(frm->tsNotes);
     frm->showMaximized();
     QTest::qWait(500);
-    shootWindow(QStringLiteral("main-maximised"));
+    shootMain(QStringLiteral("vardelle-maximised"));
     frm->showNormal();
     frm->resize(841, 520);
     QTest::qWait(300);
 
     click(B);
     frm->Editor->setFocus();
-    shootPopup(QStringLiteral("popup-insert-table"), [this] { QTest::mouseClick(frm->tbTable, Qt::LeftButton); });
-    shootPopup(QStringLiteral("popup-editor-context"), [this] {
+    shootPopup(QStringLiteral("vardelle-popup-insert-table"), [this] { QTest::mouseClick(frm->tbTable, Qt::LeftButton); });
+    shootPopup(QStringLiteral("vardelle-popup-editor-context"), [this] {
         const QPoint at = frm->Editor->viewport()->rect().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, frm->Editor->viewport()->mapToGlobal(at));
         QApplication::sendEvent(frm->Editor->viewport(), &event);
     });
-    shootPopup(QStringLiteral("popup-tree"), [this] {
+    shootPopup(QStringLiteral("vardelle-popup-tree"), [this] {
         const QRect r = frm->Tree->visualItemRect(frm->Tree->currentItem());
         QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(), frm->Tree->viewport()->mapToGlobal(r.center()));
         QApplication::sendEvent(frm->Tree->viewport(), &event);
     });
 
-    using A = rtf::EditorActions;
-    shootDialog(QStringLiteral("dialog-new-note"), [this] { frm->tbAddNoteClick(); });
-    shootDialog(QStringLiteral("dialog-new-notebook"), [this] { frm->New2Click(); });
-    shootDialog(QStringLiteral("dialog-find-note"), [this] { frm->mnuFindClick(); });
-    shootDialog(QStringLiteral("dialog-tag-editor"), [this] { frm->mnuTagEditorClick(); });
-    shootDialog(QStringLiteral("dialog-select-notes"), [this] { frm->mnuAddLinkClick(); });
-    shootDialog(QStringLiteral("dialog-lock-note"), [this] { frm->tbLockNoteClick(); });
-    shootDialog(QStringLiteral("dialog-paragraph"), [this] { frm->EditorActions->action(A::Paragraph)->trigger(); });
-    shootDialog(QStringLiteral("dialog-hyperlink"),
-                [this] { frm->EditorActions->action(A::InsertHyperlink)->trigger(); });
-    shootDialog(QStringLiteral("dialog-symbol"), [this] { frm->EditorActions->action(A::InsertSymbol)->trigger(); });
-    frm->EditorActions->action(A::Find)->trigger();
+    using E = rtf::EditorActions;
+    auto editorAction = [this](E::Id id) { return [this, id] { frm->EditorActions->action(id)->trigger(); }; };
+    shootDialog(QStringLiteral("vardelle-dialog-new-note"), [this] { frm->tbAddNoteClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-rename-note"), [this] { frm->tbRenameNoteClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-new-notebook"), [this] { frm->New2Click(); });
+    shootDialog(QStringLiteral("vardelle-dialog-find-note"), [this] { frm->mnuFindClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-tag-editor"), [this] { frm->mnuTagEditorClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-select-notes"), [this] { frm->mnuAddLinkClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-lock-note"), [this] { frm->tbLockNoteClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-paragraph"), editorAction(E::Paragraph));
+    shootDialog(QStringLiteral("vardelle-dialog-hyperlink"), editorAction(E::InsertHyperlink));
+    shootDialog(QStringLiteral("vardelle-dialog-symbol"), editorAction(E::InsertSymbol));
+    shootDialog(QStringLiteral("vardelle-dialog-font"), editorAction(E::Font));
+    shootDialog(QStringLiteral("vardelle-dialog-text-colour"), editorAction(E::TextColor));
+    shootDialog(QStringLiteral("vardelle-dialog-save-as"), editorAction(E::SaveAs));
+    shootDialog(QStringLiteral("vardelle-dialog-insert-picture"), editorAction(E::InsertPicture));
+    shootDialog(QStringLiteral("vardelle-dialog-print-preview"), editorAction(E::PrintPreview));
+    // Quick Print without a printer says so.
+    shootDialog(QStringLiteral("vardelle-dialog-quick-print"), editorAction(E::QuickPrint));
+    // The Find dialog stays open beside the note (not modal).
+    frm->EditorActions->action(E::Find)->trigger();
     QTest::qWait(300);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == QLatin1String("Find")) {
-            save(w, QStringLiteral("dialog-find"));
+            save(w, QStringLiteral("vardelle-dialog-find"));
             w->close();
         }
-    shootDialog(QStringLiteral("dialog-setup-reminder"), [this] { frm->New3Click(); });
-    shootDialog(QStringLiteral("dialog-script-editor"), [this] { frm->AlignCenter3Click(); });
-    shootDialog(QStringLiteral("dialog-about"), [this] { frm->About1Click(); });
-    // A locked note asks for its password.
-    shootDialog(QStringLiteral("dialog-password"), [this] { click(L); });
+    shootDialog(QStringLiteral("vardelle-dialog-script-editor"), [this] { frm->AlignCenter3Click(); });
+    shootDialog(QStringLiteral("vardelle-dialog-about"), [this] { frm->About1Click(); });
+    // A locked note asks for its password; the unlock command shows the lock dialog's other form.
+    shootDialog(QStringLiteral("vardelle-dialog-password"), [this] { click(L); });
+    shootDialog(QStringLiteral("vardelle-dialog-unlock-note"), [this] { frm->tbUnlockNoteClick(); });
+}
+
+TEST_F(Screenshots, DorvanesWindowAndDialogs)
+{
+    // The sample projects' tasks are active early in March 2024.
+    core::Clock::setSource([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
+    {
+        dorvane::TfrmMain w;
+        shootWindow(&w, QStringLiteral("dorvane"));
+        shootDialog(QStringLiteral("dorvane-dialog-create-project"), [&] { w.ToolButton1Click(); });
+        if (w.List->topLevelItemCount() > 0) {
+            w.List->setCurrentItem(w.List->topLevelItem(0));
+            shootDialog(QStringLiteral("dorvane-dialog-edit-task"), [&] { w.ToolButton3Click(); });
+        }
+        shootDialog(QStringLiteral("dorvane-dialog-add-task"), [&] { w.ToolButton2Click(); });
+        shootDialog(QStringLiteral("dorvane-dialog-options"), [&] { w.ToolButton10Click(); });
+        shootDialog(QStringLiteral("dorvane-dialog-about"), [&] { w.ToolButton8Click(); });
+    }
+    core::Clock::setSource({});
+}
+
+TEST_F(Screenshots, PellorysSticker)
+{
+    {
+        pellory::TfrmReminder w;
+        pellory::setUpFromArguments(w, {QStringLiteral("-ID"), kDentist}, programFolder());
+        shootWindow(&w, QStringLiteral("pellory-reminder"));
+    }
+    {
+        pellory::TfrmReminder w;
+        pellory::setUpFromArguments(w, {}, programFolder());
+        shootWindow(&w, QStringLiteral("pellory-new-sticker"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The one-line prompts on a real X server with a window manager: each is wide enough for its title, whose
-// frame would otherwise cut it.
+// The one-line prompts on a real X server with its fonts: each is wide enough for its title, which the window
+// manager's frame would otherwise cut.
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -43,25 +43,19 @@ TEST_F(Prompts, EachIsWideEnoughForItsTitle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        int frameWidth = 0;
-        bool mapped = false;
+        int narrowest = 0;
         QString title;
         DialogDriver driver;
         driver.then([&](QWidget* w) {
-            // Measured once it is on the screen. The frame's width is taken where the window manager has
-            // reported it: the frame's extents can reach Qt late on a loaded machine, and the window's own
-            // width is then the lower bound.
-            mapped = waitUntil([&] { return w->testAttribute(Qt::WA_Mapped) && w->width() > 1; }, 60000);
-            waitUntil([&] { return w->frameGeometry().width() > w->width(); }, 2000);
-            frameWidth = w->frameGeometry().width();
+            // The narrowest the window can be made: the window manager never frames it narrower.
+            narrowest = qMax(w->minimumWidth(), w->minimumSizeHint().width());
             title = w->windowTitle();
             static_cast<QDialog*>(w)->reject();
         });
         c.command();
-        ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 120000));
-        EXPECT_TRUE(mapped);
+        ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 120000)) << driver.seen.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(title, QString::fromLatin1(c.title));
-        EXPECT_GE(frameWidth, roomForTitle(title));
+        EXPECT_GE(narrowest, roomForTitle(title));
     }
 }
 

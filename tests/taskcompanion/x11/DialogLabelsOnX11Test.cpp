@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -130,22 +129,17 @@ TEST(DialogLabelsOnX11, TheProjectNamePromptIsWideEnoughForItsTitle)
     prompts.error = [](const QString&) {};
     prompts.message = [](const QString&) {};
     dorvane::TfrmMain w(nullptr, prompts);
-    int frameWidth = 0;
+    int narrowest = 0;
     QString title;
     QTimer poll;
     poll.setInterval(20);
-    QElapsedTimer shown;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
-        if (!shown.isValid())
-            shown.start();
-        // Measured once the window manager has framed it (given up after a generous while).
-        if (dialog->frameGeometry().width() <= dialog->width() && shown.elapsed() < 20000)
-            return;
         poll.stop();
-        frameWidth = dialog->frameGeometry().width();
+        // The narrowest the window can be made: the window manager never frames it narrower.
+        narrowest = qMax(dialog->minimumWidth(), dialog->minimumSizeHint().width());
         title = dialog->windowTitle();
         dialog->reject();
     });
@@ -154,6 +148,6 @@ TEST(DialogLabelsOnX11, TheProjectNamePromptIsWideEnoughForItsTitle)
     EXPECT_EQ(title, QStringLiteral("Create New Project"));
     QFont bold = QApplication::font();
     bold.setBold(true);
-    EXPECT_GE(frameWidth, QFontMetrics(bold).horizontalAdvance(title) + 4 * 24 + 20);
+    EXPECT_GE(narrowest, QFontMetrics(bold).horizontalAdvance(title) + 4 * 24 + 20);
     core::setProgramFolder(QString());
 }
