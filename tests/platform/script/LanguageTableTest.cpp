@@ -1,6 +1,8 @@
 // One table of script cases, each written in the four languages, run against a small fake model.
 #include "FakeModel.h"
 
+#include "platform/script/Interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -555,6 +557,11 @@ end.)",
     {"BasicClassIsRefusedByName", nullptr,
      "Dim X\nClass Account\n  Dim Balance\nEnd Class",
      nullptr, nullptr, "", "Class Account", "'Class' is not supported", true},
+    // x += f() with the variable a number and f giving no integer: f runs once
+    {"CompoundAssignmentEvaluatesOnce", nullptr, nullptr, nullptr,
+     "var n = 1;\nfunction f() { print(\"f\"); return 0.5; }\nn += f();\nprint(n);\n"
+     "var t = 2;\nfunction g() { print(\"g\"); return \"x\"; }\nt += g();\nprint(t);",
+     "f|1.5|g|2x"},
     {"TerminateStopsSilently",
      "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
      "print \"a\"\nTerminateScript\nprint \"b\"",
@@ -652,9 +659,12 @@ struct Outcome {
 
 Outcome runOnce(const char* language, const char* text, bool compiled)
 {
+    script::Interpreter::setCompiledByDefault(compiled);
+    struct Restore {
+        ~Restore() { script::Interpreter::setCompiledByDefault(true); }
+    } restore;
     Scripter s;
     s.registerAllLanguages();
-    s.setCompiledCode(compiled);
     s.registerObject(QStringLiteral("Shelf"), QStringLiteral("TShelf"), [] { return fake::programShelf().value(); });
     Outcome o;
     s.setPrintSink([&](const QString& t) { o.printed << t; });
