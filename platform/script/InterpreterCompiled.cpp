@@ -308,10 +308,16 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ++ip;
                 break;
             }
-            case Code::UpdateVar:
-                updateVar(place(in.dst), in.type, in.op, read(in.a), in.js);
+            case Code::UpdateVar: {
+                const Value& r = read(in.a);
+                Value* slot = place(in.dst);
+                if (slot->isInt() && r.isInt() && (in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub))
+                    intUpdate(slot, in.type, in.op, r.intValue());
+                else
+                    updateVar(slot, in.type, in.op, r, in.js);
                 ++ip;
                 break;
+            }
             case Code::IncVar: {
                 const Expr* e = static_cast<const Expr*>(in.p);
                 if (Value* slot = place(in.dst); slot->isInt()) {
