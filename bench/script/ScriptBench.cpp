@@ -3,6 +3,7 @@
 // lua5.4 in the same run. At the end a table gives each language's time as a multiple of Lua's (processor
 // time on both sides, so a busy machine weighs on both alike) and the growth of peak memory while the
 // program runs, beside Lua's.
+#include "platform/script/Interpreter.h"
 #include "platform/script/Registry.h"
 #include "platform/script/Scripter.h"
 
@@ -192,8 +193,9 @@ void runLua(benchmark::State& state, const char* program)
     }
 }
 
-// Peak memory (kB) a program adds to its process: the child's high-water mark less what it held when it
-// began, for the engine; for Lua, its high-water mark less that of an empty program.
+// Peak memory (kB) a program adds to its process: for the engine, the high-water mark of a second run in a
+// child process less what the child held before it; for Lua, its high-water mark less that of an empty
+// program.
 long kbField(const char* name)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -221,6 +223,13 @@ long scriptPeakGrowth(const char* language, const char* text)
         s.addModule(QStringLiteral("Bench"), QLatin1String(language));
         s.addCode(QStringLiteral("Bench"), QString::fromUtf8(text));
         s.compile();
+        // A first run brings the engine's code into memory; the high-water mark is then set back to
+        // what the process holds, so the second run counts what the script itself takes.
+        s.run();
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
         const long before = kbField("VmRSS:");
         s.run();
         const long growth = kbField("VmHWM:") - before;
@@ -241,6 +250,8 @@ long luaPeak(const QString& code)
     const pid_t pid = fork();
     if (pid == 0) {
         const QByteArray c = code.toUtf8();
+        if (FILE* null = std::freopen("/dev/null", "w", stdout); !null)
+            _exit(126);
         execlp("lua5.4", "lua5.4", "-e", c.constData(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -311,11 +322,15 @@ const int Registered = [] {
 
 int main(int argc, char** argv)
 {
-    // --skip_memory: times only
+    // --skip_memory: times only; --tree_walker: the engine without its compiled form
     bool memory = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--skip_memory") {
-            memory = false;
+        const std::string arg = argv[i];
+        if (arg == "--skip_memory" || arg == "--tree_walker") {
+            if (arg == "--skip_memory")
+                memory = false;
+            else
+                script::Interpreter::setCompiledByDefault(false);
             std::copy(argv + i + 1, argv + argc, argv + i);
             --argc;
             --i;

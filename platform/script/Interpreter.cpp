@@ -442,11 +442,9 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
                     intUpdate(slot, type, s->a->op, r.intValue());
                     return Flow::Normal;
                 }
-                if (r.isNumber() && slot->isFloat() && (!type || type->kind != TypeRef::Kind::Int)) {
-                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
-                    slot->setFloat(s->a->op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
-                    return Flow::Normal;
-                }
+                // the value is in hand: the general rule takes it as it is rather than evaluating it again
+                updateVar(slot, type, s->a->op, r, s->a->jsStyle);
+                return Flow::Normal;
             }
         }
         if (s->a->kind == ExprKind::Assign && !s->a->flag && appendChain(s->a->a.get(), s->a->b.get()))
@@ -1213,6 +1211,29 @@ Value Interpreter::shift(Op op, int64_t x, int64_t n)
     if (op == Op::Shr && d == Dialect::Pascal)
         return Value(static_cast<int64_t>(u >> count));
     return Value(x >> count);
+}
+
+void Interpreter::updateVar(Value* slot, const TypeRef* type, Op op, const Value& r, bool js)
+{
+    const bool adds = op == Op::Add || op == Op::JsAdd || op == Op::Sub;
+    if (slot->isInt() && r.isInt() && adds) {
+        intUpdate(slot, type, op, r.intValue());
+    } else if (slot->isFloat() && r.isNumber() && adds && (!type || type->kind != TypeRef::Kind::Int)) {
+        const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
+        slot->setFloat(op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
+    } else if (slot->isString() && op != Op::Sub
+               && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
+        const QString add = r.isString() ? r.stringValue() : r.toString(op == Op::JsAdd);
+        if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
+            throw RunError(QStringLiteral("String too long"));
+        slot->stringRef().append(add);
+    } else {
+        Value result = arith(op, *slot, r, js);
+        if (result.isInt() && slot->isInt())
+            slot->setInt(result.intValue());
+        else
+            store(*slot, result, type);
+    }
 }
 
 void Interpreter::intUpdateWide(Value* slot, const TypeRef* type, Op op, int64_t y)

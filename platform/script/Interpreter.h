@@ -26,8 +26,9 @@ public:
     Scripter& scripter() { return m_scripter; }
     bool jsStyle() const { return m_module && m_module->jsStyle; }
     void setMaxDepth(int depth) { m_maxDepth = depth; }
-    // Off: every routine runs in the tree walker (the compiled form is checked against it).
-    void setCompiled(bool on) { m_compiled = on; }
+    // Off: every routine runs in the tree walker (the compiled form is checked against it); for the
+    // interpreters made after the call.
+    static void setCompiledByDefault(bool on) { compiledByDefault() = on; }
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
     // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
     // calls and after every call into the host.
@@ -125,6 +126,8 @@ private:
         intUpdateWide(slot, type, op, y);
     }
     void intUpdateWide(Value* slot, const TypeRef* type, Op op, int64_t y);
+    // var op= r on a variable's storage: numbers in place, texts appended in place, else op's rule.
+    void updateVar(Value* slot, const TypeRef* type, Op op, const Value& r, bool js);
     int compare(const Value& a, const Value& b, bool js, bool& comparable);
     bool equals(const Value& a, const Value& b, bool js, bool strict);
     bool truth(const Value& v) const;
@@ -211,7 +214,12 @@ private:
     Function* m_entry = nullptr; // C: the module's main(), run after its top-level code
     bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
-    bool m_compiled = true;
+    static std::atomic<bool>& compiledByDefault()
+    {
+        static std::atomic<bool> on{true};
+        return on;
+    }
+    const bool m_compiled = compiledByDefault().load();
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
     Value m_returnValue;
@@ -235,7 +243,7 @@ private:
         void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed)
         {
             for (size_t i = 0; i < n; ++i)
-                frame[i].clear();
+                frame[i] = Value();
             chunk = savedChunk;
             used = savedUsed;
         }

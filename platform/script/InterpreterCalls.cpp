@@ -619,7 +619,7 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
     m_module = fn->module;
     m_function = fn;
     m_onError = nullptr;
-    m_returnValue.clear();
+    m_returnValue = Value();
     auto restore = [&]() {
         m_onError = savedOnError;
         m_fp = savedFp;
@@ -648,7 +648,7 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
         result = r.isRef() ? *r.refTarget() : r;
     } else {
         result = std::move(m_returnValue);
-        m_returnValue.clear();
+        m_returnValue = Value();
     }
     restore();
     return result;

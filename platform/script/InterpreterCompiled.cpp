@@ -311,28 +311,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             case Code::UpdateVar: {
                 const Value& r = read(in.a);
                 Value* slot = place(in.dst);
-                const Op op = in.op;
-                const bool adds = op == Op::Add || op == Op::JsAdd || op == Op::Sub;
-                if (slot->isInt() && r.isInt() && adds) {
-                    intUpdate(slot, in.type, op, r.intValue());
-                } else if (slot->isFloat() && r.isNumber() && adds
-                           && (!in.type || in.type->kind != TypeRef::Kind::Int)) {
-                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
-                    slot->setFloat(op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
-                } else if (slot->isString() && op != Op::Sub
-                           && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
-                    const QString add = r.isString() ? r.stringValue() : r.toString(op == Op::JsAdd);
-                    if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
-                        throw RunError(QStringLiteral("String too long"));
-                    slot->stringRef().append(add);
-                } else {
-                    Value result = arith(op, *slot, r, in.js);
-                    slot = place(in.dst);
-                    if (result.isInt() && slot->isInt())
-                        slot->setInt(result.intValue());
-                    else
-                        store(*slot, result, in.type);
-                }
+                if (slot->isInt() && r.isInt() && (in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub))
+                    intUpdate(slot, in.type, in.op, r.intValue());
+                else
+                    updateVar(slot, in.type, in.op, r, in.js);
                 ++ip;
                 break;
             }

@@ -246,7 +246,6 @@ bool Scripter::run()
     } runningFlag{m_running, *this};
     Interpreter interpreter(*this, all, m_objects, m_stop);
     interpreter.setMaxDepth(m_maxDepth);
-    interpreter.setCompiled(m_compiledCode);
     interpreter.setStepHook(m_stepHook);
     try {
         interpreter.run();

@@ -78,8 +78,6 @@ public:
     void setDateTimeText(std::function<QString(const QDateTime&)> toText,
                          std::function<QDateTime(const QString&)> fromText);
     void setMaxDepth(int depth) { m_maxDepth = depth; }
-    // Off: scripts run in the tree walker only, not in their compiled form (to compare the two).
-    void setCompiledCode(bool on) { m_compiledCode = on; }
 
     // Used by the library routines.
     void print(const QString& text) const;
@@ -110,7 +108,6 @@ private:
     std::atomic<bool> m_stop{false};
     bool m_running = false;
     int m_maxDepth = 16000;
-    bool m_compiledCode = true;
     std::function<void(const QString&)> m_print, m_message;
     mutable QString m_partialLine;
     std::function<void(const ScriptError&)> m_errorSink;

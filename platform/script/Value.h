@@ -126,17 +126,6 @@ public:
         m_u.d = d;
     }
 
-    // Back to empty; cheap when the value holds no text and no shared data.
-    void clear()
-    {
-        if (m_heap || !m_str.isNull()) {
-            *this = Value();
-            return;
-        }
-        m_kind = ValueKind::Empty;
-        m_u.i = 0;
-    }
-
     // Raw access; the caller has checked the kind.
     bool boolValue() const { return m_u.b; }
     int64_t intValue() const { return m_u.i; }

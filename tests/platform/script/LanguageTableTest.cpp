@@ -1,6 +1,8 @@
 // One table of script cases, each written in the four languages, run against a small fake model.
 #include "FakeModel.h"
 
+#include "platform/script/Interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -555,6 +557,11 @@ end.)",
     {"BasicClassIsRefusedByName", nullptr,
      "Dim X\nClass Account\n  Dim Balance\nEnd Class",
      nullptr, nullptr, "", "Class Account", "'Class' is not supported", true},
+    // x += f() with the variable a number and f giving no integer: f runs once
+    {"CompoundAssignmentEvaluatesOnce", nullptr, nullptr, nullptr,
+     "var n = 1;\nfunction f() { print(\"f\"); return 0.5; }\nn += f();\nprint(n);\n"
+     "var t = 2;\nfunction g() { print(\"g\"); return \"x\"; }\nt += g();\nprint(t);",
+     "f|1.5|g|2x"},
     {"TerminateStopsSilently",
      "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
      "print \"a\"\nTerminateScript\nprint \"b\"",
@@ -652,9 +659,12 @@ struct Outcome {
 
 Outcome runOnce(const char* language, const char* text, bool compiled)
 {
+    script::Interpreter::setCompiledByDefault(compiled);
+    struct Restore {
+        ~Restore() { script::Interpreter::setCompiledByDefault(true); }
+    } restore;
     Scripter s;
     s.registerAllLanguages();
-    s.setCompiledCode(compiled);
     s.registerObject(QStringLiteral("Shelf"), QStringLiteral("TShelf"), [] { return fake::programShelf().value(); });
     Outcome o;
     s.setPrintSink([&](const QString& t) { o.printed << t; });
@@ -666,7 +676,7 @@ Outcome runOnce(const char* language, const char* text, bool compiled)
 }
 
 // The compiled form and the tree walker give the same output and the same error record.
-void expectSameInBoth(const char* language, const char* text, const std::function<void()>& reset)
+Outcome expectSameInBoth(const char* language, const char* text, const std::function<void()>& reset)
 {
     reset();
     const Outcome tree = runOnce(language, text, false);
@@ -679,6 +689,7 @@ void expectSameInBoth(const char* language, const char* text, const std::functio
     EXPECT_EQ(compiled.error.module, tree.error.module);
     EXPECT_EQ(compiled.error.line, tree.error.line);
     EXPECT_EQ(compiled.error.lineText, tree.error.lineText);
+    return compiled;
 }
 
 TEST_P(LanguageTable, SameInTreeWalkerAndCompiledForm)
@@ -759,6 +770,22 @@ const Program Programs[] = {
      "function deep(n) { return deep(n + 1); }\n"
      "print(fib(15));\nprint(greet(\"x\"), greet(3));\nvar f = counter();\nf(); print(f());\n"
      "print(Shelf.Things.Count + 1);\nprint(Shelf.Things.Items[0].Name.length);\ndeep(0);"},
+    {"PascalIndexedReads", "paxPascal",
+     "var I: Integer; T: TThing; S: string;\nbegin\n  for I := 0 to Shelf.Things.Count - 1 do print(Shelf.Things.Items[I].Name);\n"
+     "  S := 'abc'; I := 2; print(S[I]);\n  T := Shelf.Things.Items[0];\n  T.Files[1] := 'f1'; print(T.Files[1]);\n"
+     "  T.Free;\n  I := 0;\n  print(Shelf.Things.Items[I].Name);\n  I := 5;\n  print(Shelf.Things.Items[I].Name);\nend."},
+    {"BasicIndexedReads", "paxBasic",
+     "Dim I, N\nFor I = 0 To Shelf.Things.Count - 1\n  print Shelf.Things.Items(I).Name\nNext\n"
+     "N = \"\"\nprint Shelf.Things.IsThing(\"T2\", N)\nI = 9\nprint Shelf.Things.Items(I).Name"},
+    {"CIndexedReadsAndSteps", "paxC",
+     "for (int i = 0; i < Shelf.Things.Count; i++) print(Shelf.Things.Items[i].Name);\n"
+     "double x;\nfor (x = 0.5; x < 3; x++) print(x);\nint k;\nfor (k = 10; k > 0; k--) { if (k % 4 == 0) continue; print(k); }\n"
+     "string t = \"ab\";\nfor (k = 0; k < 2; k++) print(t[k + 1]);\nprint(Shelf.Things.Items[k].Name);"},
+    {"JavaScriptIndexedReadsAndSteps", "paxJavaScript",
+     "for (var i = 0; i < Shelf.Things.Count; i++) print(Shelf.Things.Items[i].Name);\n"
+     "var a = [10, 20, 30];\nvar s = 0;\nfor (var j = 0; j < a.length; j++) s += a[j];\nprint(s);\n"
+     "var u = \"x\";\nfor (var q = \"1\"; q < 4; q++) u += q;\nprint(u);\n"
+     "var o = {n: 1};\nfor (var m = 0; m < 3; m++) o.n = o.n * 2;\nprint(o.n);\nprint(Shelf.Things.Items[m].Name);"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
@@ -766,7 +793,7 @@ class CompiledForm : public ::testing::TestWithParam<int> {};
 TEST_P(CompiledForm, SameAsTreeWalker)
 {
     const Program& p = Programs[GetParam()];
-    expectSameInBoth(p.language, p.text, [] {
+    const Outcome o = expectSameInBoth(p.language, p.text, [] {
         fake::registerModel();
         fake::Shelf& shelf = fake::programShelf();
         shelf.things.items.clear();
@@ -775,7 +802,6 @@ TEST_P(CompiledForm, SameAsTreeWalker)
         shelf.things.add(QStringLiteral("beta"));
     });
     // each program compiles and prints something before it ends
-    const Outcome o = runOnce(p.language, p.text, true);
     EXPECT_NE(o.error.kind, script::ScriptError::Kind::Compile) << o.error.toString().toStdString();
     EXPECT_FALSE(o.printed.isEmpty());
     if (qEnvironmentVariableIsSet("SHOW_OUTCOMES"))
