@@ -4,6 +4,7 @@
 // Packing flushes the new archive to disk before it replaces the old one (gcab does not), and
 // removes the folder afterwards (no tool does): the summary shows it with and without that step.
 #include "core/Helpers.h"
+#include "core/notebook/IndexFile.h"
 #include "core/notebook/TNoteBook.h"
 
 #include "bench/support/PerSize.h"
@@ -129,6 +130,16 @@ void BM_SaveIndex(benchmark::State& state)
         nb.Save(false);
 }
 
+// The part of saving that is the program's own: making the index text in memory.
+void BM_IndexText(benchmark::State& state)
+{
+    NotebookWithTree opened(state);
+    TNoteBook& nb = opened.nb;
+    nb.Load(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::notebook::writeIndex(*nb.NoteCollection()).size());
+}
+
 // The floor of saving the index: writing the same bytes to a new file, flushing it to disk and
 // renaming it over the old one.
 void BM_PlainWrite(benchmark::State& state)
@@ -147,6 +158,31 @@ void BM_PlainWrite(benchmark::State& state)
         ::fsync(fd);
         ::close(fd);
         ::rename(temp.constData(), target.constData());
+    }
+    ::unlink(target.constData());
+}
+
+// The same, and the folder flushed after the rename as the save does, so that the new name is on the disk too.
+void BM_PlainWriteSyncFolder(benchmark::State& state)
+{
+    Generated& g = notebookOf(static_cast<int>(state.range(0)));
+    useFolderOf(g);
+    QFile in(g.index);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    const QByteArray temp = QFile::encodeName(g.index + QStringLiteral(".plain"));
+    const QByteArray target = QFile::encodeName(g.index + QStringLiteral(".copy"));
+    const QByteArray folder = QFile::encodeName(g.folder);
+    for (auto _ : state) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size())
+            state.SkipWithError("write failed");
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temp.constData(), target.constData());
+        const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     ::unlink(target.constData());
 }
@@ -247,7 +283,9 @@ void BM_Cabextract(benchmark::State& state)
 
 #define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_SaveIndex) SIZES;
+BENCHMARK(BM_IndexText) SIZES;
 BENCHMARK(BM_PlainWrite) SIZES;
+BENCHMARK(BM_PlainWriteSyncFolder) SIZES;
 BENCHMARK(BM_LoadWithTree) SIZES;
 BENCHMARK(BM_XmllintParse) SIZES;
 BENCHMARK(BM_Pack) SIZES;
@@ -273,6 +311,7 @@ int main(int argc, char** argv)
         const std::string s = std::string("/") + n + "/real_time";
         std::printf("-- %s notes\n", n);
         ratio(rep, "save index / plain write + fsync + rename", "BM_SaveIndex" + s, "BM_PlainWrite" + s, 3.0);
+        ratio(rep, "save index / the same + fsync of the folder", "BM_SaveIndex" + s, "BM_PlainWriteSyncFolder" + s, 3.0);
         ratio(rep, "load with tree / xmllint --noout", "BM_LoadWithTree" + s, "BM_XmllintParse" + s, 3.0);
         ratio(rep, "pack / gcab -c -z", "BM_Pack" + s, "BM_GcabCreate" + s, 1.2);
         if (rep.times.count("BM_Pack" + s) && rep.times.count("BM_RemoveFolder" + s)

@@ -3,7 +3,7 @@
 // cabextract + xmllint --noout; exit = write the index + pack + remove the folder, against
 // gcab -c -z. Also the open of an index whose dates another locale wrote, against the same open
 // in the locale that wrote them. Each step runs in a process of its own (this program again), so
-// its peak resident size is its own. Every step runs several times; the summary gives the best
+// its peak resident size is its own; the open is also shown without the start of a Qt program. Every step runs several times; the summary gives the best
 // ratio and the range, because the machine may be busy.
 //
 //   bench_open_exit [notes...]     (default: 1000 10000 65000)
@@ -105,6 +105,8 @@ int child(const QString& step, const QString& userFolder)
         return nb.Load(true) ? 0 : 1;
     if (step == QLatin1String("read"))
         return nb.Load(false) ? 0 : 1;
+    if (step == QLatin1String("start"))
+        return 0;
     if (step == QLatin1String("exit")) {
         if (!nb.Load(false))
             return 1;
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
         const std::string extracted = dir.path().toStdString() + "/cabextract";
         const std::string gcabOut = dir.path().toStdString() + "/gcab.cab";
 
-        Result open, exitStep, foreign;
+        Result open, openAlone, exitStep, foreign;
         for (int run = 0; run < kRuns; ++run) {
             ::sync();
             const Measure ours = runMeasured({self, "--child", "open", uf});
@@ -167,6 +169,10 @@ int main(int argc, char** argv)
             const Measure unpack = runMeasured({"cabextract", "-q", "-d", extracted, archive});
             const Measure parse = runMeasured({"xmllint", "--noout", extracted + "/Big.ntb"});
             open.ratios.push_back(ours.seconds / (unpack.seconds + parse.seconds));
+            // The same without what every start of a Qt program costs (loading its libraries, its
+            // platform and fonts), which the tools do not pay and a running program has paid already.
+            const Measure start = runMeasured({self, "--child", "start", uf});
+            openAlone.ratios.push_back(std::max(ours.seconds - start.seconds, 0.0) / (unpack.seconds + parse.seconds));
             open.peak = std::max(open.peak, ours.peakKb);
             open.floorPeak = std::max({open.floorPeak, unpack.peakKb, parse.peakKb});
             QDir(QString::fromStdString(extracted)).removeRecursively();
@@ -193,6 +199,7 @@ int main(int argc, char** argv)
         }
         std::printf("-- %d notes (%d runs; times are ratios to the floor)\n", notes, kRuns);
         report("open / (cabextract + xmllint --noout)", open, 1.2);
+        report("the same without the program's start", openAlone, 1.2);
         report("exit / gcab -c -z", exitStep, 1.2);
         report("index with en_US dates: de_DE / en_US", foreign, 1.1);
         std::fflush(stdout);

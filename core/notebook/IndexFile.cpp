@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <cstring>
 
 namespace core::notebook {
@@ -142,8 +143,19 @@ void appendXmlAttribute(QByteArray& out, const char* name, const QString& value)
         std::memcpy(dst, text, length);
         dst += length;
     };
+    // The printable ASCII characters that stand for themselves in an attribute.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 128> t {};
+        for (int c = 0x20; c < 0x7F; ++c)
+            t[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '&' && c != '"';
+        return t;
+    }();
     for (const QChar c : value) {
         const char16_t u = c.unicode();
+        if (u < 0x80 && kPlain[u]) {
+            *dst++ = static_cast<char>(u);
+            continue;
+        }
         switch (u) {
         case '<': put("&lt;", 4); continue;
         case '>': put("&gt;", 4); continue;
@@ -166,6 +178,18 @@ void appendXmlAttribute(QByteArray& out, const char* name, const QString& value)
     out.truncate(dst - out.constData());
 }
 
+namespace {
+void prefetchTexts(const TNote& note)
+{
+    for (const QString* text : {&note.ID, &note.ParentID, &note.Caption})
+        __builtin_prefetch(text->constData());
+    for (int i = 0; i < note.TagCollection.Count(); ++i)
+        __builtin_prefetch(note.TagCollection.at(i));
+    for (int i = 0; i < note.LinkCollection.Count(); ++i)
+        __builtin_prefetch(note.LinkCollection.at(i));
+}
+} // namespace
+
 QByteArray writeIndex(const TNoteCollection& notes)
 {
     QByteArray out;
@@ -176,8 +200,15 @@ QByteArray writeIndex(const TNoteCollection& notes)
     } else {
         out += "  <Notes>\n";
         const core::DateTimeWriter dates;
-        for (int i = 0; i < notes.Count(); ++i)
+        for (int i = 0; i < notes.Count(); ++i) {
+            // The notes and their texts lie all over the heap: asking for the next ones ahead of
+            // their turn keeps a large notebook from waiting on the memory note by note.
+            if (i + 8 < notes.Count())
+                __builtin_prefetch(notes.at(i + 8));
+            if (i + 4 < notes.Count())
+                prefetchTexts(*notes.at(i + 4));
             notes.at(i)->Save(out, dates);
+        }
         out += "  </Notes>\n";
     }
     out += "</Notebook>\n";

@@ -547,7 +547,19 @@ void Pass::text(std::string_view run)
         return;
     const bool ascii = std::all_of(run.begin(), run.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
     if (ascii && m_bytes.isEmpty()) {
-        appendText(QString::fromLatin1(run.data(), static_cast<qsizetype>(run.size())));
+        if (g.dest != Dest::Text) {
+            appendText(QString::fromLatin1(run.data(), static_cast<qsizetype>(run.size())));
+            return;
+        }
+        // The document's text, straight into its paragraph.
+        if (g.hidden)
+            return;
+        if (std::any_of(run.begin(), run.end(), [](char ch) { return ch < 0x20 && ch != '\t'; })) {
+            m_giveUp = true;
+            return;
+        }
+        ensureContext();
+        m_blocks[static_cast<size_t>(m_cur)].text.append(QLatin1StringView(run.data(), static_cast<qsizetype>(run.size())));
         return;
     }
     // Bytes of the code page written as they are (or the second byte of a double-byte character).
@@ -804,7 +816,8 @@ QString Pass::blockText(int block) const
 {
     const Block& b = m_blocks[static_cast<size_t>(block)];
     QString text = b.text;
-    text.remove(QChar::ObjectReplacementCharacter);
+    if (text.contains(QChar::ObjectReplacementCharacter))
+        text.remove(QChar::ObjectReplacementCharacter);
     if (b.list >= 0) {
         const List& list = m_listObjects[static_cast<size_t>(b.list)];
         const auto at = std::find(list.items.begin(), list.items.end(), block);
@@ -818,7 +831,22 @@ QString Pass::blockText(int block) const
 
 QString Pass::text(int lineWidth) const
 {
-    QStringList lines;
+    qsizetype size = 0;
+    for (const Block& b : m_blocks)
+        size += b.text.size() + 4;
+    QString out;
+    out.reserve(size);
+    auto addLine = [&out, lineWidth](const QString& line) {
+        if (lineWidth <= 0 || line.size() <= lineWidth) {
+            out += line;
+            out += QLatin1String("\r\n");
+            return;
+        }
+        for (const QString& part : PlainTextExport::wrap(line, lineWidth)) {
+            out += part;
+            out += QLatin1String("\r\n");
+        }
+    };
     size_t from = 0;
     // A document that starts with a table has an empty paragraph before it that nobody typed.
     if (m_items.size() > 1 && !m_items[0].table && m_items[1].table && m_blocks[0].text.isEmpty())
@@ -826,9 +854,14 @@ QString Pass::text(int lineWidth) const
     for (size_t i = from; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
         if (!item.table) {
+            const QString text = blockText(item.index);
             // A line break inside a paragraph starts a new line.
-            for (const QString& part : blockText(item.index).split(QChar::LineSeparator))
-                lines << part;
+            if (!text.contains(QChar::LineSeparator)) {
+                addLine(text);
+                continue;
+            }
+            for (const QString& part : text.split(QChar::LineSeparator))
+                addLine(part);
             continue;
         }
         for (const auto& row : m_tables[static_cast<size_t>(item.index)].rows) {
@@ -839,15 +872,9 @@ QString Pass::text(int lineWidth) const
                     parts << blockText(block);
                 cells << parts.join(u' ').replace(QChar::LineSeparator, u' ');
             }
-            lines << cells.join(u'\t');
+            addLine(cells.join(u'\t'));
         }
     }
-    QString out;
-    for (const QString& line : lines)
-        for (const QString& part : PlainTextExport::wrap(line, lineWidth)) {
-            out += part;
-            out += QLatin1String("\r\n");
-        }
     return out;
 }
 
