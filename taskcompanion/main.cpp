@@ -1,4 +1,5 @@
 // Dorvane's entry point: the task list window, several copies may run side by side.
+#include "taskcompanion/DesktopPrompts.h"
 #include "taskcompanion/TfrmMain.h"
 #include "platform/os/AtomicWrite.h"
 #include "platform/os/CoreDumps.h"
@@ -19,7 +20,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dorvane"));
-    dorvane::TfrmMain frmMain;
-    frmMain.show();
-    return app.exec();
+    dorvane::DesktopPrompts prompts;
+    core::setUserPrompts(&prompts);
+    int rc = 0;
+    {
+        dorvane::TfrmMain frmMain;
+        frmMain.show();
+        rc = app.exec();
+    }
+    core::setUserPrompts(nullptr);
+    return rc;
 }

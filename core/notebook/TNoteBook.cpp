@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/notebook/IndexFile.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ void TNoteBook::showMessage(const QString& text)
     if (messageHandler())
         messageHandler()(text);
     else
-        core::writeLog(text);
+        core::showMessage(text);
 }
 
 void TNoteBook::setFileName(const QString& path)

@@ -30,11 +30,14 @@
 #include <functional>
 #include <memory>
 
-class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class THashManager;
 class TCipherManager;
+
+namespace core {
+class Progress;
+}
 
 class TNoteBook : public core::Object {
 public:
@@ -70,7 +73,7 @@ public:
     // over, its caption too; a locked note's body is searched as it is stored (never deciphered).
     // A body file that cannot be read is logged and only its caption is tested. ProgressBar (may
     // be null) runs from 0 and stops at the last note that has a body file.
-    void FindText(const QString& Text, QProgressBar* ProgressBar, bool UseWild);
+    void FindText(const QString& Text, core::Progress* ProgressBar, bool UseWild);
     // The text the search sees of a body file's bytes: the RTF as plain text, lines of at most
     // 500 characters, each ended by CR LF (bytes that are not RTF give an empty line).
     static QString SearchText(const QByteArray& body);
@@ -165,7 +168,8 @@ public:
     static bool IsValidNotebookName(const QString& name);
     // A note identifier that can be used in a file name.
     static bool IsValidNoteID(const QString& id);
-    // Shows the user a message (the main window sets a message box; by default it is logged).
+    // Shows the user a message (the main window sets a message box; by default it goes to the
+    // program's prompts, see core/UserPrompts.h).
     static void setMessageHandler(std::function<void(const QString&)> handler);
     static void showMessage(const QString& text);
 
