@@ -18,6 +18,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 #include "core/notebook/TNote.h"
 #include "core/notebook/TNode.h"
 
@@ -83,8 +84,10 @@ public:
     // nor saves.
     void NewNotebook(const QString& path);
     // Writes the index file (atomically); with 'pack', packs the notebook afterwards.
-    // Does nothing without a FileName or while the load is blocked.
-    void Save(bool pack);
+    // Writes nothing without a FileName, while the load is blocked or when the folder is gone.
+    // The result says whether the index on disk now holds what is in memory (a failed packing
+    // is told to the user and leaves the result as it is).
+    core::Result<> Save(bool pack);
     // Optionally unpacks the archive, then reads the index, rebuilds the tree and selects the
     // last note. Without a Tree it does nothing. On failure the notes in memory stay as they
     // were, the failure is logged and kept in LastError, and the result is false.
@@ -151,8 +154,11 @@ public:
     // ---- locked notes (defined with the cipher code) ---------------------------------------------
     bool IsPasswordCorrect(const QString& NoteID, const QString& Password);
     QString HashPassword(const QString& Password);
-    void EncryptNote(const QString& NoteID, const QString& Password);
-    void DecryptNote(const QString& NoteID, const QString& Password);
+    // Lock or unlock the note's file and flag, and write the index; the result is the index's
+    // write (the note is changed in memory either way). Throws core::Error when the note's file
+    // cannot be changed; nothing changes then.
+    core::Result<> EncryptNote(const QString& NoteID, const QString& Password);
+    core::Result<> DecryptNote(const QString& NoteID, const QString& Password);
     bool EncryptFile(const QString& FileName, const QString& Password);
     bool DecryptFile(const QString& FileName, const QString& Password);
     void WipeFile(const QString& FileName, int Passes);
