@@ -7,7 +7,6 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/Log.h"
-#include "core/notebook/IndexFile.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QAction>
@@ -15,7 +14,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSet>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -65,17 +63,23 @@ void setNodeLocked(TNoteBook& nb, QTreeWidgetItem* item, bool locked)
     nb.UpdateNodeImages(item);
 }
 
-// The notes the notebook's index file on disk lists as locked; false when it cannot be read.
-bool lockedInIndexFile(const TNoteBook& nb, QSet<QString>& ids)
-{
-    TNoteCollection notes;
-    if (!core::notebook::readIndexFile(nb.FileName(), notes))
-        return false;
-    for (int i = 0; i < notes.Count(); ++i)
-        if (notes.at(i)->Locked)
-            ids.insert(notes.at(i)->ID);
-    return true;
-}
+// The notes changed in memory whose change the index on disk does not hold yet. Each write of the
+// index writes it whole, so one that succeeds records every change made before it.
+class UnrecordedChanges {
+public:
+    // Takes the result of the index write that followed the note's change.
+    void changed(const QString& id, const core::Result<>& written)
+    {
+        if (written)
+            m_ids.clear();
+        else
+            m_ids << id;
+    }
+    const QStringList& ids() const { return m_ids; }
+
+private:
+    QStringList m_ids;
+};
 
 QString listOf(const QStringList& captions)
 {
@@ -148,6 +152,7 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
 
     QStringList failed;
     QStringList lockedNow;
+    UnrecordedChanges unrecorded;
     for (QTreeWidgetItem* item : walkOrder(Node, Recursive)) {
         if (isNodeLocked(item)) {
             // Passed over: it keeps its own password. The node shows the lock its note has.
@@ -169,9 +174,10 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
                 if (!core::writeFileAtomic(path, rtf::writeRtf(&empty), &error))
                     throw core::Error(error);
             }
-            NoteBook->EncryptNote(id, Password);
+            const core::Result<> written = NoteBook->EncryptNote(id, Password);
             setNodeLocked(*NoteBook, item, true);
             lockedNow << id;
+            unrecorded.changed(id, written);
         } catch (const std::exception& e) {
             core::writeLog(QStringLiteral("Lock note \"") + item->text(0) + QStringLiteral("\": ")
                            + core::exceptionText(e));
@@ -181,28 +187,20 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
 
     // The index on disk must say which notes are locked, or their files would later be read as plain
     // notes. A note the index could not take goes back to plain, so that file and index agree.
-    if (!lockedNow.isEmpty()) {
-        QSet<QString> onDisk;
-        lockedInIndexFile(*NoteBook, onDisk);
-        for (auto it = lockedNow.begin(); it != lockedNow.end();) {
-            if (onDisk.contains(*it)) {
-                ++it;
-                continue;
-            }
-            QTreeWidgetItem* item = NoteBook->GetNode(*it);
-            const QString caption = item ? item->text(0) : *it;
-            try {
-                NoteBook->DecryptNote(*it, Password);
-                if (item)
-                    setNodeLocked(*NoteBook, item, false);
-            } catch (const std::exception& e) {
-                core::writeLog(QStringLiteral("Lock note \"") + caption + QStringLiteral("\": ") + core::exceptionText(e));
-            }
-            core::writeLog(QStringLiteral("Lock note \"") + caption
-                           + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
-            failed << caption;
-            it = lockedNow.erase(it);
+    for (const QString& id : unrecorded.ids()) {
+        QTreeWidgetItem* item = NoteBook->GetNode(id);
+        const QString caption = item ? item->text(0) : id;
+        try {
+            NoteBook->DecryptNote(id, Password);
+            if (item)
+                setNodeLocked(*NoteBook, item, false);
+        } catch (const std::exception& e) {
+            core::writeLog(QStringLiteral("Lock note \"") + caption + QStringLiteral("\": ") + core::exceptionText(e));
         }
+        core::writeLog(QStringLiteral("Lock note \"") + caption
+                       + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
+        failed << caption;
+        lockedNow.removeAll(id);
     }
 
     // The note in the editor, locked now, stays open with the password it was locked with.
@@ -232,7 +230,7 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
 
     QStringList otherPassword;
     QStringList failed;
-    QStringList unlockedNow;
+    UnrecordedChanges unrecorded;
     for (QTreeWidgetItem* item : walkOrder(Node, Recursive)) {
         if (!isNodeLocked(item))
             continue;
@@ -254,16 +252,17 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
             const QString path = NoteBook->GetFilePath(id);
             if (m_unsavedNotes.contains(path))
                 throw core::Error(kChangesNotSaved);
+            core::Result<> written;
             if (QFileInfo::exists(path)) {
-                NoteBook->DecryptNote(id, Password);
+                written = NoteBook->DecryptNote(id, Password);
             } else {
                 // Nothing to decipher: the note simply is not locked any more.
                 note->Locked = false;
                 note->PasswordHash.clear();
-                NoteBook->Save(false);
+                written = NoteBook->Save(false);
             }
             setNodeLocked(*NoteBook, item, false);
-            unlockedNow << id;
+            unrecorded.changed(id, written);
         } catch (const std::exception& e) {
             core::writeLog(QStringLiteral("Unlock note \"") + item->text(0) + QStringLiteral("\": ")
                            + core::exceptionText(e));
@@ -271,33 +270,26 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
         }
     }
 
-    // A note whose index entry still says locked (or an index that cannot be read) is locked again,
-    // so that file and index agree.
-    if (!unlockedNow.isEmpty()) {
-        QSet<QString> onDisk;
-        const bool read = lockedInIndexFile(*NoteBook, onDisk);
-        for (const QString& id : unlockedNow) {
-            if (read && !onDisk.contains(id))
-                continue;
-            QTreeWidgetItem* item = NoteBook->GetNode(id);
-            const QString caption = item ? item->text(0) : id;
-            try {
-                if (QFileInfo::exists(NoteBook->GetFilePath(id))) {
-                    NoteBook->EncryptNote(id, Password);
-                } else if (TNote* note = NoteBook->GetNoteByID(id)) {
-                    note->Locked = true;
-                    note->PasswordHash = NoteBook->HashPassword(Password);
-                }
-                if (item)
-                    setNodeLocked(*NoteBook, item, true);
-            } catch (const std::exception& e) {
-                core::writeLog(QStringLiteral("Unlock note \"") + caption + QStringLiteral("\": ")
-                               + core::exceptionText(e));
+    // A note whose index entry still says locked is locked again, so that file and index agree.
+    for (const QString& id : unrecorded.ids()) {
+        QTreeWidgetItem* item = NoteBook->GetNode(id);
+        const QString caption = item ? item->text(0) : id;
+        try {
+            if (QFileInfo::exists(NoteBook->GetFilePath(id))) {
+                NoteBook->EncryptNote(id, Password);
+            } else if (TNote* note = NoteBook->GetNoteByID(id)) {
+                note->Locked = true;
+                note->PasswordHash = NoteBook->HashPassword(Password);
             }
-            core::writeLog(QStringLiteral("Unlock note \"") + caption
-                           + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
-            failed << caption;
+            if (item)
+                setNodeLocked(*NoteBook, item, true);
+        } catch (const std::exception& e) {
+            core::writeLog(QStringLiteral("Unlock note \"") + caption + QStringLiteral("\": ")
+                           + core::exceptionText(e));
         }
+        core::writeLog(QStringLiteral("Unlock note \"") + caption
+                       + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
+        failed << caption;
     }
 
     openNote(NoteID);

@@ -1,5 +1,6 @@
 // Vardelle's entry point: the log, the single-instance guard, the main window and its event loop.
 #include "app/Application.h"
+#include "app/DesktopPrompts.h"
 #include "app/Main.h"
 #include "app/Options.h"
 #include "core/Helpers.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     core::setProgramFolder(QApplication::applicationDirPath());
     core::startCore();
+    DesktopPrompts prompts;
+    core::setUserPrompts(&prompts);
     if (!coreDumps.isEmpty())
         core::writeLog(coreDumps);
 
@@ -37,6 +40,7 @@ int main(int argc, char* argv[])
         }
     }
 
+    core::setUserPrompts(nullptr);
     core::finishCore();
     return rc;
 }

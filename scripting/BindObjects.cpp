@@ -3,6 +3,7 @@
 
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/crypto/HCMngr.h"
 #include "core/crypto/StringCipher.h"
 #include "core/notebook/TNoteBook.h"
@@ -23,6 +24,17 @@ using script::TypeCode;
 namespace {
 
 using namespace kinds;
+
+// A script's progress bar as the search's progress.
+class BarProgress : public core::Progress {
+public:
+    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
+    void setRange(int minimum, int maximum) override { m_bar->setRange(minimum, maximum); }
+    void setValue(int value) override { m_bar->setValue(value); }
+
+private:
+    QProgressBar* m_bar;
+};
 
 rtf::NoteEditor& editorArg(CallContext& c, int i)
 {
@@ -145,8 +157,9 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .method(QStringLiteral("procedure FindText(Text: string; ProgressBar: TProgressBar; E:      TRichViewEdit; UseWild: boolean);"),
                 [](B& b, CallContext& c) {
                     // The progress bar may be nil; the editor is not needed by the search.
-                    b.FindText(str(c, 0), widgetOf<QProgressBar>(c.arg(1), QStringLiteral("ProgressBar")),
-                               c.arg(3).toBool());
+                    QProgressBar* bar = widgetOf<QProgressBar>(c.arg(1), QStringLiteral("ProgressBar"));
+                    BarProgress progress(bar);
+                    b.FindText(str(c, 0), bar ? &progress : nullptr, c.arg(3).toBool());
                     return Value();
                 })
         .byName(QStringLiteral("DeleteNote"), {Str, None},

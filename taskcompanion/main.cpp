@@ -1,4 +1,5 @@
 // Dorvane's entry point: the task list window, several copies may run side by side.
+#include "taskcompanion/DesktopPrompts.h"
 #include "taskcompanion/Images.h"
 #include "taskcompanion/TfrmMain.h"
 #include "platform/os/AtomicWrite.h"
@@ -22,7 +23,14 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Dorvane"));
     // Its dialogs and message boxes carry the program's icon too.
     QApplication::setWindowIcon(dorvane::programIcon());
-    dorvane::TfrmMain frmMain;
-    frmMain.show();
-    return app.exec();
+    dorvane::DesktopPrompts prompts;
+    core::setUserPrompts(&prompts);
+    int rc = 0;
+    {
+        dorvane::TfrmMain frmMain;
+        frmMain.show();
+        rc = app.exec();
+    }
+    core::setUserPrompts(nullptr);
+    return rc;
 }

@@ -2,10 +2,10 @@
 #include "core/notebook/TNoteBook.h"
 
 #include "core/AtomicFile.h"
-#include "core/BusyCursor.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/notebook/CabArchive.h"
 
 #include <QDir>
@@ -206,7 +206,7 @@ void TNoteBook::Compress()
         return;
     }
     const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
-    core::BusyCursor busy;
+    core::BusyScope busy;
     removeLeftovers(parent, n);
 
     // Every regular file of the folder and its subfolders; links are left out.

@@ -70,7 +70,7 @@ bool TNoteBook::IsPasswordCorrect(const QString& NoteID, const QString& Password
     return false;
 }
 
-void TNoteBook::EncryptNote(const QString& NoteID, const QString& Password)
+core::Result<> TNoteBook::EncryptNote(const QString& NoteID, const QString& Password)
 {
     TNote* note = GetNoteByID(NoteID);
     if (!note)
@@ -83,10 +83,10 @@ void TNoteBook::EncryptNote(const QString& NoteID, const QString& Password)
     EncryptFile(GetFilePath(NoteID), Password);
     note->Locked = true;
     note->PasswordHash = HashPassword(Password);
-    Save(false);
+    return Save(false);
 }
 
-void TNoteBook::DecryptNote(const QString& NoteID, const QString& Password)
+core::Result<> TNoteBook::DecryptNote(const QString& NoteID, const QString& Password)
 {
     TNote* note = GetNoteByID(NoteID);
     if (!note)
@@ -98,7 +98,7 @@ void TNoteBook::DecryptNote(const QString& NoteID, const QString& Password)
     DecryptFile(GetFilePath(NoteID), Password);
     note->Locked = false;
     note->PasswordHash.clear();
-    Save(false);
+    return Save(false);
 }
 
 bool TNoteBook::EncryptFile(const QString& FileName, const QString& Password)

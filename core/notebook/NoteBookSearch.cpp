@@ -2,12 +2,12 @@
 #include "core/notebook/TNoteBook.h"
 
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/notebook/TextSearch.h"
 #include "core/notebook/Wildcard.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QFile>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <cerrno>
@@ -130,7 +130,7 @@ std::vector<int> searchNotes(const std::vector<SearchNote>& notes, const QString
 
 } // namespace core::notebook
 
-void TNoteBook::FindText(const QString& Text, QProgressBar* ProgressBar, bool UseWild)
+void TNoteBook::FindText(const QString& Text, core::Progress* ProgressBar, bool UseWild)
 {
     m_found.Clear();
     if (ProgressBar)

@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/notebook/IndexFile.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ void TNoteBook::showMessage(const QString& text)
     if (messageHandler())
         messageHandler()(text);
     else
-        core::writeLog(text);
+        core::showMessage(text);
 }
 
 void TNoteBook::setFileName(const QString& path)
@@ -122,20 +123,24 @@ void TNoteBook::NewNotebook(const QString& path)
     AddRootNote(TruncExt(caption));
 }
 
-void TNoteBook::Save(bool pack)
+core::Result<> TNoteBook::Save(bool pack)
 {
     if (m_fileName.isEmpty())
-        return;
+        return core::Failure{QStringLiteral("No notebook is open."), QStringLiteral("Save: the notebook has no file")};
     if (m_loadBlocked) {
+        const QString detail = QStringLiteral("Notebook ") + m_fileName + QStringLiteral(" was not loaded; it is not saved over");
         if (!m_blockLogged)
-            core::writeLog(QStringLiteral("Notebook ") + m_fileName
-                           + QStringLiteral(" was not loaded; it is not saved over"));
+            core::writeLog(detail);
         m_blockLogged = true;
-        return;
+        return core::Failure{QStringLiteral("The notebook ") + m_fileName
+                                 + QStringLiteral(" could not be read, so it is not saved over."),
+                             detail};
     }
     const QString folder = folderOf(m_fileName);
     if (!QFileInfo(folder).isDir())
-        return;
+        return core::Failure{QStringLiteral("Can't save notebook to the ") + m_fileName
+                                 + QStringLiteral(" file.\nIts folder does not exist."),
+                             m_fileName + QStringLiteral(": the notebook's folder does not exist")};
     const QByteArray data = core::notebook::writeIndex(m_notes);
     QString error;
     if (!core::writeFileAtomic(m_fileName, data, &error)) {
@@ -143,11 +148,12 @@ void TNoteBook::Save(bool pack)
         m_lastSaveError = core::writeFailureReason(error, m_fileName);
         // The reason goes beside the file, so that the user knows what to mend (a full disk, a
         // read-only folder...).
-        showMessage(QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file.\n")
-                    + m_lastSaveError);
+        const QString message =
+            QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file.\n") + m_lastSaveError;
+        showMessage(message);
         // Packing now would store the old index and remove the folder: the notes in
         // memory would be lost. Keep the folder instead.
-        return;
+        return core::Failure{message, error};
     }
     m_lastSaveError.clear();
     if (pack) {
@@ -157,6 +163,7 @@ void TNoteBook::Save(bool pack)
             core::writeLog(core::exceptionText(e));
         }
     }
+    return {};
 }
 
 bool TNoteBook::Load(bool unpack)

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 #include "core/notebook/TNote.h"
 #include "core/notebook/TNode.h"
 
@@ -30,11 +31,14 @@
 #include <functional>
 #include <memory>
 
-class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class THashManager;
 class TCipherManager;
+
+namespace core {
+class Progress;
+}
 
 class TNoteBook : public core::Object {
 public:
@@ -70,7 +74,7 @@ public:
     // over, its caption too; a locked note's body is searched as it is stored (never deciphered).
     // A body file that cannot be read is logged and only its caption is tested. ProgressBar (may
     // be null) runs from 0 and stops at the last note that has a body file.
-    void FindText(const QString& Text, QProgressBar* ProgressBar, bool UseWild);
+    void FindText(const QString& Text, core::Progress* ProgressBar, bool UseWild);
     // The text the search sees of a body file's bytes: the RTF as plain text, lines of at most
     // 500 characters, each ended by CR LF (bytes that are not RTF give an empty line).
     static QString SearchText(const QByteArray& body);
@@ -80,8 +84,10 @@ public:
     // nor saves.
     void NewNotebook(const QString& path);
     // Writes the index file (atomically); with 'pack', packs the notebook afterwards.
-    // Does nothing without a FileName or while the load is blocked.
-    void Save(bool pack);
+    // Writes nothing without a FileName, while the load is blocked or when the folder is gone.
+    // The result says whether the index on disk now holds what is in memory (a failed packing
+    // is told to the user and leaves the result as it is).
+    core::Result<> Save(bool pack);
     // Optionally unpacks the archive, then reads the index, rebuilds the tree and selects the
     // last note. Without a Tree it does nothing. On failure the notes in memory stay as they
     // were, the failure is logged and kept in LastError, and the result is false.
@@ -148,8 +154,11 @@ public:
     // ---- locked notes (defined with the cipher code) ---------------------------------------------
     bool IsPasswordCorrect(const QString& NoteID, const QString& Password);
     QString HashPassword(const QString& Password);
-    void EncryptNote(const QString& NoteID, const QString& Password);
-    void DecryptNote(const QString& NoteID, const QString& Password);
+    // Lock or unlock the note's file and flag, and write the index; the result is the index's
+    // write (the note is changed in memory either way). Throws core::Error when the note's file
+    // cannot be changed; nothing changes then.
+    core::Result<> EncryptNote(const QString& NoteID, const QString& Password);
+    core::Result<> DecryptNote(const QString& NoteID, const QString& Password);
     bool EncryptFile(const QString& FileName, const QString& Password);
     bool DecryptFile(const QString& FileName, const QString& Password);
     void WipeFile(const QString& FileName, int Passes);
@@ -165,7 +174,8 @@ public:
     static bool IsValidNotebookName(const QString& name);
     // A note identifier that can be used in a file name.
     static bool IsValidNoteID(const QString& id);
-    // Shows the user a message (the main window sets a message box; by default it is logged).
+    // Shows the user a message (the main window sets a message box; by default it goes to the
+    // program's prompts, see core/UserPrompts.h).
     static void setMessageHandler(std::function<void(const QString&)> handler);
     static void showMessage(const QString& text);
 

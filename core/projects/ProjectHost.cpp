@@ -2,9 +2,7 @@
 #include "core/projects/ProjectHost.h"
 
 #include "core/Helpers.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include "core/UserPrompts.h"
 
 namespace core::projects {
 namespace {
@@ -33,11 +31,7 @@ bool confirm(const QString& question)
 {
     if (g_confirm)
         return g_confirm(question);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    return QMessageBox::question(nullptr, QApplication::applicationName(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return core::confirm(question);
 }
 
 QString tasksFilePath()

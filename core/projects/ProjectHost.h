@@ -11,8 +11,8 @@ namespace core::projects {
 int taskImageIndex();
 void setTaskImageIndex(int index);
 
-// Asks a Yes/No question; true only for Yes. The default shows a question box
-// when the program has a window system, and answers No otherwise.
+// Asks a Yes/No question; true only for Yes. The default asks the program's prompts
+// (core/UserPrompts.h), which answer No in a program without a window.
 using ConfirmFunction = std::function<bool(const QString& question)>;
 void setConfirm(ConfirmFunction confirm);
 bool confirm(const QString& question);

@@ -2,10 +2,10 @@
 #include "core/projects/TSFProjectManager.h"
 
 #include "core/AtomicFile.h"
-#include "core/BusyCursor.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/projects/ProjectsMerge.h"
 #include "core/projects/ProjectsXml.h"
 #include "platform/os/AtomicWrite.h"
@@ -243,10 +243,10 @@ bool TSFProjectManager::Save(QString* error)
     QElapsedTimer waited;
     waited.start();
     bool locked = lock.tryLock(0);
-    std::unique_ptr<core::BusyCursor> busy;
+    std::unique_ptr<core::BusyScope> busy;
     while (!locked && lock.error() == QLockFile::LockFailedError && waited.elapsed() < kLockWaitMs) {
         if (!busy && waited.elapsed() > 500)
-            busy = std::make_unique<core::BusyCursor>();
+            busy = std::make_unique<core::BusyScope>();
         QThread::msleep(5);
         locked = lock.tryLock(0);
     }

@@ -3,13 +3,13 @@
 #include "tests/core/notebook/NotebookFixture.h"
 
 #include "core/notebook/TextSearch.h"
+#include "core/UserPrompts.h"
 
 #include <thread>
 
 #include "core/crypto/HCMngr.h"
 
 #include <QDirIterator>
-#include <QProgressBar>
 
 using namespace notebook_test;
 
@@ -155,32 +155,44 @@ TEST_F(Search, LockedNoteIsFoundByItsCaptionOnly)
     EXPECT_EQ(hitKeys(), QString());
 }
 
+// What a progress bar would show: its range and its last value.
+struct Bar : core::Progress {
+    int minimum = 0;
+    int maximum = 100;
+    int value = 0;
+    void setRange(int min, int max) override
+    {
+        minimum = min;
+        maximum = max;
+    }
+    void setValue(int v) override { value = v; }
+};
+
 TEST_F(Search, ProgressBarEndsAtTheLastNoteWithABodyFile)
 {
-    QProgressBar bar;
-    bar.setRange(0, 100);
-    bar.setValue(77);
+    Bar bar;
+    bar.value = 77;
     nb->FindText(QStringLiteral("abc"), &bar, false);
     const int count = nb->NoteCollection()->Count();
-    EXPECT_EQ(bar.minimum(), 0);
-    EXPECT_EQ(bar.maximum(), count - 1);
+    EXPECT_EQ(bar.minimum, 0);
+    EXPECT_EQ(bar.maximum, count - 1);
     // D, the last note, has no body file: the bar stands at H, the note before it.
     EXPECT_EQ(nb->NoteCollection()->at(count - 1)->ID, ids.value("D"));
-    EXPECT_EQ(bar.value(), count - 2);
+    EXPECT_EQ(bar.value, count - 2);
 
     // Without hits the bar still ends where the walk ended.
     nb->FindText(QStringLiteral("no such text"), &bar, true);
-    EXPECT_EQ(bar.value(), count - 2);
+    EXPECT_EQ(bar.value, count - 2);
 }
 
 TEST_F(Search, EmptyNotebookLeavesTheBarAtZero)
 {
     TNoteBook empty;
-    QProgressBar bar;
-    bar.setRange(0, 10);
-    bar.setValue(5);
+    Bar bar;
+    bar.maximum = 10;
+    bar.value = 5;
     empty.FindText(QStringLiteral("abc"), &bar, false);
-    EXPECT_EQ(bar.value(), 0);
+    EXPECT_EQ(bar.value, 0);
     EXPECT_EQ(empty.FoundNotesCollection()->Count(), 0);
 }
 
