@@ -301,12 +301,13 @@ TEST_F(NoteBookIndex, FailedLoadNeverLosesTheFile)
             << bad.constData();
         EXPECT_EQ(nb->NoteCollection()->Count(), 3) << bad.constData();
         const QString file = nb->FileName();
+        const QString body = QFileInfo(file).path() + QStringLiteral("/") + a->ID + QStringLiteral(".note");
         nb->Save(false);
         nb->Add(QStringLiteral("later"), QStringLiteral("0"));
-        nb->Close();
+        nb->Close(); // frees the notes
         EXPECT_EQ(readFile(file), bad);
         EXPECT_FALSE(QFile::exists(notes(QStringLiteral("Work.vrk"))));
-        EXPECT_TRUE(QFile::exists(QFileInfo(file).path() + QStringLiteral("/") + a->ID + QStringLiteral(".note")));
+        EXPECT_TRUE(QFile::exists(body));
         DeleteFolder(QFileInfo(file).path());
     }
 }

@@ -187,8 +187,9 @@ TEST_F(NoteBookTree, DeleteNoteRemovesTheSubtreeAndItsFilesButDoesNotSave)
     EXPECT_TRUE(QFile::exists(nb->GetFilePath(keep->ID)));
     EXPECT_EQ(nodeCount(), 2);
     EXPECT_EQ(nb->GetNote(tree->currentItem()), QStringLiteral("0"));
-    // The selection passes through each deleted note's parent in turn.
-    EXPECT_EQ(selections, QStringList({c->ID, b->ID, a->ID, QStringLiteral("0")}));
+    // The selection passes through each deleted note's parent in turn (the notes themselves are gone: their IDs
+    // come from the list taken before).
+    EXPECT_EQ(selections, QStringList({ids[2], ids[1], ids[0], QStringLiteral("0")}));
     EXPECT_EQ(readFile(nb->FileName()), indexBefore);
 }
 
