@@ -151,18 +151,18 @@ TEST_F(Screenshots, MainWindowPagesAndDialogs)
         QApplication::sendEvent(frm->Tree->viewport(), &event);
     });
 
-    using A = rtf::EditorActions;
+    using Act = rtf::EditorActions;
     shootDialog(QStringLiteral("dialog-new-note"), [this] { frm->tbAddNoteClick(); });
     shootDialog(QStringLiteral("dialog-new-notebook"), [this] { frm->New2Click(); });
     shootDialog(QStringLiteral("dialog-find-note"), [this] { frm->mnuFindClick(); });
     shootDialog(QStringLiteral("dialog-tag-editor"), [this] { frm->mnuTagEditorClick(); });
     shootDialog(QStringLiteral("dialog-select-notes"), [this] { frm->mnuAddLinkClick(); });
     shootDialog(QStringLiteral("dialog-lock-note"), [this] { frm->tbLockNoteClick(); });
-    shootDialog(QStringLiteral("dialog-paragraph"), [this] { frm->EditorActions->action(A::Paragraph)->trigger(); });
+    shootDialog(QStringLiteral("dialog-paragraph"), [this] { frm->EditorActions->action(Act::Paragraph)->trigger(); });
     shootDialog(QStringLiteral("dialog-hyperlink"),
-                [this] { frm->EditorActions->action(A::InsertHyperlink)->trigger(); });
-    shootDialog(QStringLiteral("dialog-symbol"), [this] { frm->EditorActions->action(A::InsertSymbol)->trigger(); });
-    frm->EditorActions->action(A::Find)->trigger();
+                [this] { frm->EditorActions->action(Act::InsertHyperlink)->trigger(); });
+    shootDialog(QStringLiteral("dialog-symbol"), [this] { frm->EditorActions->action(Act::InsertSymbol)->trigger(); });
+    frm->EditorActions->action(Act::Find)->trigger();
     QTest::qWait(300);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == QLatin1String("Find")) {

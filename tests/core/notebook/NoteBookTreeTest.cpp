@@ -78,16 +78,16 @@ TEST_F(NoteBookTree, LockedRootNoteShowsItsLockOnTheRoot)
     SetNodeData(root, data);
     nb->UpdateNodeImages(root);
     EXPECT_EQ(images(root), std::make_pair(3, 3));
-    QTreeWidgetItem* a = root->child(0);
-    data = NodeData(a);
+    QTreeWidgetItem* child = root->child(0);
+    data = NodeData(child);
     data.Locked = true;
-    SetNodeData(a, data);
-    nb->UpdateNodeImages(a);
-    EXPECT_EQ(images(a), std::make_pair(4, 4));
+    SetNodeData(child, data);
+    nb->UpdateNodeImages(child);
+    EXPECT_EQ(images(child), std::make_pair(4, 4));
     data.Locked = false;
-    SetNodeData(a, data);
-    nb->UpdateNodeImages(a);
-    EXPECT_EQ(images(a), std::make_pair(2, 2));
+    SetNodeData(child, data);
+    nb->UpdateNodeImages(child);
+    EXPECT_EQ(images(child), std::make_pair(2, 2));
 }
 
 TEST_F(NoteBookTree, OrphanStaysInTheCollectionWithoutANode)

@@ -78,7 +78,7 @@ const Case kParts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parts, OnePass, ::testing::ValuesIn(kParts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Tables, lists, fields and pictures are left to the document reader.
 TEST(OnePass, LeavesTablesListsFieldsAndPicturesToTheReader)

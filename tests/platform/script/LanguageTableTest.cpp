@@ -642,8 +642,8 @@ TEST_P(LanguageTable, RunsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageTable, ::testing::ValuesIn(allParams()),
-                         [](const ::testing::TestParamInfo<Param>& info) {
-                             return std::string(Cases[info.param.caseIndex].name) + "_" + Short[info.param.language];
+                         [](const ::testing::TestParamInfo<Param>& test) {
+                             return std::string(Cases[test.param.caseIndex].name) + "_" + Short[test.param.language];
                          });
 
 } // namespace
