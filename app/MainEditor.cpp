@@ -460,13 +460,13 @@ void TfrmMain::TreeClick()
         HoldFlag hold(m_treeEventsHeld);
         node->setFlags(node->flags() | Qt::ItemIsEditable); // renamed in place; the root is not
     }
-    const TNode data = NodeData(node);
-    const QString id = data.ID;
+    const TNode nodeData = NodeData(node);
+    const QString id = nodeData.ID;
     const QString path = NoteBook->GetFilePath(id);
     if (path.isEmpty())
         return;
 
-    if (data.Locked) {
+    if (nodeData.Locked) {
         Editor->showText(kProtectedText);
         m_binding.bind(EditorBinding::Kind::LockedClosed, id, path);
         // Nothing of the note shown before stays in the links panel and the tags grid.

@@ -92,9 +92,9 @@ bool TfrmMain::isNodeLocked(const QTreeWidgetItem* node) const
 {
     if (!node || !HasNodeData(node))
         return false;
-    const TNode data = NodeData(node);
-    const TNote* note = NoteBook ? NoteBook->GetNoteByID(data.ID) : nullptr;
-    return data.Locked || (note && note->Locked);
+    const TNode nodeData = NodeData(node);
+    const TNote* note = NoteBook ? NoteBook->GetNoteByID(nodeData.ID) : nullptr;
+    return nodeData.Locked || (note && note->Locked);
 }
 
 void TfrmMain::tbLockNoteClick()

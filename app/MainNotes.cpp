@@ -413,9 +413,9 @@ void TfrmMain::tbDeleteNoteClick()
     if (!node || !HasNodeData(node) || !NoteBook)
         return;
     QTreeWidgetItem* parent = node->parent();
-    const TNode data = NodeData(node);
-    const TNote* note = NoteBook->GetNoteByID(data.ID);
-    if (data.Locked || (note && note->Locked)) {
+    const TNode nodeData = NodeData(node);
+    const TNote* note = NoteBook->GetNoteByID(nodeData.ID);
+    if (nodeData.Locked || (note && note->Locked)) {
         QMessageBox::warning(this, QStringLiteral("Warning"),
             QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. "));
         return;
@@ -429,7 +429,7 @@ void TfrmMain::tbDeleteNoteClick()
         return; // the selection moved while the question was open
     // The editor lets go of the note before it and its file go.
     rebuildingTree([&] {
-        NoteBook->DeleteNote(data.ID);
+        NoteBook->DeleteNote(nodeData.ID);
         NoteBook->Save(false);
         if (parent)
             Tree->setCurrentItem(parent);

@@ -323,9 +323,9 @@ void TfrmMain::mnuRestoreClick()
             note->Locked = true;
             note->PasswordHash = checkValue;
             if (QTreeWidgetItem* node = NoteBook->GetNode(newId)) {
-                TNode data = NodeData(node);
-                data.Locked = true;
-                SetNodeData(node, data);
+                TNode nodeData = NodeData(node);
+                nodeData.Locked = true;
+                SetNodeData(node, nodeData);
                 NoteBook->UpdateNodeImages(node);
             }
             NoteBook->Save(false);

@@ -228,10 +228,10 @@ void registerClassLibrary()
         reg.registerClass(QLatin1String(name), QStringLiteral("TObject"));
     ClassBinder<TreeNodeRef>(QStringLiteral("TTreeNode"), QStringLiteral("TObject"), nullptr)
         .property(QStringLiteral("Text"), QStringLiteral("String"), [](TreeNodeRef& n) {
-            QTreeWidgetItem* item = n.item();
-            if (!item)
+            QTreeWidgetItem* node = n.item();
+            if (!node)
                 throw RunError(QStringLiteral("Access to a freed object (TTreeNode)"));
-            return Value(item->text(0));
+            return Value(node->text(0));
         });
 }
 

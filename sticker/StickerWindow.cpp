@@ -351,8 +351,8 @@ void TStickerWindow::keepOffTaskBar()
     xcb_get_property_reply_t* r =
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
     if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
-        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-        atoms.assign(data, data + xcb_get_property_value_length(r) / 4);
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        atoms.assign(values, values + xcb_get_property_value_length(r) / 4);
     }
     std::free(r);
     for (xcb_atom_t a : {skipTaskbar, skipPager})

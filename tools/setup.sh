@@ -20,6 +20,8 @@ packages=(
     xvfb xauth xdotool xclip openbox x11-utils
     python3 python3-aiosmtpd python3-dateutil dbus-daemon python3-dbus python3-gi
     cabextract gcab libcrypto++-dev unrtf lua5.4 libxml2-utils
+    # the format target
+    clang-format
     # LibreOffice Writer, headless: the judge of the RTF reader and writer
     libreoffice-writer-nogui
     # a desktop icon theme, to check the window with one as well as without

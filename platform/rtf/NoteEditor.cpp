@@ -290,8 +290,8 @@ QString NoteEditor::newResourceName()
 
 bool NoteEditor::insertPicture(const QByteArray& bytes, QString* error)
 {
-    QByteArray data = bytes;
-    QBuffer buf(&data);
+    QByteArray picture = bytes;
+    QBuffer buf(&picture);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf);
     const QByteArray kind = reader.format();
@@ -559,9 +559,9 @@ QMimeData* NoteEditor::createMimeDataFromSelection() const
 {
     // The editor's own mime data lists a fixed set of formats; ours adds RTF beside them.
     std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
-    auto* data = new QMimeData;
+    auto* mime = new QMimeData;
     for (const QString& format : base->formats())
-        data->setData(format, base->data(format));
+        mime->setData(format, base->data(format));
     QTextDocument selection;
     QTextCursor(&selection).insertFragment(textCursor().selection());
     // The pictures' resources live in our document; the copy needs them to write them.
@@ -572,8 +572,8 @@ QMimeData* NoteEditor::createMimeDataFromSelection() const
                 selection.addResource(QTextDocument::ImageResource, QUrl(name),
                                       document()->resource(QTextDocument::ImageResource, QUrl(name)));
             }
-    data->setData(QStringLiteral("text/rtf"), RtfWriter().write(&selection));
-    return data;
+    mime->setData(QStringLiteral("text/rtf"), RtfWriter().write(&selection));
+    return mime;
 }
 
 } // namespace rtf

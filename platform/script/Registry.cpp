@@ -62,10 +62,10 @@ const PropertyInfo* ClassInfo::findProperty(const QString& lowerName) const
     return nullptr;
 }
 
-int RecordType::fieldIndex(const QString& name) const
+int RecordType::fieldIndex(const QString& field) const
 {
     for (int i = 0; i < fieldNames.size(); ++i) {
-        if (fieldNames[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (fieldNames[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -132,7 +132,7 @@ TEST_P(TooLargeForTheEditor, IsShownReadOnlyInThePlainViewAndNeverWritten)
 INSTANTIATE_TEST_SUITE_P(Cases, TooLargeForTheEditor,
                          ::testing::Values(TooLargeCase{"ManyCharacters", lines(NoteLoader::kEditorCharacters + 1000)},
                                            TooLargeCase{"UnbrokenWord", QByteArray(300'000, 'w')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A note larger than what is read at once, but within what the editor takes: read in the background,
 // then edited and written back as any note.

@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CrossCase{"LockOnLocked", true, true, "This note already locked. Do you wish to unlock note?"},
                       CrossCase{"UnlockOnUnlocked", false, false,
                                 "This note already unlocked. Do you wish to lock note?"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A note added and never written has no file: it is locked all the same, with the notes below it.
 TEST_F(LockCommands, NoteNeverWrittenIsLockedWithItsSubtree)

@@ -80,7 +80,7 @@ TEST_P(LeavingANote, WritesTheNoteOnceAsRtfAndTheEditorExitWritesNothingMore)
 
 INSTANTIATE_TEST_SUITE_P(Orders, LeavingANote,
                          ::testing::Values(LeaveCase{"MouseClick", true}, LeaveCase{"SelectionFirst", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoteEditorBinding, EditorExitWritesTheOpenNote)
 {
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"Cancel", [](DialogDriver& d) { d.cancel(); }, false},
                       RefusedCase{"Blanks", [](DialogDriver& d) { d.type(QStringLiteral("   ")); }, true},
                       RefusedCase{"Empty", [](DialogDriver& d) { d.type(QString()); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoteEditorBinding, LockedLastNoteAtStartAsksNothingAndStaysUnchanged)
 {

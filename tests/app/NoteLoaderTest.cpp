@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QString(10, QLatin1Char('x')), QString(10, QLatin1Char('x')), QString(5, QLatin1Char('x'))}},
         WrapCase{"CharacterNotSplit", QStringLiteral("abc") + kClef + QStringLiteral("de"), 4,
                  {QStringLiteral("abc"), kClef + QStringLiteral("de")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A mouse event on the view's viewport, with the left button held from the press to the release.
 void mouse(PlainNoteView& view, QEvent::Type type, const QPoint& at, Qt::KeyboardModifiers modifiers = {})
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                  rtfOf("\\trowd\\cellx2000\\cellx4000\\intbl a\\cell " + QByteArray(NoteLoader::kEditorWord + 1, 'z')
                        + "\\cell\\row"),
                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NoteLoader, BytesThatAreNotRtfAreSaidSo)
 {

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, FindCommandDoesNothing,
     ::testing::Values(NothingCase{"Cancelled", [](DialogDriver& d) { d.cancel(); }},
                       NothingCase{"Blanks", [](DialogDriver& d) { d.type(QStringLiteral("   ")); }},
                       NothingCase{"Empty", [](DialogDriver& d) { d.type(QString()); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoteSearch, SelectingAHitOpensItsOwnNote)
 {

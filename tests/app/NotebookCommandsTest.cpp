@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuickCase{"DailyWithoutToday", {"X", "Daily", "Daily"}, 1, "", "Default{Daily{%d{%t}},Daily,X}"},
                       QuickCase{"TodayElsewhere", {"Daily", "X", "X>%d"}, 1, "", "Default{Daily,X{%d{%t}}}"},
                       QuickCase{"CaptionChanged", {"Daily"}, 1, "Shopping", "Default{Daily,Shopping}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NotebookCommands, QuickNoteCancelledOrBlankChangesNothing)
 {
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NewNotebookCase{"DotDot", "..", "can't"},
                       NewNotebookCase{"Separator", "../x", "can't"},
                       NewNotebookCase{"Blank", "   ", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
 {
@@ -443,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop,
                                            DropCase{"Root", "root", "D", true},
                                            DropCase{"EmptySpace", "D", "", true},
                                            DropCase{"OtherSource", "D", "A", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NotebookCommands, DropFromOutsideTheProgramIsRefused)
 {

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDrop{"Root", kRoot, ""},
         RefusedDrop{"WithChildren", K, "You can't move this note to recycle bin, because it has child notes."},
         RefusedDrop{"Locked", L, "You can't delete any locked record. You should unlock a record before deleting. "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RecycleBin, DroppedNoteMovesWithWhatWasTypedAndLeavesTheNotebook)
 {

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OnceCase{"OnceStillAhead", rtOnce, 10, false, 5, 15},
                       OnceCase{"StartInLeftOpen", rtStartIn, -2, true, 1, 1},
                       OnceCase{"LongestSnooze", rtOnce, 0, true, 20000, 20000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct RecurringCase {
     const char* name;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SnoozeRecurring,
                          ::testing::Values(RecurringCase{"Periodical", rtPeriodical},
                                            RecurringCase{"Holiday", rtHoliday},
                                            RecurringCase{"Birthday", rtBirthday}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReminderStickerTest, ADeletedReminderIsNeverTakenForTheOneInItsPlace)
 {

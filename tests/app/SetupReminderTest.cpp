@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Birthday", [](TReminder& r) { r.ReminderType = rtBirthday; }},
         RoundTripCase{"SystemColour", [](TReminder& r) { r.Color = std::int32_t(0x80000005u); }},
         RoundTripCase{"ColourOfTheList", [](TReminder& r) { r.Color = 0x00FFFFFF; }}),
-    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RoundTripCase>& test) { return std::string(test.param.name); });
 
 // The next due moment OK gives, by kind, date and the remind-before box.
 struct NextTimeCase {
@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
         NextTimeCase{"LeapDayRemindBeforeAcrossTheYear", at(2027, 2, 28), rtBirthday, at(2024, 2, 29), 3,
                      at(2028, 2, 26)},
         NextTimeCase{"LeapDayHoliday", kNow, rtHoliday, at(2024, 2, 29), 0, at(2027, 2, 28)}),
-    [](const ::testing::TestParamInfo<NextTimeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NextTimeCase>& test) { return std::string(test.param.name); });
 
 TEST_F(SetupReminderTest, AddedHolidayDueTodayRunsAtOnceAndMovesAYearOn)
 {
@@ -590,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(
         AutoTickCase{"MailTextWithoutRecipientDoesNot", &TfrmSetupReminder::CheckBox4,
                      [](TfrmSetupReminder& d, const QString&) { d.EmailMemo->setPlainText(QStringLiteral("body")); },
                      false}),
-    [](const ::testing::TestParamInfo<AutoTickCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AutoTickCase>& test) { return std::string(test.param.name); });
 
 TEST_F(SetupReminderTest, RepeatPageControls)
 {

@@ -317,7 +317,7 @@ TEST_P(FullDisk, TheSaveFailsNamingTheFileAndTheOldFileStaysWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndSize, FullDisk, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.kind.name) + "_" + std::to_string(info.param.size)
-                                 + (info.param.room == Room::FullDisk ? "_FullDisk" : "_SizeLimit");
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                             return std::string(test.param.kind.name) + "_" + std::to_string(test.param.size)
+                                 + (test.param.room == Room::FullDisk ? "_FullDisk" : "_SizeLimit");
                          });

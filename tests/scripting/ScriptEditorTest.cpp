@@ -186,8 +186,8 @@ TEST_F(ScriptEditorTest, ANewWindowShowsPascalAnEmptyTextAndWhatScriptsSee)
     EXPECT_TRUE(editor->FileName().isEmpty());
     EXPECT_FALSE(editor->tbTemplateScript->isVisible());
 
-    QTreeWidget* tree = editor->ScriptTree;
-    QTreeWidgetItem* note = topNode(tree, QStringLiteral("uObjects.TNote"));
+    QTreeWidget* scriptTree = editor->ScriptTree;
+    QTreeWidgetItem* note = topNode(scriptTree, QStringLiteral("uObjects.TNote"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(childTexts(note), (QStringList{QStringLiteral("Methods"), QStringLiteral("Properties")}));
     EXPECT_TRUE(childTexts(child(note, QStringLiteral("Methods"))).contains(QStringLiteral("procedure ChangeParent(A1: String);")));
@@ -197,15 +197,15 @@ TEST_F(ScriptEditorTest, ANewWindowShowsPascalAnEmptyTextAndWhatScriptsSee)
     // Accessors show as their properties, not as methods.
     for (const QString& m : childTexts(child(note, QStringLiteral("Methods"))))
         EXPECT_FALSE(m.contains(QLatin1String("__"))) << m.toStdString();
-    ASSERT_NE(topNode(tree, QStringLiteral("uProject.TSFProjectManager")), nullptr);
-    const QStringList objects = childTexts(topNode(tree, QStringLiteral("Objects")));
+    ASSERT_NE(topNode(scriptTree, QStringLiteral("uProject.TSFProjectManager")), nullptr);
+    const QStringList objects = childTexts(topNode(scriptTree, QStringLiteral("Objects")));
     EXPECT_TRUE(objects.contains(QStringLiteral("object NoteBook: TNoteBook")));
     EXPECT_TRUE(objects.contains(QStringLiteral("object Tree: TTreeView")));
-    EXPECT_TRUE(childTexts(child(topNode(tree, QStringLiteral("uObjects")), QStringLiteral("Procedures")))
+    EXPECT_TRUE(childTexts(child(topNode(scriptTree, QStringLiteral("uObjects")), QStringLiteral("Procedures")))
                     .contains(QStringLiteral("function GetGUID: String;")));
-    EXPECT_TRUE(childTexts(child(topNode(tree, QStringLiteral("uObjects")), QStringLiteral("Variables")))
+    EXPECT_TRUE(childTexts(child(topNode(scriptTree, QStringLiteral("uObjects")), QStringLiteral("Variables")))
                     .contains(QStringLiteral("var UserFolder: STRING")));
-    const QStringList system = childTexts(child(topNode(tree, QStringLiteral("System")), QStringLiteral("Procedures")));
+    const QStringList system = childTexts(child(topNode(scriptTree, QStringLiteral("System")), QStringLiteral("Procedures")));
     EXPECT_TRUE(system.contains(QStringLiteral("procedure TerminateScript;")));
     EXPECT_TRUE(system.contains(QStringLiteral("routine IntToStr(1 argument)")));
 }
@@ -231,28 +231,28 @@ TEST_F(ScriptEditorTest, TheTreeFollowsTheRegistry)
 
 TEST_F(ScriptEditorTest, DoubleClickInsertsTheMemberName)
 {
-    QTreeWidget* tree = editor->ScriptTree;
-    QTreeWidgetItem* note = topNode(tree, QStringLiteral("uObjects.TNote"));
+    QTreeWidget* scriptTree = editor->ScriptTree;
+    QTreeWidgetItem* note = topNode(scriptTree, QStringLiteral("uObjects.TNote"));
     ASSERT_NE(note, nullptr);
     QTreeWidgetItem* caption = child(child(note, QStringLiteral("Properties")), QStringLiteral("property Caption: String"));
     ASSERT_NE(caption, nullptr);
 
     // Class and group nodes insert nothing.
     for (QTreeWidgetItem* item : {note, child(note, QStringLiteral("Methods"))}) {
-        tree->setCurrentItem(item);
-        emit tree->itemDoubleClicked(item, 0);
+        scriptTree->setCurrentItem(item);
+        emit scriptTree->itemDoubleClicked(item, 0);
     }
     EXPECT_TRUE(text().isEmpty());
 
     type(QStringLiteral("N."));
-    tree->setCurrentItem(caption);
-    emit tree->itemDoubleClicked(caption, 0);
+    scriptTree->setCurrentItem(caption);
+    emit scriptTree->itemDoubleClicked(caption, 0);
     EXPECT_EQ(text(), QStringLiteral("N.Caption"));
     EXPECT_EQ(panel(0), QStringLiteral("Position: 1:10"));
 
     // A selection is replaced.
     editor->Editor->selectAll();
-    emit tree->itemDoubleClicked(caption, 0);
+    emit scriptTree->itemDoubleClicked(caption, 0);
     EXPECT_EQ(text(), QStringLiteral("Caption"));
 }
 

@@ -89,8 +89,8 @@ TEST_P(ScriptSessionEnd, SessionEndStopsARunningScriptAndSavesAsExitDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(FromRunScriptAndFromTheEditor, ScriptSessionEnd, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "ScriptEditor" : "RunScript");
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return std::string(test.param ? "ScriptEditor" : "RunScript");
                          });
 
 TEST_F(ScriptSessionEnd, ExitWhileAScriptShowsBoxesStopsItAndExits)

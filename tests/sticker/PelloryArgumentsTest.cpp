@@ -161,7 +161,7 @@ TEST_P(PelloryArguments, ShowsWhatTheCommandLineAndFileSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PelloryArguments, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PelloryWindow, EveryControlIsThereWithItsHint)
 {

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"zero, lowest, blank name keeps", 0, 1, "   ", {}, {}, 0, 1, "Old name"},
         RoundTrip{"priority from file outside the list stays", 3, 9, " spaced ", {}, {}, 3, 9, " spaced "},
         RoundTrip{"end before start is kept", 5, 3, nullptr, dt(20, 23, 59, 58), dt(10, 0, 0, 1), 5, 3, "Old name"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 TEST(TaskDialogForm, UnknownTaskShowsDefaultsAndOkWritesNothing)
 {

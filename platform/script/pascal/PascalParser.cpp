@@ -551,14 +551,14 @@ StmtPtr PascalParser::tryStatement()
             }
             type();
             expectKw("do");
-            StmtPtr body = statement();
+            StmtPtr handlerBody = statement();
             acceptPunct(";");
             if (first) { // every exception is an Exception: the first handler takes it
                 if (!var.isEmpty()) {
                     st->catchVar = makeExpr(ExprKind::Name, l);
                     st->catchVar->name = var;
                 }
-                handler->stmts.push_back(std::move(body));
+                handler->stmts.push_back(std::move(handlerBody));
                 first = false;
             }
         }

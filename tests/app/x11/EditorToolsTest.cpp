@@ -402,8 +402,8 @@ TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditorTools, ::testing::Values(kNoTheme, "Adwaita"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param == kNoTheme ? "ShippedIcons" : info.param);
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param == kNoTheme ? "ShippedIcons" : test.param);
                          });
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_P(UncleanExit, AnswerDecidesWhichStateIsKept)
 
 INSTANTIATE_TEST_SUITE_P(Answers, UncleanExit,
                          ::testing::Values(Answer{"Return", true}, Answer{"Escape", false}),
-                         [](const auto& info) { return std::string(info.param.keepsUnpacked ? "Yes" : "No"); });
+                         [](const auto& test) { return std::string(test.param.keepsUnpacked ? "Yes" : "No"); });
 
 // Ending the session while the question is open leaves both states as they were.
 TEST(UncleanExitEnding, SessionEndWhileAskingWritesNoNotebook)

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArchiveChecksums,
                                            ChecksumCase {"WrongFirstBlock", false, 0, false},
                                            ChecksumCase {"WrongLastBlock", false, 2, false},
                                            ChecksumCase {"ZeroAndOneWrong", true, 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A small archive holding one huge entry opens in little memory: the entry is streamed to disk.
 // Each open runs in a child process (this test program again). The same notebook with a small

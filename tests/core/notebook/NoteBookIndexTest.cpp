@@ -158,12 +158,12 @@ TEST_F(NoteBookIndex, LinkOwnerIsTheEnclosingNoteAndElementNamesOfNotesDoNotMatt
               "</Notes><Notes><Note ID=\"ignored\" Locked=\"0\"/></Notes></Anything>");
     ASSERT_TRUE(nb->Load(false));
     ASSERT_EQ(nb->NoteCollection()->Count(), 2);
-    const TNote* a = nb->NoteCollection()->at(1);
-    EXPECT_EQ(a->TagCollection.at(0)->NoteId, QStringLiteral("A"));
-    ASSERT_EQ(a->LinkCollection.Count(), 2);
-    EXPECT_EQ(a->LinkCollection.at(0)->ParentId, QStringLiteral("A"));
-    EXPECT_EQ(a->LinkCollection.at(0)->Comment, QStringLiteral("root"));
-    EXPECT_EQ(a->LinkCollection.at(1)->ChildId, QString());
+    const TNote* note = nb->NoteCollection()->at(1);
+    EXPECT_EQ(note->TagCollection.at(0)->NoteId, QStringLiteral("A"));
+    ASSERT_EQ(note->LinkCollection.Count(), 2);
+    EXPECT_EQ(note->LinkCollection.at(0)->ParentId, QStringLiteral("A"));
+    EXPECT_EQ(note->LinkCollection.at(0)->Comment, QStringLiteral("root"));
+    EXPECT_EQ(note->LinkCollection.at(1)->ChildId, QString());
     // The last note is selected.
     EXPECT_EQ(nb->GetNote(tree->currentItem()), QStringLiteral("A"));
 }
@@ -303,12 +303,13 @@ TEST_F(NoteBookIndex, FailedLoadNeverLosesTheFile)
             << bad.constData();
         EXPECT_EQ(nb->NoteCollection()->Count(), 3) << bad.constData();
         const QString file = nb->FileName();
+        const QString body = QFileInfo(file).path() + QStringLiteral("/") + a->ID + QStringLiteral(".note");
         nb->Save(false);
         nb->Add(QStringLiteral("later"), QStringLiteral("0"));
-        nb->Close();
+        nb->Close(); // frees the notes
         EXPECT_EQ(readFile(file), bad);
         EXPECT_FALSE(QFile::exists(notes(QStringLiteral("Work.vrk"))));
-        EXPECT_TRUE(QFile::exists(QFileInfo(file).path() + QStringLiteral("/") + a->ID + QStringLiteral(".note")));
+        EXPECT_TRUE(QFile::exists(body));
         DeleteFolder(QFileInfo(file).path());
     }
 }

@@ -156,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("Ärger"), QStringLiteral("ärger"), QStringLiteral("Zeit")}},
                     {QStringLiteral("A"), QStringLiteral("ÄRGER"), QStringLiteral("B"), QStringLiteral("C"),
                      QStringLiteral("ZEIT")}}),
-    [](const ::testing::TestParamInfo<TagListCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TagListCase>& test) { return std::string(test.param.name); });

@@ -78,16 +78,16 @@ TEST_F(NoteBookTree, LockedRootNoteShowsItsLockOnTheRoot)
     SetNodeData(root, data);
     nb->UpdateNodeImages(root);
     EXPECT_EQ(images(root), std::make_pair(3, 3));
-    QTreeWidgetItem* a = root->child(0);
-    data = NodeData(a);
+    QTreeWidgetItem* child = root->child(0);
+    data = NodeData(child);
     data.Locked = true;
-    SetNodeData(a, data);
-    nb->UpdateNodeImages(a);
-    EXPECT_EQ(images(a), std::make_pair(4, 4));
+    SetNodeData(child, data);
+    nb->UpdateNodeImages(child);
+    EXPECT_EQ(images(child), std::make_pair(4, 4));
     data.Locked = false;
-    SetNodeData(a, data);
-    nb->UpdateNodeImages(a);
-    EXPECT_EQ(images(a), std::make_pair(2, 2));
+    SetNodeData(child, data);
+    nb->UpdateNodeImages(child);
+    EXPECT_EQ(images(child), std::make_pair(2, 2));
 }
 
 TEST_F(NoteBookTree, OrphanStaysInTheCollectionWithoutANode)
@@ -187,8 +187,9 @@ TEST_F(NoteBookTree, DeleteNoteRemovesTheSubtreeAndItsFilesButDoesNotSave)
     EXPECT_TRUE(QFile::exists(nb->GetFilePath(keep->ID)));
     EXPECT_EQ(nodeCount(), 2);
     EXPECT_EQ(nb->GetNote(tree->currentItem()), QStringLiteral("0"));
-    // The selection passes through each deleted note's parent in turn.
-    EXPECT_EQ(selections, QStringList({c->ID, b->ID, a->ID, QStringLiteral("0")}));
+    // The selection passes through each deleted note's parent in turn (the notes themselves are gone: their IDs
+    // come from the list taken before).
+    EXPECT_EQ(selections, QStringList({ids[2], ids[1], ids[0], QStringLiteral("0")}));
     EXPECT_EQ(readFile(nb->FileName()), indexBefore);
 }
 

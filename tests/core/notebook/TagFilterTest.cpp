@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"EmptyFilterOr", TagFilterMode::Or, {kEmptyRow}, {}},
         FilterCase{"EmptyFilterExists", TagFilterMode::TagExists, {kEmptyRow}, {}},
         FilterCase{"NoRowsAtAll", TagFilterMode::And, {}, {}}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FilterCase>& test) { return std::string(test.param.name); });
 
 TEST(TagFilterFile, RowsAreWrittenAsLinesAndReadBack)
 {

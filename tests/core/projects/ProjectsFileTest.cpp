@@ -233,9 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "EndDate=\"not a date\" Priority=\"3\" Progress=\"0\" " TASK_ATTRS
                    "><Folders/><Files/></Task></Tasks></Project></Projects>",
                    [](const TSFProjectCollection& ps) {
-                       const TSFTask* t = ps.at(0)->Tasks().at(0);
-                       EXPECT_EQ(t->StartDate(), kNow);
-                       EXPECT_EQ(t->EndDate(), kNow.addDays(1));
+                       const TSFTask* task = ps.at(0)->Tasks().at(0);
+                       EXPECT_EQ(task->StartDate(), kNow);
+                       EXPECT_EQ(task->EndDate(), kNow.addDays(1));
                    }},
         ReaderCase{"NumbersAreKeptAsWritten",
                    "<Projects><Project ID=\"P\" Priority=\"77\"><Tasks><Task ID=\"T\" Priority=\"9\" Progress=\"12\" "
@@ -263,11 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Folders><Folder ID=\"F\" Name=\"n\" Path=\"/p\"><Files><File FileName=\"/p/q\"/></Files>"
                    "</Folder></Folders></Task></Tasks></Project></Projects>",
                    [](const TSFProjectCollection& ps) {
-                       const TSFTask* t = ps.at(0)->Tasks().at(0);
-                       EXPECT_EQ(t->fileList(), QStringList{"/a"});
-                       ASSERT_EQ(t->Folders().Count(), 1);
-                       EXPECT_EQ(t->Folders().at(0)->Path(), "/p");
-                       EXPECT_EQ(t->Folders().at(0)->Files().lines(), QStringList{"/p/q"});
+                       const TSFTask* task = ps.at(0)->Tasks().at(0);
+                       EXPECT_EQ(task->fileList(), QStringList{"/a"});
+                       ASSERT_EQ(task->Folders().Count(), 1);
+                       EXPECT_EQ(task->Folders().at(0)->Path(), "/p");
+                       EXPECT_EQ(task->Folders().at(0)->Files().lines(), QStringList{"/p/q"});
                    }},
         ReaderCase{"ATaskWithOneChildReadsThatChild",
                    "<Projects><Project ID=\"P\"><Tasks><Task ID=\"T\"><Folders><Folder ID=\"F\"/></Folders></Task>"
@@ -283,11 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TSFProjectCollection& ps) {
                        EXPECT_EQ(ps.at(0)->ID().size(), 32);
                        EXPECT_EQ(ps.at(0)->StartDate(), kNow);
-                       const TSFTask* t = ps.at(0)->Tasks().at(0);
-                       EXPECT_EQ(t->ID().size(), 32);
-                       EXPECT_EQ(t->Priority(), 3);
-                       EXPECT_EQ(t->EndDate(), kNow.addDays(1));
-                       EXPECT_TRUE(t->ParentID().isEmpty());
+                       const TSFTask* task = ps.at(0)->Tasks().at(0);
+                       EXPECT_EQ(task->ID().size(), 32);
+                       EXPECT_EQ(task->Priority(), 3);
+                       EXPECT_EQ(task->EndDate(), kNow.addDays(1));
+                       EXPECT_TRUE(task->ParentID().isEmpty());
                    }},
         ReaderCase{"WindowsFormsAndIsoDatesAreRead",
                    "<?xml version=\"1.0\"?>\r\n<Projects>\r\n<Project ID=\"P\" StartDate=\"2025-03-01T08:00:00\">"
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(ps.at(0)->Tasks().at(0)->StartDate(), QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
                        EXPECT_EQ(ps.at(0)->Tasks().at(0)->EndDate(), QDateTime(QDate(2025, 3, 2), QTime(17, 6, 7)));
                    }}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReaderCase>& test) { return std::string(test.param.name); });
 
 struct BadCase {
     const char* name;
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "</Files></Task></Tasks></Project></Projects>",
                               "line 3"},
                       BadCase{"Truncated", "<Projects>\n  <Project ID=\"P\" ProjectName=\"x\">\n    <Tas", "line 3"}),
-    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadCase>& test) { return std::string(test.param.name); });
 
 TEST(ProjectsFile, ALoadErrorGoesToTheLog)
 {

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         Order{"AddFirst", {{0, "add-task P Buy stamps"}, {1, "rename T1 Letters sent"}, {1, "delete T2"}}},
         Order{"AddLast", {{1, "rename T1 Letters sent"}, {1, "delete T2"}, {0, "add-task P Buy stamps"}}},
         Order{"Interleaved", {{1, "rename T1 Letters sent"}, {0, "add-task P Buy stamps"}, {1, "delete T2"}}}),
-    [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Order>& test) { return std::string(test.param.name); });
 
 TEST(TwoWritersAtOnce, SavesThatRunAtTheSameTimeLoseNothing)
 {

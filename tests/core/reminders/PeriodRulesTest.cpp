@@ -373,13 +373,13 @@ TEST(PeriodRules, KnownDays)
         every.ByDays = true;
         every.DayCount = n;
         every.PeriodMeasure = measure;
-        const auto r = makeReminder(every, QDate(2025, 6, 10));
-        r->DateTime = at(QDate(2025, 6, 10), 9, 0);
+        const auto reminder = makeReminder(every, QDate(2025, 6, 10));
+        reminder->DateTime = at(QDate(2025, 6, 10), 9, 0);
         for (QDate d(2025, 5, 1); d < QDate(2025, 6, 10); d = d.addDays(1))
-            EXPECT_FALSE(TReminderCollection::periodMatches(*r, at(d)))
+            EXPECT_FALSE(TReminderCollection::periodMatches(*reminder, at(d)))
                 << n << " " << d.toString(Qt::ISODate).toStdString();
-        EXPECT_FALSE(TReminderCollection::periodMatches(*r, at(QDate(2025, 6, 10), 8, 59)));
-        EXPECT_TRUE(TReminderCollection::nextPeriodicalDate(*r, at(QDate(2025, 5, 1), 9, 0)) >= at(QDate(2025, 6, 10)));
+        EXPECT_FALSE(TReminderCollection::periodMatches(*reminder, at(QDate(2025, 6, 10), 8, 59)));
+        EXPECT_TRUE(TReminderCollection::nextPeriodicalDate(*reminder, at(QDate(2025, 5, 1), 9, 0)) >= at(QDate(2025, 6, 10)));
     }
     TPeriod daily;
     daily.ByDays = true;
@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return p;
                  },
                  at(QDate(2025, 1, 1)), at(QDate(2028, 12, 31))}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Calendar, WeekDatesAndComparisons)
 {

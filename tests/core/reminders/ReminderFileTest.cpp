@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(r.Period.LastWeek);
                        EXPECT_FALSE(r.Period.DayOfWeek[1]);
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReminderFile, DamagedFileIsKeptAsideBeforeTheNextSave)
 {

@@ -93,7 +93,7 @@ TEST_P(EditorFullDisk, TheSaveFailsNamingTheFileAndTheOldFileStaysWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndSize, EditorFullDisk, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.suffix) + "_" + std::to_string(info.param.size)
-                                 + (info.param.room == Room::FullDisk ? "_FullDisk" : "_SizeLimit");
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                             return std::string(test.param.suffix) + "_" + std::to_string(test.param.size)
+                                 + (test.param.room == Room::FullDisk ? "_FullDisk" : "_SizeLimit");
                          });

@@ -81,7 +81,7 @@ const Case kParts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parts, OnePass, ::testing::ValuesIn(kParts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Small tables, lists and fields: the pass reads them itself and gives the document's text.
 const Case kStructures[] = {

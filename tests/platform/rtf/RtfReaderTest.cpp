@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "ab\r\n"},
         TextCase{"textAfterFinalBraceIgnored", "{\\rtf1 a}junk", "a\r\n"},
         TextCase{"byteOrderMarkAndBlankLinesBefore", "\xEF\xBB\xBF\r\n {\\rtf1 a}", "a\r\n"}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& test) { return std::string(test.param.name); });
 
 TEST(RtfReader, BytesThatAreNotRtfGiveAnEmptyDocumentAndAnError)
 {

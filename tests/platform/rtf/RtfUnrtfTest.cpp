@@ -121,14 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QTextDocument* doc) {
                        QTextCursor c(doc);
                        c.insertText("Before", chars());
-                       QTextTable* t = c.insertTable(3, 3);
+                       QTextTable* table = c.insertTable(3, 3);
                        for (int r = 0; r < 3; ++r)
                            for (int col = 0; col < 3; ++col)
-                               t->cellAt(r, col).firstCursorPosition().insertText(
+                               table->cellAt(r, col).firstCursorPosition().insertText(
                                    r == 0 && col == 1 ? "" : QString("cell%1%2").arg(r).arg(col), chars());
-                       t->mergeCells(0, 0, 1, 2);
-                       t->mergeCells(1, 2, 2, 1);
-                       c = t->lastCursorPosition();
+                       table->mergeCells(0, 0, 1, 2);
+                       table->mergeCells(1, 2, 2, 1);
+                       c = table->lastCursorPosition();
                        c.movePosition(QTextCursor::NextBlock);
                        c.insertText("After", chars());
                    }},
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                        c.insertImage(f);
                        c.insertText(" after", chars());
                    }}),
-    [](const ::testing::TestParamInfo<OracleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OracleCase>& test) { return std::string(test.param.name); });
 
 TEST(RtfUnrtfLinks, ShowsTheHyperlinkFieldWeWrite)
 {

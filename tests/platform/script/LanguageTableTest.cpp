@@ -812,8 +812,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(Programs[info.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageTable, ::testing::ValuesIn(allParams()),
-                         [](const ::testing::TestParamInfo<Param>& info) {
-                             return std::string(Cases[info.param.caseIndex].name) + "_" + Short[info.param.language];
+                         [](const ::testing::TestParamInfo<Param>& test) {
+                             return std::string(Cases[test.param.caseIndex].name) + "_" + Short[test.param.language];
                          });
 
 } // namespace
