@@ -330,11 +330,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 break;
             }
             case Code::Return: {
-                Value v = read(in.a);
+                const Value& v = read(in.a);
                 if (m_function && m_function->resultSlot >= 0)
                     store(m_fp[m_function->resultSlot], v, &m_function->resultType);
                 else
-                    m_returnValue = std::move(v);
+                    m_returnValue.assign(v);
                 return;
             }
             case Code::Leave:
