@@ -591,6 +591,8 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
             frame[i] = std::move(v);
         else if (isSimple(p.type) && !v.isNil())
             frame[i] = convertTo(v, p.type);
+        else if (v.isNumber() || v.isBool() || v.isNil())
+            frame[i].assign(v); // nothing to copy deeply
         else
             frame[i] = v.deepCopy();
     }

@@ -119,7 +119,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         if (in.dst.kind == Operand::None)
             return;
         if (in.dst.kind == Operand::Temp) {
-            temps[in.dst.index] = std::move(v);
+            temps[in.dst.index].take(std::move(v));
             return;
         }
         Value* slot = place(in.dst);
@@ -144,7 +144,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             switch (in.code) {
             case Code::Move:
                 if (in.dst.kind == Operand::Temp)
-                    temps[in.dst.index] = read(in.a);
+                    temps[in.dst.index].assign(read(in.a));
                 else
                     put(in, Value(read(in.a)));
                 ++ip;

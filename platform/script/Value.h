@@ -137,6 +137,17 @@ public:
         *this = v;
     }
 
+    // Takes v's value, like assign, moving what is not copied as it is.
+    void take(Value&& v)
+    {
+        if (v.m_kind != ValueKind::String && !v.m_heap && m_kind != ValueKind::String && !m_heap) {
+            m_kind = v.m_kind;
+            m_u = v.m_u;
+            return;
+        }
+        *this = std::move(v);
+    }
+
     // Stores a real number in place, like setInt.
     void setFloat(double d)
     {
