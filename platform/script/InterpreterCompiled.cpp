@@ -190,6 +190,13 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 const Expr* e = static_cast<const Expr*>(in.p);
                 if (Value* slot = place(in.dst); slot->isInt()) {
                     intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                    // i++ and i < n with n a whole-number constant: the counter is in hand
+                    if (in.a.kind == in.dst.kind && in.a.index == in.dst.index && in.b.kind == Operand::Const
+                        && slot->isInt() && consts[in.b.index].isInt()) {
+                        const bool yes = compareInts(in.op, slot->intValue(), consts[in.b.index].intValue());
+                        ip = yes == in.when ? code + in.target : ip + 1;
+                        break;
+                    }
                 } else {
                     m_line = in.index;
                     try {
