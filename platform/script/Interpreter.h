@@ -243,7 +243,7 @@ private:
         void release(Value* frame, size_t n, size_t savedChunk, size_t savedUsed)
         {
             for (size_t i = 0; i < n; ++i)
-                frame[i] = Value();
+                frame[i].clear();
             chunk = savedChunk;
             used = savedUsed;
         }

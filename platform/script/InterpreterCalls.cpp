@@ -584,18 +584,22 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
     for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
         const Param& p = fn->params[i];
         Value& v = argv[i];
-        if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN && v.intValue() <= INT32_MAX)
-            || (p.type.kind == TypeRef::Kind::String && v.isString()))
+        // the frame's slots start empty: a number is copied as it is, a text moved
+        if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
+            frame[i].assign(v);
+        else if (p.type.kind == TypeRef::Kind::String && v.isString())
             frame[i] = std::move(v);
         else if (isSimple(p.type) && !v.isNil())
             frame[i] = convertTo(v, p.type);
+        else if (v.isNumber() || v.isBool() || v.isNil())
+            frame[i].assign(v); // nothing to copy deeply
         else
             frame[i] = v.deepCopy();
     }
     for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i) {
         // plain zeros are copied from the compiled form's; records and arrays are made afresh
         if (code && i < code->zeros.size() && code->plainZero[i])
-            frame[i] = code->zeros[i];
+            frame[i].assign(code->zeros[i]);
         else
             frame[i] = zeroValue(fn->slotTypes[i]);
     }
@@ -607,26 +611,29 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
 
 Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps)
 {
-    Value* const savedFp = m_fp;
-    auto* const savedCells = m_cells;
-    Module* const savedModule = m_module;
-    Function* const savedFunction = m_function;
-    const int savedLine = m_line;
-    const Stmt* const savedOnError = m_onError;
+    // The caller's state, in one small block.
+    const struct {
+        Value* fp;
+        std::vector<std::shared_ptr<Value>>* cells;
+        Module* module;
+        Function* function;
+        const Stmt* onError;
+        int line;
+    } saved{m_fp, m_cells, m_module, m_function, m_onError, m_line};
     enterCall();
     m_fp = frame;
     m_cells = cells;
     m_module = fn->module;
     m_function = fn;
     m_onError = nullptr;
-    m_returnValue = Value();
+    m_returnValue.clear();
     auto restore = [&]() {
-        m_onError = savedOnError;
-        m_fp = savedFp;
-        m_cells = savedCells;
-        m_module = savedModule;
-        m_function = savedFunction;
-        m_line = savedLine;
+        m_onError = saved.onError;
+        m_fp = saved.fp;
+        m_cells = saved.cells;
+        m_module = saved.module;
+        m_function = saved.function;
+        m_line = saved.line;
         --m_depth;
     };
     try {
@@ -642,13 +649,17 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
         restore();
         throw;
     }
+    // The frame is released after this: its result slot is moved out, not copied.
     Value result;
     if (fn->resultSlot >= 0) {
-        const Value& r = frame[static_cast<size_t>(fn->resultSlot)];
-        result = r.isRef() ? *r.refTarget() : r;
+        Value& r = frame[static_cast<size_t>(fn->resultSlot)];
+        if (r.isRef())
+            result = *r.refTarget();
+        else
+            result = std::move(r);
     } else {
         result = std::move(m_returnValue);
-        m_returnValue = Value();
+        m_returnValue.clear();
     }
     restore();
     return result;

@@ -119,7 +119,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         if (in.dst.kind == Operand::None)
             return;
         if (in.dst.kind == Operand::Temp) {
-            temps[in.dst.index] = std::move(v);
+            temps[in.dst.index].take(std::move(v));
             return;
         }
         Value* slot = place(in.dst);
@@ -144,7 +144,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             switch (in.code) {
             case Code::Move:
                 if (in.dst.kind == Operand::Temp)
-                    temps[in.dst.index] = read(in.a);
+                    temps[in.dst.index].assign(read(in.a));
                 else
                     put(in, Value(read(in.a)));
                 ++ip;
@@ -190,6 +190,13 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 const Expr* e = static_cast<const Expr*>(in.p);
                 if (Value* slot = place(in.dst); slot->isInt()) {
                     intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                    // i++ and i < n with n a whole-number constant: the counter is in hand
+                    if (in.a.kind == in.dst.kind && in.a.index == in.dst.index && in.b.kind == Operand::Const
+                        && slot->isInt() && consts[in.b.index].isInt()) {
+                        const bool yes = compareInts(in.op, slot->intValue(), consts[in.b.index].intValue());
+                        ip = yes == in.when ? code + in.target : ip + 1;
+                        break;
+                    }
                 } else {
                     m_line = in.index;
                     try {
@@ -330,11 +337,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 break;
             }
             case Code::Return: {
-                Value v = read(in.a);
+                const Value& v = read(in.a);
                 if (m_function && m_function->resultSlot >= 0)
                     store(m_fp[m_function->resultSlot], v, &m_function->resultType);
                 else
-                    m_returnValue = std::move(v);
+                    m_returnValue.assign(v);
                 return;
             }
             case Code::Leave:

@@ -115,6 +115,39 @@ public:
         m_u.i = i;
     }
 
+    // Empties the value; only a text or shared data needs more than a change of kind.
+    void clear()
+    {
+        if (m_kind == ValueKind::String || m_heap) {
+            *this = Value();
+            return;
+        }
+        m_kind = ValueKind::Empty;
+    }
+
+    // Takes v's value; numbers, booleans and nil over a value without text or shared data are copied
+    // as they are, the rest as by assignment.
+    void assign(const Value& v)
+    {
+        if (v.m_kind != ValueKind::String && !v.m_heap && m_kind != ValueKind::String && !m_heap) {
+            m_kind = v.m_kind;
+            m_u = v.m_u;
+            return;
+        }
+        *this = v;
+    }
+
+    // Takes v's value, like assign, moving what is not copied as it is.
+    void take(Value&& v)
+    {
+        if (v.m_kind != ValueKind::String && !v.m_heap && m_kind != ValueKind::String && !m_heap) {
+            m_kind = v.m_kind;
+            m_u = v.m_u;
+            return;
+        }
+        *this = std::move(v);
+    }
+
     // Stores a real number in place, like setInt.
     void setFloat(double d)
     {
