@@ -123,7 +123,7 @@ const Case kStructures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Structures, OnePass, ::testing::ValuesIn(kStructures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Pictures, footnotes, merged or uneven table cells, and lists beside tables are left to the document reader.
 TEST(OnePass, LeavesPicturesMergesAndMixturesToTheReader)

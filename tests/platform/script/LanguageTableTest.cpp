@@ -809,7 +809,7 @@ TEST_P(CompiledForm, SameAsTreeWalker)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast<int>(std::size(Programs))),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(Programs[info.param].name); });
+                         [](const ::testing::TestParamInfo<int>& test) { return std::string(Programs[test.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageTable, ::testing::ValuesIn(allParams()),
                          [](const ::testing::TestParamInfo<Param>& test) {
