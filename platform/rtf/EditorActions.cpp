@@ -221,24 +221,24 @@ void EditorActions::connectActions()
         if (c.isValid())
             setParagraphColor(c);
     });
-    auto insertFrom = [this](const QString& caption, const QString& filter,
-                             bool (NoteEditor::*insert)(const QString&, QString*)) {
+    auto insertFrom = [this, e](const QString& caption, const QString& filter,
+                                bool (NoteEditor::*insert)(const QString&, QString*)) {
         const QString path = askOpenFile(caption, filter);
         if (path.isEmpty())
             return;
         QString error;
-        if (!(m_editor->*insert)(path, &error) || !error.isEmpty())
+        if (!(e->*insert)(path, &error) || !error.isEmpty())
             showError(error);
     };
-    on(InsertPicture, [=] {
+    on(InsertPicture, [insertFrom] {
         insertFrom(tr("Insert Picture"), tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"),
                    &NoteEditor::insertPictureFile);
     });
-    on(InsertFile, [=] {
+    on(InsertFile, [insertFrom] {
         insertFrom(tr("Insert File"), tr("RTF and text files (*.rtf *.txt);;All files (*)"),
                    &NoteEditor::insertDocumentFile);
     });
-    on(InsertText, [=] {
+    on(InsertText, [insertFrom] {
         insertFrom(tr("Insert Text"), tr("Text files (*.txt);;All files (*)"), &NoteEditor::insertTextFile);
     });
     on(InsertSymbol, [e] {

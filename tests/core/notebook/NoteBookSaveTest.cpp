@@ -75,8 +75,9 @@ TEST_F(Save, EveryIndexNotWrittenIsAFailureWithAMessageAndADetail)
         QDir(folder).removeRecursively();
         QFile::remove(archive);
         SetUp();
-        c.breakIt();
+        // Renamed before the break: closing the notebook frees its notes.
         a->Caption = QStringLiteral("Renamed");
+        c.breakIt();
         core::Result<> r;
         {
             // The full disk case only: every write of more than a few bytes runs out of room.
