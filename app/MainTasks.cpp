@@ -7,7 +7,7 @@
 #include "core/Error.h"
 #include "core/Log.h"
 #include "core/projects/TaskTree.h"
-#include "core/projects/ui/TfrmTask.h"
+#include "widgets/TfrmTask.h"
 
 #include <QAction>
 #include <QApplication>

@@ -121,7 +121,7 @@ QLabel* selectAllLabel(const char* name)
 
 } // namespace
 
-TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : core::ScreenCentredDialog(parent)
+TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : widgets::ScreenCentredDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetupReminder"));
     setWindowTitle(QStringLiteral("Setup Reminder"));

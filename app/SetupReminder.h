@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/reminders/ReminderTypes.h"
-#include "core/ui/ScreenCentredDialog.h"
+#include "widgets/ScreenCentredDialog.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -27,7 +27,7 @@ class TReminder;
 class TReminderCollection;
 class TRVColorCombo;
 
-class TfrmSetupReminder : public core::ScreenCentredDialog {
+class TfrmSetupReminder : public widgets::ScreenCentredDialog {
     Q_OBJECT
 public:
     // Positions of the pages in PageControl1.

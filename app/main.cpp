@@ -1,6 +1,6 @@
 // Vardelle's entry point: the log, the single-instance guard, the main window and its event loop.
 #include "app/Application.h"
-#include "app/DesktopPrompts.h"
+#include "widgets/DesktopPrompts.h"
 #include "app/Main.h"
 #include "app/Options.h"
 #include "core/Helpers.h"
@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     core::setProgramFolder(QApplication::applicationDirPath());
     core::startCore();
-    DesktopPrompts prompts;
+    widgets::DesktopPrompts prompts;
     core::setUserPrompts(&prompts);
     if (!coreDumps.isEmpty())
         core::writeLog(coreDumps);

@@ -11,7 +11,7 @@
 
 namespace dorvane {
 
-TForm1::TForm1(QWidget* parent) : core::ScreenCentredDialog(parent)
+TForm1::TForm1(QWidget* parent) : widgets::ScreenCentredDialog(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Options"));

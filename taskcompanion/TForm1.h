@@ -1,7 +1,7 @@
 // The Options dialog: the report's texts and mail addresses in "TaskTemplate.ini".
 #pragma once
 
-#include "core/ui/ScreenCentredDialog.h"
+#include "widgets/ScreenCentredDialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -9,7 +9,7 @@ class QPushButton;
 namespace dorvane {
 
 // Opens in the middle of the screen.
-class TForm1 : public core::ScreenCentredDialog {
+class TForm1 : public widgets::ScreenCentredDialog {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);

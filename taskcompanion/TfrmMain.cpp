@@ -8,7 +8,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/projects/ProjectHost.h"
-#include "core/projects/ui/TfrmTask.h"
+#include "widgets/TfrmTask.h"
 #include "taskcompanion/Images.h"
 #include "taskcompanion/TForm1.h"
 

@@ -1,5 +1,5 @@
 // Dorvane's entry point: the task list window, several copies may run side by side.
-#include "taskcompanion/DesktopPrompts.h"
+#include "widgets/DesktopPrompts.h"
 #include "taskcompanion/Images.h"
 #include "taskcompanion/TfrmMain.h"
 #include "platform/os/AtomicWrite.h"
@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Dorvane"));
     // Its dialogs and message boxes carry the program's icon too.
     QApplication::setWindowIcon(dorvane::programIcon());
-    dorvane::DesktopPrompts prompts;
+    widgets::DesktopPrompts prompts;
     core::setUserPrompts(&prompts);
     int rc = 0;
     {

@@ -194,23 +194,8 @@ bool Interpreter::test(const Expr* e)
         if (b->kind == ExprKind::Literal || b->kind == ExprKind::Local || b->kind == ExprKind::Global) {
             const Value& l = peek(e->a.get(), t1);
             const Value& r = peek(b, t2);
-            if (l.isInt() && r.isInt()) {
-                const int64_t x = l.intValue(), y = r.intValue();
-                switch (e->op) {
-                case Op::Eq:
-                    return x == y;
-                case Op::Ne:
-                    return x != y;
-                case Op::Lt:
-                    return x < y;
-                case Op::Le:
-                    return x <= y;
-                case Op::Gt:
-                    return x > y;
-                default:
-                    return x >= y;
-                }
-            }
+            if (l.isInt() && r.isInt())
+                return compareInts(e->op, l.intValue(), r.intValue());
             return truth(arith(e->op, l, r, e->jsStyle));
         }
     }

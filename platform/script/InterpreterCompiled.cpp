@@ -46,24 +46,6 @@ bool isComparisonOp(Op op)
     return op >= Op::Eq && op <= Op::Ge;
 }
 
-bool compareInts(Op op, int64_t x, int64_t y)
-{
-    switch (op) {
-    case Op::Eq:
-        return x == y;
-    case Op::Ne:
-        return x != y;
-    case Op::Lt:
-        return x < y;
-    case Op::Le:
-        return x <= y;
-    case Op::Gt:
-        return x > y;
-    default:
-        return x >= y;
-    }
-}
-
 } // namespace
 
 void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)

@@ -24,6 +24,25 @@ inline bool isSimple(const TypeRef& t)
            || t.kind == TypeRef::Kind::Bool;
 }
 
+// One of the six comparisons (Eq .. Ge) of two integers.
+inline bool compareInts(Op op, int64_t x, int64_t y)
+{
+    switch (op) {
+    case Op::Eq:
+        return x == y;
+    case Op::Ne:
+        return x != y;
+    case Op::Lt:
+        return x < y;
+    case Op::Le:
+        return x <= y;
+    case Op::Gt:
+        return x > y;
+    default:
+        return x >= y;
+    }
+}
+
 // Stores into a typed variable: simple types convert, records are copied.
 inline void store(Value& slot, const Value& v, const TypeRef* type)
 {

@@ -4,7 +4,7 @@
 #include "app/SetupReminder.h"
 #include "core/DateText.h"
 #include "core/projects/TSFProjectManager.h"
-#include "core/projects/ui/TfrmTask.h"
+#include "widgets/TfrmTask.h"
 #include "tests/app/WorkspaceFixture.h"
 
 #include <QAction>

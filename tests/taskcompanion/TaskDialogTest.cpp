@@ -1,5 +1,5 @@
 // The task dialog both programs share: loading a task into it and saving it back.
-#include "core/projects/ui/TfrmTask.h"
+#include "widgets/TfrmTask.h"
 
 #include "core/projects/TSFProjectManager.h"
 #include "tests/support/TempDir.h"

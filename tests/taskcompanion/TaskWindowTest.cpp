@@ -4,7 +4,7 @@
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
-#include "core/projects/ui/TfrmTask.h"
+#include "widgets/TfrmTask.h"
 #include "taskcompanion/Images.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"

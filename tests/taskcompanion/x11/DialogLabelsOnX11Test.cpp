@@ -3,7 +3,7 @@
 // screen, Dorvane's tool bar shows all its buttons and its prompt has room for its title.
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
-#include "core/projects/ui/TfrmTask.h"
+#include "widgets/TfrmTask.h"
 #include "taskcompanion/TForm1.h"
 #include "taskcompanion/TfrmMain.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
 // The task dialog shared by Vardelle and Dorvane.
-#include "core/projects/ui/TfrmTask.h"
+#include "widgets/TfrmTask.h"
 
 #include "core/DateText.h"
 #include "core/projects/TSFProjectManager.h"
@@ -16,7 +16,7 @@
 #include <QTimeEdit>
 
 TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent)
-    : core::ScreenCentredDialog(parent), m_manager(manager)
+    : widgets::ScreenCentredDialog(parent), m_manager(manager)
 {
     setObjectName(QStringLiteral("frmTask"));
     setWindowTitle(QStringLiteral("Task Properties"));

@@ -1,11 +1,11 @@
 // A dialog centred on its screen.
-#include "core/ui/ScreenCentredDialog.h"
+#include "widgets/ScreenCentredDialog.h"
 
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 
-namespace core {
+namespace widgets {
 
 void ScreenCentredDialog::setVisible(bool visible)
 {
@@ -24,4 +24,4 @@ void ScreenCentredDialog::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-} // namespace core
+} // namespace widgets

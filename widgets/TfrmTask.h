@@ -3,7 +3,7 @@
 // the screen.
 #pragma once
 
-#include "core/ui/ScreenCentredDialog.h"
+#include "widgets/ScreenCentredDialog.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,7 +19,7 @@ class QTimeEdit;
 class TSFProjectManager;
 class TSFTask;
 
-class TfrmTask : public core::ScreenCentredDialog {
+class TfrmTask : public widgets::ScreenCentredDialog {
     Q_OBJECT
 public:
     enum class Layout {

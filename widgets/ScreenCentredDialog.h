@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-namespace core {
+namespace widgets {
 
 class ScreenCentredDialog : public QDialog {
     Q_OBJECT
@@ -18,4 +18,4 @@ private:
     bool m_placed = false;
 };
 
-} // namespace core
+} // namespace widgets

@@ -1,10 +1,10 @@
 // The model's questions, messages and busy state shown on the desktop: message boxes and the wait cursor.
-#include "taskcompanion/DesktopPrompts.h"
+#include "widgets/DesktopPrompts.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-namespace dorvane {
+namespace widgets {
 
 bool DesktopPrompts::confirm(const QString& question)
 {
@@ -26,4 +26,4 @@ void DesktopPrompts::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-} // namespace dorvane
+} // namespace widgets

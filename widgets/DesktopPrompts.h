@@ -1,7 +1,10 @@
 // The model's questions, messages and busy state shown on the desktop: message boxes and the wait cursor.
+// Vardelle and Dorvane lend it to the model at start.
 #pragma once
 
 #include "core/UserPrompts.h"
+
+namespace widgets {
 
 class DesktopPrompts : public core::UserPrompts {
 public:
@@ -11,3 +14,5 @@ public:
     // The wait cursor while any busy step runs.
     void setBusy(bool busy) override;
 };
+
+} // namespace widgets
