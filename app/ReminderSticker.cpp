@@ -26,7 +26,7 @@ void TfrmReminder::SetReminderID(const QString& id, TReminderCollection* reminde
     m_reminders = core::ObjectRef<TReminderCollection>(reminders);
 }
 
-void TfrmReminder::Label1Click()
+void TfrmReminder::remindLater()
 {
     TReminderCollection* reminders = m_reminders.get();
     TReminder* r = reminders && !m_reminderId.isEmpty() ? reminders->GetById(m_reminderId) : nullptr;
@@ -34,7 +34,7 @@ void TfrmReminder::Label1Click()
         close();
         return;
     }
-    const int minutes = seMin->value();
+    const int minutes = snoozeMinutes();
     if (r->ReminderType == rtOnce || r->ReminderType == rtStartIn) {
         r->NextTime = std::max(r->NextTime, core::Clock::now()).addSecs(qint64(minutes) * 60);
         r->Completed = false;

@@ -21,7 +21,7 @@ public:
     // of its next time and now (saved at once) and the window closes; a recurring reminder
     // keeps its schedule and the window comes back after the minutes. A reminder deleted
     // meanwhile just closes the window.
-    void Label1Click() override;
+    void remindLater() override;
 
     // A new window showing the reminder: 32 pixels below the screen's top and left of its
     // right edge, with its text, caption, next due time and colour.

@@ -6,11 +6,10 @@
 #include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "sticker/StickerColor.h"
+#include "widgets/Prompts.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -65,19 +64,6 @@ void StickerMemo::mousePressEvent(QMouseEvent* event)
 namespace {
 
 int s_checkIntervalMs = 10000;
-TStickerWindow::SaveFileChooser s_saveFileChooser;
-
-QString dialogSaveFile(QWidget* parent, const QString& folder)
-{
-    QFileDialog dialog(parent, QStringLiteral("Save As"), folder, QStringLiteral("Text files (*.txt)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
-}
-
 // The text with every kind of line break made one.
 QString plainLines(const QString& text)
 {
@@ -102,62 +88,72 @@ TStickerWindow::TStickerWindow(QWidget* parent)
         small.setPointSizeF(8);
     setFont(small);
 
-    DateLabel = new QLabel(this);
-    DateLabel->setGeometry(6, 4, 200, 16);
+    m_dateLabel = new QLabel(this);
+    m_dateLabel->setObjectName(QStringLiteral("DateLabel"));
+    m_dateLabel->setGeometry(6, 4, 200, 16);
 
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setText(QStringLiteral("X"));
-    SpeedButton1->setAutoRaise(true);
-    QFont bold = SpeedButton1->font();
+    m_closeButton = new QToolButton(this);
+    m_closeButton->setObjectName(QStringLiteral("SpeedButton1"));
+    m_closeButton->setText(QStringLiteral("X"));
+    m_closeButton->setAutoRaise(true);
+    QFont bold = m_closeButton->font();
     bold.setBold(true);
-    SpeedButton1->setFont(bold);
-    SpeedButton1->setGeometry(kWidth - 16 - 3, 3, 16, 16);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setFont(bold);
+    m_closeButton->setGeometry(kWidth - 16 - 3, 3, 16, 16);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
 
-    lblCaption = new QLabel(this);
-    lblCaption->setFont(bold);
-    lblCaption->setGeometry(6, 21, 196, 16);
+    m_captionLabel = new QLabel(this);
+    m_captionLabel->setObjectName(QStringLiteral("lblCaption"));
+    m_captionLabel->setFont(bold);
+    m_captionLabel->setGeometry(6, 21, 196, 16);
 
-    Label4 = new sticker::LinkLabel(QStringLiteral("Save"), this);
-    Label4->setGeometry(kWidth - 40, 21, 34, 16);
-    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_saveLink = new sticker::LinkLabel(QStringLiteral("Save"), this);
+    m_saveLink->setObjectName(QStringLiteral("Label4"));
+    m_saveLink->setGeometry(kWidth - 40, 21, 34, 16);
+    m_saveLink->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Memo1 = new sticker::StickerMemo(this);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setGeometry(5, 40, 238, 161);
+    m_textEdit = new sticker::StickerMemo(this);
+    m_textEdit->setObjectName(QStringLiteral("Memo1"));
+    m_textEdit->setFrameShape(QFrame::NoFrame);
+    m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textEdit->setGeometry(5, 40, 238, 161);
 
     // The bottom line: "Remind me in" [minutes] "min" on the left, "Transparent" on the right.
-    Label1 = new sticker::LinkLabel(QStringLiteral("Remind me in"), this);
-    seMin = new QSpinBox(this);
-    seMin->setRange(1, kMaxMinutes);
-    seMin->setValue(5);
-    Label2 = new QLabel(QStringLiteral("min"), this);
-    Label3 = new sticker::LinkLabel(QStringLiteral("Transparent"), this);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const QFontMetrics fm(Label1->font());
+    m_remindLink = new sticker::LinkLabel(QStringLiteral("Remind me in"), this);
+    m_remindLink->setObjectName(QStringLiteral("Label1"));
+    m_minutesSpin = new QSpinBox(this);
+    m_minutesSpin->setObjectName(QStringLiteral("seMin"));
+    m_minutesSpin->setRange(1, kMaxMinutes);
+    m_minutesSpin->setValue(5);
+    m_minutesLabel = new QLabel(QStringLiteral("min"), this);
+    m_minutesLabel->setObjectName(QStringLiteral("Label2"));
+    m_fadeLink = new sticker::LinkLabel(QStringLiteral("Transparent"), this);
+    m_fadeLink->setObjectName(QStringLiteral("Label3"));
+    m_fadeLink->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QFontMetrics fm(m_remindLink->font());
     const int line = 207;
     int x = 6;
-    Label1->setGeometry(x, line, fm.horizontalAdvance(Label1->text()) + 2, 18);
-    x += Label1->width() + 3;
-    seMin->setGeometry(x, line - 2, 54, 22);
-    x += seMin->width() + 3;
-    Label2->setGeometry(x, line, fm.horizontalAdvance(Label2->text()) + 2, 18);
+    m_remindLink->setGeometry(x, line, fm.horizontalAdvance(m_remindLink->text()) + 2, 18);
+    x += m_remindLink->width() + 3;
+    m_minutesSpin->setGeometry(x, line - 2, 54, 22);
+    x += m_minutesSpin->width() + 3;
+    m_minutesLabel->setGeometry(x, line, fm.horizontalAdvance(m_minutesLabel->text()) + 2, 18);
     const int fadeWidth = std::max(fm.horizontalAdvance(QStringLiteral("Make Visible")),
                                    fm.horizontalAdvance(QStringLiteral("Transparent"))) + 2;
-    Label3->setGeometry(kWidth - 6 - fadeWidth, line, fadeWidth, 18);
+    m_fadeLink->setGeometry(kWidth - 6 - fadeWidth, line, fadeWidth, 18);
 
-    Timer = new QTimer(this);
-    Timer->setSingleShot(true);
+    m_returnTimer = new QTimer(this);
+    m_returnTimer->setObjectName(QStringLiteral("Timer"));
+    m_returnTimer->setSingleShot(true);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, core::guarded([this] { SpeedButton1Click(); }));
-    connect(Label1, &sticker::LinkLabel::clicked, this, core::guarded([this] { Label1Click(); }));
-    connect(Label3, &sticker::LinkLabel::clicked, this, core::guarded([this] { Label3Click(); }));
-    connect(Label4, &sticker::LinkLabel::clicked, this, core::guarded([this] { Label4Click(); }));
-    connect(Timer, &QTimer::timeout, this, core::guarded([this] { TimerTimer(); }));
-    connect(Memo1, &sticker::StickerMemo::pressed, this,
-            [this](QMouseEvent* e) { startMove(Memo1->viewport()->mapTo(this, e->position().toPoint())); });
+    connect(m_closeButton, &QToolButton::clicked, this, core::guarded([this] { closeSticker(); }));
+    connect(m_remindLink, &sticker::LinkLabel::clicked, this, core::guarded([this] { remindLater(); }));
+    connect(m_fadeLink, &sticker::LinkLabel::clicked, this, core::guarded([this] { toggleTransparency(); }));
+    connect(m_saveLink, &sticker::LinkLabel::clicked, this, core::guarded([this] { saveTextToFile(); }));
+    connect(m_returnTimer, &QTimer::timeout, this, core::guarded([this] { checkSnoozeEnd(); }));
+    connect(m_textEdit, &sticker::StickerMemo::pressed, this,
+            [this](QMouseEvent* e) { startMove(m_textEdit->viewport()->mapTo(this, e->position().toPoint())); });
 
     setWindowOpacity(1.0);
     applyColors();
@@ -191,37 +187,37 @@ void TStickerWindow::applyColors()
 
 void TStickerWindow::setCaption(const QString& caption)
 {
-    lblCaption->setText(caption);
+    m_captionLabel->setText(caption);
 }
 
 void TStickerWindow::setText(const QString& text)
 {
-    Memo1->setPlainText(plainLines(text));
+    m_textEdit->setPlainText(plainLines(text));
 }
 
 void TStickerWindow::setDate(const QDateTime& moment)
 {
-    DateLabel->setText(core::dateTimeToText(moment));
+    m_dateLabel->setText(core::dateTimeToText(moment));
 }
 
 void TStickerWindow::setSnoozeVisible(bool visible)
 {
-    Label1->setVisible(visible);
-    seMin->setVisible(visible);
-    Label2->setVisible(visible);
+    m_remindLink->setVisible(visible);
+    m_minutesSpin->setVisible(visible);
+    m_minutesLabel->setVisible(visible);
 }
 
 void TStickerWindow::setSaveVisible(bool visible)
 {
-    Label4->setVisible(visible);
+    m_saveLink->setVisible(visible);
 }
 
 void TStickerWindow::setHintsShown(bool shown)
 {
-    SpeedButton1->setToolTip(shown ? QStringLiteral("Close") : QString());
-    Label1->setToolTip(shown ? QStringLiteral("Click to remind in") : QString());
-    Label3->setToolTip(shown ? QStringLiteral("Click to make transparent or solid") : QString());
-    Label4->setToolTip(shown ? QStringLiteral("Click to save note text") : QString());
+    m_closeButton->setToolTip(shown ? QStringLiteral("Close") : QString());
+    m_remindLink->setToolTip(shown ? QStringLiteral("Click to remind in") : QString());
+    m_fadeLink->setToolTip(shown ? QStringLiteral("Click to make transparent or solid") : QString());
+    m_saveLink->setToolTip(shown ? QStringLiteral("Click to save note text") : QString());
 }
 
 void TStickerWindow::placeAt(int rightEdge, int rightGap, int top)
@@ -232,11 +228,6 @@ void TStickerWindow::placeAt(int rightEdge, int rightGap, int top)
 void TStickerWindow::setCheckInterval(int ms)
 {
     s_checkIntervalMs = std::max(1, ms);
-}
-
-void TStickerWindow::setSaveFileChooser(SaveFileChooser chooser)
-{
-    s_saveFileChooser = std::move(chooser);
 }
 
 void TStickerWindow::hideFor(int minutes)
@@ -252,13 +243,13 @@ void TStickerWindow::armTimer()
     // Short steps against the wall clock: a coarse timer may run late by minutes over a long
     // wait, and the time a machine spends suspended counts for nothing to a timer.
     const qint64 left = core::Clock::now().msecsTo(m_snoozeUntil);
-    Timer->start(int(std::clamp<qint64>(left, 0, s_checkIntervalMs)));
+    m_returnTimer->start(int(std::clamp<qint64>(left, 0, s_checkIntervalMs)));
 }
 
-void TStickerWindow::TimerTimer()
+void TStickerWindow::checkSnoozeEnd()
 {
     if (!m_snoozeUntil.isValid()) {
-        Timer->stop();
+        m_returnTimer->stop();
         return;
     }
     if (core::Clock::now() < m_snoozeUntil) {
@@ -266,49 +257,55 @@ void TStickerWindow::TimerTimer()
         return;
     }
     m_snoozeUntil = QDateTime();
-    Timer->stop();
+    m_returnTimer->stop();
     show();
 }
 
-void TStickerWindow::SpeedButton1Click()
+void TStickerWindow::closeSticker()
 {
     close();
 }
 
-void TStickerWindow::Label1Click()
+void TStickerWindow::remindLater()
 {
-    hideFor(seMin->value());
+    hideFor(snoozeMinutes());
 }
 
-void TStickerWindow::Label3Click()
+int TStickerWindow::snoozeMinutes() const
+{
+    return m_minutesSpin->value();
+}
+
+void TStickerWindow::toggleTransparency()
 {
     if (m_alpha == kOpaque) {
         m_alpha = kFaded;
-        Label3->setText(QStringLiteral("Make Visible"));
+        m_fadeLink->setText(QStringLiteral("Make Visible"));
     } else {
         m_alpha = kOpaque;
-        Label3->setText(QStringLiteral("Transparent"));
+        m_fadeLink->setText(QStringLiteral("Transparent"));
     }
     setWindowOpacity(m_alpha / 255.0);
 }
 
 bool TStickerWindow::saveText(const QString& path, QString* error) const
 {
-    QString text = Memo1->toPlainText();
+    QString text = m_textEdit->toPlainText();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
     return core::writeFileAtomic(path, text.toUtf8(), error);
 }
 
-void TStickerWindow::Label4Click()
+void TStickerWindow::saveTextToFile()
 {
     const QString folder = saveFolder();
-    const QString file = s_saveFileChooser ? s_saveFileChooser(this, folder) : dialogSaveFile(this, folder);
+    const QString file = widgets::Prompts::saveFileName(this, QStringLiteral("Save As"), folder,
+                                                        QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
     if (file.isEmpty())
         return;
     QString error;
     if (!saveText(file, &error))
-        QMessageBox::warning(this, QStringLiteral("Save"), QStringLiteral("Can't save %1: %2").arg(file, error));
+        widgets::Prompts::warning(this, QStringLiteral("Save"), QStringLiteral("Can't save %1: %2").arg(file, error));
 }
 
 void TStickerWindow::paintEvent(QPaintEvent* event)

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 
 class QSpinBox;
 class QTimer;
@@ -59,18 +58,6 @@ public:
     explicit TStickerWindow(QWidget* parent = nullptr);
     ~TStickerWindow() override;
 
-    // ----- controls (named as in the window's form)
-    QToolButton* SpeedButton1 = nullptr;      // "X"
-    sticker::StickerMemo* Memo1 = nullptr;
-    QLabel* DateLabel = nullptr;
-    sticker::LinkLabel* Label1 = nullptr;     // "Remind me in"
-    QLabel* Label2 = nullptr;                 // "min"
-    QLabel* lblCaption = nullptr;
-    sticker::LinkLabel* Label3 = nullptr;     // "Transparent" / "Make Visible"
-    QSpinBox* seMin = nullptr;
-    sticker::LinkLabel* Label4 = nullptr;     // "Save"
-    QTimer* Timer = nullptr;                  // brings a hidden sticker back
-
     // The background: a stored colour number (plain or system colour).
     void setColorNumber(std::int32_t number);
     std::int32_t colorNumber() const { return m_colorNumber; }
@@ -101,22 +88,14 @@ public:
     // How often a hidden sticker looks at the clock at most (tests shorten it).
     static void setCheckInterval(int ms);
 
-    // Writes the memo's lines to the file (one line each, an existing file replaced).
+    // Writes the text's lines to the file (one line each, an existing file replaced).
     bool saveText(const QString& path, QString* error) const;
-    // The file chooser of "Save": gets the window and the first folder, returns the file or
-    // empty. Tests put a fake in its place; an empty function brings the dialog back.
-    using SaveFileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
-    static void setSaveFileChooser(SaveFileChooser chooser);
-
-    // ----- the handlers
-    void SpeedButton1Click();
-    // "Remind me in": the programs differ here.
-    virtual void Label1Click();
-    void Label3Click();
-    void Label4Click();
-    void TimerTimer();
 
 protected:
+    // "Remind me in": the programs differ here.
+    virtual void remindLater();
+    // The minutes beside "Remind me in".
+    int snoozeMinutes() const;
     // The first folder of the save dialog; empty leaves it to the dialog.
     virtual QString saveFolder() const { return QString(); }
 
@@ -127,12 +106,31 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // "X"
+    void closeSticker();
+    // "Transparent" / "Make Visible"
+    void toggleTransparency();
+    // "Save": asks for a file and writes the text to it.
+    void saveTextToFile();
+    // Brings a hidden sticker back when its time has come.
+    void checkSnoozeEnd();
     // Starts moving the window with the mouse held at this point of the window.
     void startMove(const QPoint& grip);
     void armTimer();
     void applyColors();
     void keepOffTaskBar();
 
+    // The controls; their object names are the names of the window's form (in quotes).
+    QToolButton* m_closeButton = nullptr;        // "SpeedButton1": "X"
+    sticker::StickerMemo* m_textEdit = nullptr;  // "Memo1"
+    QLabel* m_dateLabel = nullptr;               // "DateLabel"
+    sticker::LinkLabel* m_remindLink = nullptr;  // "Label1": "Remind me in"
+    QLabel* m_minutesLabel = nullptr;            // "Label2": "min"
+    QLabel* m_captionLabel = nullptr;            // "lblCaption"
+    sticker::LinkLabel* m_fadeLink = nullptr;    // "Label3": "Transparent" / "Make Visible"
+    QSpinBox* m_minutesSpin = nullptr;           // "seMin"
+    sticker::LinkLabel* m_saveLink = nullptr;    // "Label4": "Save"
+    QTimer* m_returnTimer = nullptr;             // "Timer": brings a hidden sticker back
     std::int32_t m_colorNumber;
     int m_alpha = kOpaque;
     QDateTime m_snoozeUntil;

@@ -8,23 +8,20 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/projects/ProjectHost.h"
+#include "widgets/Prompts.h"
 #include "widgets/TfrmTask.h"
 #include "taskcompanion/Images.h"
-#include "taskcompanion/TForm1.h"
+#include "taskcompanion/ReportOptionsDialog.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QFontMetrics>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -38,59 +35,25 @@ namespace {
 
 const QString kTitle = QStringLiteral("Dorvane");
 
-TfrmMain::Prompts defaultPrompts(QWidget* owner)
+void showError(QWidget* owner, const QString& text)
 {
-    TfrmMain::Prompts p;
-    p.inputBox = [owner](const QString& caption, const QString& prompt) -> std::optional<QString> {
-        QInputDialog dialog(owner);
-        dialog.setWindowTitle(caption);
-        dialog.setLabelText(prompt);
-        dialog.setTextValue(QString()); // makes the text box
-        // Wide enough for its title, which the window frame would otherwise cut; the dialog's layout
-        // fixes its own size, so the width goes to the text box.
-        if (auto* edit = dialog.findChild<QLineEdit*>())
-            edit->setMinimumWidth(qMax(300, QFontMetrics(dialog.font()).horizontalAdvance(caption) + 140));
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.textValue();
-    };
-    p.message = [owner](const QString& text) { QMessageBox::information(owner, kTitle, text); };
-    p.confirm = [owner](const QString& text, const QString& caption) {
-        return QMessageBox::question(owner, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                     QMessageBox::Cancel) == QMessageBox::Ok;
-    };
-    p.error = [owner](const QString& text) { QMessageBox::critical(owner, kTitle, text); };
-    p.saveFileName = [owner](const QString& proposed) {
-        QFileDialog dialog(owner, QString(), proposed, QStringLiteral("Text files (*.txt)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
-        dialog.selectFile(proposed);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
-    };
-    p.exec = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-    return p;
+    widgets::Prompts::critical(owner, kTitle, text);
+}
+
+void showMessage(QWidget* owner, const QString& text)
+{
+    widgets::Prompts::information(owner, kTitle, text);
+}
+
+bool accepted(QDialog& dialog)
+{
+    return widgets::Prompts::exec(dialog) == QDialog::Accepted;
 }
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent, Prompts prompts)
-    : QMainWindow(parent), m_projectManager(std::make_unique<TSFProjectManager>()), m_prompts(std::move(prompts))
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_projectManager(std::make_unique<TSFProjectManager>())
 {
-    const Prompts desktop = defaultPrompts(this);
-    if (!m_prompts.inputBox)
-        m_prompts.inputBox = desktop.inputBox;
-    if (!m_prompts.message)
-        m_prompts.message = desktop.message;
-    if (!m_prompts.confirm)
-        m_prompts.confirm = desktop.confirm;
-    if (!m_prompts.error)
-        m_prompts.error = desktop.error;
-    if (!m_prompts.saveFileName)
-        m_prompts.saveFileName = desktop.saveFileName;
-    if (!m_prompts.exec)
-        m_prompts.exec = desktop.exec;
-
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());
@@ -247,7 +210,7 @@ void TfrmMain::FormCreate()
     m_projectManager->setFileName(tasks);
     QString error;
     if (!m_projectManager->Load(&error))
-        m_prompts.error(error);
+        showError(this, error);
     setCalendarValue(core::Clock::now());
     RefreshList(calendarValue());
 }
@@ -311,19 +274,19 @@ bool TfrmMain::saveProjects()
     QString error;
     if (m_projectManager->Save(&error))
         return true;
-    m_prompts.error(QStringLiteral("The tasks could not be saved: ") + error);
+    showError(this, QStringLiteral("The tasks could not be saved: ") + error);
     return false;
 }
 
 void TfrmMain::ToolButton1Click()
 {
     const std::optional<QString> name =
-        m_prompts.inputBox(QStringLiteral("Create New Project"), QStringLiteral("Enter Project Name"));
+        widgets::Prompts::text(this, QStringLiteral("Create New Project"), QStringLiteral("Enter Project Name"));
     if (!name || name->trimmed().isEmpty())
         return;
     m_projectManager->AddProject(*name);
     if (saveProjects())
-        m_prompts.message(QStringLiteral("Project \"") + *name + QStringLiteral("\" successfully added."));
+        showMessage(this, QStringLiteral("Project \"") + *name + QStringLiteral("\" successfully added."));
     RefreshList(calendarValue());
 }
 
@@ -343,24 +306,24 @@ void TfrmMain::ToolButton2Click()
         dialog.cbProject->addItem(projects.Items(p)->ProjectName(), projects.Items(p)->ID());
     dialog.cbProject->setCurrentIndex(projects.Count() > 0 ? 0 : -1);
     dialog.setProjectSelectorVisible(true);
-    if (!m_prompts.exec(dialog))
+    if (!accepted(dialog))
         return;
     if (dialog.edtName->text().trimmed().isEmpty()) {
-        m_prompts.message(QStringLiteral("You should enter task name."));
+        showMessage(this, QStringLiteral("You should enter task name."));
     } else if (dialog.cbProject->currentIndex() < 0) {
-        m_prompts.message(QStringLiteral("You should enter a project before adding a task."));
+        showMessage(this, QStringLiteral("You should enter a project before adding a task."));
     } else {
         const int p = projects.GetProjectIndex(dialog.cbProject->currentData().toString());
         if (p < 0) {
             // Another program deleted the project while the dialog was open.
-            m_prompts.error(QStringLiteral("The project \"") + dialog.cbProject->currentText() +
+            showError(this, QStringLiteral("The project \"") + dialog.cbProject->currentText() +
                             QStringLiteral("\" no longer exists; the task was not added."));
         } else {
             const QString id = projects.Items(p)->AddTask(dialog.edtName->text());
             dialog.SetTaskID(id);
             QString error;
             if (!dialog.SaveTask(&error))
-                m_prompts.error(QStringLiteral("The tasks could not be saved: ") + error);
+                showError(this, QStringLiteral("The tasks could not be saved: ") + error);
         }
     }
     RefreshList(calendarValue());
@@ -379,11 +342,11 @@ void TfrmMain::ListDblClick()
     TfrmTask dialog(m_projectManager.get(), TfrmTask::Layout::WithProjectSelector, this);
     dialog.SetTaskID(id);
     dialog.LoadTask();
-    if (!m_prompts.exec(dialog))
+    if (!accepted(dialog))
         return;
     QString error;
     if (!dialog.SaveTask(&error))
-        m_prompts.error(QStringLiteral("The task could not be saved: ") + error);
+        showError(this, QStringLiteral("The task could not be saved: ") + error);
     RefreshList(calendarValue());
 }
 
@@ -392,7 +355,9 @@ void TfrmMain::ToolButton4Click()
     const QString id = selectedTaskId();
     if (id.isEmpty())
         return;
-    if (!m_prompts.confirm(QStringLiteral("Do you wish to delete the task?"), QStringLiteral("Task deleting")))
+    if (widgets::Prompts::question(this, QStringLiteral("Task deleting"), QStringLiteral("Do you wish to delete the task?"),
+                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        != QMessageBox::Ok)
         return;
     TSFProjectCollection& projects = m_projectManager->Projects();
     for (int p = 0; p < projects.Count(); ++p) {
@@ -409,7 +374,7 @@ void TfrmMain::ToolButton4Click()
 
 void TfrmMain::ToolButton8Click()
 {
-    m_prompts.message(QStringLiteral("Dorvane for Vardelle\n\nThe tasks of the moment, always in sight.\n"
+    showMessage(this, QStringLiteral("Dorvane for Vardelle\n\nThe tasks of the moment, always in sight.\n"
                                      "Reads and writes the projects file Vardelle keeps beside it."));
 }
 
@@ -420,13 +385,13 @@ QString TfrmMain::templatePath()
 
 void TfrmMain::ToolButton10Click()
 {
-    TForm1 form(this);
+    ReportOptionsDialog form(this);
     form.LoadOptions(templatePath());
-    if (!m_prompts.exec(form))
+    if (!accepted(form))
         return;
     QString error;
     if (!form.SaveOptions(templatePath(), &error))
-        m_prompts.error(error);
+        showError(this, error);
 }
 
 QStringList TfrmMain::BuildReport(bool mail)
@@ -468,13 +433,14 @@ void TfrmMain::ToolButton6Click()
 
 void TfrmMain::ToolButton7Click()
 {
-    const QString path = m_prompts.saveFileName(core::programFolder() + QStringLiteral("/Report.txt"));
+    const QString path = widgets::Prompts::saveFileName(this, QString(), core::programFolder() + QStringLiteral("/Report.txt"),
+                                                        QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     const QStringList lines = BuildReport(false);
     QString error;
     if (!core::writeFileAtomic(path, reportText(lines).toUtf8(), &error))
-        m_prompts.error(error);
+        showError(this, error);
 }
 
 } // namespace dorvane

@@ -7,13 +7,10 @@
 #include <QDateTime>
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QAction;
 class QDateEdit;
-class QDialog;
 class QFileSystemWatcher;
 class QTimer;
 class QStatusBar;
@@ -25,26 +22,10 @@ namespace dorvane {
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // The boxes and dialogs the commands ask through; tests put their own answers in place.
-    struct Prompts {
-        // The text typed, or nothing when the box was cancelled.
-        std::function<std::optional<QString>(const QString& caption, const QString& prompt)> inputBox;
-        std::function<void(const QString& text)> message;
-        // True for OK.
-        std::function<bool(const QString& text, const QString& caption)> confirm;
-        std::function<void(const QString& text)> error;
-        // The file chosen to save the report to, empty when cancelled.
-        std::function<QString(const QString& proposed)> saveFileName;
-        // Runs a dialog modally; true when it closed with OK.
-        std::function<bool(QDialog& dialog)> exec;
-    };
-
     // Loads the projects file from the program's folder (+ "Notes/Tasks.xml") and lists the tasks of now.
-    // Boxes left empty in 'prompts' are the desktop's own.
-    explicit TfrmMain(QWidget* parent = nullptr, Prompts prompts = {});
+    explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    Prompts& prompts() { return m_prompts; }
     TSFProjectManager& ProjectManager() { return *m_projectManager; }
 
     // The window's designed place for a screen's work area.
@@ -108,7 +89,6 @@ private:
     void projectsFileChanged();
 
     std::unique_ptr<TSFProjectManager> m_projectManager;
-    Prompts m_prompts;
     QTime m_calendarTime;
     bool m_placedAfterShow = false;
     QFileSystemWatcher* m_watcher = nullptr;

@@ -1,21 +1,20 @@
 // The model's questions, messages and busy state shown on the desktop: message boxes and the wait cursor.
 #include "widgets/DesktopPrompts.h"
 
+#include "widgets/Prompts.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 namespace widgets {
 
 bool DesktopPrompts::confirm(const QString& question)
 {
-    return QMessageBox::question(nullptr, QApplication::applicationName(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return Prompts::confirm(nullptr, QApplication::applicationName(), question, QMessageBox::No);
 }
 
 void DesktopPrompts::message(const QString& text)
 {
-    QMessageBox::information(nullptr, QApplication::applicationName(), text);
+    Prompts::information(nullptr, QApplication::applicationName(), text);
 }
 
 void DesktopPrompts::setBusy(bool busy)

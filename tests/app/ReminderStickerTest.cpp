@@ -8,7 +8,9 @@
 #include "core/reminders/ReminderActions.h"
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -26,6 +30,8 @@
 
 #include <memory>
 
+using testing_support::click;
+using testing_support::control;
 using testing_support::TempDir;
 
 namespace {
@@ -105,8 +111,8 @@ TEST_P(SnoozeOnce, FallsDueTheMinutesAfterTheLaterOfNextTimeAndNow)
     m_reminders->Save();
 
     QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
-    w->seMin->setValue(c.snooze);
-    w->Label1Click();
+    control<QSpinBox>(*w, "seMin")->setValue(c.snooze);
+    click(*w, "Label1");
 
     const QDateTime expected = kNow.addSecs(60LL * c.expectedMinutesFromNow);
     EXPECT_EQ(r->NextTime, expected);
@@ -144,8 +150,8 @@ TEST_P(SnoozeRecurring, ComesBackAfterTheMinutesAndKeepsTheSchedule)
 
     QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
     const QPoint place = w->pos();
-    w->seMin->setValue(10);
-    w->Label1Click();
+    control<QSpinBox>(*w, "seMin")->setValue(10);
+    click(*w, "Label1");
 
     EXPECT_EQ(r->NextTime, next);
     EXPECT_FALSE(r->Completed);
@@ -177,7 +183,7 @@ TEST_F(ReminderStickerTest, ADeletedReminderIsNeverTakenForTheOneInItsPlace)
     m_reminders->Save();
     const QByteArray before = m_dir.read(QStringLiteral("Reminders.xml"));
 
-    w->Label1Click();
+    click(*w, "Label1");
     EXPECT_TRUE(closed(w));
     EXPECT_EQ(second->NextTime, kNow.addSecs(3600));
     EXPECT_TRUE(second->Completed);
@@ -189,7 +195,7 @@ TEST_F(ReminderStickerTest, SnoozeAfterTheCollectionIsGoneJustCloses)
     TReminder* r = add(QStringLiteral("Gone"), rtOnce, kNow);
     QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
     m_reminders.reset();
-    w->Label1Click();
+    click(*w, "Label1");
     EXPECT_TRUE(closed(w));
 }
 
@@ -199,16 +205,16 @@ TEST_F(ReminderStickerTest, AReminderWindowShowsTheReminder)
     r->Text = QStringLiteral("Bring the card\r\nand the letter");
     QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->lblCaption->text(), QStringLiteral("Dentist"));
-    EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("Bring the card\nand the letter"));
-    EXPECT_EQ(w->DateLabel->text(), core::dateTimeToText(r->NextTime));
+    EXPECT_EQ(control<QLabel>(*w, "lblCaption")->text(), QStringLiteral("Dentist"));
+    EXPECT_EQ(control<QPlainTextEdit>(*w, "Memo1")->toPlainText(), QStringLiteral("Bring the card\nand the letter"));
+    EXPECT_EQ(control<QLabel>(*w, "DateLabel")->text(), core::dateTimeToText(r->NextTime));
     EXPECT_EQ(w->palette().color(QPalette::Window), QColor(255, 255, 128));
     EXPECT_EQ(w->ReminderID(), r->ID);
-    EXPECT_FALSE(w->Label1->isHidden());
-    EXPECT_FALSE(w->seMin->isHidden());
-    EXPECT_FALSE(w->Label2->isHidden());
-    EXPECT_TRUE(w->Label4->isHidden()) << "no Save on a reminder window";
-    EXPECT_TRUE(w->SpeedButton1->toolTip().isEmpty());
+    EXPECT_FALSE(control<QLabel>(*w, "Label1")->isHidden());
+    EXPECT_FALSE(control<QSpinBox>(*w, "seMin")->isHidden());
+    EXPECT_FALSE(control<QLabel>(*w, "Label2")->isHidden());
+    EXPECT_TRUE(control<QLabel>(*w, "Label4")->isHidden()) << "no Save on a reminder window";
+    EXPECT_TRUE(control<QToolButton>(*w, "SpeedButton1")->toolTip().isEmpty());
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     EXPECT_EQ(w->pos(), QPoint(screenWidth - 248 - 32, 32));
 }
@@ -217,14 +223,14 @@ TEST_F(ReminderStickerTest, ATemporaryStickerOffersSaveAndNoSnooze)
 {
     QPointer<TfrmReminder> w = TfrmReminder::showTemporarySticker();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->lblCaption->text(), QStringLiteral("Temporary sticker"));
-    EXPECT_EQ(w->Memo1->toPlainText(), QString());
-    EXPECT_EQ(w->DateLabel->text(), core::dateTimeToText(kNow));
+    EXPECT_EQ(control<QLabel>(*w, "lblCaption")->text(), QStringLiteral("Temporary sticker"));
+    EXPECT_EQ(control<QPlainTextEdit>(*w, "Memo1")->toPlainText(), QString());
+    EXPECT_EQ(control<QLabel>(*w, "DateLabel")->text(), core::dateTimeToText(kNow));
     EXPECT_EQ(w->colorNumber(), sticker::clInfoBk);
-    EXPECT_TRUE(w->Label1->isHidden());
-    EXPECT_TRUE(w->seMin->isHidden());
-    EXPECT_TRUE(w->Label2->isHidden());
-    EXPECT_FALSE(w->Label4->isHidden());
+    EXPECT_TRUE(control<QLabel>(*w, "Label1")->isHidden());
+    EXPECT_TRUE(control<QSpinBox>(*w, "seMin")->isHidden());
+    EXPECT_TRUE(control<QLabel>(*w, "Label2")->isHidden());
+    EXPECT_FALSE(control<QLabel>(*w, "Label4")->isHidden());
     w->close();
     EXPECT_TRUE(closed(w)) << "a sticker frees itself on close";
 }
@@ -265,23 +271,18 @@ TEST_F(ReminderStickerTest, WithoutPelloryNewStickerAndShowTextOpenWindows)
     QStringList captions;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* s = qobject_cast<TfrmReminder*>(w))
-            captions << s->lblCaption->text();
+            captions << control<QLabel>(*s, "lblCaption")->text();
     captions.sort();
     EXPECT_EQ(captions, QStringList({QStringLiteral("Due"), QStringLiteral("Temporary sticker")}));
 }
 
 TEST_F(ReminderStickerTest, SaveStartsInTheDocumentsFolder)
 {
-    QString asked;
-    TStickerWindow::setSaveFileChooser([&](QWidget*, const QString& folder) {
-        asked = folder;
-        return m_dir.file(QStringLiteral("kept.txt"));
-    });
+    widgets::Prompts::setNextFileName(m_dir.file(QStringLiteral("kept.txt")));
     QPointer<TfrmReminder> w = TfrmReminder::showTemporarySticker();
-    w->Memo1->setPlainText(QStringLiteral("jot"));
-    w->Label4Click();
-    TStickerWindow::setSaveFileChooser({});
-    EXPECT_EQ(asked, GetPersonalFolder());
+    control<QPlainTextEdit>(*w, "Memo1")->setPlainText(QStringLiteral("jot"));
+    click(*w, "Label4");
+    EXPECT_EQ(widgets::Prompts::takeAsked(), QStringList{"Save As: " + GetPersonalFolder()});
     EXPECT_EQ(m_dir.read(QStringLiteral("kept.txt")), QByteArray("jot\n"));
 }
 
@@ -301,11 +302,11 @@ TEST_F(ReminderStickerTest, TheTrayCommandOpensAStickerAndClosingItKeepsTheProgr
             if (auto* s = qobject_cast<TfrmReminder*>(w))
                 sticker = s;
         ASSERT_FALSE(sticker.isNull());
-        EXPECT_EQ(sticker->lblCaption->text(), QStringLiteral("Temporary sticker"));
+        EXPECT_EQ(control<QLabel>(*sticker, "lblCaption")->text(), QStringLiteral("Temporary sticker"));
         // Even where closing the last window ends a program, closing the sticker does not.
         const bool quitOnLast = QApplication::quitOnLastWindowClosed();
         QApplication::setQuitOnLastWindowClosed(true);
-        QTimer::singleShot(0, sticker, [&] { sticker->SpeedButton1->click(); });
+        QTimer::singleShot(0, sticker, [&] { control<QToolButton>(*sticker, "SpeedButton1")->click(); });
         QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(42); });
         EXPECT_EQ(QApplication::exec(), 42) << "closing the last sticker ended the event loop";
         QApplication::setQuitOnLastWindowClosed(quitOnLast);

@@ -3,19 +3,24 @@
 #include "core/DateText.h"
 #include "sticker/PelloryWindow.h"
 #include "sticker/StickerColor.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QPointer>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include <optional>
 
+using testing_support::click;
+using testing_support::control;
 using testing_support::TempDir;
 
 namespace {
@@ -145,12 +150,12 @@ TEST_P(PelloryArguments, ShowsWhatTheCommandLineAndFileSay)
     pellory::TfrmReminder w;
     pellory::setUpFromArguments(w, args, dir.path());
 
-    EXPECT_EQ(w.lblCaption->text(), c.caption);
-    EXPECT_EQ(w.Memo1->toPlainText(), c.text);
+    EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), c.caption);
+    EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), c.text);
     const QDateTime due = c.due == Due::Start              ? kStart
                           : c.due == Due::StartLessAMinute ? kStart.addSecs(-60)
                                                            : QDateTime(QDate(2025, 1, 5), QTime(9, 30));
-    EXPECT_EQ(w.DateLabel->text(), core::dateTimeToText(due));
+    EXPECT_EQ(control<QLabel>(w, "DateLabel")->text(), core::dateTimeToText(due));
     EXPECT_EQ(w.palette().color(QPalette::Window), sticker::colorFromNumber(c.color, QApplication::palette()));
     if (c.content) {
         EXPECT_EQ(dir.read(QStringLiteral("Notes/Reminders.xml")), *c.content) << "the reminders file is only read";
@@ -168,16 +173,16 @@ TEST(PelloryWindow, EveryControlIsThereWithItsHint)
     pellory::TfrmReminder w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Pellory"));
     EXPECT_FALSE(w.windowIcon().pixmap(32, 32).isNull()) << "the sticker has no window icon";
-    EXPECT_FALSE(w.Label4->isHidden()) << "Save is always offered";
-    EXPECT_FALSE(w.Label1->isHidden());
-    EXPECT_FALSE(w.seMin->isHidden());
-    EXPECT_EQ(w.seMin->value(), 5);
-    EXPECT_EQ(w.seMin->minimum(), 1);
-    EXPECT_EQ(w.seMin->maximum(), 20000);
-    EXPECT_EQ(w.SpeedButton1->toolTip(), QStringLiteral("Close"));
-    EXPECT_EQ(w.Label1->toolTip(), QStringLiteral("Click to remind in"));
-    EXPECT_EQ(w.Label3->toolTip(), QStringLiteral("Click to make transparent or solid"));
-    EXPECT_EQ(w.Label4->toolTip(), QStringLiteral("Click to save note text"));
+    EXPECT_FALSE(control<QLabel>(w, "Label4")->isHidden()) << "Save is always offered";
+    EXPECT_FALSE(control<QLabel>(w, "Label1")->isHidden());
+    EXPECT_FALSE(control<QSpinBox>(w, "seMin")->isHidden());
+    EXPECT_EQ(control<QSpinBox>(w, "seMin")->value(), 5);
+    EXPECT_EQ(control<QSpinBox>(w, "seMin")->minimum(), 1);
+    EXPECT_EQ(control<QSpinBox>(w, "seMin")->maximum(), 20000);
+    EXPECT_EQ(control<QToolButton>(w, "SpeedButton1")->toolTip(), QStringLiteral("Close"));
+    EXPECT_EQ(control<QLabel>(w, "Label1")->toolTip(), QStringLiteral("Click to remind in"));
+    EXPECT_EQ(control<QLabel>(w, "Label3")->toolTip(), QStringLiteral("Click to make transparent or solid"));
+    EXPECT_EQ(control<QLabel>(w, "Label4")->toolTip(), QStringLiteral("Click to save note text"));
     EXPECT_EQ(w.size(), QSize(248, 231));
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -195,9 +200,9 @@ TEST_F(PelloryTextFile, ShowsTheFileNameAndItsLines)
     dir.write(QStringLiteral("shopping list.txt"), "milk\r\nbread\r\n");
     pellory::TfrmReminder w;
     pellory::setUpFromArguments(w, {dir.file(QStringLiteral("shopping list.txt"))}, dir.path());
-    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("shopping list.txt"));
-    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("milk\nbread\n"));
-    EXPECT_EQ(w.DateLabel->text(), core::dateTimeToText(kStart));
+    EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QStringLiteral("shopping list.txt"));
+    EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("milk\nbread\n"));
+    EXPECT_EQ(control<QLabel>(w, "DateLabel")->text(), core::dateTimeToText(kStart));
 }
 
 TEST_F(PelloryTextFile, ALegacyCodePageFileIsDecoded)
@@ -205,7 +210,7 @@ TEST_F(PelloryTextFile, ALegacyCodePageFileIsDecoded)
     dir.write(QStringLiteral("old.txt"), "caf\xe9 cr\xe8me");
     pellory::TfrmReminder w;
     pellory::setUpFromArguments(w, {dir.file(QStringLiteral("old.txt"))}, dir.path());
-    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("caf\u00e9 cr\u00e8me"));
+    EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("caf\u00e9 cr\u00e8me"));
 }
 
 TEST_F(PelloryTextFile, AFileThatCannotBeReadGivesAnEmptySticker)
@@ -213,17 +218,17 @@ TEST_F(PelloryTextFile, AFileThatCannotBeReadGivesAnEmptySticker)
     // Exists as a file, opens, and fails on the first read.
     pellory::TfrmReminder w;
     pellory::setUpFromArguments(w, {QStringLiteral("/proc/self/mem")}, dir.path());
-    EXPECT_EQ(w.lblCaption->text(), QString());
-    EXPECT_EQ(w.Memo1->toPlainText(), QString());
-    EXPECT_EQ(w.DateLabel->text(), core::dateTimeToText(kStart));
+    EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QString());
+    EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QString());
+    EXPECT_EQ(control<QLabel>(w, "DateLabel")->text(), core::dateTimeToText(kStart));
 }
 
 TEST_F(PelloryTextFile, AFolderIsNotAFile)
 {
     pellory::TfrmReminder w;
     pellory::setUpFromArguments(w, {dir.path()}, dir.path());
-    EXPECT_EQ(w.lblCaption->text(), QString());
-    EXPECT_EQ(w.Memo1->toPlainText(), QString());
+    EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QString());
+    EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QString());
 }
 
 TEST_F(PelloryTextFile, AFileNamedLikeTheSwitchIsShownAfterTheReminder)
@@ -235,10 +240,10 @@ TEST_F(PelloryTextFile, AFileNamedLikeTheSwitchIsShownAfterTheReminder)
     pellory::TfrmReminder w;
     pellory::setUpFromArguments(w, {QStringLiteral("-ID"), kId}, dir.path());
     QDir::setCurrent(old);
-    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("-ID"));
-    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("from the file"));
+    EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QStringLiteral("-ID"));
+    EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("from the file"));
     EXPECT_EQ(w.colorNumber(), 0x0000FFFF) << "the reminder was read first";
-    EXPECT_EQ(w.DateLabel->text(), core::dateTimeToText(QDateTime(QDate(2025, 1, 5), QTime(9, 30))));
+    EXPECT_EQ(control<QLabel>(w, "DateLabel")->text(), core::dateTimeToText(QDateTime(QDate(2025, 1, 5), QTime(9, 30))));
 }
 
 TEST(PelloryReminderFile, EveryPartlyWrittenFileGivesAnEmptyStickerOrTheWholeReminder)
@@ -255,11 +260,11 @@ TEST(PelloryReminderFile, EveryPartlyWrittenFileGivesAnEmptyStickerOrTheWholeRem
         const bool found = w.LoadReminder();
         if (found) {
             EXPECT_GE(n, whole.size() - 1) << "a cut file was taken for whole at " << n;
-            EXPECT_EQ(w.lblCaption->text(), QStringLiteral("Dentist"));
-            EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("Bring the card\nand the letter"));
+            EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QStringLiteral("Dentist"));
+            EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("Bring the card\nand the letter"));
         } else {
-            EXPECT_EQ(w.lblCaption->text(), QString()) << n;
-            EXPECT_EQ(w.Memo1->toPlainText(), QString()) << n;
+            EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QString()) << n;
+            EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QString()) << n;
             EXPECT_EQ(w.colorNumber(), sticker::clInfoBk) << n;
         }
     }

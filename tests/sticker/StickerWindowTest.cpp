@@ -2,11 +2,15 @@
 #include "core/Clock.h"
 #include "sticker/StickerColor.h"
 #include "sticker/StickerWindow.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -14,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using testing_support::click;
+using testing_support::control;
 using testing_support::TempDir;
 
 namespace {
@@ -69,32 +75,32 @@ TEST(StickerWindow, TransparentTwiceIsOpaqueAgain)
 {
     TStickerWindow w;
     EXPECT_EQ(w.alpha(), 255);
-    EXPECT_EQ(w.Label3->text(), QStringLiteral("Transparent"));
-    w.Label3Click();
+    EXPECT_EQ(control<QLabel>(w, "Label3")->text(), QStringLiteral("Transparent"));
+    click(w, "Label3");
     EXPECT_EQ(w.alpha(), 180);
     EXPECT_NEAR(w.windowOpacity(), 180 / 255.0, 0.01);
-    EXPECT_EQ(w.Label3->text(), QStringLiteral("Make Visible"));
-    w.Label3Click();
+    EXPECT_EQ(control<QLabel>(w, "Label3")->text(), QStringLiteral("Make Visible"));
+    click(w, "Label3");
     EXPECT_EQ(w.alpha(), 255);
     EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);
-    EXPECT_EQ(w.Label3->text(), QStringLiteral("Transparent"));
+    EXPECT_EQ(control<QLabel>(w, "Label3")->text(), QStringLiteral("Transparent"));
 }
 
 TEST(StickerWindow, ClickingTheLinkLabelsRunsTheirCommands)
 {
     TStickerWindow w;
     w.show();
-    QTest::mouseClick(w.Label3, Qt::LeftButton);
-    EXPECT_EQ(w.Label3->text(), QStringLiteral("Make Visible"));
-    QTest::mouseClick(w.Label3, Qt::RightButton);
-    EXPECT_EQ(w.Label3->text(), QStringLiteral("Make Visible")) << "only the left button clicks";
+    QTest::mouseClick(control<QLabel>(w, "Label3"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(w, "Label3")->text(), QStringLiteral("Make Visible"));
+    QTest::mouseClick(control<QLabel>(w, "Label3"), Qt::RightButton);
+    EXPECT_EQ(control<QLabel>(w, "Label3")->text(), QStringLiteral("Make Visible")) << "only the left button clicks";
 }
 
 TEST(StickerWindow, CloseButtonFreesTheWindow)
 {
     QPointer<TStickerWindow> w = new TStickerWindow;
     w->show();
-    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(*w, "SpeedButton1"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 }
@@ -105,7 +111,7 @@ TEST(StickerWindow, TheColourNumberColoursWindowAndMemo)
     EXPECT_EQ(w.colorNumber(), sticker::clInfoBk);
     w.setColorNumber(0x0000FF00);
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_EQ(w.Memo1->palette().color(QPalette::Base), QColor(0, 255, 0)) << "the memo has the window's colour";
+    EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->palette().color(QPalette::Base), QColor(0, 255, 0)) << "the memo has the window's colour";
 }
 
 class Snooze : public ::testing::Test {
@@ -128,8 +134,8 @@ TEST_F(Snooze, HidesForTheMinutesByTheWallClock)
     TStickerWindow w;
     w.move(100, 120);
     w.show();
-    w.seMin->setValue(3);
-    w.Label1Click();
+    control<QSpinBox>(w, "seMin")->setValue(3);
+    click(w, "Label1");
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.isSnoozed());
     EXPECT_EQ(w.snoozeUntil(), m_now.addSecs(180));
@@ -141,7 +147,7 @@ TEST_F(Snooze, HidesForTheMinutesByTheWallClock)
     m_now = m_now.addSecs(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));
     EXPECT_FALSE(w.isSnoozed());
-    EXPECT_FALSE(w.Timer->isActive());
+    EXPECT_FALSE(control<QTimer>(w, "Timer")->isActive());
     EXPECT_EQ(w.pos(), QPoint(100, 120));
 }
 
@@ -149,8 +155,8 @@ TEST_F(Snooze, ASuspendLongerThanTheWaitShowsAtOnce)
 {
     TStickerWindow w;
     w.show();
-    w.seMin->setValue(20000);
-    w.Label1Click();
+    control<QSpinBox>(w, "seMin")->setValue(20000);
+    click(w, "Label1");
     EXPECT_EQ(w.snoozeUntil(), m_now.addSecs(20000LL * 60));
     m_now = m_now.addDays(30); // the machine slept for a month
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));
@@ -161,18 +167,18 @@ TEST_F(Snooze, TheTimerNeverWaitsLongerThanItsCheckInterval)
     TStickerWindow::setCheckInterval(10000);
     TStickerWindow w;
     w.show();
-    w.seMin->setValue(20000);
-    w.Label1Click();
-    EXPECT_TRUE(w.Timer->isActive());
-    EXPECT_LE(w.Timer->interval(), 10000);
-    w.seMin->setValue(1);
+    control<QSpinBox>(w, "seMin")->setValue(20000);
+    click(w, "Label1");
+    EXPECT_TRUE(control<QTimer>(w, "Timer")->isActive());
+    EXPECT_LE(control<QTimer>(w, "Timer")->interval(), 10000);
+    control<QSpinBox>(w, "seMin")->setValue(1);
     w.hideFor(0);
     EXPECT_EQ(w.snoozeUntil(), m_now.addSecs(60)) << "at least a minute";
 }
 
 class SaveText : public ::testing::Test {
 protected:
-    void TearDown() override { TStickerWindow::setSaveFileChooser({}); }
+    void TearDown() override { widgets::Prompts::reset(); }
     TempDir dir;
 };
 
@@ -209,21 +215,27 @@ TEST_F(SaveText, AFolderThatIsNotThereIsAnError)
 
 TEST_F(SaveText, SaveAsksForTheFileAndWritesIt)
 {
-    QString askedFolder = QStringLiteral("unset");
-    TStickerWindow::setSaveFileChooser([&](QWidget*, const QString& folder) {
-        askedFolder = folder;
-        return dir.file(QStringLiteral("chosen.txt"));
-    });
+    widgets::Prompts::setNextFileName(dir.file(QStringLiteral("chosen.txt")));
     TStickerWindow w;
     w.setText(QStringLiteral("a\nb"));
-    w.Label4Click();
+    click(w, "Label4");
     EXPECT_EQ(dir.read(QStringLiteral("chosen.txt")), QByteArray("a\nb\n"));
-    EXPECT_EQ(askedFolder, QString()) << "the dialog picks its own folder";
+    EXPECT_EQ(widgets::Prompts::takeAsked(), QStringList{"Save As: "}) << "the dialog picks its own folder";
 
-    TStickerWindow::setSaveFileChooser([&](QWidget*, const QString&) { return QString(); });
+    widgets::Prompts::setNextFileName(QString());
     w.setText(QStringLiteral("changed"));
-    w.Label4Click();
+    click(w, "Label4");
     EXPECT_EQ(dir.read(QStringLiteral("chosen.txt")), QByteArray("a\nb\n")) << "cancelled: nothing written";
+
+    // A file that cannot be written is said, and the chooser is not asked again.
+    widgets::Prompts::takeAsked();
+    widgets::Prompts::setUnattended(true);
+    widgets::Prompts::setNextFileName(dir.file(QStringLiteral("missing/chosen.txt")));
+    click(w, "Label4");
+    const QStringList asked = widgets::Prompts::takeAsked();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith("unanswered Save: Can't save " + dir.file(QStringLiteral("missing/chosen.txt"))))
+        << asked[1].toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The Options dialog over "TaskTemplate.ini".
 #include "taskcompanion/DailyReport.h"
-#include "taskcompanion/TForm1.h"
+#include "taskcompanion/ReportOptionsDialog.h"
 
 #include "tests/support/TempDir.h"
 
@@ -12,12 +12,23 @@
 using namespace dorvane;
 using testing_support::TempDir;
 
+namespace {
+
+QLineEdit* field(const ReportOptionsDialog& form, const char* name)
+{
+    auto* edit = form.findChild<QLineEdit*>(QLatin1String(name));
+    EXPECT_NE(edit, nullptr) << name;
+    return edit;
+}
+
+} // namespace
+
 TEST(OptionsDialog, MissingFileGivesEmptyFieldsAndOkWritesNineEmptyKeys)
 {
     TempDir dir;
     const QString ini = dir.file("TaskTemplate.ini");
-    TForm1 form;
-    form.edtHello->setText("left over");
+    ReportOptionsDialog form;
+    field(form, "edtHello")->setText("left over");
     form.LoadOptions(ini);
     for (QLineEdit* e : form.findChildren<QLineEdit*>())
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
@@ -40,14 +51,14 @@ TEST(OptionsDialog, RoundTripKeepsValuesAsWrittenAndLeavesOtherLinesAlone)
     dir.write("TaskTemplate.ini", "; my settings\r\n[Mail]\r\nReportSubject=Day #date#\r\nEmailAddress=boss@x.org\r\n"
                                   "[Report]\r\nHelloText=Hi, all\r\nCustom3=Kept\r\nExtra=stays\r\n");
     const QString ini = dir.file("TaskTemplate.ini");
-    TForm1 form;
+    ReportOptionsDialog form;
     form.LoadOptions(ini);
-    EXPECT_EQ(form.edtSubject->text(), "Day #date#");
-    EXPECT_EQ(form.edtAddress->text(), "boss@x.org");
-    EXPECT_EQ(form.edtHello->text(), "Hi, all");
-    EXPECT_EQ(form.edtCC->text(), "");
-    form.edtCC->setText(" a@b.c ; d@e.f ");
-    form.edtCustom1->setText("Hours, spent");
+    EXPECT_EQ(field(form, "edtSubject")->text(), "Day #date#");
+    EXPECT_EQ(field(form, "edtAddress")->text(), "boss@x.org");
+    EXPECT_EQ(field(form, "edtHello")->text(), "Hi, all");
+    EXPECT_EQ(field(form, "edtCC")->text(), "");
+    field(form, "edtCC")->setText(" a@b.c ; d@e.f ");
+    field(form, "edtCustom1")->setText("Hours, spent");
     ASSERT_TRUE(form.SaveOptions(ini));
 
     const QByteArray text = dir.read("TaskTemplate.ini");
@@ -63,7 +74,7 @@ TEST(OptionsDialog, RoundTripKeepsValuesAsWrittenAndLeavesOtherLinesAlone)
 TEST(OptionsDialog, UnwritableFileIsAnErrorAndTheOldFileStays)
 {
     TempDir dir;
-    TForm1 form;
+    ReportOptionsDialog form;
     QString error;
     EXPECT_FALSE(form.SaveOptions(dir.file("no such folder/TaskTemplate.ini"), &error));
     EXPECT_FALSE(error.isEmpty());

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
+#include "widgets/Prompts.h"
 #include "widgets/TfrmTask.h"
 #include "taskcompanion/Images.h"
 #include "tests/support/ProgramFolder.h"
@@ -29,6 +30,7 @@
 #include <QUrlQuery>
 
 using namespace dorvane;
+using widgets::Prompts;
 using testing_support::readFile;
 using testing_support::TempDir;
 
@@ -59,9 +61,12 @@ protected:
     {
         core::setProgramFolder(m_dir.path());
         setNow(at(3, 5, 10, 0));
+        Prompts::setUnattended(true);
     }
     void TearDown() override
     {
+        EXPECT_EQ(Prompts::pendingAnswers(), 0);
+        Prompts::reset();
         core::Clock::setSource({});
         core::setProgramFolder(QString());
     }
@@ -72,22 +77,20 @@ protected:
     }
     void withFixture() { m_dir.write("Notes/Tasks.xml", fixture("Tasks.xml")); }
 
-    std::unique_ptr<TfrmMain> open()
+    std::unique_ptr<TfrmMain> open() { return std::make_unique<TfrmMain>(); }
+    // What the window said since the last call: the texts of its messages and errors (none was
+    // answered), and "caption: text" of the questions it asked.
+    static QStringList said()
     {
-        TfrmMain::Prompts p;
-        p.message = [this](const QString& t) { m_messages << t; };
-        p.error = [this](const QString& t) { m_errors << t; };
-        p.confirm = [this](const QString& text, const QString& caption) {
-            m_messages << caption + ": " + text;
-            return m_confirmAnswer;
-        };
-        p.inputBox = [this](const QString&, const QString&) { return m_input; };
-        p.saveFileName = [this](const QString& proposed) {
-            m_proposed = proposed;
-            return m_saveAs;
-        };
-        p.exec = [this](QDialog& d) { return m_dialog ? m_dialog(d) : false; };
-        return std::make_unique<TfrmMain>(nullptr, std::move(p));
+        QStringList out;
+        for (const QString& note : Prompts::takeAsked())
+            out << (note.startsWith("unanswered Dorvane: ") ? note.mid(20) : note);
+        return out;
+    }
+    // The next dialog is filled by 'fill', which says whether it closes with OK.
+    static void answerDialog(std::function<bool(QDialog&)> fill)
+    {
+        Prompts::setNextDialog([fill](QDialog& d) { return fill(d) ? QDialog::Accepted : QDialog::Rejected; });
     }
 
     static QStringList names(const TfrmMain& w)
@@ -114,13 +117,6 @@ protected:
 
     TempDir m_dir;
     QDateTime m_now;
-    QStringList m_messages;
-    QStringList m_errors;
-    bool m_confirmAnswer = true;
-    std::optional<QString> m_input;
-    QString m_saveAs;
-    QString m_proposed;
-    std::function<bool(QDialog&)> m_dialog;
 };
 
 struct MomentCase {
@@ -182,7 +178,7 @@ TEST_F(TaskWindow, StartRemovesStaleTemporariesOfOurNamingOnly)
     for (const QString& name : kept + QStringList{fresh})
         EXPECT_TRUE(m_dir.exists(name)) << name.toStdString();
     EXPECT_EQ(m_dir.read("Notes/Tasks.xml"), fixture("Tasks.xml"));
-    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+    EXPECT_EQ(said(), QStringList());
 }
 
 TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
@@ -250,10 +246,11 @@ TEST_F(TaskWindow, MakeReportWritesTheListedTasksByteForByte)
     withFixture();
     m_dir.write("TaskTemplate.ini", fixture("TaskTemplate.ini"));
     auto w = open();
-    m_saveAs = m_dir.file("Report.txt");
+    Prompts::setNextFileName(m_dir.file("Report.txt"));
     w->ToolButton7Click();
-    EXPECT_EQ(QDir::cleanPath(m_proposed), QDir::cleanPath(m_dir.file("Report.txt")));
-    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+    const QStringList asked = said();
+    ASSERT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+    EXPECT_EQ(QDir::cleanPath(asked[0].mid(2)), QDir::cleanPath(m_dir.file("Report.txt")));
     EXPECT_EQ(m_dir.read("Report.txt"), fixture("Report.expected.txt"));
 }
 
@@ -261,7 +258,7 @@ TEST_F(TaskWindow, CancelledSaveDialogWritesNoReport)
 {
     withFixture();
     auto w = open();
-    m_saveAs.clear();
+    Prompts::setNextFileName(QString());
     w->ToolButton7Click();
     EXPECT_FALSE(m_dir.exists("Report.txt"));
 }
@@ -270,9 +267,9 @@ TEST_F(TaskWindow, MakeReportToAnUnwritablePlaceIsAnError)
 {
     withFixture();
     auto w = open();
-    m_saveAs = m_dir.file("missing/Report.txt");
+    Prompts::setNextFileName(m_dir.file("missing/Report.txt"));
     w->ToolButton7Click();
-    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(said().size(), 2); // the chooser and the error
 }
 
 TEST_F(TaskWindow, SendReportHandsTheDesktopAMailtoUrlThatDecodesToTheSameReport)
@@ -310,16 +307,16 @@ TEST_F(TaskWindow, WithoutTemplateTheReportUsesTheDefaults)
 TEST_F(TaskWindow, OptionsDialogWritesTheTemplateOnOkOnly)
 {
     auto w = open();
-    m_dialog = [](QDialog& d) {
+    answerDialog([](QDialog& d) {
         d.findChild<QLineEdit*>("edtHello")->setText("Hi #date#");
         return false;
-    };
+    });
     w->ToolButton10Click();
     EXPECT_FALSE(m_dir.exists("TaskTemplate.ini"));
-    m_dialog = [](QDialog& d) {
+    answerDialog([](QDialog& d) {
         d.findChild<QLineEdit*>("edtHello")->setText("Hi #date#");
         return true;
-    };
+    });
     w->ToolButton10Click();
     EXPECT_EQ(w->BuildReport(false).first(), "Hi 3/5/2024");
     EXPECT_TRUE(m_dir.read("TaskTemplate.ini").contains("RegardsText=\r\n"));
@@ -340,7 +337,7 @@ TEST_F(TaskWindow, AddTaskProposesAStartJustBeforeNowAndAnEndADayLater)
         QDateTime start, end;
         QStringList projects;
         bool selectorShown = false;
-        m_dialog = [&](QDialog& d) {
+        answerDialog([&](QDialog& d) {
             auto& dlg = dynamic_cast<TfrmTask&>(d);
             start = QDateTime(dlg.dtStart->date(), dlg.tmStart->time());
             end = QDateTime(dlg.dtEnd->date(), dlg.tmEnd->time());
@@ -350,7 +347,7 @@ TEST_F(TaskWindow, AddTaskProposesAStartJustBeforeNowAndAnEndADayLater)
             EXPECT_EQ(dlg.cbProject->currentIndex(), -1);
             EXPECT_EQ(dlg.cbPriority->currentText(), "Normal");
             return false;
-        };
+        });
         w->ToolButton2Click();
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.now.addDays(1));
@@ -362,14 +359,14 @@ TEST_F(TaskWindow, AddTaskProposesAStartJustBeforeNowAndAnEndADayLater)
 TEST_F(TaskWindow, AddTaskAsksForANameFirstThenForAProject)
 {
     auto w = open();
-    m_dialog = [](QDialog&) { return true; };
+    answerDialog([](QDialog&) { return true; });
     w->ToolButton2Click();
-    m_dialog = [](QDialog& d) {
+    answerDialog([](QDialog& d) {
         dynamic_cast<TfrmTask&>(d).edtName->setText("  x ");
         return true;
-    };
+    });
     w->ToolButton2Click();
-    EXPECT_EQ(m_messages,
+    EXPECT_EQ(said(),
               QStringList({"You should enter task name.", "You should enter a project before adding a task."}));
     EXPECT_FALSE(m_dir.exists("Notes/Tasks.xml"));
 }
@@ -379,7 +376,7 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
     withFixture();
     setNow(at(3, 5, 10, 0));
     auto w = open();
-    m_dialog = [](QDialog& d) {
+    answerDialog([](QDialog& d) {
         auto& dlg = dynamic_cast<TfrmTask&>(d);
         EXPECT_EQ(dlg.cbProject->itemText(0), "Alpha");
         EXPECT_EQ(dlg.cbProject->currentIndex(), 0);
@@ -389,9 +386,9 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
         dlg.cbPriority->setCurrentIndex(3);
         dlg.Memo1->setPlainText("two\nlines");
         return true;
-    };
+    });
     w->ToolButton2Click();
-    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+    EXPECT_EQ(said(), QStringList());
     QTreeWidgetItem* r = row(*w, " New one ");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->text(1), "Beta");
@@ -415,14 +412,14 @@ TEST_F(TaskWindow, AddTaskToAProjectDeletedMeanwhileIsRefused)
 {
     withFixture();
     auto w = open();
-    m_dialog = [&w](QDialog& d) {
+    answerDialog([&w](QDialog& d) {
         auto& dlg = dynamic_cast<TfrmTask&>(d);
         dlg.edtName->setText("Late");
         w->ProjectManager().DeleteProject("A0000000000000000000000000000001");
         return true;
-    };
+    });
     w->ToolButton2Click();
-    EXPECT_EQ(m_errors, QStringList({"The project \"Alpha\" no longer exists; the task was not added."}));
+    EXPECT_EQ(said(), QStringList({"The project \"Alpha\" no longer exists; the task was not added."}));
     EXPECT_EQ(row(*w, "Late"), nullptr);
 }
 
@@ -430,15 +427,12 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
 {
     withFixture();
     auto w = open();
-    m_dialog = [](QDialog&) {
-        ADD_FAILURE() << "no dialog without a selected row";
-        return false;
-    };
     w->List->clearSelection();
     w->ToolButton3Click();
+    EXPECT_EQ(said(), QStringList()) << "no dialog without a selected row";
 
     select(*w, "Write plan");
-    m_dialog = [](QDialog& d) {
+    answerDialog([](QDialog& d) {
         auto& dlg = dynamic_cast<TfrmTask&>(d);
         EXPECT_TRUE(dlg.cbProject->isHidden());
         EXPECT_EQ(dlg.edtName->text(), "Write plan");
@@ -449,7 +443,7 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
         dlg.edtName->setText("   ");
         dlg.TrackBar1->setValue(6);
         return true;
-    };
+    });
     w->ToolButton3Click();
     EXPECT_EQ(row(*w, "Write plan")->text(2), "60%");
     EXPECT_TRUE(tasksFile().contains("TaskName=\"Write plan\""));
@@ -463,7 +457,7 @@ TEST_F(TaskWindow, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
     auto w = open();
     select(*w, "Write plan");
     const QString file = m_dir.file("Notes/Tasks.xml");
-    m_dialog = [&file](QDialog& d) {
+    answerDialog([&file](QDialog& d) {
         TSFProjectManager other;
         other.setFileName(file);
         EXPECT_TRUE(other.Load());
@@ -475,9 +469,9 @@ TEST_F(TaskWindow, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
         EXPECT_TRUE(other.Save());
         dynamic_cast<TfrmTask&>(d).TrackBar1->setValue(3);
         return true;
-    };
+    });
     w->ToolButton3Click();
-    EXPECT_EQ(m_errors,
+    EXPECT_EQ(said(),
               QStringList({"The task could not be saved: The task no longer exists: it was deleted meanwhile."}));
     EXPECT_FALSE(tasksFile().contains("TaskName=\"Write plan\""));
     EXPECT_EQ(row(*w, "Write plan"), nullptr);
@@ -488,12 +482,12 @@ TEST_F(TaskWindow, DeleteTaskAsksAndRemovesTheTaskWithItsSubTasks)
     withFixture();
     auto w = open();
     select(*w, "Write plan");
-    m_confirmAnswer = false;
+    Prompts::setNextAnswer(QMessageBox::Cancel);
     w->ToolButton4Click();
-    EXPECT_EQ(m_messages, QStringList({"Task deleting: Do you wish to delete the task?"}));
+    EXPECT_EQ(said(), QStringList({"Task deleting: Do you wish to delete the task?"}));
     EXPECT_TRUE(tasksFile().contains("Write plan"));
 
-    m_confirmAnswer = true;
+    Prompts::setNextAnswer(QMessageBox::Ok);
     w->ToolButton4Click();
     EXPECT_EQ(names(*w), QStringList({"Odd priority", "R&D #1 50% done? yes"}));
     const QString file = tasksFile();
@@ -506,14 +500,15 @@ TEST_F(TaskWindow, CreateProjectSavesAsItsMessageSays)
 {
     withFixture();
     auto w = open();
-    m_input = QStringLiteral("   ");
+    const QString asked = "Create New Project: Enter Project Name";
+    Prompts::setNextText(QStringLiteral("   "));
     w->ToolButton1Click();
-    m_input = std::nullopt;
+    Prompts::setNextText(std::nullopt);
     w->ToolButton1Click();
-    EXPECT_TRUE(m_messages.isEmpty());
-    m_input = QStringLiteral(" Omega ");
+    EXPECT_EQ(said(), QStringList({asked, asked}));
+    Prompts::setNextText(QStringLiteral(" Omega "));
     w->ToolButton1Click();
-    EXPECT_EQ(m_messages, QStringList({"Project \" Omega \" successfully added."}));
+    EXPECT_EQ(said(), QStringList({asked, "Project \" Omega \" successfully added."}));
     w.reset();
     EXPECT_TRUE(tasksFile().contains("ProjectName=\" Omega \""));
 }
@@ -522,10 +517,11 @@ TEST_F(TaskWindow, AFailedSaveIsReportedNotSilent)
 {
     // No "Notes" folder beside the program: nothing can be written.
     auto w = open();
-    m_input = QStringLiteral("Omega");
+    Prompts::setNextText(QStringLiteral("Omega"));
     w->ToolButton1Click();
-    EXPECT_EQ(m_errors.size(), 1);
-    EXPECT_TRUE(m_messages.isEmpty());
+    const QStringList asked = said();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith("The tasks could not be saved: ")) << asked[1].toStdString();
     EXPECT_FALSE(QDir(m_dir.file("Notes")).exists());
 }
 
@@ -533,9 +529,9 @@ TEST_F(TaskWindow, AFileThatFailedToLoadIsShownAndCopiedAsideBeforeAnyWrite)
 {
     m_dir.write("Notes/Tasks.xml", "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
     auto w = open();
-    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(said().size(), 1);
     EXPECT_EQ(w->List->topLevelItemCount(), 0);
-    m_input = QStringLiteral("Omega");
+    Prompts::setNextText(QStringLiteral("Omega"));
     w->ToolButton1Click();
     EXPECT_EQ(m_dir.read("Notes/Tasks.xml.bad"), "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
 }
@@ -559,14 +555,15 @@ TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
 
     // Dorvane then edits another task and deletes one.
     select(*w, "Odd priority");
-    m_dialog = [](QDialog& d) {
+    answerDialog([](QDialog& d) {
         dynamic_cast<TfrmTask&>(d).TrackBar1->setValue(9);
         return true;
-    };
+    });
     w->ToolButton3Click();
     select(*w, "Write plan");
+    Prompts::setNextAnswer(QMessageBox::Ok);
     w->ToolButton4Click();
-    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+    EXPECT_EQ(said(), QStringList({"Task deleting: Do you wish to delete the task?"}));
 
     TSFProjectManager check;
     check.setFileName(m_dir.file("Notes/Tasks.xml"));

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/reminders/ReminderCollection.h"
 #include "tests/app/x11/X11Helpers.h"
+#include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -46,7 +47,7 @@ TEST(ReminderStickerOnX11, ShowsAtTheTopRightOnTopAndSnoozesItsReminder)
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << state.toStdString();
 
-    sticker->seMin->setValue(5);
+    control<QSpinBox>(*sticker, "seMin")->setValue(5);
     tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), w, QStringLiteral("30"),
                                      QStringLiteral("215")});
     tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});

@@ -1,12 +1,14 @@
 // Pellory and the sticker window on a real X server with a window manager: frameless, on top, placed, saved, snoozed.
 #include "core/Clock.h"
 #include "sticker/PelloryWindow.h"
+#include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/X11Tools.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QSpinBox>
@@ -223,7 +225,7 @@ TEST_F(StickerSnooze, OneMinuteHidesTheWindowAndShowsItAgainInPlace)
     ASSERT_TRUE(waitUntil([&] { return windowGeometry(w) == stickerPlace(); })) << "the sticker was not placed";
     const QRect before = windowGeometry(w);
 
-    sticker->seMin->setValue(1);
+    control<QSpinBox>(*sticker, "seMin")->setValue(1);
     clickAt(w, 30, 215); // "Remind me in"
     EXPECT_TRUE(waitUntil([&] { return findWindows(QStringLiteral("^SnoozeProbe$")).isEmpty(); }, 5000))
         << "the sticker stays on the screen";
@@ -254,7 +256,7 @@ TEST_F(StickerSnooze, TransparentSetsTheWindowOpacity)
     }));
     const uint faded = property(found.first(), QStringLiteral("_NET_WM_WINDOW_OPACITY")).section(' ', -1).toUInt();
     EXPECT_NEAR(double(faded) / 0xFFFFFFFFu, 180 / 255.0, 0.01);
-    EXPECT_EQ(sticker->Label3->text(), QStringLiteral("Make Visible"));
+    EXPECT_EQ(control<QLabel>(*sticker, "Label3")->text(), QStringLiteral("Make Visible"));
     clickAt(found.first(), 248 - 20, 215);
     EXPECT_TRUE(waitUntil([&] { return sticker->alpha() == 255; }));
     delete guard.data();

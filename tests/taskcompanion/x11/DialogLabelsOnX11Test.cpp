@@ -4,7 +4,7 @@
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
 #include "widgets/TfrmTask.h"
-#include "taskcompanion/TForm1.h"
+#include "taskcompanion/ReportOptionsDialog.h"
 #include "taskcompanion/TfrmMain.h"
 #include "tests/support/TempDir.h"
 
@@ -85,7 +85,7 @@ TEST(DialogLabelsOnX11, TaskDialogsShowEveryLabelWholeInTheMiddleOfTheScreen)
         expectCentredOnScreen(vardelle, "Vardelle's task dialog");
     }
     {
-        dorvane::TForm1 options(&owner);
+        dorvane::ReportOptionsDialog options(&owner);
         showFramed(options);
         expectLabelsWhole(options, "Options");
         expectCentredOnScreen(options, "Options");
@@ -96,9 +96,7 @@ TEST(DialogLabelsOnX11, DorvanesToolBarShowsEveryButton)
 {
     testing_support::TempDir dir;
     core::setProgramFolder(dir.path());
-    dorvane::TfrmMain::Prompts prompts;
-    prompts.error = [](const QString&) {};
-    dorvane::TfrmMain w(nullptr, prompts);
+    dorvane::TfrmMain w; // no projects file: nothing to report
     showFramed(w);
     QToolButton* about = qobject_cast<QToolButton*>(w.ToolBar1->widgetForAction(w.ToolButton8));
     ASSERT_NE(about, nullptr);
@@ -125,10 +123,7 @@ TEST(DialogLabelsOnX11, TheProjectNamePromptIsWideEnoughForItsTitle)
 {
     testing_support::TempDir dir;
     core::setProgramFolder(dir.path());
-    dorvane::TfrmMain::Prompts prompts;
-    prompts.error = [](const QString&) {};
-    prompts.message = [](const QString&) {};
-    dorvane::TfrmMain w(nullptr, prompts);
+    dorvane::TfrmMain w; // the real text box, cancelled: nothing else is said
     int narrowest = 0;
     QString title;
     QTimer poll;

@@ -4,32 +4,20 @@
 #include "widgets/ScreenCentredDialog.h"
 
 class QLineEdit;
-class QPushButton;
 
 namespace dorvane {
 
-// Opens in the middle of the screen.
-class TForm1 : public widgets::ScreenCentredDialog {
+// Opens in the middle of the screen. The fields' object names are their controls' names ("edtSubject"..
+// "edtCustom2"), the buttons' "Button1" (OK) and "Button2" (Cancel).
+class ReportOptionsDialog : public widgets::ScreenCentredDialog {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit ReportOptionsDialog(QWidget* parent = nullptr);
 
     // Each field := its key's value, empty when the key is missing.
     void LoadOptions(const QString& iniPath);
     // Writes the nine fields to their keys (empty ones too), keeping every other line of the file.
     [[nodiscard]] bool SaveOptions(const QString& iniPath, QString* error = nullptr) const;
-
-    QLineEdit* edtSubject;
-    QLineEdit* edtAddress;
-    QLineEdit* edtCC;
-    QLineEdit* edtBCC;
-    QLineEdit* edtHello;
-    QLineEdit* edtIntro;
-    QLineEdit* edtClosing;
-    QLineEdit* edtCustom1;
-    QLineEdit* edtCustom2;
-    QPushButton* Button1;
-    QPushButton* Button2;
 
 private:
     struct Field {
@@ -38,6 +26,16 @@ private:
         const char* key;
     };
     QList<Field> fields() const;
+
+    QLineEdit* m_subjectEdit;
+    QLineEdit* m_addressEdit;
+    QLineEdit* m_ccEdit;
+    QLineEdit* m_bccEdit;
+    QLineEdit* m_helloEdit;
+    QLineEdit* m_introEdit;
+    QLineEdit* m_closingEdit;
+    QLineEdit* m_custom1Edit;
+    QLineEdit* m_custom2Edit;
 };
 
 } // namespace dorvane

@@ -1,0 +1,156 @@
+// Prompts: queued answers are taken in order without a window; unattended, nothing waits for a user;
+// without either, the real box appears and gives the button pressed.
+#include "widgets/DesktopPrompts.h"
+#include "widgets/Prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using widgets::Prompts;
+
+namespace {
+
+struct PromptsTest : ::testing::Test {
+    void TearDown() override { Prompts::reset(); }
+};
+
+// Runs 'act' on the first modal window that appears while 'prompt' runs.
+template<typename Prompt, typename Act>
+auto whileModal(Prompt prompt, Act act)
+{
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            poll.stop();
+            act(modal);
+        }
+    });
+    poll.start();
+    return prompt();
+}
+
+} // namespace
+
+TEST_F(PromptsTest, QueuedAnswersAreTakenInOrderAndEveryPromptIsNoted)
+{
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    Prompts::setNextText(QStringLiteral("Garden"));
+    Prompts::setNextText(std::nullopt);
+    Prompts::setNextFileName(QStringLiteral("/tmp/a.txt"));
+    Prompts::setNextFileName(QString());
+    Prompts::setNextColor(QColor(0x10, 0x20, 0x30));
+    Prompts::setNextAnswer(QMessageBox::Cancel);
+    EXPECT_EQ(Prompts::pendingAnswers(), 8);
+
+    Prompts::warning(nullptr, QStringLiteral("Save"), QStringLiteral("Disk full"));
+    EXPECT_TRUE(Prompts::confirm(nullptr, QStringLiteral("Confirm"), QStringLiteral("Delete?")));
+    EXPECT_EQ(Prompts::text(nullptr, QStringLiteral("New"), QStringLiteral("Name")), QStringLiteral("Garden"));
+    EXPECT_EQ(Prompts::text(nullptr, QStringLiteral("New"), QStringLiteral("Name")), std::nullopt);
+    EXPECT_EQ(Prompts::saveFileName(nullptr, QStringLiteral("Save As"), QStringLiteral("/tmp")),
+              QStringLiteral("/tmp/a.txt"));
+    EXPECT_EQ(Prompts::openFileName(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp")), QString());
+    EXPECT_EQ(Prompts::color(nullptr, Qt::red, QStringLiteral("Colour")), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(Prompts::question(nullptr, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+              QMessageBox::Cancel);
+
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
+    EXPECT_EQ(Prompts::takeAsked(),
+              (QStringList{"Save: Disk full", "Confirm: Delete?", "New: Name", "New: Name", "Save As: /tmp",
+                           "Open: /tmp", "Colour: #ff0000", "Confirm: Save changes?"}));
+    EXPECT_TRUE(Prompts::takeAsked().isEmpty());
+    EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
+}
+
+TEST_F(PromptsTest, ADialogAnswerWorksOnTheRealDialogAndGivesItsResult)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Options"));
+    auto* edit = new QLineEdit(&dialog);
+    Prompts::setNextDialog([](QDialog& d) {
+        d.findChild<QLineEdit*>()->setText(QStringLiteral("typed"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(Prompts::exec(dialog), QDialog::Accepted);
+    EXPECT_EQ(edit->text(), QStringLiteral("typed"));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(Prompts::takeAsked().isEmpty());
+}
+
+TEST_F(PromptsTest, AnAnswerOfAnotherKindWaitsForItsPromptAndTheOneBeforeIsRefused)
+{
+    Prompts::setNextFileName(QStringLiteral("/tmp/r.txt"));
+    // A question the test did not expect: its escape button, nothing shown, the file name kept.
+    EXPECT_EQ(Prompts::question(nullptr, QStringLiteral("Confirm"), QStringLiteral("Really?"),
+                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok),
+              QMessageBox::Cancel);
+    EXPECT_EQ(Prompts::saveFileName(nullptr, QStringLiteral("Save As"), QString()), QStringLiteral("/tmp/r.txt"));
+    EXPECT_EQ(Prompts::takeAsked(), (QStringList{"unanswered Confirm: Really?", "Save As: "}));
+}
+
+TEST_F(PromptsTest, UnattendedPromptsRefuseWithoutShowingAnything)
+{
+    Prompts::setUnattended(true);
+    Prompts::information(nullptr, QStringLiteral("Vardelle"), QStringLiteral("Done"));
+    EXPECT_EQ(Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Yes or no?")), QMessageBox::No);
+    EXPECT_EQ(Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Save?"),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes),
+              QMessageBox::Cancel);
+    EXPECT_EQ(Prompts::text(nullptr, QStringLiteral("T"), QStringLiteral("Name"), QStringLiteral("x")), std::nullopt);
+    EXPECT_TRUE(Prompts::openFileName(nullptr, QStringLiteral("Open"), QString()).isEmpty());
+    EXPECT_EQ(Prompts::color(nullptr, Qt::blue), std::nullopt);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Options"));
+    EXPECT_EQ(Prompts::exec(dialog), QDialog::Rejected);
+    const QStringList asked = Prompts::takeAsked();
+    ASSERT_EQ(asked.count(), 7);
+    EXPECT_EQ(asked.first(), QStringLiteral("unanswered Vardelle: Done"));
+    EXPECT_EQ(asked.last(), QStringLiteral("unanswered dialog: Options"));
+}
+
+TEST_F(PromptsTest, TheModelsQuestionsAndMessagesGoThroughTheSameSeam)
+{
+    widgets::DesktopPrompts desktop;
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    EXPECT_TRUE(desktop.confirm(QStringLiteral("Restore?")));
+    desktop.message(QStringLiteral("Restored."));
+    EXPECT_EQ(Prompts::takeAsked(), (QStringList{QApplication::applicationName() + ": Restore?",
+                                                 QApplication::applicationName() + ": Restored."}));
+}
+
+TEST_F(PromptsTest, WithoutAnAnswerTheRealBoxAppearsWithItsDefaultAndEscapeButtons)
+{
+    // Enter presses the default button.
+    EXPECT_EQ(whileModal([] { return Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Go?"),
+                                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes); },
+                         [](QWidget* box) {
+                             EXPECT_EQ(box->windowTitle(), QStringLiteral("Q"));
+                             QTest::keyClick(box, Qt::Key_Return);
+                         }),
+              QMessageBox::Yes);
+    // Escape gives Cancel where the box has one.
+    EXPECT_EQ(whileModal([] { return Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Save?"),
+                                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                       QMessageBox::Yes); },
+                         [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }),
+              QMessageBox::Cancel);
+    // A text box gives what was typed.
+    EXPECT_EQ(whileModal([] { return Prompts::text(nullptr, QStringLiteral("Create New Project"),
+                                                   QStringLiteral("Enter Project Name")); },
+                         [](QWidget* box) {
+                             QTest::keyClicks(box->findChild<QLineEdit*>(), QStringLiteral("Home"));
+                             QTest::keyClick(box, Qt::Key_Return);
+                         }),
+              QStringLiteral("Home"));
+    EXPECT_TRUE(Prompts::takeAsked().isEmpty());
+}

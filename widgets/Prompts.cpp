@@ -1,0 +1,246 @@
+// Every message, question, text box, file chooser and modal dialog put to the user.
+#include "widgets/Prompts.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QLineEdit>
+
+#include <deque>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace widgets {
+namespace {
+
+struct FileName {
+    QString name;
+};
+using Answer = std::variant<Prompts::Button, std::optional<QString>, FileName, std::optional<QColor>,
+                            Prompts::DialogAnswer>;
+
+struct State {
+    std::deque<Answer> answers;
+    QStringList asked;
+    bool unattended = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// The next answer when it is of kind T: taken from the queue and the prompt noted. Nothing when no
+// answer is waiting (or one of another kind, which stays queued for the prompt it was meant for);
+// then 'shown' tells whether the real prompt may appear.
+template<typename T>
+std::optional<T> takeAnswer(const QString& title, const QString& text, bool* shown)
+{
+    State& s = state();
+    const QString note = title + QStringLiteral(": ") + text;
+    if (!s.answers.empty() && std::holds_alternative<T>(s.answers.front())) {
+        T answer = std::get<T>(std::move(s.answers.front()));
+        s.answers.pop_front();
+        // A dialog's answer sees the dialog itself; only the boxes are noted.
+        if constexpr (!std::is_same_v<T, Prompts::DialogAnswer>)
+            s.asked << note;
+        *shown = false;
+        return answer;
+    }
+    const bool waiting = !s.answers.empty();
+    *shown = !s.unattended && !waiting;
+    if (!*shown)
+        s.asked << QStringLiteral("unanswered ") + note;
+    return std::nullopt;
+}
+
+void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    bool shown = false;
+    if (takeAnswer<Prompts::Button>(title, text, &shown) || !shown)
+        return;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+Prompts::Button escapeOf(Prompts::Buttons buttons)
+{
+    for (Prompts::Button b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Close, QMessageBox::Ok})
+        if (buttons.testFlag(b))
+            return b;
+    return QMessageBox::NoButton;
+}
+
+QString chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+void Prompts::information(QWidget* parent, const QString& title, const QString& text)
+{
+    showMessage(parent, QMessageBox::Information, title, text);
+}
+
+void Prompts::warning(QWidget* parent, const QString& title, const QString& text)
+{
+    showMessage(parent, QMessageBox::Warning, title, text);
+}
+
+void Prompts::critical(QWidget* parent, const QString& title, const QString& text)
+{
+    showMessage(parent, QMessageBox::Critical, title, text);
+}
+
+Prompts::Button Prompts::question(QWidget* parent, const QString& title, const QString& text, Buttons buttons,
+                                  Button defaultButton, QMessageBox::Icon icon)
+{
+    bool shown = false;
+    if (const std::optional<Button> answer = takeAnswer<Button>(title, text, &shown))
+        return *answer;
+    if (!shown)
+        return escapeOf(buttons);
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    const int pressed = box.exec();
+    // A box closed by its frame gives its escape button.
+    return buttons.testFlag(static_cast<Button>(pressed)) ? static_cast<Button>(pressed) : escapeOf(buttons);
+}
+
+bool Prompts::confirm(QWidget* parent, const QString& title, const QString& text, Button defaultButton)
+{
+    return question(parent, title, text, QMessageBox::Yes | QMessageBox::No, defaultButton) == QMessageBox::Yes;
+}
+
+std::optional<QString> Prompts::text(QWidget* parent, const QString& title, const QString& label,
+                                     const QString& initial)
+{
+    bool shown = false;
+    if (std::optional<std::optional<QString>> answer = takeAnswer<std::optional<QString>>(title, label, &shown))
+        return *answer;
+    if (!shown)
+        return std::nullopt;
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("InputQuery"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial); // makes the text box
+    // Wide enough for its title, which the window frame would otherwise cut. The dialog's layout fixes
+    // its own size, so the width goes to the text box it holds.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMinimumWidth(qMax(300, QFontMetrics(dialog.font()).horizontalAdvance(title) + 140));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    bool shown = false;
+    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, folder, &shown))
+        return answer->name;
+    if (!shown)
+        return QString();
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return chosenFile(dialog);
+}
+
+QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                              const QString& suffix)
+{
+    bool shown = false;
+    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, proposed, &shown))
+        return answer->name;
+    if (!shown)
+        return QString();
+    QFileDialog dialog(parent, caption, proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    if (!proposed.isEmpty() && !QFileInfo(proposed).isDir())
+        dialog.selectFile(proposed);
+    return chosenFile(dialog);
+}
+
+std::optional<QColor> Prompts::color(QWidget* parent, const QColor& initial, const QString& title)
+{
+    bool shown = false;
+    if (std::optional<std::optional<QColor>> answer = takeAnswer<std::optional<QColor>>(title, initial.name(), &shown))
+        return *answer;
+    if (!shown)
+        return std::nullopt;
+    QColorDialog dialog(initial, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+int Prompts::exec(QDialog& dialog)
+{
+    bool shown = false;
+    if (const std::optional<DialogAnswer> answer = takeAnswer<DialogAnswer>(QStringLiteral("dialog"), dialog.windowTitle(), &shown))
+        return *answer ? (*answer)(dialog) : int(QDialog::Rejected);
+    if (!shown)
+        return QDialog::Rejected;
+    return dialog.exec();
+}
+
+void Prompts::setNextAnswer(Button button)
+{
+    state().answers.emplace_back(button);
+}
+
+void Prompts::setNextText(const std::optional<QString>& text)
+{
+    state().answers.emplace_back(text);
+}
+
+void Prompts::setNextFileName(const QString& fileName)
+{
+    state().answers.emplace_back(FileName{fileName});
+}
+
+void Prompts::setNextColor(const std::optional<QColor>& color)
+{
+    state().answers.emplace_back(color);
+}
+
+void Prompts::setNextDialog(DialogAnswer answer)
+{
+    state().answers.emplace_back(std::move(answer));
+}
+
+void Prompts::setUnattended(bool on)
+{
+    state().unattended = on;
+}
+
+QStringList Prompts::takeAsked()
+{
+    return std::exchange(state().asked, {});
+}
+
+int Prompts::pendingAnswers()
+{
+    return static_cast<int>(state().answers.size());
+}
+
+void Prompts::reset()
+{
+    state() = State();
+}
+
+} // namespace widgets
