@@ -12,19 +12,18 @@
 #include "core/reminders/ReminderActions.h"
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -38,18 +37,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TfrmSetupReminder::ShowModal& showModal()
-{
-    static TfrmSetupReminder::ShowModal show;
-    return show;
-}
-
-TfrmSetupReminder::OpenFileDialog& openFileDialog()
-{
-    static TfrmSetupReminder::OpenFileDialog dialog;
-    return dialog;
-}
 
 const QString kSoundFilter =
     QStringLiteral("WAV files (*.wav);;MIDI files (*.mid *.midi);;MP3 files (*.mp3)");
@@ -416,31 +403,14 @@ QWidget* TfrmSetupReminder::createRepeatPage()
 
 // ----- the commands
 
-void TfrmSetupReminder::setShowModal(ShowModal show)
-{
-    showModal() = std::move(show);
-}
-
-void TfrmSetupReminder::setOpenFileDialog(OpenFileDialog dialog)
-{
-    openFileDialog() = std::move(dialog);
-}
-
 namespace {
-
-int runModal(TfrmSetupReminder& dialog)
-{
-    if (showModal())
-        return showModal()(dialog);
-    return dialog.exec();
-}
 
 void afterOk(TReminderCollection& reminders)
 {
     // The reminder stays in the list: the next save writes it.
     QString error;
     if (!reminders.Save(&error))
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"), error);
+        widgets::Prompts::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"), error);
     reminders.CheckReminders();
     reminders.UpdateTree();
 }
@@ -459,7 +429,7 @@ public:
     DialogOfCommand& operator=(const DialogOfCommand&) = delete;
     TfrmSetupReminder* operator->() const { return m_dialog.data(); }
     // Shows it modally; true on OK when it is still there.
-    bool confirmed() const { return runModal(*m_dialog) == QDialog::Accepted && m_dialog; }
+    bool confirmed() const { return widgets::Prompts::exec(*m_dialog) == QDialog::Accepted && m_dialog; }
 
 private:
     QPointer<TfrmSetupReminder> m_dialog;
@@ -748,9 +718,7 @@ void TfrmSetupReminder::rbPeriodicalClick()
 
 QString TfrmSetupReminder::chooseFile(const QString& caption, const QString& filter)
 {
-    if (openFileDialog())
-        return openFileDialog()(this, caption, filter);
-    return QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    return widgets::Prompts::openFileName(this, caption, QString(), filter);
 }
 
 void TfrmSetupReminder::Button3Click()

@@ -8,7 +8,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -36,7 +35,7 @@ public:
     explicit TfrmSetupReminder(QWidget* parent = nullptr);
     ~TfrmSetupReminder() override;
 
-    // ----- the two commands. Each shows the dialog modally; on OK the reminder is written,
+    // ----- the two commands. Each shows the dialog modally (through the prompts); on OK the reminder is written,
     // Reminders.xml saved, what is due this minute run, and the category tree rebuilt.
 
     // A new reminder starting at 'presetDate' (now when empty) with 'presetText' on the Text
@@ -47,17 +46,6 @@ public:
     // Fills the dialog from the reminder and writes it back on OK (live again: not completed).
     // True on OK.
     static bool editReminder(TReminderCollection& reminders, TReminder& reminder, QWidget* parent = nullptr);
-
-    // How the commands show the dialog (exec() by default). Tests fill the controls and
-    // give QDialog::Accepted or Rejected; an empty function brings back exec().
-    using ShowModal = std::function<int(TfrmSetupReminder& dialog)>;
-    static void setShowModal(ShowModal show);
-
-    // The file dialog behind the "..." buttons: given the caption and the filter
-    // ("Name (*.x);;..."), the chosen file or an empty text. An empty function brings back
-    // QFileDialog.
-    using OpenFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
-    static void setOpenFileDialog(OpenFileDialog dialog);
 
     // ----- the mapping between controls and reminder fields
     // Fills every control from the reminder (the pickers show its next due moment).

@@ -3,6 +3,7 @@
 #include "app/ReminderList.h"
 #include "app/SetupReminder.h"
 #include "core/Clock.h"
+#include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 
@@ -143,7 +144,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmSetupReminder::setShowModal({});
+        answerSetupReminder({});
         WorkspaceTest::TearDown();
         core::Clock::setSource({});
     }
@@ -157,7 +158,7 @@ protected:
     std::shared_ptr<Shown> answerDialog(std::function<void(TfrmSetupReminder&)> fill, int result)
     {
         auto shown = std::make_shared<Shown>();
-        TfrmSetupReminder::setShowModal([shown, fill, result](TfrmSetupReminder& d) {
+        answerSetupReminder([shown, fill, result](TfrmSetupReminder& d) {
             ++shown->count;
             shown->caption = d.Edit7->text();
             shown->text = d.TextMemo->toPlainText();

@@ -6,6 +6,7 @@
 #include "core/reminders/Calendar.h"
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
+#include "tests/app/SetupReminderAnswer.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -71,14 +72,13 @@ protected:
     }
     ~SetupReminderTest() override
     {
-        TfrmSetupReminder::setShowModal({});
-        TfrmSetupReminder::setOpenFileDialog({});
+        widgets::Prompts::reset();
     }
 
     // The add and edit commands run 'fill' on the dialog, then press OK (or Cancel).
     void answer(std::function<void(TfrmSetupReminder&)> fill, int result = QDialog::Accepted)
     {
-        TfrmSetupReminder::setShowModal([fill, result](TfrmSetupReminder& d) {
+        answerSetupReminder([fill, result](TfrmSetupReminder& d) {
             fill(d);
             return result;
         });
@@ -628,13 +628,10 @@ TEST_F(SetupReminderTest, FilePickersTakeOnlyExistingFilesAndPlayPlaysThem)
 {
     m_dir.write(QStringLiteral("bell.wav"), "RIFF");
     QString chosen = m_dir.file(QStringLiteral("missing.wav"));
-    QString filterSeen;
-    TfrmSetupReminder::setOpenFileDialog([&](QWidget*, const QString&, const QString& filter) {
-        filterSeen = filter;
-        return chosen;
-    });
+    widgets::Prompts::setNextFileName(chosen);
     TfrmSetupReminder d;
     d.Button4Click();
+    const QString filterSeen = widgets::Prompts::takeAsked().value(0);
     EXPECT_TRUE(d.Edit6->text().isEmpty());
     EXPECT_FALSE(d.CheckBox5->isChecked());
     EXPECT_TRUE(filterSeen.contains(QStringLiteral("*.wav")) && filterSeen.contains(QStringLiteral("*.midi")) &&
@@ -643,12 +640,14 @@ TEST_F(SetupReminderTest, FilePickersTakeOnlyExistingFilesAndPlayPlaysThem)
     EXPECT_EQ(m_services.count(QStringLiteral("sound")), 0);
 
     chosen = m_dir.file(QStringLiteral("bell.wav"));
+    widgets::Prompts::setNextFileName(chosen);
     d.Button4Click();
     EXPECT_EQ(d.Edit6->text(), chosen);
     EXPECT_TRUE(d.CheckBox5->isChecked());
     d.Button5Click();
     EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sound ") + chosen});
 
+    widgets::Prompts::setNextFileName(chosen);
     d.Button3Click();
     EXPECT_EQ(d.Edit1->text(), chosen);
     EXPECT_TRUE(d.CheckBox2->isChecked());
@@ -771,16 +770,16 @@ TEST_F(SetupReminderTest, ColourComboKeepsAnyNumberAndTakesTheDialogsColour)
     combo.setColorNumber(0x000000FF);
     EXPECT_EQ(combo.currentText(), QStringLiteral("Red"));
 
-    TRVColorCombo::setColorDialog([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(0x10, 0x20, 0x30)); });
+    widgets::Prompts::setNextColor(QColor(0x10, 0x20, 0x30));
     combo.setCurrentIndex(combo.count() - 1);
     emit combo.activated(combo.count() - 1);
     EXPECT_EQ(combo.colorNumber(), 0x00302010);
 
-    TRVColorCombo::setColorDialog([](QWidget*, const QColor&) { return std::optional<QColor>(); });
+    widgets::Prompts::setNextColor(std::nullopt);
     combo.setCurrentIndex(combo.count() - 1);
     emit combo.activated(combo.count() - 1);
     EXPECT_EQ(combo.colorNumber(), 0x00302010) << "Cancel keeps the colour";
-    TRVColorCombo::setColorDialog({});
+    EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/projects/TSFProjectManager.h"
 #include "widgets/TfrmTask.h"
+#include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
 
 #include <QAction>
@@ -633,7 +634,7 @@ TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
     startWithTasks();
     QStringList shown;
     bool confirm = false;
-    TfrmSetupReminder::setShowModal([&](TfrmSetupReminder& d) {
+    answerSetupReminder([&](TfrmSetupReminder& d) {
         shown << d.TextMemo->toPlainText() + QStringLiteral(" @ ") + core::dateTimeToText(d.pickedDateTime());
         if (!confirm)
             return int(QDialog::Rejected);
@@ -659,7 +660,7 @@ TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
     confirm = true;
     select(kPlan);
     frm->mnuOnEndClick();
-    TfrmSetupReminder::setShowModal({});
+    answerSetupReminder({});
     ASSERT_EQ(frm->ReminderCollection->Count(), before + 1);
     EXPECT_TRUE(testing_support::readFile(userFolder() + QStringLiteral("/Reminders.xml")).contains("Write plan"))
         << "the task's name is the reminder's text";
