@@ -6,6 +6,7 @@
 #include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/Controls.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 #include <QTimeEdit>
 #include <QToolBar>
 
+using testing_support::control;
 using namespace workspace_fixture;
 
 namespace {
@@ -160,8 +162,8 @@ protected:
         auto shown = std::make_shared<Shown>();
         answerSetupReminder([shown, fill, result](TfrmSetupReminder& d) {
             ++shown->count;
-            shown->caption = d.Edit7->text();
-            shown->text = d.TextMemo->toPlainText();
+            shown->caption = control<QLineEdit>(d, "Edit7")->text();
+            shown->text = control<QPlainTextEdit>(d, "TextMemo")->toPlainText();
             shown->picked = d.pickedDateTime();
             if (fill)
                 fill(d);
@@ -462,7 +464,7 @@ TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
     clickCategory("Holidays");
     auto shown = answerDialog(
         [](TfrmSetupReminder& d) {
-            d.Edit7->setText("Plumber");
+            control<QLineEdit>(d, "Edit7")->setText("Plumber");
             d.setPickedDateTime(QDateTime(QDate(2026, 3, 10), QTime(16, 0)));
         },
         QDialog::Accepted);
@@ -496,7 +498,7 @@ TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
 TEST_F(ReminderPage, EditChangesTheSelectedReminder)
 {
     startWith(fixture());
-    auto shown = answerDialog([](TfrmSetupReminder& d) { d.Edit7->setText("Dentist at 3"); }, QDialog::Accepted);
+    auto shown = answerDialog([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText("Dentist at 3"); }, QDialog::Accepted);
     frm->PageControl1->setCurrentWidget(frm->tsReminders);
     QApplication::processEvents();
     selectRow("A");
@@ -523,7 +525,7 @@ TEST_F(ReminderPage, CategoryListStaysAfterTheTreeIsRebuilt)
 {
     startWith(fixture());
     clickCategory("Periodical", "Weekly");
-    answerDialog([](TfrmSetupReminder& d) { d.Edit7->setText("Tuesday evenings"); }, QDialog::Accepted);
+    answerDialog([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText("Tuesday evenings"); }, QDialog::Accepted);
     selectRow("D");
     frm->RViewDblClick();
     EXPECT_EQ(frm->ReminderCollection->GetById("D")->Caption, "Tuesday evenings");
