@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About"));
@@ -23,51 +23,51 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    Image1 = new QLabel(this);
-    Image1->setPixmap(appIcon().pixmap(96, 96));
-    Label1 = new QLabel(this);
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("Image1"));
+    iconLabel->setPixmap(appIcon().pixmap(96, 96));
+    auto* nameLabel = new QLabel(QStringLiteral("Vardelle 1.0"), this);
+    nameLabel->setObjectName(QStringLiteral("Label1"));
     QFont big(QStringLiteral("Arial Black"));
     big.setPixelSize(26);
     big.setWeight(QFont::Black);
-    Label1->setFont(big);
-    Label4 = new QLabel(QStringLiteral("The best solution for daily notes!"), this);
-    Label3 = new QLabel(this);
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->setTextFormat(Qt::RichText);
-    Label3->hide();
-    connect(Label3, &QLabel::linkActivated, this, core::guarded<const QString&>([this](const QString&) { Label3Click(); }));
-    Button1 = new QPushButton(QStringLiteral("Close"), this);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    nameLabel->setFont(big);
+    auto* mottoLabel = new QLabel(QStringLiteral("The best solution for daily notes!"), this);
+    mottoLabel->setObjectName(QStringLiteral("Label4"));
+    m_linkLabel = new QLabel(this);
+    m_linkLabel->setObjectName(QStringLiteral("Label3"));
+    m_linkLabel->setCursor(Qt::PointingHandCursor);
+    m_linkLabel->setTextFormat(Qt::RichText);
+    m_linkLabel->hide();
+    connect(m_linkLabel, &QLabel::linkActivated, this,
+            core::guarded<const QString&>([this](const QString&) { openLink(); }));
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("Button1"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* text = new QVBoxLayout;
-    text->addWidget(Label1);
-    text->addWidget(Label4);
-    text->addWidget(Label3);
+    text->addWidget(nameLabel);
+    text->addWidget(mottoLabel);
+    text->addWidget(m_linkLabel);
     text->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
+    buttons->addWidget(closeButton);
     text->addLayout(buttons);
     auto* top = new QHBoxLayout(this);
-    top->addWidget(Image1, 0, Qt::AlignTop);
+    top->addWidget(iconLabel, 0, Qt::AlignTop);
     top->addLayout(text, 1);
-    FormCreate();
 }
 
-void TfrmAbout::FormCreate()
-{
-    Label1->setText(QStringLiteral("Vardelle 1.0"));
-}
-
-void TfrmAbout::setLink(const QString& text, const QUrl& url)
+void AboutDialog::setLink(const QString& text, const QUrl& url)
 {
     m_url = url;
-    Label3->setText(QStringLiteral("<a href=\"%1\" style=\"color: navy; text-decoration: underline;\">%2</a>")
+    m_linkLabel->setText(QStringLiteral("<a href=\"%1\" style=\"color: navy; text-decoration: underline;\">%2</a>")
                         .arg(url.toString().toHtmlEscaped(), text.toHtmlEscaped()));
-    Label3->setVisible(!url.isEmpty());
+    m_linkLabel->setVisible(!url.isEmpty());
 }
 
-void TfrmAbout::Label3Click()
+void AboutDialog::openLink()
 {
     if (!m_url.isEmpty())
         os::shellOpen(m_url);

@@ -5,24 +5,21 @@
 #include <QUrl>
 
 class QLabel;
-class QPushButton;
 
-class TfrmAbout : public QDialog {
+// The controls' object names are the form's: "Image1" (the program's icon), "Label1" (name and
+// version), "Label4" (the motto), "Label3" (the web link) and "Button1" (Close).
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     // The address the link label opens; none is set, and the label is hidden while it is empty.
     void setLink(const QString& text, const QUrl& url);
-    void Label3Click();
-
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QPushButton* Button1 = nullptr;
 
 private:
-    void FormCreate();
+    // Opens the link's address on the desktop.
+    void openLink();
+
+    QLabel* m_linkLabel = nullptr;
     QUrl m_url;
 };

@@ -2,19 +2,13 @@
 #include "app/ColorCombo.h"
 
 #include "sticker/StickerColor.h"
+#include "widgets/Prompts.h"
 
 #include <QColor>
-#include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
 
 namespace {
-
-TRVColorCombo::ColorDialog& colorDialog()
-{
-    static TRVColorCombo::ColorDialog dialog;
-    return dialog;
-}
 
 struct NamedColor {
     const char* name;
@@ -47,11 +41,6 @@ TRVColorCombo::TRVColorCombo(QWidget* parent) : QComboBox(parent), m_autoColor(s
         addColorItem(QString::fromLatin1(c.name), c.number);
     addItem(QStringLiteral("More Colors..."));
     connect(this, &QComboBox::activated, this, &TRVColorCombo::itemChosen);
-}
-
-void TRVColorCombo::setColorDialog(ColorDialog dialog)
-{
-    colorDialog() = std::move(dialog);
 }
 
 std::int32_t TRVColorCombo::numberOf(const QColor& color)
@@ -96,15 +85,7 @@ void TRVColorCombo::itemChosen(int index)
         return;
     }
     const QColor current = sticker::colorFromNumber(itemData(m_lastIndex).toInt(), palette());
-    std::optional<QColor> chosen;
-    if (colorDialog()) {
-        chosen = colorDialog()(this, current);
-    } else {
-        QColorDialog ColorDialog1(current, this);
-        ColorDialog1.setObjectName(QStringLiteral("ColorDialog1"));
-        if (ColorDialog1.exec() == QDialog::Accepted)
-            chosen = ColorDialog1.selectedColor();
-    }
+    const std::optional<QColor> chosen = widgets::Prompts::color(this, current);
     if (chosen && chosen->isValid())
         setColorNumber(numberOf(*chosen));
     else

@@ -4,8 +4,6 @@
 #include <QComboBox>
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 
 class QColor;
 
@@ -23,14 +21,10 @@ public:
     // Selects the colour; a number not in the list gets an item of its own, so it is kept as it is.
     void setColorNumber(std::int32_t number);
 
-    // The colour dialog behind "More Colors...": given the current colour, gives the chosen one
-    // or nothing on Cancel. Tests put their own in place; an empty function brings back QColorDialog.
-    using ColorDialog = std::function<std::optional<QColor>(QWidget* parent, const QColor& current)>;
-    static void setColorDialog(ColorDialog dialog);
-
     static std::int32_t numberOf(const QColor& color);
 
 private:
+    // "More Colors..." asks for a colour (through the prompts); Cancel selects the colour before.
     void itemChosen(int index);
     int addColorItem(const QString& text, std::int32_t number, int position = -1);
     int moreIndex() const { return count() - 1; }

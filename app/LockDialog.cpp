@@ -8,79 +8,80 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmLock::TfrmLock(QWidget* parent) : QDialog(parent)
+LockDialog::LockDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLock"));
     setWindowTitle(QStringLiteral("Lock Note"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setMinimumWidth(278);
 
-    Label1 = new QLabel(QStringLiteral("Enter password"), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Label1->setBuddy(Edit1);
-    Label2 = new QLabel(QStringLiteral("Reenter password"), this);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
-    Label2->setBuddy(Edit2);
-    CheckBox1 = new QCheckBox(QStringLiteral("Lock all the children notes"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    Button2 = new QPushButton(QStringLiteral("&Lock"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setDefault(true);
-    Button2->setEnabled(false);
-    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    auto* passwordLabel = new QLabel(QStringLiteral("Enter password"), this);
+    passwordLabel->setObjectName(QStringLiteral("Label1"));
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setObjectName(QStringLiteral("Edit1"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordLabel->setBuddy(m_passwordEdit);
+    auto* repeatLabel = new QLabel(QStringLiteral("Reenter password"), this);
+    repeatLabel->setObjectName(QStringLiteral("Label2"));
+    m_repeatEdit = new QLineEdit(this);
+    m_repeatEdit->setObjectName(QStringLiteral("Edit2"));
+    m_repeatEdit->setEchoMode(QLineEdit::Password);
+    repeatLabel->setBuddy(m_repeatEdit);
+    m_childrenCheck = new QCheckBox(QStringLiteral("Lock all the children notes"), this);
+    m_childrenCheck->setObjectName(QStringLiteral("CheckBox1"));
+    m_childrenCheck->setChecked(true);
+    m_lockButton = new QPushButton(QStringLiteral("&Lock"), this);
+    m_lockButton->setObjectName(QStringLiteral("Button2"));
+    m_lockButton->setDefault(true);
+    m_lockButton->setEnabled(false);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("Button1"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Edit1);
-    layout->addWidget(Label2);
-    layout->addWidget(Edit2);
-    layout->addWidget(CheckBox1);
+    layout->addWidget(passwordLabel);
+    layout->addWidget(m_passwordEdit);
+    layout->addWidget(repeatLabel);
+    layout->addWidget(m_repeatEdit);
+    layout->addWidget(m_childrenCheck);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button1);
+    buttons->addWidget(m_lockButton);
+    buttons->addWidget(cancelButton);
     layout->addLayout(buttons);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    Edit1->setFocus();
+    connect(m_passwordEdit, &QLineEdit::textChanged, this, [this] { updateLockButton(); });
+    connect(m_repeatEdit, &QLineEdit::textChanged, this, [this] { updateLockButton(); });
+    connect(m_lockButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_passwordEdit->setFocus();
 }
 
-TfrmLock::~TfrmLock()
+LockDialog::~LockDialog()
 {
     // The typed password does not outlive the dialog in its boxes.
-    Edit1->clear();
-    Edit2->clear();
+    m_passwordEdit->clear();
+    m_repeatEdit->clear();
 }
 
-void TfrmLock::setUnlockForm()
+void LockDialog::setUnlockForm()
 {
     setWindowTitle(QStringLiteral("Unlock Note"));
-    CheckBox1->setText(QStringLiteral("Unlock all the children notes"));
-    Button2->setText(QStringLiteral("Unlock"));
+    m_childrenCheck->setText(QStringLiteral("Unlock all the children notes"));
+    m_lockButton->setText(QStringLiteral("Unlock"));
 }
 
-QString TfrmLock::password() const
+QString LockDialog::password() const
 {
-    return Edit1->text();
+    return m_passwordEdit->text();
 }
 
-bool TfrmLock::recursive() const
+bool LockDialog::recursive() const
 {
-    return CheckBox1->isChecked();
+    return m_childrenCheck->isChecked();
 }
 
-void TfrmLock::Edit1Change()
+void LockDialog::updateLockButton()
 {
-    Button2->setEnabled(false);
-    if (Edit1->text() == Edit2->text() && !Edit1->text().trimmed().isEmpty())
-        Button2->setEnabled(true);
+    m_lockButton->setEnabled(m_passwordEdit->text() == m_repeatEdit->text() &&
+                             !m_passwordEdit->text().trimmed().isEmpty());
 }

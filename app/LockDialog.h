@@ -4,15 +4,16 @@
 #include <QDialog>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmLock : public QDialog {
+// The controls' object names are the form's: "Edit1" and "Edit2" (the password twice), "CheckBox1"
+// (the notes below too), "Button2" (Lock or Unlock) and "Button1" (Cancel).
+class LockDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmLock(QWidget* parent = nullptr);
-    ~TfrmLock() override;
+    explicit LockDialog(QWidget* parent = nullptr);
+    ~LockDialog() override;
 
     // Turns the dialog into its unlock form (caption, check box and button texts).
     void setUnlockForm();
@@ -21,14 +22,12 @@ public:
     // True when the notes below the selected one change too.
     bool recursive() const;
 
+private:
     // The button is enabled only when both entries are equal and not blank.
-    void Edit1Change();
+    void updateLockButton();
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QLineEdit* m_repeatEdit = nullptr;
+    QCheckBox* m_childrenCheck = nullptr;
+    QPushButton* m_lockButton = nullptr;
 };

@@ -122,7 +122,7 @@ void TfrmMain::lockCommand(bool lockButton)
             != QMessageBox::Yes)
             return;
     }
-    TfrmLock dialog(this);
+    LockDialog dialog(this);
     if (locked)
         dialog.setUnlockForm();
     if (dialog.exec() != QDialog::Accepted)

@@ -6,6 +6,7 @@
 #include "app/ValueListGrid.h"
 #include "core/CommandGuard.h"
 #include "core/Helpers.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,11 +118,11 @@ void TfrmMain::mnuTagEditorClick()
     // What was typed in the grid is kept before the grid is filled again.
     StoreNoteTags(id);
     {
-        TfrmTagEditor dialog;
+        TagEditorDialog dialog;
         dialog.SetNoteID(id);
         dialog.SetNotebook(NoteBook.get());
         dialog.LoadTags();
-        if (dialog.exec() == QDialog::Accepted && NoteBook && NoteBook->GetNoteByID(id))
+        if (widgets::Prompts::exec(dialog) == QDialog::Accepted && NoteBook && NoteBook->GetNoteByID(id))
             dialog.StoreTags();
     }
     ShowNoteTags(id);

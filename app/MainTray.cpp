@@ -183,6 +183,6 @@ void TfrmMain::showWelcomeBalloon()
 
 void TfrmMain::About1Click()
 {
-    TfrmAbout about(this);
+    AboutDialog about(this);
     about.exec();
 }

@@ -12,19 +12,18 @@
 #include "core/reminders/ReminderActions.h"
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -38,18 +37,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TfrmSetupReminder::ShowModal& showModal()
-{
-    static TfrmSetupReminder::ShowModal show;
-    return show;
-}
-
-TfrmSetupReminder::OpenFileDialog& openFileDialog()
-{
-    static TfrmSetupReminder::OpenFileDialog dialog;
-    return dialog;
-}
 
 const QString kSoundFilter =
     QStringLiteral("WAV files (*.wav);;MIDI files (*.mid *.midi);;MP3 files (*.mp3)");
@@ -126,114 +113,114 @@ TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : widgets::ScreenCentredDi
     setObjectName(QStringLiteral("frmSetupReminder"));
     setWindowTitle(QStringLiteral("Setup Reminder"));
 
-    Label12 = named(new QLabel(QStringLiteral("Caption")), "Label12");
-    QFont bold = Label12->font();
+    m_captionLabel = named(new QLabel(QStringLiteral("Caption")), "Label12");
+    QFont bold = m_captionLabel->font();
     bold.setBold(true);
-    Label12->setFont(bold);
-    Edit7 = named(new QLineEdit, "Edit7");
-    Label12->setBuddy(Edit7);
-    Edit7->installEventFilter(this);
+    m_captionLabel->setFont(bold);
+    m_captionEdit = named(new QLineEdit, "Edit7");
+    m_captionLabel->setBuddy(m_captionEdit);
+    m_captionEdit->installEventFilter(this);
     // OK is enabled as soon as the caption holds text, whether or not the focus leaves it.
-    connect(Edit7, &QLineEdit::textChanged, this, [this] { core::runGuarded([this] { Edit7Exit(); }); });
+    connect(m_captionEdit, &QLineEdit::textChanged, this, [this] { core::runGuarded([this] { captionEdited(); }); });
 
-    lbDate = named(new QLabel(QStringLiteral("Date and Time")), "lbDate");
-    dtDate = named(new QDateEdit, "dtDate");
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(core::shortDateFormat());
-    dtDate->setMinimumDate(QDate(100, 1, 1));
-    dtTime = named(new QTimeEdit, "dtTime");
-    dtTime->setDisplayFormat(core::longTimeFormat());
-    lbDate->setBuddy(dtDate);
-    RVColorCombo1 = named(new TRVColorCombo, "RVColorCombo1");
-    RVColorCombo1->setToolTip(QStringLiteral("Sticker colour"));
+    m_dateLabel = named(new QLabel(QStringLiteral("Date and Time")), "lbDate");
+    m_datePicker = named(new QDateEdit, "dtDate");
+    m_datePicker->setCalendarPopup(true);
+    m_datePicker->setDisplayFormat(core::shortDateFormat());
+    m_datePicker->setMinimumDate(QDate(100, 1, 1));
+    m_timePicker = named(new QTimeEdit, "dtTime");
+    m_timePicker->setDisplayFormat(core::longTimeFormat());
+    m_dateLabel->setBuddy(m_datePicker);
+    m_colorCombo = named(new TRVColorCombo, "RVColorCombo1");
+    m_colorCombo->setToolTip(QStringLiteral("Sticker colour"));
 
-    RadioGroup1 = named(new QGroupBox(QStringLiteral("Select reminder type")), "RadioGroup1");
-    rbPeriodical = named(new QRadioButton(QStringLiteral("Periodical")), "rbPeriodical");
-    rbOnce = named(new QRadioButton(QStringLiteral("Once")), "rbOnce");
-    rbOnce->setChecked(true);
-    rbStartIn = named(new QRadioButton(QStringLiteral("Start in")), "rbStartIn");
-    cbEvents = spin("cbEvents", 1, 200000, 2);
-    rbHoliday = named(new QRadioButton(QStringLiteral("Holiday")), "rbHoliday");
-    rbBirthday = named(new QRadioButton(QStringLiteral("Birthday")), "rbBirthday");
-    cbBirthday = named(new QCheckBox(QStringLiteral("Remind before")), "cbBirthday");
-    seBirthday = spin("seBirthday", 1, 100, 2);
+    m_typeGroup = named(new QGroupBox(QStringLiteral("Select reminder type")), "RadioGroup1");
+    m_periodicalRadio = named(new QRadioButton(QStringLiteral("Periodical")), "rbPeriodical");
+    m_onceRadio = named(new QRadioButton(QStringLiteral("Once")), "rbOnce");
+    m_onceRadio->setChecked(true);
+    m_startInRadio = named(new QRadioButton(QStringLiteral("Start in")), "rbStartIn");
+    m_startInMinutesSpin = spin("cbEvents", 1, 200000, 2);
+    m_holidayRadio = named(new QRadioButton(QStringLiteral("Holiday")), "rbHoliday");
+    m_birthdayRadio = named(new QRadioButton(QStringLiteral("Birthday")), "rbBirthday");
+    m_remindBeforeCheck = named(new QCheckBox(QStringLiteral("Remind before")), "cbBirthday");
+    m_remindBeforeDaysSpin = spin("seBirthday", 1, 100, 2);
     {
-        auto* grid = new QGridLayout(RadioGroup1);
-        grid->addWidget(rbPeriodical, 0, 0);
-        grid->addWidget(rbOnce, 1, 0);
+        auto* grid = new QGridLayout(m_typeGroup);
+        grid->addWidget(m_periodicalRadio, 0, 0);
+        grid->addWidget(m_onceRadio, 1, 0);
         auto* startIn = new QHBoxLayout;
-        startIn->addWidget(rbStartIn);
-        startIn->addWidget(cbEvents);
+        startIn->addWidget(m_startInRadio);
+        startIn->addWidget(m_startInMinutesSpin);
         startIn->addWidget(new QLabel(QStringLiteral("min")));
         startIn->addStretch();
         grid->addLayout(startIn, 2, 0);
-        grid->addWidget(rbHoliday, 0, 1);
-        grid->addWidget(rbBirthday, 1, 1);
+        grid->addWidget(m_holidayRadio, 0, 1);
+        grid->addWidget(m_birthdayRadio, 1, 1);
         auto* before = new QHBoxLayout;
-        before->addWidget(cbBirthday);
-        before->addWidget(seBirthday);
+        before->addWidget(m_remindBeforeCheck);
+        before->addWidget(m_remindBeforeDaysSpin);
         before->addWidget(new QLabel(QStringLiteral("days")));
         before->addStretch();
         grid->addLayout(before, 2, 1);
     }
 
-    PageControl1 = named(new QTabWidget, "PageControl1");
-    PageControl1->addTab(createScenarioPage(), QStringLiteral("Scenario"));
-    PageControl1->addTab(createTextPage(), QStringLiteral("Text"));
-    PageControl1->addTab(createActionPage(), QStringLiteral("Action"));
-    PageControl1->addTab(createScriptPage(), QStringLiteral("Script"));
-    PageControl1->addTab(createMailPage(), QStringLiteral("Mail"));
-    PageControl1->addTab(createSoundPage(), QStringLiteral("Sound"));
-    PageControl1->addTab(createRepeatPage(), QStringLiteral("Repeat"));
+    m_pages = named(new QTabWidget, "PageControl1");
+    m_pages->addTab(createScenarioPage(), QStringLiteral("Scenario"));
+    m_pages->addTab(createTextPage(), QStringLiteral("Text"));
+    m_pages->addTab(createActionPage(), QStringLiteral("Action"));
+    m_pages->addTab(createScriptPage(), QStringLiteral("Script"));
+    m_pages->addTab(createMailPage(), QStringLiteral("Mail"));
+    m_pages->addTab(createSoundPage(), QStringLiteral("Sound"));
+    m_pages->addTab(createRepeatPage(), QStringLiteral("Repeat"));
     // Scripts of reminders are kept but never run: their page and box stay out of sight.
-    PageControl1->setTabVisible(pgScript, false);
-    CheckBox3->setVisible(false);
-    PageControl1->setCurrentIndex(pgText);
+    m_pages->setTabVisible(pgScript, false);
+    m_runScriptCheck->setVisible(false);
+    m_pages->setCurrentIndex(pgText);
 
-    Button1 = named(new QPushButton(QStringLiteral("OK")), "Button1");
-    Button1->setDefault(true);
-    Button1->setEnabled(false);
-    Button2 = named(new QPushButton(QStringLiteral("Cancel")), "Button2");
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    m_okButton = named(new QPushButton(QStringLiteral("OK")), "Button1");
+    m_okButton->setDefault(true);
+    m_okButton->setEnabled(false);
+    m_cancelButton = named(new QPushButton(QStringLiteral("Cancel")), "Button2");
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* top = new QGridLayout;
-    top->addWidget(Label12, 0, 0);
-    top->addWidget(Edit7, 0, 1, 1, 3);
-    top->addWidget(lbDate, 1, 0);
-    top->addWidget(dtDate, 1, 1);
-    top->addWidget(dtTime, 1, 2);
-    top->addWidget(RVColorCombo1, 1, 3);
+    top->addWidget(m_captionLabel, 0, 0);
+    top->addWidget(m_captionEdit, 0, 1, 1, 3);
+    top->addWidget(m_dateLabel, 1, 0);
+    top->addWidget(m_datePicker, 1, 1);
+    top->addWidget(m_timePicker, 1, 2);
+    top->addWidget(m_colorCombo, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
-    main->addWidget(RadioGroup1);
-    main->addWidget(PageControl1, 1);
+    main->addWidget(m_typeGroup);
+    main->addWidget(m_pages, 1);
     main->addLayout(buttons);
 
-    connect(rbPeriodical, &QRadioButton::toggled, this, core::guarded<bool>([this](bool on) {
+    connect(m_periodicalRadio, &QRadioButton::toggled, this, core::guarded<bool>([this](bool on) {
                 if (on)
-                    rbPeriodicalClick();
+                    periodicalClicked();
             }));
-    connect(dtDate, &QDateEdit::dateChanged, this, core::guarded([this] { dtDateChange(); }));
-    connect(dtTime, &QTimeEdit::timeChanged, this, core::guarded([this] { dtDateChange(); }));
-    connect(Button3, &QPushButton::clicked, this, core::guarded([this] { Button3Click(); }));
-    connect(Button4, &QPushButton::clicked, this, core::guarded([this] { Button4Click(); }));
-    connect(Button5, &QPushButton::clicked, this, core::guarded([this] { Button5Click(); }));
-    connect(cbRepeat, &QComboBox::currentIndexChanged, this, core::guarded([this] { cbRepeatChange(); }));
-    connect(Label14, &QLabel::linkActivated, this, core::guarded([this] { Label14Click(); }));
-    connect(Label15, &QLabel::linkActivated, this, core::guarded([this] { Label15Click(); }));
-    connect(TextMemo, &QPlainTextEdit::textChanged, this, core::guarded([this] { TextMemoChange(); }));
-    connect(Edit1, &QLineEdit::textChanged, this, core::guarded([this] { Edit1Change(); }));
-    connect(EmailMemo, &QPlainTextEdit::textChanged, this, core::guarded([this] { EmailMemoChange(); }));
-    connect(Edit6, &QLineEdit::textChanged, this, core::guarded([this] { Edit6Change(); }));
+    connect(m_datePicker, &QDateEdit::dateChanged, this, core::guarded([this] { dateChanged(); }));
+    connect(m_timePicker, &QTimeEdit::timeChanged, this, core::guarded([this] { dateChanged(); }));
+    connect(m_actionFileButton, &QPushButton::clicked, this, core::guarded([this] { chooseActionFile(); }));
+    connect(m_soundFileButton, &QPushButton::clicked, this, core::guarded([this] { chooseSoundFile(); }));
+    connect(m_playButton, &QPushButton::clicked, this, core::guarded([this] { playSound(); }));
+    connect(m_periodMeasureCombo, &QComboBox::currentIndexChanged, this, core::guarded([this] { periodMeasureChanged(); }));
+    connect(m_selectAllWeeksLink, &QLabel::linkActivated, this, core::guarded([this] { selectAllWeeks(); }));
+    connect(m_selectAllMonthsLink, &QLabel::linkActivated, this, core::guarded([this] { selectAllMonths(); }));
+    connect(m_textEdit, &QPlainTextEdit::textChanged, this, core::guarded([this] { textEdited(); }));
+    connect(m_actionFileEdit, &QLineEdit::textChanged, this, core::guarded([this] { actionFileEdited(); }));
+    connect(m_mailTextEdit, &QPlainTextEdit::textChanged, this, core::guarded([this] { mailTextEdited(); }));
+    connect(m_soundFileEdit, &QLineEdit::textChanged, this, core::guarded([this] { soundFileEdited(); }));
 
     setPickedDateTime(core::Clock::now());
     setFixedSize(sizeHint().expandedTo(QSize(426, 426)));
-    Edit7->setFocus();
+    m_captionEdit->setFocus();
 }
 
 TfrmSetupReminder::~TfrmSetupReminder() = default;
@@ -241,23 +228,23 @@ TfrmSetupReminder::~TfrmSetupReminder() = default;
 QWidget* TfrmSetupReminder::createScenarioPage()
 {
     auto* page = named(new QWidget, "tsScenario");
-    CheckBox1 = named(new QCheckBox(QStringLiteral("Show Text Reminder")), "CheckBox1");
-    CheckBox1->setChecked(true);
-    CheckBox2 = named(new QCheckBox(QStringLiteral("Run Action")), "CheckBox2");
-    CheckBox3 = named(new QCheckBox(QStringLiteral("Run Script")), "CheckBox3");
-    CheckBox4 = named(new QCheckBox(QStringLiteral("Send Email")), "CheckBox4");
-    CheckBox5 = named(new QCheckBox(QStringLiteral("Play Sound")), "CheckBox5");
-    CheckBox6 = named(new QCheckBox(QStringLiteral("Repeat ")), "CheckBox6");
-    RVSpinEdit1 = spin("RVSpinEdit1", 0, 1000, 2);
-    RVSpinEdit5 = spin("RVSpinEdit5", 0, 1000, 10);
+    m_showTextCheck = named(new QCheckBox(QStringLiteral("Show Text Reminder")), "CheckBox1");
+    m_showTextCheck->setChecked(true);
+    m_runActionCheck = named(new QCheckBox(QStringLiteral("Run Action")), "CheckBox2");
+    m_runScriptCheck = named(new QCheckBox(QStringLiteral("Run Script")), "CheckBox3");
+    m_sendMailCheck = named(new QCheckBox(QStringLiteral("Send Email")), "CheckBox4");
+    m_playSoundCheck = named(new QCheckBox(QStringLiteral("Play Sound")), "CheckBox5");
+    m_repeatCheck = named(new QCheckBox(QStringLiteral("Repeat ")), "CheckBox6");
+    m_repeatTimesSpin = spin("RVSpinEdit1", 0, 1000, 2);
+    m_repeatMinutesSpin = spin("RVSpinEdit5", 0, 1000, 10);
     auto* layout = new QVBoxLayout(page);
-    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5})
+    for (QCheckBox* box : {m_showTextCheck, m_runActionCheck, m_runScriptCheck, m_sendMailCheck, m_playSoundCheck})
         layout->addWidget(box);
     auto* repeat = new QHBoxLayout;
-    repeat->addWidget(CheckBox6);
-    repeat->addWidget(RVSpinEdit1);
+    repeat->addWidget(m_repeatCheck);
+    repeat->addWidget(m_repeatTimesSpin);
     repeat->addWidget(new QLabel(QStringLiteral("times every")));
-    repeat->addWidget(RVSpinEdit5);
+    repeat->addWidget(m_repeatMinutesSpin);
     repeat->addWidget(new QLabel(QStringLiteral("minutes")));
     repeat->addStretch();
     layout->addLayout(repeat);
@@ -268,30 +255,30 @@ QWidget* TfrmSetupReminder::createScenarioPage()
 QWidget* TfrmSetupReminder::createTextPage()
 {
     auto* page = named(new QWidget, "tsText");
-    TextMemo = named(new QPlainTextEdit, "TextMemo");
-    TextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textEdit = named(new QPlainTextEdit, "TextMemo");
+    m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(TextMemo);
+    layout->addWidget(m_textEdit);
     return page;
 }
 
 QWidget* TfrmSetupReminder::createActionPage()
 {
     auto* page = named(new QWidget, "tsAction");
-    cbActions = named(new QComboBox, "cbActions");
-    cbActions->addItems({QStringLiteral("Start Program"), QStringLiteral("Shutdown System"),
+    m_actionCombo = named(new QComboBox, "cbActions");
+    m_actionCombo->addItems({QStringLiteral("Start Program"), QStringLiteral("Shutdown System"),
                          QStringLiteral("Close Program"), QStringLiteral("Print Document")});
-    cbActions->setCurrentIndex(0);
-    Edit1 = named(new QLineEdit, "Edit1");
-    Button3 = named(new QPushButton(QStringLiteral("...")), "Button3");
-    Button3->setToolTip(QStringLiteral("Open Browse Dialog"));
+    m_actionCombo->setCurrentIndex(0);
+    m_actionFileEdit = named(new QLineEdit, "Edit1");
+    m_actionFileButton = named(new QPushButton(QStringLiteral("...")), "Button3");
+    m_actionFileButton->setToolTip(QStringLiteral("Open Browse Dialog"));
     auto* layout = new QGridLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Select Action")), 0, 0);
-    layout->addWidget(cbActions, 1, 0, 1, 2);
+    layout->addWidget(m_actionCombo, 1, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Select File")), 2, 0);
-    layout->addWidget(Edit1, 3, 0);
-    layout->addWidget(Button3, 3, 1);
+    layout->addWidget(m_actionFileEdit, 3, 0);
+    layout->addWidget(m_actionFileButton, 3, 1);
     layout->setRowStretch(4, 1);
     return page;
 }
@@ -299,54 +286,54 @@ QWidget* TfrmSetupReminder::createActionPage()
 QWidget* TfrmSetupReminder::createScriptPage()
 {
     auto* page = named(new QWidget, "tsScript");
-    ScriptMemo = named(new QPlainTextEdit, "ScriptMemo");
-    edtScript = named(new QLineEdit, "edtScript");
-    Button6 = named(new QPushButton(QStringLiteral("...")), "Button6");
-    Button6->setToolTip(QStringLiteral("Open Browse Dialog"));
+    m_scriptEdit = named(new QPlainTextEdit, "ScriptMemo");
+    m_scriptFileEdit = named(new QLineEdit, "edtScript");
+    m_scriptFileButton = named(new QPushButton(QStringLiteral("...")), "Button6");
+    m_scriptFileButton->setToolTip(QStringLiteral("Open Browse Dialog"));
     auto* layout = new QGridLayout(page);
-    layout->addWidget(ScriptMemo, 0, 0, 1, 2);
+    layout->addWidget(m_scriptEdit, 0, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Load Script File")), 1, 0);
-    layout->addWidget(edtScript, 2, 0);
-    layout->addWidget(Button6, 2, 1);
+    layout->addWidget(m_scriptFileEdit, 2, 0);
+    layout->addWidget(m_scriptFileButton, 2, 1);
     return page;
 }
 
 QWidget* TfrmSetupReminder::createMailPage()
 {
     auto* page = named(new QWidget, "tsMail");
-    Edit2 = named(new QLineEdit, "Edit2");
-    Edit3 = named(new QLineEdit, "Edit3");
-    Edit4 = named(new QLineEdit, "Edit4");
-    Edit5 = named(new QLineEdit, "Edit5");
-    Edit5->setEchoMode(QLineEdit::Password);
-    Edit5->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    EmailMemo = named(new QPlainTextEdit, "EmailMemo");
+    m_mailServerEdit = named(new QLineEdit, "Edit2");
+    m_mailAddressEdit = named(new QLineEdit, "Edit3");
+    m_mailLoginEdit = named(new QLineEdit, "Edit4");
+    m_mailPasswordEdit = named(new QLineEdit, "Edit5");
+    m_mailPasswordEdit->setEchoMode(QLineEdit::Password);
+    m_mailPasswordEdit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    m_mailTextEdit = named(new QPlainTextEdit, "EmailMemo");
     auto* layout = new QGridLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("SMTP Server")), 0, 0);
-    layout->addWidget(Edit2, 0, 1);
+    layout->addWidget(m_mailServerEdit, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("Email")), 0, 2);
-    layout->addWidget(Edit3, 0, 3);
+    layout->addWidget(m_mailAddressEdit, 0, 3);
     layout->addWidget(new QLabel(QStringLiteral("SMTP Login")), 1, 0);
-    layout->addWidget(Edit4, 1, 1);
+    layout->addWidget(m_mailLoginEdit, 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("Password")), 1, 2);
-    layout->addWidget(Edit5, 1, 3);
-    layout->addWidget(EmailMemo, 2, 0, 1, 4);
+    layout->addWidget(m_mailPasswordEdit, 1, 3);
+    layout->addWidget(m_mailTextEdit, 2, 0, 1, 4);
     return page;
 }
 
 QWidget* TfrmSetupReminder::createSoundPage()
 {
     auto* page = named(new QWidget, "tsSound");
-    Edit6 = named(new QLineEdit, "Edit6");
-    Button4 = named(new QPushButton(QStringLiteral("...")), "Button4");
-    Button4->setToolTip(QStringLiteral("Open Browse Dialog"));
-    Button5 = named(new QPushButton(QStringLiteral("&Play")), "Button5");
-    Button5->setToolTip(QStringLiteral("Play Selected File"));
+    m_soundFileEdit = named(new QLineEdit, "Edit6");
+    m_soundFileButton = named(new QPushButton(QStringLiteral("...")), "Button4");
+    m_soundFileButton->setToolTip(QStringLiteral("Open Browse Dialog"));
+    m_playButton = named(new QPushButton(QStringLiteral("&Play")), "Button5");
+    m_playButton->setToolTip(QStringLiteral("Play Selected File"));
     auto* layout = new QGridLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Select WAV File")), 0, 0);
-    layout->addWidget(Edit6, 1, 0);
-    layout->addWidget(Button4, 1, 1);
-    layout->addWidget(Button5, 2, 0, Qt::AlignLeft);
+    layout->addWidget(m_soundFileEdit, 1, 0);
+    layout->addWidget(m_soundFileButton, 1, 1);
+    layout->addWidget(m_playButton, 2, 0, Qt::AlignLeft);
     layout->setRowStretch(3, 1);
     return page;
 }
@@ -354,61 +341,61 @@ QWidget* TfrmSetupReminder::createSoundPage()
 QWidget* TfrmSetupReminder::createRepeatPage()
 {
     auto* page = named(new QWidget, "tsRepeat");
-    rbRepeat = named(new QRadioButton(QStringLiteral("Repeat every")), "rbRepeat");
-    rbRepeat->setChecked(true);
-    rvSpinPeriod = spin("rvSpinPeriod", 1, 7, 1);
-    cbRepeat = named(new QComboBox, "cbRepeat");
-    cbRepeat->addItems({QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Year")});
-    cbOnce = named(new QCheckBox(QStringLiteral("Run Once Only")), "cbOnce");
-    rbPeriod = named(new QRadioButton(QStringLiteral("Periodical")), "rbPeriod");
+    m_repeatEveryRadio = named(new QRadioButton(QStringLiteral("Repeat every")), "rbRepeat");
+    m_repeatEveryRadio->setChecked(true);
+    m_dayCountSpin = spin("rvSpinPeriod", 1, 7, 1);
+    m_periodMeasureCombo = named(new QComboBox, "cbRepeat");
+    m_periodMeasureCombo->addItems({QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Year")});
+    m_runOnceCheck = named(new QCheckBox(QStringLiteral("Run Once Only")), "cbOnce");
+    m_periodRadio = named(new QRadioButton(QStringLiteral("Periodical")), "rbPeriod");
 
-    cbMonday = named(new QCheckBox(QStringLiteral("Monday")), "cbMonday");
-    cbTuesday = named(new QCheckBox(QStringLiteral("Tuesday")), "cbTuesday");
-    cbWednesday = named(new QCheckBox(QStringLiteral("Wednesday")), "cbWednesday");
-    cbThursday = named(new QCheckBox(QStringLiteral("Thursday")), "cbThursday");
-    cbFriday = named(new QCheckBox(QStringLiteral("Friday")), "cbFriday");
-    cbSaturday = named(new QCheckBox(QStringLiteral("Saturday")), "cbSaturday");
-    cbSunday = named(new QCheckBox(QStringLiteral("Sunday")), "cbSunday");
-    cbDays = {nullptr, cbMonday, cbTuesday, cbWednesday, cbThursday, cbFriday, cbSaturday, cbSunday};
-    cbWeeks = {nullptr, named(new QCheckBox(QStringLiteral("1st Week")), "cb1Week"),
+    m_mondayCheck = named(new QCheckBox(QStringLiteral("Monday")), "cbMonday");
+    m_tuesdayCheck = named(new QCheckBox(QStringLiteral("Tuesday")), "cbTuesday");
+    m_wednesdayCheck = named(new QCheckBox(QStringLiteral("Wednesday")), "cbWednesday");
+    m_thursdayCheck = named(new QCheckBox(QStringLiteral("Thursday")), "cbThursday");
+    m_fridayCheck = named(new QCheckBox(QStringLiteral("Friday")), "cbFriday");
+    m_saturdayCheck = named(new QCheckBox(QStringLiteral("Saturday")), "cbSaturday");
+    m_sundayCheck = named(new QCheckBox(QStringLiteral("Sunday")), "cbSunday");
+    m_dayChecks = {nullptr, m_mondayCheck, m_tuesdayCheck, m_wednesdayCheck, m_thursdayCheck, m_fridayCheck, m_saturdayCheck, m_sundayCheck};
+    m_weekChecks = {nullptr, named(new QCheckBox(QStringLiteral("1st Week")), "cb1Week"),
                named(new QCheckBox(QStringLiteral("2nd Week")), "cb2Week"),
                named(new QCheckBox(QStringLiteral("3d Week")), "cb3Week"),
                named(new QCheckBox(QStringLiteral("4th Week")), "cb4Week")};
-    cbLastWeek = named(new QCheckBox(QStringLiteral("Last Week")), "cbLastWeek");
+    m_lastWeekCheck = named(new QCheckBox(QStringLiteral("Last Week")), "cbLastWeek");
     static const char* const monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                              "July",    "August",   "September", "October", "November", "December"};
     static const char* const monthObjects[] = {"cbJanuary", "cbFebruary", "cbMarch",     "cbApril",
                                                "cbMay",     "cbJune",     "cbJuly",      "cbAugust",
                                                "cbSeptember", "cbOctober", "cbNovember", "cbDecember"};
     for (int m = 1; m <= 12; ++m)
-        cbMonths[m] = named(new QCheckBox(QString::fromLatin1(monthNames[m - 1])), monthObjects[m - 1]);
-    Label14 = selectAllLabel("Label14");
-    Label15 = selectAllLabel("Label15");
+        m_monthChecks[m] = named(new QCheckBox(QString::fromLatin1(monthNames[m - 1])), monthObjects[m - 1]);
+    m_selectAllWeeksLink = selectAllLabel("Label14");
+    m_selectAllMonthsLink = selectAllLabel("Label15");
 
     auto* layout = new QVBoxLayout(page);
     auto* every = new QHBoxLayout;
-    every->addWidget(rbRepeat);
-    every->addWidget(rvSpinPeriod);
+    every->addWidget(m_repeatEveryRadio);
+    every->addWidget(m_dayCountSpin);
     every->addWidget(new QLabel(QStringLiteral("day of")));
-    every->addWidget(cbRepeat);
-    every->addWidget(cbOnce);
+    every->addWidget(m_periodMeasureCombo);
+    every->addWidget(m_runOnceCheck);
     every->addStretch();
     layout->addLayout(every);
     layout->addWidget(new QLabel(QStringLiteral("(Monday the first day of the week)")));
-    layout->addWidget(rbPeriod);
+    layout->addWidget(m_periodRadio);
 
     auto* pattern = new QGridLayout;
     // Days, Sunday first as on the page.
-    QCheckBox* const dayOrder[] = {cbSunday, cbMonday, cbTuesday, cbWednesday, cbThursday, cbFriday, cbSaturday};
+    QCheckBox* const dayOrder[] = {m_sundayCheck, m_mondayCheck, m_tuesdayCheck, m_wednesdayCheck, m_thursdayCheck, m_fridayCheck, m_saturdayCheck};
     for (int i = 0; i < 7; ++i)
         pattern->addWidget(dayOrder[i], i, 0);
     for (int w = 1; w <= 4; ++w)
-        pattern->addWidget(cbWeeks[w], w - 1, 1);
-    pattern->addWidget(cbLastWeek, 4, 1);
-    pattern->addWidget(Label14, 5, 1);
+        pattern->addWidget(m_weekChecks[w], w - 1, 1);
+    pattern->addWidget(m_lastWeekCheck, 4, 1);
+    pattern->addWidget(m_selectAllWeeksLink, 5, 1);
     for (int m = 1; m <= 12; ++m)
-        pattern->addWidget(cbMonths[m], (m - 1) % 6, 2 + (m - 1) / 6);
-    pattern->addWidget(Label15, 6, 2);
+        pattern->addWidget(m_monthChecks[m], (m - 1) % 6, 2 + (m - 1) / 6);
+    pattern->addWidget(m_selectAllMonthsLink, 6, 2);
     layout->addLayout(pattern);
     layout->addStretch();
     return page;
@@ -416,31 +403,14 @@ QWidget* TfrmSetupReminder::createRepeatPage()
 
 // ----- the commands
 
-void TfrmSetupReminder::setShowModal(ShowModal show)
-{
-    showModal() = std::move(show);
-}
-
-void TfrmSetupReminder::setOpenFileDialog(OpenFileDialog dialog)
-{
-    openFileDialog() = std::move(dialog);
-}
-
 namespace {
-
-int runModal(TfrmSetupReminder& dialog)
-{
-    if (showModal())
-        return showModal()(dialog);
-    return dialog.exec();
-}
 
 void afterOk(TReminderCollection& reminders)
 {
     // The reminder stays in the list: the next save writes it.
     QString error;
     if (!reminders.Save(&error))
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"), error);
+        widgets::Prompts::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"), error);
     reminders.CheckReminders();
     reminders.UpdateTree();
 }
@@ -459,7 +429,7 @@ public:
     DialogOfCommand& operator=(const DialogOfCommand&) = delete;
     TfrmSetupReminder* operator->() const { return m_dialog.data(); }
     // Shows it modally; true on OK when it is still there.
-    bool confirmed() const { return runModal(*m_dialog) == QDialog::Accepted && m_dialog; }
+    bool confirmed() const { return widgets::Prompts::exec(*m_dialog) == QDialog::Accepted && m_dialog; }
 
 private:
     QPointer<TfrmSetupReminder> m_dialog;
@@ -473,8 +443,8 @@ TReminder* TfrmSetupReminder::addReminder(TReminderCollection& reminders, const 
     core::ObjectRef<TReminderCollection> collection(&reminders);
     DialogOfCommand dialog(parent);
     dialog->setPickedDateTime(presetDate ? *presetDate : core::Clock::now());
-    dialog->RVColorCombo1->setColorNumber(sticker::clInfoBk);
-    dialog->TextMemo->setPlainText(presetText);
+    dialog->m_colorCombo->setColorNumber(sticker::clInfoBk);
+    dialog->m_textEdit->setPlainText(presetText);
     if (!dialog.confirmed() || !collection)
         return nullptr;
     // Every field is worked out before the reminder joins the collection, so nothing
@@ -507,27 +477,27 @@ bool TfrmSetupReminder::editReminder(TReminderCollection& reminders, TReminder& 
 
 QDateTime TfrmSetupReminder::pickedDateTime() const
 {
-    return QDateTime(dtDate->date(), dtTime->time());
+    return QDateTime(m_datePicker->date(), m_timePicker->time());
 }
 
 void TfrmSetupReminder::setPickedDateTime(const QDateTime& moment)
 {
     const QDateTime m = toSecond(moment);
-    const QSignalBlocker dateBlock(dtDate);
-    const QSignalBlocker timeBlock(dtTime);
-    dtDate->setDate(m.date());
-    dtTime->setTime(m.time());
+    const QSignalBlocker dateBlock(m_datePicker);
+    const QSignalBlocker timeBlock(m_timePicker);
+    m_datePicker->setDate(m.date());
+    m_timePicker->setTime(m.time());
 }
 
 TReminderType TfrmSetupReminder::checkedType() const
 {
-    if (rbPeriodical->isChecked())
+    if (m_periodicalRadio->isChecked())
         return rtPeriodical;
-    if (rbStartIn->isChecked())
+    if (m_startInRadio->isChecked())
         return rtStartIn;
-    if (rbHoliday->isChecked())
+    if (m_holidayRadio->isChecked())
         return rtHoliday;
-    if (rbBirthday->isChecked())
+    if (m_birthdayRadio->isChecked())
         return rtBirthday;
     return rtOnce;
 }
@@ -536,22 +506,22 @@ void TfrmSetupReminder::setCheckedType(TReminderType type)
 {
     switch (type) {
     case rtPeriodical:
-        rbPeriodical->setChecked(true);
+        m_periodicalRadio->setChecked(true);
         return;
     case rtOnce:
-        rbOnce->setChecked(true);
+        m_onceRadio->setChecked(true);
         return;
     case rtStartIn:
-        rbStartIn->setChecked(true);
+        m_startInRadio->setChecked(true);
         return;
     case rtHoliday:
-        rbHoliday->setChecked(true);
+        m_holidayRadio->setChecked(true);
         return;
     case rtBirthday:
-        rbBirthday->setChecked(true);
+        m_birthdayRadio->setChecked(true);
         return;
     }
-    rbOnce->setChecked(true);
+    m_onceRadio->setChecked(true);
 }
 
 int TfrmSetupReminder::actionIndex(TActionType type)
@@ -589,17 +559,17 @@ void TfrmSetupReminder::readFrom(const TReminder& r)
     // up for, not the day number -1, so that OK does not write that over its start.
     const bool noNext = core::reminders::isNoNextDate(r.NextTime) || !r.NextTime.isValid();
     setPickedDateTime(noNext && r.DateTime.isValid() ? r.DateTime : r.NextTime);
-    Edit7->setText(r.Caption);
-    RVColorCombo1->setColorNumber(r.Color);
+    m_captionEdit->setText(r.Caption);
+    m_colorCombo->setColorNumber(r.Color);
     setCheckedType(r.ReminderType);
-    m_textCrLf = setMemoText(TextMemo, r.Text);
-    m_emailCrLf = setMemoText(EmailMemo, r.EmailText);
-    m_scriptCrLf = setMemoText(ScriptMemo, r.ScriptText);
-    Edit6->setText(r.SoundFile);
-    Edit1->setText(r.ActionFile);
+    m_textCrLf = setMemoText(m_textEdit, r.Text);
+    m_emailCrLf = setMemoText(m_mailTextEdit, r.EmailText);
+    m_scriptCrLf = setMemoText(m_scriptEdit, r.ScriptText);
+    m_soundFileEdit->setText(r.SoundFile);
+    m_actionFileEdit->setText(r.ActionFile);
 
-    Edit2->setText(r.Email.SMTP);
-    Edit4->setText(r.Email.Login);
+    m_mailServerEdit->setText(r.Email.SMTP);
+    m_mailLoginEdit->setText(r.Email.Login);
     m_storedPassword = r.Email.Password;
     m_filledPassword.clear();
     if (!m_storedPassword.isEmpty()) {
@@ -608,39 +578,39 @@ void TfrmSetupReminder::readFrom(const TReminder& r)
         if (!core::runGuarded([&] { m_filledPassword = DecryptString(m_storedPassword); }))
             m_filledPassword.clear();
     }
-    Edit5->setText(m_filledPassword);
-    Edit3->setText(r.Email.Email);
-    cbActions->setCurrentIndex(actionIndex(r.ActionType));
+    m_mailPasswordEdit->setText(m_filledPassword);
+    m_mailAddressEdit->setText(r.Email.Email);
+    m_actionCombo->setCurrentIndex(actionIndex(r.ActionType));
 
     // After the texts and files: the stored scenario wins over their automatic ticks.
-    CheckBox1->setChecked(r.Scenario.ShowText);
-    CheckBox2->setChecked(r.Scenario.RunAction);
-    CheckBox3->setChecked(r.Scenario.RunScript);
-    CheckBox4->setChecked(r.Scenario.SendMail);
-    CheckBox5->setChecked(r.Scenario.PlaySound);
-    CheckBox6->setChecked(r.Scenario.ApplyRepeat);
-    RVSpinEdit1->setValue(r.Scenario.RepeatTimes);
-    RVSpinEdit5->setValue(r.Scenario.RepeatMinutes);
-    cbEvents->setValue(r.StartAtMinutes);
+    m_showTextCheck->setChecked(r.Scenario.ShowText);
+    m_runActionCheck->setChecked(r.Scenario.RunAction);
+    m_runScriptCheck->setChecked(r.Scenario.RunScript);
+    m_sendMailCheck->setChecked(r.Scenario.SendMail);
+    m_playSoundCheck->setChecked(r.Scenario.PlaySound);
+    m_repeatCheck->setChecked(r.Scenario.ApplyRepeat);
+    m_repeatTimesSpin->setValue(r.Scenario.RepeatTimes);
+    m_repeatMinutesSpin->setValue(r.Scenario.RepeatMinutes);
+    m_startInMinutesSpin->setValue(r.StartAtMinutes);
 
     const TPeriod& p = r.Period;
     if (p.ByDays) {
-        rbRepeat->setChecked(true);
-        cbRepeat->setCurrentIndex(p.PeriodMeasure <= pmYear ? int(p.PeriodMeasure) : int(pmWeek));
-        cbRepeatChange();
+        m_repeatEveryRadio->setChecked(true);
+        m_periodMeasureCombo->setCurrentIndex(p.PeriodMeasure <= pmYear ? int(p.PeriodMeasure) : int(pmWeek));
+        periodMeasureChanged();
     } else {
-        rbPeriod->setChecked(true);
+        m_periodRadio->setChecked(true);
     }
-    rvSpinPeriod->setValue(p.DayCount);
+    m_dayCountSpin->setValue(p.DayCount);
     for (int i = 1; i <= 7; ++i)
-        cbDays[i]->setChecked(p.DayOfWeek[i]);
+        m_dayChecks[i]->setChecked(p.DayOfWeek[i]);
     for (int i = 1; i <= 4; ++i)
-        cbWeeks[i]->setChecked(p.WeekOfMonth[i]);
+        m_weekChecks[i]->setChecked(p.WeekOfMonth[i]);
     for (int i = 1; i <= 12; ++i)
-        cbMonths[i]->setChecked(p.MonthOfYear[i]);
-    cbOnce->setChecked(p.RunOnceOnly);
-    cbLastWeek->setChecked(p.LastWeek);
-    Button1->setEnabled(true);
+        m_monthChecks[i]->setChecked(p.MonthOfYear[i]);
+    m_runOnceCheck->setChecked(p.RunOnceOnly);
+    m_lastWeekCheck->setChecked(p.LastWeek);
+    m_okButton->setEnabled(true);
 }
 
 QDateTime TfrmSetupReminder::nextTimeFor(TReminderType type, const QDateTime& dateTime, int startInMinutes) const
@@ -652,9 +622,9 @@ QDateTime TfrmSetupReminder::nextTimeFor(TReminderType type, const QDateTime& da
         return NextHoliday(dateTime);
     case rtBirthday: {
         const QDateTime birthday = NextHoliday(dateTime);
-        if (!cbBirthday->isChecked())
+        if (!m_remindBeforeCheck->isChecked())
             return birthday;
-        const int before = seBirthday->value();
+        const int before = m_remindBeforeDaysSpin->value();
         QDateTime remind = birthday.addDays(-before);
         // Already past this time round: the remind-before day of the next birthday.
         if (remind.date() < core::Clock::today())
@@ -672,54 +642,54 @@ void TfrmSetupReminder::writeTo(TReminder& r) const
 {
     const QDateTime dateTime = pickedDateTime();
     const TReminderType type = checkedType();
-    const int startIn = cbEvents->value();
+    const int startIn = m_startInMinutesSpin->value();
 
     TEmail email;
-    email.SMTP = Edit2->text();
-    email.Login = Edit4->text();
-    email.Password = Edit5->text() == m_filledPassword ? m_storedPassword : EncryptString(Edit5->text());
-    email.Email = Edit3->text();
+    email.SMTP = m_mailServerEdit->text();
+    email.Login = m_mailLoginEdit->text();
+    email.Password = m_mailPasswordEdit->text() == m_filledPassword ? m_storedPassword : EncryptString(m_mailPasswordEdit->text());
+    email.Email = m_mailAddressEdit->text();
 
     TScenario scenario;
-    scenario.ShowText = CheckBox1->isChecked();
-    scenario.RunAction = CheckBox2->isChecked();
-    scenario.RunScript = CheckBox3->isChecked();
-    scenario.SendMail = CheckBox4->isChecked();
-    scenario.PlaySound = CheckBox5->isChecked();
-    scenario.ApplyRepeat = CheckBox6->isChecked();
-    scenario.RepeatTimes = RVSpinEdit1->value();
-    scenario.RepeatMinutes = RVSpinEdit5->value();
+    scenario.ShowText = m_showTextCheck->isChecked();
+    scenario.RunAction = m_runActionCheck->isChecked();
+    scenario.RunScript = m_runScriptCheck->isChecked();
+    scenario.SendMail = m_sendMailCheck->isChecked();
+    scenario.PlaySound = m_playSoundCheck->isChecked();
+    scenario.ApplyRepeat = m_repeatCheck->isChecked();
+    scenario.RepeatTimes = m_repeatTimesSpin->value();
+    scenario.RepeatMinutes = m_repeatMinutesSpin->value();
 
     TPeriod period;
-    period.ByDays = rbRepeat->isChecked();
-    period.PeriodMeasure = period.ByDays ? std::uint8_t(qBound(0, cbRepeat->currentIndex(), 2)) : std::uint8_t(pmWeek);
-    period.DayCount = rvSpinPeriod->value();
+    period.ByDays = m_repeatEveryRadio->isChecked();
+    period.PeriodMeasure = period.ByDays ? std::uint8_t(qBound(0, m_periodMeasureCombo->currentIndex(), 2)) : std::uint8_t(pmWeek);
+    period.DayCount = m_dayCountSpin->value();
     for (int i = 1; i <= 7; ++i)
-        period.DayOfWeek[i] = cbDays[i]->isChecked();
+        period.DayOfWeek[i] = m_dayChecks[i]->isChecked();
     for (int i = 1; i <= 4; ++i)
-        period.WeekOfMonth[i] = cbWeeks[i]->isChecked();
+        period.WeekOfMonth[i] = m_weekChecks[i]->isChecked();
     for (int i = 1; i <= 12; ++i)
-        period.MonthOfYear[i] = cbMonths[i]->isChecked();
-    period.LastWeek = cbLastWeek->isChecked();
-    period.RunOnceOnly = cbOnce->isChecked();
+        period.MonthOfYear[i] = m_monthChecks[i]->isChecked();
+    period.LastWeek = m_lastWeekCheck->isChecked();
+    period.RunOnceOnly = m_runOnceCheck->isChecked();
 
     const QDateTime next = nextTimeFor(type, dateTime, startIn);
 
-    r.Caption = Edit7->text();
+    r.Caption = m_captionEdit->text();
     r.DateTime = dateTime;
     r.NextTime = next;
     r.ReminderType = type;
-    r.Text = memoText(TextMemo, m_textCrLf);
-    r.EmailText = memoText(EmailMemo, m_emailCrLf);
-    r.ScriptText = memoText(ScriptMemo, m_scriptCrLf);
-    r.SoundFile = Edit6->text();
-    r.ActionFile = Edit1->text();
+    r.Text = memoText(m_textEdit, m_textCrLf);
+    r.EmailText = memoText(m_mailTextEdit, m_emailCrLf);
+    r.ScriptText = memoText(m_scriptEdit, m_scriptCrLf);
+    r.SoundFile = m_soundFileEdit->text();
+    r.ActionFile = m_actionFileEdit->text();
     r.Email = email;
-    r.ActionType = actionAt(cbActions->currentIndex());
+    r.ActionType = actionAt(m_actionCombo->currentIndex());
     r.Scenario = scenario;
     r.StartAtMinutes = startIn;
     r.Period = period;
-    r.Color = RVColorCombo1->colorNumber();
+    r.Color = m_colorCombo->colorNumber();
     r.Completed = false;
     // Set up anew: its due moments have not run.
     r.setLastRunMinute(QDateTime());
@@ -729,102 +699,100 @@ void TfrmSetupReminder::writeTo(TReminder& r) const
 
 bool TfrmSetupReminder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit7 && event->type() == QEvent::FocusOut)
-        core::runGuarded([this] { Edit7Exit(); });
+    if (watched == m_captionEdit && event->type() == QEvent::FocusOut)
+        core::runGuarded([this] { captionEdited(); });
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmSetupReminder::Edit7Exit()
+void TfrmSetupReminder::captionEdited()
 {
-    if (!Edit7->text().trimmed().isEmpty())
-        Button1->setEnabled(true);
+    if (!m_captionEdit->text().trimmed().isEmpty())
+        m_okButton->setEnabled(true);
 }
 
-void TfrmSetupReminder::rbPeriodicalClick()
+void TfrmSetupReminder::periodicalClicked()
 {
-    if (rbPeriodical->isChecked())
-        PageControl1->setCurrentIndex(pgRepeat);
+    if (m_periodicalRadio->isChecked())
+        m_pages->setCurrentIndex(pgRepeat);
 }
 
 QString TfrmSetupReminder::chooseFile(const QString& caption, const QString& filter)
 {
-    if (openFileDialog())
-        return openFileDialog()(this, caption, filter);
-    return QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    return widgets::Prompts::openFileName(this, caption, QString(), filter);
 }
 
-void TfrmSetupReminder::Button3Click()
+void TfrmSetupReminder::chooseActionFile()
 {
     const QString file = chooseFile(QStringLiteral("Select File"), QString());
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    Edit1->setText(file);
-    CheckBox2->setChecked(true);
+    m_actionFileEdit->setText(file);
+    m_runActionCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::Button4Click()
+void TfrmSetupReminder::chooseSoundFile()
 {
     const QString file = chooseFile(QStringLiteral("Select WAV File"), kSoundFilter);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    Edit6->setText(file);
-    CheckBox5->setChecked(true);
+    m_soundFileEdit->setText(file);
+    m_playSoundCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::Button5Click()
+void TfrmSetupReminder::playSound()
 {
-    const QString file = Edit6->text();
+    const QString file = m_soundFileEdit->text();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     core::reminders::reminderServices().playSound(file);
 }
 
-void TfrmSetupReminder::dtDateChange()
+void TfrmSetupReminder::dateChanged()
 {
-    QPalette pal = lbDate->palette();
+    QPalette pal = m_dateLabel->palette();
     const bool past = core::Clock::now() > pickedDateTime();
     pal.setColor(QPalette::WindowText, past ? QColor(Qt::red) : QColor(Qt::black));
-    lbDate->setPalette(pal);
+    m_dateLabel->setPalette(pal);
 }
 
-void TfrmSetupReminder::cbRepeatChange()
+void TfrmSetupReminder::periodMeasureChanged()
 {
-    const int index = qBound(0, cbRepeat->currentIndex(), 2);
-    rvSpinPeriod->setMaximum(kDayCountLimits[index]);
+    const int index = qBound(0, m_periodMeasureCombo->currentIndex(), 2);
+    m_dayCountSpin->setMaximum(kDayCountLimits[index]);
 }
 
-void TfrmSetupReminder::Label14Click()
+void TfrmSetupReminder::selectAllWeeks()
 {
     for (int i = 1; i <= 4; ++i)
-        cbWeeks[i]->setChecked(true);
-    cbLastWeek->setChecked(true);
+        m_weekChecks[i]->setChecked(true);
+    m_lastWeekCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::Label15Click()
+void TfrmSetupReminder::selectAllMonths()
 {
     for (int i = 1; i <= 12; ++i)
-        cbMonths[i]->setChecked(true);
+        m_monthChecks[i]->setChecked(true);
 }
 
-void TfrmSetupReminder::TextMemoChange()
+void TfrmSetupReminder::textEdited()
 {
-    CheckBox1->setChecked(true);
+    m_showTextCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::Edit1Change()
+void TfrmSetupReminder::actionFileEdited()
 {
-    if (QFileInfo(Edit1->text()).isFile())
-        CheckBox2->setChecked(true);
+    if (QFileInfo(m_actionFileEdit->text()).isFile())
+        m_runActionCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::EmailMemoChange()
+void TfrmSetupReminder::mailTextEdited()
 {
-    if (!EmailMemo->toPlainText().isEmpty() && !Edit3->text().isEmpty())
-        CheckBox4->setChecked(true);
+    if (!m_mailTextEdit->toPlainText().isEmpty() && !m_mailAddressEdit->text().isEmpty())
+        m_sendMailCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::Edit6Change()
+void TfrmSetupReminder::soundFileEdited()
 {
-    if (QFileInfo(Edit6->text()).isFile())
-        CheckBox5->setChecked(true);
+    if (QFileInfo(m_soundFileEdit->text()).isFile())
+        m_playSoundCheck->setChecked(true);
 }

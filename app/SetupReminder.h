@@ -8,7 +8,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -30,13 +29,13 @@ class TRVColorCombo;
 class TfrmSetupReminder : public widgets::ScreenCentredDialog {
     Q_OBJECT
 public:
-    // Positions of the pages in PageControl1.
+    // Positions of the pages in the page control ("PageControl1").
     enum Page { pgScenario = 0, pgText, pgAction, pgScript, pgMail, pgSound, pgRepeat };
 
     explicit TfrmSetupReminder(QWidget* parent = nullptr);
     ~TfrmSetupReminder() override;
 
-    // ----- the two commands. Each shows the dialog modally; on OK the reminder is written,
+    // ----- the two commands. Each shows the dialog modally (through the prompts); on OK the reminder is written,
     // Reminders.xml saved, what is due this minute run, and the category tree rebuilt.
 
     // A new reminder starting at 'presetDate' (now when empty) with 'presetText' on the Text
@@ -47,17 +46,6 @@ public:
     // Fills the dialog from the reminder and writes it back on OK (live again: not completed).
     // True on OK.
     static bool editReminder(TReminderCollection& reminders, TReminder& reminder, QWidget* parent = nullptr);
-
-    // How the commands show the dialog (exec() by default). Tests fill the controls and
-    // give QDialog::Accepted or Rejected; an empty function brings back exec().
-    using ShowModal = std::function<int(TfrmSetupReminder& dialog)>;
-    static void setShowModal(ShowModal show);
-
-    // The file dialog behind the "..." buttons: given the caption and the filter
-    // ("Name (*.x);;..."), the chosen file or an empty text. An empty function brings back
-    // QFileDialog.
-    using OpenFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
-    static void setOpenFileDialog(OpenFileDialog dialog);
 
     // ----- the mapping between controls and reminder fields
     // Fills every control from the reminder (the pickers show its next due moment).
@@ -75,97 +63,97 @@ public:
     static int actionIndex(TActionType type);
     static TActionType actionAt(int index);
 
-    // ----- handlers
-    void Edit7Exit();
-    void rbPeriodicalClick();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
-    void dtDateChange();
-    void cbRepeatChange();
-    void Label14Click();
-    void Label15Click();
-    void TextMemoChange();
-    void Edit1Change();
-    void EmailMemoChange();
-    void Edit6Change();
-
-    // ----- controls
-    QLabel* Label12 = nullptr;
-    QLineEdit* Edit7 = nullptr;
-    QLabel* lbDate = nullptr;
-    QDateEdit* dtDate = nullptr;
-    QTimeEdit* dtTime = nullptr;
-    TRVColorCombo* RVColorCombo1 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    QRadioButton* rbPeriodical = nullptr;
-    QRadioButton* rbOnce = nullptr;
-    QRadioButton* rbStartIn = nullptr;
-    QSpinBox* cbEvents = nullptr;
-    QRadioButton* rbHoliday = nullptr;
-    QRadioButton* rbBirthday = nullptr;
-    QCheckBox* cbBirthday = nullptr;
-    QSpinBox* seBirthday = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-
-    QTabWidget* PageControl1 = nullptr;
-    // "Scenario"
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* CheckBox6 = nullptr;
-    QSpinBox* RVSpinEdit1 = nullptr;
-    QSpinBox* RVSpinEdit5 = nullptr;
-    // "Text"
-    QPlainTextEdit* TextMemo = nullptr;
-    // "Action"
-    QComboBox* cbActions = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button3 = nullptr;
-    // "Script"
-    QPlainTextEdit* ScriptMemo = nullptr;
-    QLineEdit* edtScript = nullptr;
-    QPushButton* Button6 = nullptr;
-    // "Mail"
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QPlainTextEdit* EmailMemo = nullptr;
-    // "Sound"
-    QLineEdit* Edit6 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    // "Repeat"
-    QRadioButton* rbRepeat = nullptr;
-    QSpinBox* rvSpinPeriod = nullptr;
-    QComboBox* cbRepeat = nullptr;
-    QCheckBox* cbOnce = nullptr;
-    QRadioButton* rbPeriod = nullptr;
-    // Index 1 = Monday .. 7 = Sunday, as in the reminder's day pattern.
-    std::array<QCheckBox*, 8> cbDays{};
-    QCheckBox* cbSunday = nullptr;
-    QCheckBox* cbMonday = nullptr;
-    QCheckBox* cbTuesday = nullptr;
-    QCheckBox* cbWednesday = nullptr;
-    QCheckBox* cbThursday = nullptr;
-    QCheckBox* cbFriday = nullptr;
-    QCheckBox* cbSaturday = nullptr;
-    // Index 1..4.
-    std::array<QCheckBox*, 5> cbWeeks{};
-    QCheckBox* cbLastWeek = nullptr;
-    // Index 1 = January .. 12 = December.
-    std::array<QCheckBox*, 13> cbMonths{};
-    QLabel* Label14 = nullptr;
-    QLabel* Label15 = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ----- handlers (what they do is told where they are defined)
+    void captionEdited();
+    void periodicalClicked();
+    void chooseActionFile();
+    void chooseSoundFile();
+    void playSound();
+    void dateChanged();
+    void periodMeasureChanged();
+    void selectAllWeeks();
+    void selectAllMonths();
+    void textEdited();
+    void actionFileEdited();
+    void mailTextEdited();
+    void soundFileEdited();
+
+    // ----- controls; their object names are the form's (Edit7, dtDate, CheckBox1, cbMonday, Label14...)
+    QLabel* m_captionLabel = nullptr;
+    QLineEdit* m_captionEdit = nullptr;
+    QLabel* m_dateLabel = nullptr;
+    QDateEdit* m_datePicker = nullptr;
+    QTimeEdit* m_timePicker = nullptr;
+    TRVColorCombo* m_colorCombo = nullptr;
+    QGroupBox* m_typeGroup = nullptr;
+    QRadioButton* m_periodicalRadio = nullptr;
+    QRadioButton* m_onceRadio = nullptr;
+    QRadioButton* m_startInRadio = nullptr;
+    QSpinBox* m_startInMinutesSpin = nullptr;
+    QRadioButton* m_holidayRadio = nullptr;
+    QRadioButton* m_birthdayRadio = nullptr;
+    QCheckBox* m_remindBeforeCheck = nullptr;
+    QSpinBox* m_remindBeforeDaysSpin = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+
+    QTabWidget* m_pages = nullptr;
+    // "Scenario"
+    QCheckBox* m_showTextCheck = nullptr;
+    QCheckBox* m_runActionCheck = nullptr;
+    QCheckBox* m_runScriptCheck = nullptr;
+    QCheckBox* m_sendMailCheck = nullptr;
+    QCheckBox* m_playSoundCheck = nullptr;
+    QCheckBox* m_repeatCheck = nullptr;
+    QSpinBox* m_repeatTimesSpin = nullptr;
+    QSpinBox* m_repeatMinutesSpin = nullptr;
+    // "Text"
+    QPlainTextEdit* m_textEdit = nullptr;
+    // "Action"
+    QComboBox* m_actionCombo = nullptr;
+    QLineEdit* m_actionFileEdit = nullptr;
+    QPushButton* m_actionFileButton = nullptr;
+    // "Script"
+    QPlainTextEdit* m_scriptEdit = nullptr;
+    QLineEdit* m_scriptFileEdit = nullptr;
+    QPushButton* m_scriptFileButton = nullptr;
+    // "Mail"
+    QLineEdit* m_mailServerEdit = nullptr;
+    QLineEdit* m_mailAddressEdit = nullptr;
+    QLineEdit* m_mailLoginEdit = nullptr;
+    QLineEdit* m_mailPasswordEdit = nullptr;
+    QPlainTextEdit* m_mailTextEdit = nullptr;
+    // "Sound"
+    QLineEdit* m_soundFileEdit = nullptr;
+    QPushButton* m_soundFileButton = nullptr;
+    QPushButton* m_playButton = nullptr;
+    // "Repeat"
+    QRadioButton* m_repeatEveryRadio = nullptr;
+    QSpinBox* m_dayCountSpin = nullptr;
+    QComboBox* m_periodMeasureCombo = nullptr;
+    QCheckBox* m_runOnceCheck = nullptr;
+    QRadioButton* m_periodRadio = nullptr;
+    // Index 1 = Monday .. 7 = Sunday, as in the reminder's day pattern.
+    std::array<QCheckBox*, 8> m_dayChecks{};
+    QCheckBox* m_sundayCheck = nullptr;
+    QCheckBox* m_mondayCheck = nullptr;
+    QCheckBox* m_tuesdayCheck = nullptr;
+    QCheckBox* m_wednesdayCheck = nullptr;
+    QCheckBox* m_thursdayCheck = nullptr;
+    QCheckBox* m_fridayCheck = nullptr;
+    QCheckBox* m_saturdayCheck = nullptr;
+    // Index 1..4.
+    std::array<QCheckBox*, 5> m_weekChecks{};
+    QCheckBox* m_lastWeekCheck = nullptr;
+    // Index 1 = January .. 12 = December.
+    std::array<QCheckBox*, 13> m_monthChecks{};
+    QLabel* m_selectAllWeeksLink = nullptr;
+    QLabel* m_selectAllMonthsLink = nullptr;
+
     QWidget* createScenarioPage();
     QWidget* createTextPage();
     QWidget* createActionPage();

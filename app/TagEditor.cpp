@@ -5,17 +5,17 @@
 #include "platform/icons/Icons.h"
 #include "core/CommandGuard.h"
 #include "core/notebook/TNoteBook.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TfrmTagEditor::TfrmTagEditor(QWidget* parent) : QDialog(parent)
+TagEditorDialog::TagEditorDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTagEditor"));
     setWindowTitle(QStringLiteral("Tag Editor"));
@@ -24,84 +24,84 @@ TfrmTagEditor::TfrmTagEditor(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolButton1 = ToolBar1->addAction(icons::get(QStringLiteral("tag")), QStringLiteral("Insert"));
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setToolTip(QStringLiteral("Insert New Tag"));
-    connect(ToolButton1, &QAction::triggered, this, [this] { core::runGuarded([this] { ToolButton1Click(); }); });
-    ToolButton2 = ToolBar1->addAction(icons::get(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
-    ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
-    ToolButton2->setToolTip(QStringLiteral("Delete all tags"));
-    ToolButton2->setVisible(false);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* insertAction = toolBar->addAction(icons::get(QStringLiteral("tag")), QStringLiteral("Insert"));
+    insertAction->setObjectName(QStringLiteral("ToolButton1"));
+    insertAction->setToolTip(QStringLiteral("Insert New Tag"));
+    connect(insertAction, &QAction::triggered, this, [this] { core::runGuarded([this] { insertTagRow(); }); });
+    QAction* deleteAllAction = toolBar->addAction(icons::get(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
+    deleteAllAction->setObjectName(QStringLiteral("ToolButton2"));
+    deleteAllAction->setToolTip(QStringLiteral("Delete all tags"));
+    deleteAllAction->setVisible(false);
 
-    Tags = new ValueListGrid(QStringLiteral("Tag"), QStringLiteral("Default Value"),
-                             ValueListGrid::KeyEdit | ValueListGrid::KeyAdd | ValueListGrid::KeyUnique, this);
-    Tags->setObjectName(QStringLiteral("Tags"));
-    connect(Tags, &ValueListGrid::keyRefused, this, [this](const QString& key) {
-        QMessageBox::warning(this, QStringLiteral("Tag Editor"),
-                             QStringLiteral("A tag named \"") + key + QStringLiteral("\" is in the list already."));
+    m_tagsGrid = new ValueListGrid(QStringLiteral("Tag"), QStringLiteral("Default Value"),
+                                   ValueListGrid::KeyEdit | ValueListGrid::KeyAdd | ValueListGrid::KeyUnique, this);
+    m_tagsGrid->setObjectName(QStringLiteral("Tags"));
+    connect(m_tagsGrid, &ValueListGrid::keyRefused, this, [this](const QString& key) {
+        widgets::Prompts::warning(this, QStringLiteral("Tag Editor"),
+                                  QStringLiteral("A tag named \"") + key + QStringLiteral("\" is in the list already."));
     });
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Process current node only"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    m_currentOnlyCheck = new QCheckBox(QStringLiteral("Process current node only"), this);
+    m_currentOnlyCheck->setObjectName(QStringLiteral("CheckBox1"));
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setDefault(true);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* check = new QHBoxLayout;
     check->setContentsMargins(8, 0, 8, 0);
-    check->addWidget(CheckBox1);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Tags, 1);
+    check->addWidget(m_currentOnlyCheck);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_tagsGrid, 1);
     layout->addLayout(check);
     layout->addLayout(buttons);
 }
 
-void TfrmTagEditor::ToolButton1Click()
+void TagEditorDialog::insertTagRow()
 {
-    Tags->insertEmptyRow();
-    Tags->setFocus();
+    m_tagsGrid->insertEmptyRow();
+    m_tagsGrid->setFocus();
 }
 
-void TfrmTagEditor::LoadTags()
+void TagEditorDialog::LoadTags()
 {
     const TNote* note = m_notebook ? m_notebook->GetNoteByID(m_noteId) : nullptr;
     if (!note)
         return;
     for (int i = 0; i < note->TagCollection.Count(); ++i) {
         const TTag* tag = note->TagCollection.at(i);
-        Tags->appendRow(tag->TagName, tag->DefaultValue);
+        m_tagsGrid->appendRow(tag->TagName, tag->DefaultValue);
     }
 }
 
-void TfrmTagEditor::StoreTags()
+void TagEditorDialog::StoreTags()
 {
     TNote* note = m_notebook ? m_notebook->GetNoteByID(m_noteId) : nullptr;
     if (!note)
         return;
-    Tags->commitEdit();
-    for (int row = 0; row < Tags->rowCount(); ++row) {
-        const QString key = Tags->key(row);
+    m_tagsGrid->commitEdit();
+    for (int row = 0; row < m_tagsGrid->rowCount(); ++row) {
+        const QString key = m_tagsGrid->key(row);
         if (key.isEmpty())
             continue;
-        const QString value = Tags->valueOf(key);
+        const QString value = m_tagsGrid->valueOf(key);
         if (TTag* tag = note->TagCollection.GetTag(key))
             tag->DefaultValue = value;
         else
             note->TagCollection.AddTag(key, QString(), value);
     }
-    const bool handDown = !CheckBox1->isChecked();
+    const bool handDown = !m_currentOnlyCheck->isChecked();
     m_notebook->SaveTags(m_noteId, handDown);
     // Handed-down tags are written at once too, not left for the next write of the index.
     if (handDown)

@@ -5,17 +5,17 @@
 #include <QDialog>
 #include <QString>
 
-class QAction;
 class QCheckBox;
-class QPushButton;
-class QToolBar;
 class TNoteBook;
 class ValueListGrid;
 
-class TfrmTagEditor : public QDialog {
+// The controls' object names are the form's: "ToolBar1" with "ToolButton1" (Insert) and "ToolButton2"
+// (Delete, hidden), the grid "Tags", "CheckBox1" (Process current node only), "Button1" (OK) and
+// "Button2" (Cancel).
+class TagEditorDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmTagEditor(QWidget* parent = nullptr);
+    explicit TagEditorDialog(QWidget* parent = nullptr);
 
     void SetNoteID(const QString& NoteID) { m_noteId = NoteID; }
     void SetNotebook(TNoteBook* Notebook) { m_notebook = Notebook; }
@@ -24,18 +24,13 @@ public:
     // Creates and updates the note's tags from the grid, hands them down unless "Process current
     // node only" is ticked, and writes the notebook's index.
     void StoreTags();
-    // Appends an empty row.
-    void ToolButton1Click();
-
-    QToolBar* ToolBar1 = nullptr;
-    QAction* ToolButton1 = nullptr;
-    QAction* ToolButton2 = nullptr;
-    ValueListGrid* Tags = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
 
 private:
+    // Appends an empty row and puts the focus on the grid.
+    void insertTagRow();
+
+    ValueListGrid* m_tagsGrid = nullptr;
+    QCheckBox* m_currentOnlyCheck = nullptr;
     QString m_noteId;
     TNoteBook* m_notebook = nullptr; // not owned
 };

@@ -25,6 +25,7 @@ using Answer = std::variant<Prompts::Button, std::optional<QString>, FileName, s
 
 struct State {
     std::deque<Answer> answers;
+    Prompts::DialogAnswer everyDialog;
     QStringList asked;
     bool unattended = false;
 };
@@ -74,6 +75,12 @@ Prompts::Button escapeOf(Prompts::Buttons buttons)
         if (buttons.testFlag(b))
             return b;
     return QMessageBox::NoButton;
+}
+
+// What a chooser is noted as: the folder or file it starts at, and its filter in brackets.
+QString chooserNote(const QString& start, const QString& filter)
+{
+    return filter.isEmpty() ? start : start + QStringLiteral(" [") + filter + QLatin1Char(']');
 }
 
 QString chosenFile(QFileDialog& dialog)
@@ -145,7 +152,7 @@ std::optional<QString> Prompts::text(QWidget* parent, const QString& title, cons
 QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     bool shown = false;
-    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, folder, &shown))
+    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, chooserNote(folder, filter), &shown))
         return answer->name;
     if (!shown)
         return QString();
@@ -159,7 +166,7 @@ QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QSt
                               const QString& suffix)
 {
     bool shown = false;
-    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, proposed, &shown))
+    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, chooserNote(proposed, filter), &shown))
         return answer->name;
     if (!shown)
         return QString();
@@ -190,6 +197,9 @@ std::optional<QColor> Prompts::color(QWidget* parent, const QColor& initial, con
 
 int Prompts::exec(QDialog& dialog)
 {
+    State& s = state();
+    if (s.everyDialog && (s.answers.empty() || !std::holds_alternative<DialogAnswer>(s.answers.front())))
+        return s.everyDialog(dialog);
     bool shown = false;
     if (const std::optional<DialogAnswer> answer = takeAnswer<DialogAnswer>(QStringLiteral("dialog"), dialog.windowTitle(), &shown))
         return *answer ? (*answer)(dialog) : int(QDialog::Rejected);
@@ -221,6 +231,11 @@ void Prompts::setNextColor(const std::optional<QColor>& color)
 void Prompts::setNextDialog(DialogAnswer answer)
 {
     state().answers.emplace_back(std::move(answer));
+}
+
+void Prompts::setEveryDialogAnswer(DialogAnswer answer)
+{
+    state().everyDialog = std::move(answer);
 }
 
 void Prompts::setUnattended(bool on)

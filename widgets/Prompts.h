@@ -60,16 +60,20 @@ public:
     // Runs in place of the next modal dialog's exec(): fill its controls, give Accepted or Rejected.
     using DialogAnswer = std::function<int(QDialog& dialog)>;
     static void setNextDialog(DialogAnswer answer);
+    // Runs in place of every modal dialog's exec() that no queued answer is waiting for, until reset
+    // or given an empty function.
+    static void setEveryDialogAnswer(DialogAnswer answer);
 
     // While on, a prompt with no answer waiting shows nothing either: a message is noted, a question
     // gets its escape button, a chooser or text box is cancelled and a dialog rejected.
     static void setUnattended(bool on);
     // "title: text" of every box (message, question, text, chooser) met since the last call, in order;
-    // those no answer was queued for start with "unanswered ", as does "unanswered dialog: title".
+    // those no answer was queued for start with "unanswered ", as does "unanswered dialog: title". A
+    // chooser's text is the folder or file it starts at, and its filter in brackets: "Open: /tmp [Text (*.txt)]".
     static QStringList takeAsked();
     // The answers queued and not taken yet.
     static int pendingAnswers();
-    // Drops the queued answers and the notes, and ends the unattended mode.
+    // Drops the queued answers, the answer for every dialog and the notes, and ends the unattended mode.
     static void reset();
 };
 

@@ -4,12 +4,15 @@
 
 #include "app/LockDialog.h"
 #include "core/notebook/IndexFile.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FullDisk.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
+using testing_support::control;
 using namespace workspace_fixture;
 
 namespace {
@@ -26,13 +29,13 @@ const QString k2 = QStringLiteral("other k2");
 DialogDriver::Answer lockDialog(const QString& password, bool recursive, const QString& again = QString())
 {
     return [=](QWidget* w) {
-        auto* dialog = qobject_cast<TfrmLock*>(w);
+        auto* dialog = qobject_cast<LockDialog*>(w);
         ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-        dialog->Edit1->setText(password);
-        dialog->Edit2->setText(again.isNull() ? password : again);
-        dialog->CheckBox1->setChecked(recursive);
-        if (dialog->Button2->isEnabled())
-            dialog->Button2->click();
+        control<QLineEdit>(*dialog, "Edit1")->setText(password);
+        control<QLineEdit>(*dialog, "Edit2")->setText(again.isNull() ? password : again);
+        control<QCheckBox>(*dialog, "CheckBox1")->setChecked(recursive);
+        if (control<QPushButton>(*dialog, "Button2")->isEnabled())
+            control<QPushButton>(*dialog, "Button2")->click();
         else
             dialog->reject();
     };
@@ -92,31 +95,31 @@ TEST(LockDialog, ButtonIsEnabledOnlyForTwoEqualEntriesThatAreNotBlank)
         {"abc", "", false},     {"", "abc", false},     {"Abc", "abc", false}, {" a ", " a ", true},
     };
     for (const Case& c : cases) {
-        TfrmLock dialog;
-        EXPECT_FALSE(dialog.Button2->isEnabled());
-        dialog.Edit1->setText(QString::fromUtf8(c.first));
-        dialog.Edit2->setText(QString::fromUtf8(c.second));
-        EXPECT_EQ(dialog.Button2->isEnabled(), c.enabled) << c.first << "|" << c.second;
+        LockDialog dialog;
+        EXPECT_FALSE(control<QPushButton>(dialog, "Button2")->isEnabled());
+        control<QLineEdit>(dialog, "Edit1")->setText(QString::fromUtf8(c.first));
+        control<QLineEdit>(dialog, "Edit2")->setText(QString::fromUtf8(c.second));
+        EXPECT_EQ(control<QPushButton>(dialog, "Button2")->isEnabled(), c.enabled) << c.first << "|" << c.second;
         // Clearing either entry disables the button again.
-        dialog.Edit1->setText(QStringLiteral("abc"));
-        dialog.Edit2->setText(QStringLiteral("abc"));
-        EXPECT_TRUE(dialog.Button2->isEnabled());
-        dialog.Edit2->clear();
-        EXPECT_FALSE(dialog.Button2->isEnabled());
+        control<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("abc"));
+        control<QLineEdit>(dialog, "Edit2")->setText(QStringLiteral("abc"));
+        EXPECT_TRUE(control<QPushButton>(dialog, "Button2")->isEnabled());
+        control<QLineEdit>(dialog, "Edit2")->clear();
+        EXPECT_FALSE(control<QPushButton>(dialog, "Button2")->isEnabled());
         // The password is the first entry as typed, blanks kept.
-        dialog.Edit1->setText(QString::fromUtf8(c.first));
+        control<QLineEdit>(dialog, "Edit1")->setText(QString::fromUtf8(c.first));
         EXPECT_EQ(dialog.password(), QString::fromUtf8(c.first));
     }
-    TfrmLock dialog;
+    LockDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lock Note"));
-    EXPECT_TRUE(dialog.CheckBox1->isChecked());
-    EXPECT_TRUE(dialog.Button2->isDefault());
+    EXPECT_TRUE(control<QCheckBox>(dialog, "CheckBox1")->isChecked());
+    EXPECT_TRUE(control<QPushButton>(dialog, "Button2")->isDefault());
     dialog.setUnlockForm();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Unlock Note"));
-    EXPECT_EQ(dialog.CheckBox1->text(), QStringLiteral("Unlock all the children notes"));
-    EXPECT_EQ(dialog.Button2->text(), QStringLiteral("Unlock"));
-    EXPECT_EQ(dialog.Edit1->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog.Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(control<QCheckBox>(dialog, "CheckBox1")->text(), QStringLiteral("Unlock all the children notes"));
+    EXPECT_EQ(control<QPushButton>(dialog, "Button2")->text(), QStringLiteral("Unlock"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "Edit1")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(control<QLineEdit>(dialog, "Edit2")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(LockCommands, LockingTheOpenNoteKeepsWhatWasTypedAndOnlyThatNote)
@@ -416,10 +419,10 @@ protected:
     {
         for (int i = 0; i < 12; ++i)
             driver.then([password](QWidget* w) {
-                if (auto* lock = qobject_cast<TfrmLock*>(w)) {
-                    lock->Edit1->setText(password);
-                    lock->Edit2->setText(password);
-                    lock->Button2->click();
+                if (auto* lock = qobject_cast<LockDialog*>(w)) {
+                    control<QLineEdit>(*lock, "Edit1")->setText(password);
+                    control<QLineEdit>(*lock, "Edit2")->setText(password);
+                    control<QPushButton>(*lock, "Button2")->click();
                 } else if (w->objectName() == QLatin1String("PasswordDialog")) {
                     static_cast<QDialog*>(w)->reject();
                 } else {

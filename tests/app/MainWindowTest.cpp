@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "core/Log.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <stdexcept>
 
+using testing_support::control;
 using testing_support::TempDir;
 
 namespace {
@@ -189,13 +191,13 @@ TEST_F(MainWindowTest, HotKeyWithAnotherIdentifierDoesNothing)
 
 TEST_F(MainWindowTest, AboutBox)
 {
-    TfrmAbout about;
+    AboutDialog about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.size(), QSize(456, 199));
-    EXPECT_EQ(about.Label1->text(), QStringLiteral("Vardelle 1.0"));
-    EXPECT_EQ(about.Label4->text(), QStringLiteral("The best solution for daily notes!"));
-    EXPECT_FALSE(about.Label3->isVisibleTo(&about)) << "no web address to show";
-    QTimer::singleShot(0, &about, [&] { about.Button1->click(); });
+    EXPECT_EQ(control<QLabel>(about, "Label1")->text(), QStringLiteral("Vardelle 1.0"));
+    EXPECT_EQ(control<QLabel>(about, "Label4")->text(), QStringLiteral("The best solution for daily notes!"));
+    EXPECT_FALSE(control<QLabel>(about, "Label3")->isVisibleTo(&about)) << "no web address to show";
+    QTimer::singleShot(0, &about, [&] { control<QPushButton>(about, "Button1")->click(); });
     about.exec();
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }

@@ -3,8 +3,10 @@
 #include "app/ReminderList.h"
 #include "app/SetupReminder.h"
 #include "core/Clock.h"
+#include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/Controls.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -14,6 +16,7 @@
 #include <QTimeEdit>
 #include <QToolBar>
 
+using testing_support::control;
 using namespace workspace_fixture;
 
 namespace {
@@ -143,7 +146,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmSetupReminder::setShowModal({});
+        answerSetupReminder({});
         WorkspaceTest::TearDown();
         core::Clock::setSource({});
     }
@@ -157,10 +160,10 @@ protected:
     std::shared_ptr<Shown> answerDialog(std::function<void(TfrmSetupReminder&)> fill, int result)
     {
         auto shown = std::make_shared<Shown>();
-        TfrmSetupReminder::setShowModal([shown, fill, result](TfrmSetupReminder& d) {
+        answerSetupReminder([shown, fill, result](TfrmSetupReminder& d) {
             ++shown->count;
-            shown->caption = d.Edit7->text();
-            shown->text = d.TextMemo->toPlainText();
+            shown->caption = control<QLineEdit>(d, "Edit7")->text();
+            shown->text = control<QPlainTextEdit>(d, "TextMemo")->toPlainText();
             shown->picked = d.pickedDateTime();
             if (fill)
                 fill(d);
@@ -461,7 +464,7 @@ TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
     clickCategory("Holidays");
     auto shown = answerDialog(
         [](TfrmSetupReminder& d) {
-            d.Edit7->setText("Plumber");
+            control<QLineEdit>(d, "Edit7")->setText("Plumber");
             d.setPickedDateTime(QDateTime(QDate(2026, 3, 10), QTime(16, 0)));
         },
         QDialog::Accepted);
@@ -495,7 +498,7 @@ TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
 TEST_F(ReminderPage, EditChangesTheSelectedReminder)
 {
     startWith(fixture());
-    auto shown = answerDialog([](TfrmSetupReminder& d) { d.Edit7->setText("Dentist at 3"); }, QDialog::Accepted);
+    auto shown = answerDialog([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText("Dentist at 3"); }, QDialog::Accepted);
     frm->PageControl1->setCurrentWidget(frm->tsReminders);
     QApplication::processEvents();
     selectRow("A");
@@ -522,7 +525,7 @@ TEST_F(ReminderPage, CategoryListStaysAfterTheTreeIsRebuilt)
 {
     startWith(fixture());
     clickCategory("Periodical", "Weekly");
-    answerDialog([](TfrmSetupReminder& d) { d.Edit7->setText("Tuesday evenings"); }, QDialog::Accepted);
+    answerDialog([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText("Tuesday evenings"); }, QDialog::Accepted);
     selectRow("D");
     frm->RViewDblClick();
     EXPECT_EQ(frm->ReminderCollection->GetById("D")->Caption, "Tuesday evenings");

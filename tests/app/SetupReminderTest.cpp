@@ -6,7 +6,9 @@
 #include "core/reminders/Calendar.h"
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
+#include "tests/app/SetupReminderAnswer.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@
 
 #include <memory>
 
+using testing_support::click;
+using testing_support::control;
 using reminder_testing::FakeClock;
 using reminder_testing::FakeServices;
 using reminder_testing::MemoryLog;
@@ -71,14 +75,13 @@ protected:
     }
     ~SetupReminderTest() override
     {
-        TfrmSetupReminder::setShowModal({});
-        TfrmSetupReminder::setOpenFileDialog({});
+        widgets::Prompts::reset();
     }
 
     // The add and edit commands run 'fill' on the dialog, then press OK (or Cancel).
     void answer(std::function<void(TfrmSetupReminder&)> fill, int result = QDialog::Accepted)
     {
-        TfrmSetupReminder::setShowModal([fill, result](TfrmSetupReminder& d) {
+        answerSetupReminder([fill, result](TfrmSetupReminder& d) {
             fill(d);
             return result;
         });
@@ -103,31 +106,31 @@ protected:
 TEST_F(SetupReminderTest, AddGivesEveryFieldAndTheFileKeepsThem)
 {
     answer([](TfrmSetupReminder& d) {
-        d.Edit7->setText(QStringLiteral("Dentist"));
+        control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Dentist"));
         d.setPickedDateTime(QDateTime(QDate(2026, 7, 1), QTime(9, 15, 0)));
-        d.RVColorCombo1->setColorNumber(0x0080FF00);
-        d.rbOnce->setChecked(true);
-        d.TextMemo->setPlainText(QStringLiteral("Line one\nLine\u00a0two"));
-        d.cbActions->setCurrentIndex(3); // "Print Document"
-        d.Edit1->setText(QStringLiteral("/home/me/letter.odt"));
-        d.Edit2->setText(QStringLiteral("mail.example.org"));
-        d.Edit3->setText(QStringLiteral("me@example.org"));
-        d.Edit4->setText(QStringLiteral("me"));
-        d.Edit5->setText(QStringLiteral("s3cret-Pass"));
-        d.EmailMemo->setPlainText(QStringLiteral("Bring the card"));
-        d.Edit6->setText(QStringLiteral("/home/me/bell.wav"));
-        d.CheckBox2->setChecked(true);
-        d.CheckBox5->setChecked(true);
-        d.CheckBox6->setChecked(true);
-        d.RVSpinEdit1->setValue(3);
-        d.RVSpinEdit5->setValue(5);
-        d.cbEvents->setValue(40);
-        d.rbPeriod->setChecked(true);
-        d.cbMonday->setChecked(true);
-        d.cbSunday->setChecked(true);
-        d.Label14Click();
-        d.cbMonths[2]->setChecked(true);
-        d.cbOnce->setChecked(true);
+        control<TRVColorCombo>(d, "RVColorCombo1")->setColorNumber(0x0080FF00);
+        control<QRadioButton>(d, "rbOnce")->setChecked(true);
+        control<QPlainTextEdit>(d, "TextMemo")->setPlainText(QStringLiteral("Line one\nLine\u00a0two"));
+        control<QComboBox>(d, "cbActions")->setCurrentIndex(3); // "Print Document"
+        control<QLineEdit>(d, "Edit1")->setText(QStringLiteral("/home/me/letter.odt"));
+        control<QLineEdit>(d, "Edit2")->setText(QStringLiteral("mail.example.org"));
+        control<QLineEdit>(d, "Edit3")->setText(QStringLiteral("me@example.org"));
+        control<QLineEdit>(d, "Edit4")->setText(QStringLiteral("me"));
+        control<QLineEdit>(d, "Edit5")->setText(QStringLiteral("s3cret-Pass"));
+        control<QPlainTextEdit>(d, "EmailMemo")->setPlainText(QStringLiteral("Bring the card"));
+        control<QLineEdit>(d, "Edit6")->setText(QStringLiteral("/home/me/bell.wav"));
+        control<QCheckBox>(d, "CheckBox2")->setChecked(true);
+        control<QCheckBox>(d, "CheckBox5")->setChecked(true);
+        control<QCheckBox>(d, "CheckBox6")->setChecked(true);
+        control<QSpinBox>(d, "RVSpinEdit1")->setValue(3);
+        control<QSpinBox>(d, "RVSpinEdit5")->setValue(5);
+        control<QSpinBox>(d, "cbEvents")->setValue(40);
+        control<QRadioButton>(d, "rbPeriod")->setChecked(true);
+        control<QCheckBox>(d, "cbMonday")->setChecked(true);
+        control<QCheckBox>(d, "cbSunday")->setChecked(true);
+        click(d, "Label14");
+        control<QCheckBox>(d, "cbFebruary")->setChecked(true);
+        control<QCheckBox>(d, "cbOnce")->setChecked(true);
     });
     TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
     ASSERT_NE(r, nullptr);
@@ -172,7 +175,7 @@ TEST_F(SetupReminderTest, AddGivesEveryFieldAndTheFileKeepsThem)
 
 TEST_F(SetupReminderTest, CancelAddsNothingAndWritesNothing)
 {
-    answer([](TfrmSetupReminder& d) { d.Edit7->setText(QStringLiteral("Never mind")); }, QDialog::Rejected);
+    answer([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Never mind")); }, QDialog::Rejected);
     EXPECT_EQ(TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("text")), nullptr);
     EXPECT_EQ(m_reminders->Count(), 0);
     EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
@@ -187,10 +190,10 @@ TEST_F(SetupReminderTest, AddOpensWithThePresetOrNow)
     bool okEnabled = true;
     answer([&](TfrmSetupReminder& d) {
         shownDate = d.pickedDateTime();
-        shownText = d.TextMemo->toPlainText();
-        shownPage = d.PageControl1->currentIndex();
-        shownColor = d.RVColorCombo1->colorNumber();
-        okEnabled = d.Button1->isEnabled();
+        shownText = control<QPlainTextEdit>(d, "TextMemo")->toPlainText();
+        shownPage = control<QTabWidget>(d, "PageControl1")->currentIndex();
+        shownColor = control<TRVColorCombo>(d, "RVColorCombo1")->colorNumber();
+        okEnabled = control<QPushButton>(d, "Button1")->isEnabled();
     }, QDialog::Rejected);
 
     TfrmSetupReminder::addReminder(*m_reminders);
@@ -259,7 +262,7 @@ TEST_P(SetupReminderRoundTrip, EditWithoutChangeKeepsEveryField)
     want.Completed = false;
 
     bool okEnabled = false;
-    answer([&](TfrmSetupReminder& d) { okEnabled = d.Button1->isEnabled(); });
+    answer([&](TfrmSetupReminder& d) { okEnabled = control<QPushButton>(d, "Button1")->isEnabled(); });
     ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_TRUE(okEnabled);
     expectSameReminder(*r, want, "in memory");
@@ -353,10 +356,10 @@ TEST_P(SetupReminderNextTime, OkSetsTheNextDueMoment)
     TfrmSetupReminder d;
     d.setCheckedType(c.type);
     d.setPickedDateTime(c.picked);
-    d.cbBirthday->setChecked(c.remindBefore > 0);
+    control<QCheckBox>(d, "cbBirthday")->setChecked(c.remindBefore > 0);
     if (c.remindBefore > 0)
-        d.seBirthday->setValue(c.remindBefore);
-    d.cbEvents->setValue(15);
+        control<QSpinBox>(d, "seBirthday")->setValue(c.remindBefore);
+    control<QSpinBox>(d, "cbEvents")->setValue(15);
     TReminder r;
     d.writeTo(r);
     EXPECT_EQ(r.DateTime, c.picked);
@@ -394,8 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupReminderTest, AddedHolidayDueTodayRunsAtOnceAndMovesAYearOn)
 {
     answer([](TfrmSetupReminder& d) {
-        d.Edit7->setText(QStringLiteral("Midsummer"));
-        d.rbHoliday->setChecked(true);
+        control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Midsummer"));
+        control<QRadioButton>(d, "rbHoliday")->setChecked(true);
         d.setPickedDateTime(QDateTime(QDate(2020, 6, 10), QTime(8, 0)));
     });
     TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
@@ -411,8 +414,8 @@ TEST_F(SetupReminderTest, AddedHolidayDueTodayRunsAtOnceAndMovesAYearOn)
 TEST_F(SetupReminderTest, AddedHolidayLaterTodayWaitsForItsHour)
 {
     answer([](TfrmSetupReminder& d) {
-        d.Edit7->setText(QStringLiteral("Fireworks"));
-        d.rbHoliday->setChecked(true);
+        control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Fireworks"));
+        control<QRadioButton>(d, "rbHoliday")->setChecked(true);
         d.setPickedDateTime(QDateTime(QDate(2020, 6, 10), QTime(22, 0)));
     });
     TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
@@ -438,8 +441,8 @@ TEST_F(SetupReminderTest, EditingABirthdayAppliesTheRemindBeforeBoxOnlyWhenTicke
     EXPECT_EQ(r->NextTime, at(2026, 9, 20));
 
     answer([](TfrmSetupReminder& d) {
-        d.cbBirthday->setChecked(true);
-        d.seBirthday->setValue(5);
+        control<QCheckBox>(d, "cbBirthday")->setChecked(true);
+        control<QSpinBox>(d, "seBirthday")->setValue(5);
     });
     ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_EQ(r->NextTime, at(2026, 9, 15));
@@ -487,22 +490,22 @@ TEST_F(SetupReminderTest, TypingACaptionEnablesOk)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((d.geometry().center() - screenCentre).manhattanLength(), 8);
-    d.Edit7->setFocus();
-    ASSERT_TRUE(d.Edit7->hasFocus());
+    control<QLineEdit>(d, "Edit7")->setFocus();
+    ASSERT_TRUE(control<QLineEdit>(d, "Edit7")->hasFocus());
 
-    QTest::keyClicks(d.Edit7, QStringLiteral("   "));
-    EXPECT_FALSE(d.Button1->isEnabled()) << "a blank caption is no caption";
-    d.TextMemo->setFocus();
-    EXPECT_FALSE(d.Button1->isEnabled()) << "a blank caption is no caption";
+    QTest::keyClicks(control<QLineEdit>(d, "Edit7"), QStringLiteral("   "));
+    EXPECT_FALSE(control<QPushButton>(d, "Button1")->isEnabled()) << "a blank caption is no caption";
+    control<QPlainTextEdit>(d, "TextMemo")->setFocus();
+    EXPECT_FALSE(control<QPushButton>(d, "Button1")->isEnabled()) << "a blank caption is no caption";
 
-    d.Edit7->setFocus();
-    QTest::keyClicks(d.Edit7, QStringLiteral("D"));
-    EXPECT_TRUE(d.Button1->isEnabled()) << "the first letter enables OK, the focus still in the caption";
-    EXPECT_TRUE(d.Edit7->hasFocus());
+    control<QLineEdit>(d, "Edit7")->setFocus();
+    QTest::keyClicks(control<QLineEdit>(d, "Edit7"), QStringLiteral("D"));
+    EXPECT_TRUE(control<QPushButton>(d, "Button1")->isEnabled()) << "the first letter enables OK, the focus still in the caption";
+    EXPECT_TRUE(control<QLineEdit>(d, "Edit7")->hasFocus());
 
-    d.Edit7->clear();
-    d.TextMemo->setFocus();
-    EXPECT_TRUE(d.Button1->isEnabled()) << "nothing disables OK again";
+    control<QLineEdit>(d, "Edit7")->clear();
+    control<QPlainTextEdit>(d, "TextMemo")->setFocus();
+    EXPECT_TRUE(control<QPushButton>(d, "Button1")->isEnabled()) << "nothing disables OK again";
 }
 
 TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
@@ -513,14 +516,14 @@ TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
         if (!d)
             return;
         QApplication::setActiveWindow(d);
-        if (!QTest::qWaitForWindowActive(d) || !d->Edit7->hasFocus()) {
+        if (!QTest::qWaitForWindowActive(d) || !control<QLineEdit>(*d, "Edit7")->hasFocus()) {
             d->reject();
             return;
         }
-        QTest::keyClicks(d->Edit7, QStringLiteral("Water the plants"));
+        QTest::keyClicks(control<QLineEdit>(*d, "Edit7"), QStringLiteral("Water the plants"));
         // A tab chosen with the mouse does not take the focus from the caption.
-        d->PageControl1->setCurrentIndex(0);
-        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        control<QTabWidget>(*d, "PageControl1")->setCurrentIndex(0);
+        QTest::mouseClick(control<QPushButton>(*d, "Button1"), Qt::LeftButton);
         firstClickTaken = !d->isVisible();
         // Should OK not take, Cancel ends the dialog rather than hanging the test.
         if (d->isVisible())
@@ -538,7 +541,7 @@ TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
 // Each automatic tick: the box it ticks, unticked first, and what makes it tick.
 struct AutoTickCase {
     const char* name;
-    QCheckBox* TfrmSetupReminder::*box;
+    const char* box; // the check box's name
     std::function<void(TfrmSetupReminder&, const QString& existingFile)> act;
     bool ticks;
 };
@@ -555,103 +558,102 @@ TEST_P(SetupReminderAutoTick, TicksButNeverUnticks)
     const AutoTickCase& c = GetParam();
     m_dir.write(QStringLiteral("tool.sh"), "#!/bin/sh\n");
     TfrmSetupReminder d;
-    QCheckBox* box = d.*(c.box);
+    QCheckBox* box = control<QCheckBox>(d, c.box);
     box->setChecked(false);
     c.act(d, m_dir.file(QStringLiteral("tool.sh")));
     EXPECT_EQ(box->isChecked(), c.ticks);
 
     // Once ticked, a later change that would not tick leaves it ticked.
     box->setChecked(true);
-    d.Edit1->setText(QStringLiteral("/no/such/file"));
-    d.Edit6->setText(QStringLiteral("/no/such/file"));
-    d.EmailMemo->clear();
+    control<QLineEdit>(d, "Edit1")->setText(QStringLiteral("/no/such/file"));
+    control<QLineEdit>(d, "Edit6")->setText(QStringLiteral("/no/such/file"));
+    control<QPlainTextEdit>(d, "EmailMemo")->clear();
     EXPECT_TRUE(box->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SetupReminderAutoTick,
     ::testing::Values(
-        AutoTickCase{"TypingTextTicksShowText", &TfrmSetupReminder::CheckBox1,
-                     [](TfrmSetupReminder& d, const QString&) { QTest::keyClicks(d.TextMemo, QStringLiteral("a")); },
+        AutoTickCase{"TypingTextTicksShowText", "CheckBox1",
+                     [](TfrmSetupReminder& d, const QString&) { QTest::keyClicks(control<QPlainTextEdit>(d, "TextMemo"), QStringLiteral("a")); },
                      true},
-        AutoTickCase{"ExistingActionFileTicksRunAction", &TfrmSetupReminder::CheckBox2,
-                     [](TfrmSetupReminder& d, const QString& f) { d.Edit1->setText(f); }, true},
-        AutoTickCase{"MissingActionFileDoesNot", &TfrmSetupReminder::CheckBox2,
-                     [](TfrmSetupReminder& d, const QString& f) { d.Edit1->setText(f + QStringLiteral(".gone")); },
+        AutoTickCase{"ExistingActionFileTicksRunAction", "CheckBox2",
+                     [](TfrmSetupReminder& d, const QString& f) { control<QLineEdit>(d, "Edit1")->setText(f); }, true},
+        AutoTickCase{"MissingActionFileDoesNot", "CheckBox2",
+                     [](TfrmSetupReminder& d, const QString& f) { control<QLineEdit>(d, "Edit1")->setText(f + QStringLiteral(".gone")); },
                      false},
-        AutoTickCase{"ExistingSoundTicksPlaySound", &TfrmSetupReminder::CheckBox5,
-                     [](TfrmSetupReminder& d, const QString& f) { d.Edit6->setText(f); }, true},
-        AutoTickCase{"MailTextWithRecipientTicksSendEmail", &TfrmSetupReminder::CheckBox4,
+        AutoTickCase{"ExistingSoundTicksPlaySound", "CheckBox5",
+                     [](TfrmSetupReminder& d, const QString& f) { control<QLineEdit>(d, "Edit6")->setText(f); }, true},
+        AutoTickCase{"MailTextWithRecipientTicksSendEmail", "CheckBox4",
                      [](TfrmSetupReminder& d, const QString&) {
-                         d.Edit3->setText(QStringLiteral("me@example.org"));
-                         d.EmailMemo->setPlainText(QStringLiteral("body"));
+                         control<QLineEdit>(d, "Edit3")->setText(QStringLiteral("me@example.org"));
+                         control<QPlainTextEdit>(d, "EmailMemo")->setPlainText(QStringLiteral("body"));
                      },
                      true},
-        AutoTickCase{"MailTextWithoutRecipientDoesNot", &TfrmSetupReminder::CheckBox4,
-                     [](TfrmSetupReminder& d, const QString&) { d.EmailMemo->setPlainText(QStringLiteral("body")); },
+        AutoTickCase{"MailTextWithoutRecipientDoesNot", "CheckBox4",
+                     [](TfrmSetupReminder& d, const QString&) { control<QPlainTextEdit>(d, "EmailMemo")->setPlainText(QStringLiteral("body")); },
                      false}),
     [](const ::testing::TestParamInfo<AutoTickCase>& test) { return std::string(test.param.name); });
 
 TEST_F(SetupReminderTest, RepeatPageControls)
 {
     TfrmSetupReminder d;
-    d.rbPeriodical->setChecked(true);
-    EXPECT_EQ(d.PageControl1->currentIndex(), int(TfrmSetupReminder::pgRepeat));
+    control<QRadioButton>(d, "rbPeriodical")->setChecked(true);
+    EXPECT_EQ(control<QTabWidget>(d, "PageControl1")->currentIndex(), int(TfrmSetupReminder::pgRepeat));
 
     const int limits[] = {7, 31, 365};
     for (int i : {1, 2, 0}) {
-        d.cbRepeat->setCurrentIndex(i);
-        EXPECT_EQ(d.rvSpinPeriod->maximum(), limits[i]);
+        control<QComboBox>(d, "cbRepeat")->setCurrentIndex(i);
+        EXPECT_EQ(control<QSpinBox>(d, "rvSpinPeriod")->maximum(), limits[i]);
     }
 
-    d.Label15Click();
+    click(d, "Label15");
     for (int m = 1; m <= 12; ++m)
-        EXPECT_TRUE(d.cbMonths[m]->isChecked()) << m;
-    d.Label14Click();
+        EXPECT_TRUE(control<QCheckBox>(d, QLocale::c().monthName(m).prepend("cb"))->isChecked()) << m;
+    click(d, "Label14");
     for (int w = 1; w <= 4; ++w)
-        EXPECT_TRUE(d.cbWeeks[w]->isChecked()) << w;
-    EXPECT_TRUE(d.cbLastWeek->isChecked());
+        EXPECT_TRUE(control<QCheckBox>(d, QStringLiteral("cb%1Week").arg(w))->isChecked()) << w;
+    EXPECT_TRUE(control<QCheckBox>(d, "cbLastWeek")->isChecked());
 }
 
 TEST_F(SetupReminderTest, DateLabelTurnsRedForAPastMomentTheUserPicks)
 {
     TfrmSetupReminder d;
     d.setPickedDateTime(kNow.addDays(-3));
-    EXPECT_NE(d.lbDate->palette().color(QPalette::WindowText), QColor(Qt::red)) << "only the user's change counts";
-    d.dtDate->setDate(QDate(2026, 6, 1));
-    EXPECT_EQ(d.lbDate->palette().color(QPalette::WindowText), QColor(Qt::red));
-    d.dtDate->setDate(QDate(2026, 6, 30));
-    EXPECT_EQ(d.lbDate->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_NE(control<QLabel>(d, "lbDate")->palette().color(QPalette::WindowText), QColor(Qt::red)) << "only the user's change counts";
+    control<QDateEdit>(d, "dtDate")->setDate(QDate(2026, 6, 1));
+    EXPECT_EQ(control<QLabel>(d, "lbDate")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    control<QDateEdit>(d, "dtDate")->setDate(QDate(2026, 6, 30));
+    EXPECT_EQ(control<QLabel>(d, "lbDate")->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 TEST_F(SetupReminderTest, FilePickersTakeOnlyExistingFilesAndPlayPlaysThem)
 {
     m_dir.write(QStringLiteral("bell.wav"), "RIFF");
     QString chosen = m_dir.file(QStringLiteral("missing.wav"));
-    QString filterSeen;
-    TfrmSetupReminder::setOpenFileDialog([&](QWidget*, const QString&, const QString& filter) {
-        filterSeen = filter;
-        return chosen;
-    });
+    widgets::Prompts::setNextFileName(chosen);
     TfrmSetupReminder d;
-    d.Button4Click();
-    EXPECT_TRUE(d.Edit6->text().isEmpty());
-    EXPECT_FALSE(d.CheckBox5->isChecked());
+    click(d, "Button4");
+    const QString filterSeen = widgets::Prompts::takeAsked().value(0);
+    EXPECT_TRUE(control<QLineEdit>(d, "Edit6")->text().isEmpty());
+    EXPECT_FALSE(control<QCheckBox>(d, "CheckBox5")->isChecked());
     EXPECT_TRUE(filterSeen.contains(QStringLiteral("*.wav")) && filterSeen.contains(QStringLiteral("*.midi")) &&
                 filterSeen.contains(QStringLiteral("*.mp3")));
-    d.Button5Click();
+    click(d, "Button5");
     EXPECT_EQ(m_services.count(QStringLiteral("sound")), 0);
 
     chosen = m_dir.file(QStringLiteral("bell.wav"));
-    d.Button4Click();
-    EXPECT_EQ(d.Edit6->text(), chosen);
-    EXPECT_TRUE(d.CheckBox5->isChecked());
-    d.Button5Click();
+    widgets::Prompts::setNextFileName(chosen);
+    click(d, "Button4");
+    EXPECT_EQ(control<QLineEdit>(d, "Edit6")->text(), chosen);
+    EXPECT_TRUE(control<QCheckBox>(d, "CheckBox5")->isChecked());
+    click(d, "Button5");
     EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sound ") + chosen});
 
-    d.Button3Click();
-    EXPECT_EQ(d.Edit1->text(), chosen);
-    EXPECT_TRUE(d.CheckBox2->isChecked());
+    widgets::Prompts::setNextFileName(chosen);
+    click(d, "Button3");
+    EXPECT_EQ(control<QLineEdit>(d, "Edit1")->text(), chosen);
+    EXPECT_TRUE(control<QCheckBox>(d, "CheckBox2")->isChecked());
 }
 
 TEST_F(SetupReminderTest, TypedPasswordIsStoredEncipheredAndADamagedOneIsKept)
@@ -659,21 +661,21 @@ TEST_F(SetupReminderTest, TypedPasswordIsStoredEncipheredAndADamagedOneIsKept)
     TReminder* r = m_reminders->CreateReminder();
     r->NextTime = r->DateTime = at(2026, 9, 1);
     r->Email.Password = QStringLiteral("not*base64!");
-    answer([](TfrmSetupReminder& d) { EXPECT_TRUE(d.Edit5->text().isEmpty()); });
+    answer([](TfrmSetupReminder& d) { EXPECT_TRUE(control<QLineEdit>(d, "Edit5")->text().isEmpty()); });
     ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_EQ(r->Email.Password, QStringLiteral("not*base64!"));
 
     QString shown;
     answer([&](TfrmSetupReminder& d) {
-        EXPECT_EQ(d.Edit5->echoMode(), QLineEdit::Password);
-        d.Edit5->clear();
-        QTest::keyClicks(d.Edit5, QStringLiteral("new pass"));
+        EXPECT_EQ(control<QLineEdit>(d, "Edit5")->echoMode(), QLineEdit::Password);
+        control<QLineEdit>(d, "Edit5")->clear();
+        QTest::keyClicks(control<QLineEdit>(d, "Edit5"), QStringLiteral("new pass"));
     });
     ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_EQ(DecryptString(r->Email.Password), QStringLiteral("new pass"));
     EXPECT_FALSE(m_dir.read(QStringLiteral("Reminders.xml")).contains("new pass"));
 
-    answer([&](TfrmSetupReminder& d) { shown = d.Edit5->text(); });
+    answer([&](TfrmSetupReminder& d) { shown = control<QLineEdit>(d, "Edit5")->text(); });
     ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_EQ(shown, QStringLiteral("new pass")) << "the box holds the password, shown masked";
 }
@@ -684,7 +686,7 @@ TEST_F(SetupReminderTest, CancelledEditChangesNothing)
     r->Caption = QStringLiteral("Keep");
     r->NextTime = r->DateTime = at(2026, 9, 1);
     r->Completed = true;
-    answer([](TfrmSetupReminder& d) { d.Edit7->setText(QStringLiteral("Changed")); }, QDialog::Rejected);
+    answer([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Changed")); }, QDialog::Rejected);
     EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r));
     EXPECT_EQ(r->Caption, QStringLiteral("Keep"));
     EXPECT_TRUE(r->Completed);
@@ -696,7 +698,7 @@ TEST_F(SetupReminderTest, ReminderDeletedWhileTheDialogIsOpenIsNotWritten)
     TReminder* r = m_reminders->CreateReminder();
     r->NextTime = r->DateTime = at(2026, 9, 1);
     answer([this](TfrmSetupReminder& d) {
-        d.Edit7->setText(QStringLiteral("Changed"));
+        control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Changed"));
         m_reminders->Delete(0);
     });
     EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r));
@@ -711,7 +713,7 @@ TEST_F(SetupReminderTest, WindowClosedUnderTheOpenDialogEndsTheCommandQuietly)
     r->NextTime = r->DateTime = at(2026, 9, 1);
     auto* window = new QWidget;
     answer([&window](TfrmSetupReminder& d) {
-        d.Edit7->setText(QStringLiteral("Changed"));
+        control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Changed"));
         delete window;
         window = nullptr;
     });
@@ -753,7 +755,7 @@ TEST_F(SetupReminderTest, OkRunsWhatIsDueThisMinuteButNothingTwice)
 
     m_services.clear();
     answer([](TfrmSetupReminder& d) {
-        d.Edit7->setText(QStringLiteral("later"));
+        control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("later"));
         d.setPickedDateTime(kNow.addDays(1));
     });
     ASSERT_NE(TfrmSetupReminder::addReminder(*m_reminders), nullptr);
@@ -771,16 +773,16 @@ TEST_F(SetupReminderTest, ColourComboKeepsAnyNumberAndTakesTheDialogsColour)
     combo.setColorNumber(0x000000FF);
     EXPECT_EQ(combo.currentText(), QStringLiteral("Red"));
 
-    TRVColorCombo::setColorDialog([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(0x10, 0x20, 0x30)); });
+    widgets::Prompts::setNextColor(QColor(0x10, 0x20, 0x30));
     combo.setCurrentIndex(combo.count() - 1);
     emit combo.activated(combo.count() - 1);
     EXPECT_EQ(combo.colorNumber(), 0x00302010);
 
-    TRVColorCombo::setColorDialog([](QWidget*, const QColor&) { return std::optional<QColor>(); });
+    widgets::Prompts::setNextColor(std::nullopt);
     combo.setCurrentIndex(combo.count() - 1);
     emit combo.activated(combo.count() - 1);
     EXPECT_EQ(combo.colorNumber(), 0x00302010) << "Cancel keeps the colour";
-    TRVColorCombo::setColorDialog({});
+    EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 
 #include "app/TagEditor.h"
 #include "app/ValueListGrid.h"
+#include "tests/support/Controls.h"
+#include "widgets/Prompts.h"
 
-#include <QSplitter>
 #include <QCheckBox>
 #include <QDomDocument>
+#include <QSplitter>
 
 using namespace workspace_fixture;
+using testing_support::control;
+using widgets::Prompts;
 
 namespace {
 
@@ -81,20 +85,24 @@ protected:
         QTest::keyClicks(editor, text);
     }
     // Runs the Tag Editor for the selected note; 'edit' fills the dialog and closes it.
-    void runTagEditor(const std::function<void(TfrmTagEditor*)>& edit)
+    void runTagEditor(const std::function<void(TagEditorDialog*)>& edit)
     {
-        DialogDriver driver;
-        driver.then([edit](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTagEditor*>(w);
-            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-            edit(dialog);
+        Prompts::setNextDialog([edit](QDialog& d) {
+            auto* dialog = qobject_cast<TagEditorDialog*>(&d);
+            EXPECT_NE(dialog, nullptr) << d.metaObject()->className();
+            if (dialog)
+                edit(dialog);
+            return d.result();
         });
-        run(driver, [this] { frm->findChild<QAction*>(QStringLiteral("tbTagEditor"))->trigger(); });
+        frm->findChild<QAction*>(QStringLiteral("tbTagEditor"))->trigger();
+        EXPECT_EQ(Prompts::pendingAnswers(), 0);
+        EXPECT_EQ(Prompts::takeAsked(), QStringList());
+        Prompts::reset();
     }
-    static void setRow(TfrmTagEditor* dialog, int row, const QString& key, const QString& value)
+    static void setRow(TagEditorDialog* dialog, int row, const QString& key, const QString& value)
     {
-        dialog->Tags->item(row, 0)->setText(key);
-        dialog->Tags->item(row, 1)->setText(value);
+        control<ValueListGrid>(*dialog, "Tags")->item(row, 0)->setText(key);
+        control<ValueListGrid>(*dialog, "Tags")->item(row, 1)->setText(value);
     }
 };
 
@@ -172,12 +180,12 @@ TEST_F(TagsGrid, ANewTagIsHandedDownAndWrittenAtOnce)
 {
     startWithNotes();
     click(P);
-    runTagEditor([](TfrmTagEditor* dialog) {
-        EXPECT_EQ(rows(dialog->Tags), QStringLiteral("Status=open; Owner=ann")); // default values
-        EXPECT_FALSE(dialog->CheckBox1->isChecked());
-        dialog->ToolButton1Click();
+    runTagEditor([](TagEditorDialog* dialog) {
+        EXPECT_EQ(rows(control<ValueListGrid>(*dialog, "Tags")), QStringLiteral("Status=open; Owner=ann")); // default values
+        EXPECT_FALSE(control<QCheckBox>(*dialog, "CheckBox1")->isChecked());
+        control<QAction>(*dialog, "ToolButton1")->trigger();
         setRow(dialog, 2, QStringLiteral("Level"), QStringLiteral("high"));
-        dialog->ToolButton1Click(); // a row left blank creates nothing
+        control<QAction>(*dialog, "ToolButton1")->trigger(); // a row left blank creates nothing
         dialog->accept();
     });
     // The note itself starts with an empty value; the notes below get the default value.
@@ -192,10 +200,10 @@ TEST_F(TagsGrid, AKeyInAnotherCaseUpdatesTheTagAndARenamedKeyAddsOne)
 {
     startWithNotes();
     click(P);
-    runTagEditor([](TfrmTagEditor* dialog) {
+    runTagEditor([](TagEditorDialog* dialog) {
         setRow(dialog, 0, QStringLiteral("STATUS"), QStringLiteral("closed"));
         setRow(dialog, 1, QStringLiteral("Boss"), QStringLiteral("cy"));
-        dialog->CheckBox1->setChecked(true); // the note alone
+        control<QCheckBox>(*dialog, "CheckBox1")->setChecked(true); // the note alone
         dialog->accept();
     });
     EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/closed; Owner=ann/ann; Boss=/cy"));
@@ -208,24 +216,20 @@ TEST_F(TagsGrid, AKeyAnotherRowHasIsRefused)
 {
     startWithNotes();
     click(C1);
-    DialogDriver driver;
-    driver
-        .then([](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTagEditor*>(w);
-            ASSERT_NE(dialog, nullptr);
-            // Typed from the dialog's own loop, so that the driver can answer the message.
-            QTimer::singleShot(0, dialog, [dialog] {
-                dialog->ToolButton1Click();
-                dialog->Tags->item(1, 1)->setText(QStringLiteral("x"));
-                dialog->Tags->item(1, 0)->setText(QStringLiteral("status")); // refused with a message
-                EXPECT_EQ(dialog->Tags->key(1), QString());
-                dialog->accept();
-            });
-        })
-        .press(QMessageBox::Ok);
-    run(driver, [this] { frm->findChild<QAction*>(QStringLiteral("tbTagEditor"))->trigger(); });
-    ASSERT_EQ(driver.seen.size(), 2);
-    EXPECT_TRUE(driver.seen.at(1).contains(QStringLiteral("status"))) << driver.seen.at(1).toStdString();
+    Prompts::setNextDialog([](QDialog& d) {
+        control<QAction>(d, "ToolButton1")->trigger();
+        auto* grid = control<ValueListGrid>(d, "Tags");
+        grid->item(1, 1)->setText(QStringLiteral("x"));
+        grid->item(1, 0)->setText(QStringLiteral("status")); // refused with a message
+        EXPECT_EQ(grid->key(1), QString());
+        return int(QDialog::Accepted);
+    });
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    frm->findChild<QAction*>(QStringLiteral("tbTagEditor"))->trigger();
+    const QStringList asked = Prompts::takeAsked();
+    Prompts::reset();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0), QStringLiteral("Tag Editor: A tag named \"status\" is in the list already."));
     EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open"));
 }
 
@@ -235,8 +239,8 @@ TEST_F(TagsGrid, CancelStoresNothingButShowsTheNotesValuesAgain)
     click(C1);
     typeValue(0, QStringLiteral("kept"));
     const QByteArray beforeDialog = testing_support::readFile(indexFile());
-    runTagEditor([](TfrmTagEditor* dialog) {
-        dialog->ToolButton1Click();
+    runTagEditor([](TagEditorDialog* dialog) {
+        control<QAction>(*dialog, "ToolButton1")->trigger();
         setRow(dialog, 1, QStringLiteral("New"), QStringLiteral("n"));
         dialog->reject();
     });
@@ -244,7 +248,7 @@ TEST_F(TagsGrid, CancelStoresNothingButShowsTheNotesValuesAgain)
     EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=kept"));
     EXPECT_EQ(diskTags(C1), QStringLiteral("Status=kept/open"));
     const QByteArray afterDialog = testing_support::readFile(indexFile());
-    runTagEditor([](TfrmTagEditor* dialog) { dialog->reject(); });
+    runTagEditor([](TagEditorDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(testing_support::readFile(indexFile()), afterDialog);
     EXPECT_NE(afterDialog, beforeDialog);
 }
@@ -253,8 +257,8 @@ TEST_F(TagsGrid, TheTagEditorOnAnEmptyNoteCreatesNoTagWithoutTyping)
 {
     startWithNotes();
     click(C2);
-    runTagEditor([](TfrmTagEditor* dialog) {
-        EXPECT_TRUE(dialog->Tags->isEmptyList());
+    runTagEditor([](TagEditorDialog* dialog) {
+        EXPECT_TRUE(control<ValueListGrid>(*dialog, "Tags")->isEmptyList());
         dialog->accept();
     });
     EXPECT_EQ(diskTags(C2), QString());

@@ -1,15 +1,18 @@
 // The tasks page of the main window: the task tree's cells, adding, editing and deleting projects
 // and tasks with their dialogs answered, and what reaches Tasks.xml.
-#include "app/TaskTreeView.h"
 #include "app/SetupReminder.h"
+#include "app/TaskTreeView.h"
 #include "core/DateText.h"
 #include "core/projects/TSFProjectManager.h"
-#include "widgets/TfrmTask.h"
+#include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
+#include "tests/support/Controls.h"
+#include "widgets/TfrmTask.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDomDocument>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
 
+using testing_support::control;
 using namespace workspace_fixture;
 
 namespace {
@@ -633,12 +637,11 @@ TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
     startWithTasks();
     QStringList shown;
     bool confirm = false;
-    TfrmSetupReminder::setShowModal([&](TfrmSetupReminder& d) {
-        shown << d.TextMemo->toPlainText() + QStringLiteral(" @ ") + core::dateTimeToText(d.pickedDateTime());
+    answerSetupReminder([&](TfrmSetupReminder& d) {
+        shown << control<QPlainTextEdit>(d, "TextMemo")->toPlainText() + QStringLiteral(" @ ") + core::dateTimeToText(d.pickedDateTime());
         if (!confirm)
             return int(QDialog::Rejected);
-        d.Edit7->setText(QStringLiteral("Plan ends"));
-        d.Edit7Exit();
+        control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Plan ends"));
         return int(QDialog::Accepted);
     });
     const int before = frm->ReminderCollection->Count();
@@ -659,7 +662,7 @@ TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
     confirm = true;
     select(kPlan);
     frm->mnuOnEndClick();
-    TfrmSetupReminder::setShowModal({});
+    answerSetupReminder({});
     ASSERT_EQ(frm->ReminderCollection->Count(), before + 1);
     EXPECT_TRUE(testing_support::readFile(userFolder() + QStringLiteral("/Reminders.xml")).contains("Write plan"))
         << "the task's name is the reminder's text";

@@ -220,7 +220,7 @@ TEST_F(SaveText, SaveAsksForTheFileAndWritesIt)
     w.setText(QStringLiteral("a\nb"));
     click(w, "Label4");
     EXPECT_EQ(dir.read(QStringLiteral("chosen.txt")), QByteArray("a\nb\n"));
-    EXPECT_EQ(widgets::Prompts::takeAsked(), QStringList{"Save As: "}) << "the dialog picks its own folder";
+    EXPECT_EQ(widgets::Prompts::takeAsked(), QStringList{"Save As:  [Text files (*.txt)]"}) << "the dialog picks its own folder";
 
     widgets::Prompts::setNextFileName(QString());
     w.setText(QStringLiteral("changed"));

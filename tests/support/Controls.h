@@ -12,14 +12,21 @@ namespace testing_support {
 
 // The child of 'window' named 'name' (its control's name); fails the test when there is none.
 template<typename T>
-T* control(const QObject& window, const char* name)
+T* control(const QObject& window, const QString& name)
 {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << "no control " << name << " in " << window.objectName().toStdString();
+    T* found = window.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << "no control " << name.toStdString() << " in " << window.objectName().toStdString();
     return found;
 }
 
-// Clicks the control named 'name': a button or an action is pressed, a link label gives its click.
+template<typename T>
+T* control(const QObject& window, const char* name)
+{
+    return control<T>(window, QLatin1String(name));
+}
+
+// Clicks the control named 'name': a button or an action is pressed, a link label gives its click (or
+// its link's activation).
 inline void click(const QObject& window, const char* name)
 {
     QObject* found = window.findChild<QObject*>(QLatin1String(name));
@@ -28,8 +35,11 @@ inline void click(const QObject& window, const char* name)
         button->click();
     else if (auto* action = qobject_cast<QAction*>(found))
         action->trigger();
-    else
+    else if (found->metaObject()->indexOfSignal("clicked()") >= 0)
         ASSERT_TRUE(QMetaObject::invokeMethod(found, "clicked", Qt::DirectConnection)) << name;
+    else
+        ASSERT_TRUE(QMetaObject::invokeMethod(found, "linkActivated", Qt::DirectConnection, Q_ARG(QString, QString())))
+            << name;
 }
 
 } // namespace testing_support

@@ -250,7 +250,8 @@ TEST_F(TaskWindow, MakeReportWritesTheListedTasksByteForByte)
     w->ToolButton7Click();
     const QStringList asked = said();
     ASSERT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
-    EXPECT_EQ(QDir::cleanPath(asked[0].mid(2)), QDir::cleanPath(m_dir.file("Report.txt")));
+    EXPECT_EQ(QDir::cleanPath(asked[0].mid(2).section(" [", 0, 0)), QDir::cleanPath(m_dir.file("Report.txt")));
+    EXPECT_TRUE(asked[0].endsWith(" [Text files (*.txt)]")) << asked[0].toStdString();
     EXPECT_EQ(m_dir.read("Report.txt"), fixture("Report.expected.txt"));
 }
 

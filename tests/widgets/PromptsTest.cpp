@@ -57,7 +57,8 @@ TEST_F(PromptsTest, QueuedAnswersAreTakenInOrderAndEveryPromptIsNoted)
     EXPECT_EQ(Prompts::text(nullptr, QStringLiteral("New"), QStringLiteral("Name")), std::nullopt);
     EXPECT_EQ(Prompts::saveFileName(nullptr, QStringLiteral("Save As"), QStringLiteral("/tmp")),
               QStringLiteral("/tmp/a.txt"));
-    EXPECT_EQ(Prompts::openFileName(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp")), QString());
+    EXPECT_EQ(Prompts::openFileName(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp"), QStringLiteral("Text (*.txt)")),
+              QString());
     EXPECT_EQ(Prompts::color(nullptr, Qt::red, QStringLiteral("Colour")), QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(Prompts::question(nullptr, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
@@ -66,7 +67,7 @@ TEST_F(PromptsTest, QueuedAnswersAreTakenInOrderAndEveryPromptIsNoted)
     EXPECT_EQ(Prompts::pendingAnswers(), 0);
     EXPECT_EQ(Prompts::takeAsked(),
               (QStringList{"Save: Disk full", "Confirm: Delete?", "New: Name", "New: Name", "Save As: /tmp",
-                           "Open: /tmp", "Colour: #ff0000", "Confirm: Save changes?"}));
+                           "Open: /tmp [Text (*.txt)]", "Colour: #ff0000", "Confirm: Save changes?"}));
     EXPECT_TRUE(Prompts::takeAsked().isEmpty());
     EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
 }
@@ -84,6 +85,24 @@ TEST_F(PromptsTest, ADialogAnswerWorksOnTheRealDialogAndGivesItsResult)
     EXPECT_EQ(edit->text(), QStringLiteral("typed"));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(Prompts::takeAsked().isEmpty());
+}
+
+TEST_F(PromptsTest, AnAnswerForEveryDialogServesThoseNoQueuedAnswerIsFor)
+{
+    QDialog dialog;
+    int every = 0;
+    Prompts::setEveryDialogAnswer([&](QDialog&) {
+        ++every;
+        return int(QDialog::Accepted);
+    });
+    Prompts::setNextDialog([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(Prompts::exec(dialog), QDialog::Rejected);
+    EXPECT_EQ(Prompts::exec(dialog), QDialog::Accepted);
+    EXPECT_EQ(Prompts::exec(dialog), QDialog::Accepted);
+    EXPECT_EQ(every, 2);
+    Prompts::setEveryDialogAnswer({});
+    Prompts::setUnattended(true);
+    EXPECT_EQ(Prompts::exec(dialog), QDialog::Rejected);
 }
 
 TEST_F(PromptsTest, AnAnswerOfAnotherKindWaitsForItsPromptAndTheOneBeforeIsRefused)

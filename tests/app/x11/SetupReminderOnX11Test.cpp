@@ -1,6 +1,7 @@
 // The Setup Reminder dialog on a real X server: keys typed into the caption enable OK at once, and
 // a tab chosen with the mouse then OK clicked with the mouse take the dialog.
 #include "app/SetupReminder.h"
+#include "tests/support/Controls.h"
 #include "tests/support/X11Tools.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+using testing_support::control;
 using x11_support::tool;
 
 namespace {
@@ -33,22 +35,22 @@ TEST(SetupReminderOnX11, TypedCaptionEnablesOkAndAMouseClickTakesIt)
     d.show();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.Edit7->hasFocus(); }, 20000));
-    EXPECT_FALSE(d.Button1->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>(d, "Edit7")->hasFocus(); }, 20000));
+    EXPECT_FALSE(control<QPushButton>(d, "Button1")->isEnabled());
 
     QProcess typing;
     typing.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                              QStringLiteral("Dentist")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.Edit7->text() == QStringLiteral("Dentist"); }, 30000))
-        << d.Edit7->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>(d, "Edit7")->text() == QStringLiteral("Dentist"); }, 30000))
+        << control<QLineEdit>(d, "Edit7")->text().toStdString();
     typing.waitForFinished(10000);
-    EXPECT_TRUE(d.Button1->isEnabled()) << "OK is enabled while the caption still has the focus";
-    EXPECT_TRUE(d.Edit7->hasFocus());
+    EXPECT_TRUE(control<QPushButton>(d, "Button1")->isEnabled()) << "OK is enabled while the caption still has the focus";
+    EXPECT_TRUE(control<QLineEdit>(d, "Edit7")->hasFocus());
 
     // A tab chosen with the mouse keeps the focus where it was; OK takes the dialog all the same.
-    QTabBar* tabs = d.PageControl1->tabBar();
+    QTabBar* tabs = control<QTabWidget>(d, "PageControl1")->tabBar();
     clickAt(*tabs, tabs->tabRect(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.PageControl1->currentIndex() == 0; }, 20000));
-    clickAt(*d.Button1, d.Button1->rect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QTabWidget>(d, "PageControl1")->currentIndex() == 0; }, 20000));
+    clickAt(*control<QPushButton>(d, "Button1"), control<QPushButton>(d, "Button1")->rect());
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.result() == QDialog::Accepted && !d.isVisible(); }, 20000));
 }
