@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,12 +221,20 @@ long scriptPeakGrowth(const char* language, const char* text)
         script::Scripter s;
         s.registerAllLanguages();
         registerObjects(s);
-        s.addModule(QStringLiteral("Bench"), QLatin1String(language));
-        s.addCode(QStringLiteral("Bench"), QString::fromUtf8(text));
-        s.compile();
-        // A first run brings the engine's code into memory; the high-water mark is then set back to
-        // what the process holds, so the second run counts what the script itself takes.
+        auto load = [&] {
+            s.addModule(QStringLiteral("Bench"), QLatin1String(language));
+            s.addCode(QStringLiteral("Bench"), QString::fromUtf8(text));
+            s.compile();
+        };
+        // A first run brings the engine's code into memory. The program is then loaded afresh (what the
+        // first run left in its variables goes), what was freed goes back to the system and the high-water
+        // mark is set back to what the process holds, so the second run counts what the script itself
+        // takes, not memory the first run still held or left in the allocator's free lists.
+        load();
         s.run();
+        s.reset();
+        load();
+        malloc_trim(0);
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5");

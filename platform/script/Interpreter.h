@@ -7,6 +7,7 @@
 
 #include <QSet>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -258,8 +259,11 @@ private:
     bool createdHere(const Value& obj) const;
     // Classes by the exact names objects carry.
     mutable QHash<QString, const ClassInfo*> m_classCache;
-    mutable QString m_lastClassName;
-    mutable const ClassInfo* m_lastClass = nullptr;
+    struct ClassSlot {
+        QString name;
+        const ClassInfo* cls = nullptr;
+    };
+    mutable std::array<ClassSlot, 16> m_classSlots;
 };
 
 } // namespace script

@@ -16,18 +16,19 @@ const ClassInfo* Interpreter::classOf(const Value& obj) const
 {
     ObjectHandle* h = obj.handle();
     if (!h->cls) {
-        // Hosts hand out many objects of few classes: their names are looked up once per run, and the
-        // name of the last one (held, so its text cannot move) is known by its address.
-        if (h->className.constData() == m_lastClassName.constData() && h->className.size() == m_lastClassName.size()
-            && !m_lastClassName.isNull()) {
-            h->cls = m_lastClass;
+        // Hosts hand out many objects of few classes, their names mostly the same texts: a name is looked
+        // up once per run, and a few recent ones (held, so their texts cannot move) are known by address.
+        const QChar* text = h->className.constData();
+        ClassSlot& slot = m_classSlots[(reinterpret_cast<uintptr_t>(text) >> 4) % m_classSlots.size()];
+        if (text == slot.name.constData() && h->className.size() == slot.name.size() && !slot.name.isNull()) {
+            h->cls = slot.cls;
         } else {
             auto it = m_classCache.constFind(h->className);
             if (it == m_classCache.constEnd())
                 it = m_classCache.insert(h->className, Registry::instance().findClass(h->className));
             h->cls = *it;
-            m_lastClassName = h->className;
-            m_lastClass = h->cls;
+            slot.name = h->className;
+            slot.cls = h->cls;
         }
     }
     return h->cls;
@@ -719,11 +720,7 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
         if (!createdHere(self) && !Registry::instance().mayFree(self))
             throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
     }
-    CallContext ctx;
-    ctx.self = self;
-    ctx.args = argv;
-    ctx.argc = argc;
-    ctx.scripter = &m_scripter;
+    CallContext ctx{self, argv, argc, &m_scripter};
     Value r;
     try {
         if (m->thunk)
@@ -749,8 +746,15 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             m_created.insert(r.handle()->ptr, r.handle()->token);
         return r;
     }
-    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result))
+    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result)) {
+        // most results come as the declared type already
+        const TypeRef::Kind k = m->sig.result.kind;
+        if ((k == TypeRef::Kind::String && r.isString()) || (k == TypeRef::Kind::Bool && r.isBool())
+            || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
+            || (k == TypeRef::Kind::Float && r.isFloat()))
+            return r;
         return convertTo(r, m->sig.result);
+    }
     if (!m->sig.hasResult && m->convertArgs)
         return Value();
     return r;

@@ -96,6 +96,15 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             return &globals[o.index];
         }
     };
+    // The object of a call into the host: a temporary or a plain local is read in place (nothing the
+    // host runs can reach them), anything else is copied first.
+    auto hold = [&](const Operand& o, std::optional<Value>& copy) __attribute__((always_inline)) -> const Value& {
+        if (o.kind == Operand::Temp)
+            return temps[o.index];
+        if (o.kind == Operand::Local && !frame[o.index].isRef())
+            return frame[o.index];
+        return copy.emplace(read(o));
+    };
     // A result into its destination: temporaries take it as it is, variables as their type asks.
     auto put = [&](const Instr& in, Value&& v) __attribute__((always_inline)) {
         if (in.dst.kind == Operand::None)
@@ -108,7 +117,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         if (v.isInt() && slot->isInt())
             slot->setInt(v.intValue());
         else
-            store(*slot, v, in.type);
+            store(*slot, std::move(v), in.type);
     };
     auto putInt = [&](const Instr& in, int64_t r) __attribute__((always_inline)) {
         Value* slot = place(in.dst);
@@ -256,7 +265,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ++ip;
                 break;
             case Code::GetMember: {
-                const Value base = read(in.a);
+                std::optional<Value> held;
+                const Value& base = hold(in.a, held);
                 put(in, memberOf(base, static_cast<const Expr*>(in.p)));
                 ++ip;
                 break;
@@ -264,7 +274,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             case Code::GetIndexed: {
                 if (in.q)
                     m_line = in.line;
-                const Value obj = read(in.a);
+                std::optional<Value> held;
+                const Value& obj = hold(in.a, held);
                 const Value& index = read(in.b);
                 const Expr* member = static_cast<const Expr*>(in.p);
                 if (obj.isObject()) {

@@ -58,6 +58,21 @@ inline void store(Value& slot, const Value& v, const TypeRef* type)
     }
 }
 
+// The same, taking v's value where it is kept as it is.
+inline void store(Value& slot, Value&& v, const TypeRef* type)
+{
+    if (type && isSimple(*type) && !v.isNil()) {
+        if ((type->kind == TypeRef::Kind::Int && v.isInt()) || (type->kind == TypeRef::Kind::String && v.isString()))
+            slot = std::move(v);
+        else
+            slot = convertTo(v, *type);
+    } else if (v.isRecord()) {
+        slot = v.deepCopy();
+    } else {
+        slot = std::move(v);
+    }
+}
+
 inline bool fits32(int64_t v)
 {
     return v == static_cast<int32_t>(v);

@@ -22,10 +22,11 @@ struct NamespaceInfo;
 // The engine's numbers for its built-in types, as by-name registrations pass them.
 enum class TypeCode { Variant = 1, Boolean = 5, Integer = 8, String = 12 };
 
-// What a bound operation gets: the receiver (nil for routines and constructors) and the arguments,
-// already converted to the declared types. A var parameter's slot is the caller's own storage.
+// What a bound operation gets: the receiver (nil for routines and constructors; the caller's own value,
+// which lasts the call) and the arguments, already converted to the declared types. A var parameter's
+// slot is the caller's own storage.
 struct CallContext {
-    Value self;
+    const Value& self = noSelf;
     Value* const* args = nullptr;
     int argc = 0;
     Scripter* scripter = nullptr;
@@ -35,6 +36,8 @@ struct CallContext {
     void setArg(int i, const Value& v) const { *args[i] = v; }
     template <class T>
     T* selfAs() const { return self.objectAs<T>(); }
+
+    static inline const Value noSelf;
 };
 
 using Thunk = std::function<Value(CallContext&)>;

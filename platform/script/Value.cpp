@@ -8,10 +8,28 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
 namespace script {
+
+namespace {
+
+// The handles made last, by the address of their object: an object the host hands out again and again
+// (a collection, a registered object) shares one handle instead of making a new one each time.
+struct HandleCache {
+    std::array<std::shared_ptr<ObjectHandle>, 64> entries;
+};
+
+thread_local HandleCache handleCache;
+
+bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
 
 Value Value::object(void* ptr, const QString& className, std::weak_ptr<void> token)
 {
@@ -19,13 +37,21 @@ Value Value::object(void* ptr, const QString& className, std::weak_ptr<void> tok
         return null();
     Value v;
     v.m_kind = ValueKind::Object;
+    const bool tracked = !sameOwner(token, std::weak_ptr<void>{});
+    std::shared_ptr<ObjectHandle>& slot = handleCache.entries[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
+    // The same object, class name and lifetime token: a new object at a freed one's address has a token
+    // of its own (the handle's weak reference keeps the old token's block from being reused).
+    if (slot && slot->ptr == ptr && slot->tracked == tracked && slot->className.constData() == className.constData()
+        && slot->className.size() == className.size() && (!tracked || sameOwner(slot->token, token))) {
+        v.m_heap = slot;
+        return v;
+    }
     auto h = std::make_shared<ObjectHandle>();
     h->ptr = ptr;
-    h->tracked = !token.owner_before(std::weak_ptr<void>{}) && !std::weak_ptr<void>{}.owner_before(token)
-                     ? false
-                     : true;
+    h->tracked = tracked;
     h->token = std::move(token);
     h->className = className;
+    slot = h;
     v.m_heap = std::move(h);
     return v;
 }

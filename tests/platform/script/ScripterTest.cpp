@@ -78,6 +78,40 @@ TEST(Scripter, ResetKeepsObjectsAndRegistrationsAndObjectsAreReadWhenUsed)
     EXPECT_EQ(r.printed, (QStringList{QStringLiteral("first"), QStringLiteral("second x")}));
 }
 
+// The host destroys an object a script holds and makes another of the same class at the same address:
+// the held value is a freed object, never the newcomer, while the newcomer reads as itself.
+TEST(Scripter, AHeldObjectStaysFreedWhenAnotherTakesItsAddress)
+{
+    Session r;
+    // the registry outlives the test: what its routine reaches lives as long
+    alignas(fake::Shelf) static unsigned char place[sizeof(fake::Shelf)];
+    static fake::Shelf* current = nullptr;
+    current = new (place) fake::Shelf;
+    current->title = QStringLiteral("first");
+    r.s.registerObject(QStringLiteral("Book"), QStringLiteral("TShelf"), [] { return current->value(); });
+    script::Registry::instance().registerRoutine(QStringLiteral("procedure ReplaceBook;"), [](script::CallContext&) {
+        current->~Shelf();
+        current = new (place) fake::Shelf;
+        current->title = QStringLiteral("second");
+        return Value();
+    });
+    r.module(QStringLiteral("MainScript"), QStringLiteral("paxPascal"),
+             QStringLiteral("var B: TShelf;\nbegin\n  B := Book;\n  print(B.Title);\n  ReplaceBook;\n"
+                            "  print(Book.Title);\n  print(B.Title);\nend."));
+    EXPECT_FALSE(r.s.run());
+    EXPECT_EQ(r.printed, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(r.s.error().line, 7);
+    EXPECT_TRUE(r.s.error().description.contains(QLatin1String("freed object")))
+        << r.s.error().toString().toStdString();
+
+    const Value held = current->value();
+    current->~Shelf();
+    current = new (place) fake::Shelf;
+    EXPECT_EQ(current->value().objectAs<fake::Shelf>(), current);
+    EXPECT_EQ(held.objectAs<fake::Shelf>(), nullptr);
+    current->~Shelf();
+}
+
 TEST(Scripter, ObjectsOfOneScripterAreUnknownToAnother)
 {
     Session r;
