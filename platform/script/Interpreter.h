@@ -15,6 +15,7 @@
 namespace script {
 
 class Scripter;
+struct Instr;
 
 class Interpreter {
 public:
@@ -150,6 +151,8 @@ private:
     void runChunk(const Chunk& chunk, Value* temps = nullptr);
     // Calls a script routine with its arguments evaluated already (one for each parameter, by value).
     Value callPrepared(Function* fn, Value* argv, int argc);
+    // Fills a new frame: the arguments converted as the parameters ask, the other slots zero.
+    void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc);
     // Runs fn in its filled frame and gives its result.
     Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps = nullptr);
 
@@ -249,6 +252,22 @@ private:
             used = savedUsed;
         }
     } m_arena;
+    // Calls between compiled routines run in one dispatch loop: the caller's state while the callee runs.
+    struct CompiledCall {
+        const Instr* ip; // the caller's call instruction
+        const Instr* code;
+        const Value* consts;
+        Value* frame;
+        Value* temps;
+        Value* calleeFrame;
+        size_t calleeSize, arenaChunk, arenaUsed;
+        Module* module;
+        Function* function;
+        std::vector<std::shared_ptr<Value>>* cells;
+        const Stmt* onError;
+        int line;
+    };
+    std::vector<CompiledCall> m_calls;
     std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;

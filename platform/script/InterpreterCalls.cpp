@@ -565,23 +565,9 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     return enterFunction(fn, frame, cells.get());
 }
 
-Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
+void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc)
 {
-    checkStop();
-    if (fn == m_entry)
-        m_mainCalled = true;
-    // The compiled routine's temporaries follow its slots in the same frame.
-    const Chunk* code = codeOf(fn);
-    size_t savedChunk = 0, savedUsed = 0;
     const size_t slotCount = static_cast<size_t>(fn->slotCount);
-    const size_t frameSize = slotCount + (code ? static_cast<size_t>(code->temps) : 0);
-    Value* frame = m_arena.alloc(frameSize, savedChunk, savedUsed);
-    struct FrameGuard {
-        FrameArena& arena;
-        Value* frame;
-        size_t n, chunk, used;
-        ~FrameGuard() { arena.release(frame, n, chunk, used); }
-    } frameGuard{m_arena, frame, frameSize, savedChunk, savedUsed};
     for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
         const Param& p = fn->params[i];
         Value& v = argv[i];
@@ -604,6 +590,26 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
         else
             frame[i] = zeroValue(fn->slotTypes[i]);
     }
+}
+
+Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
+{
+    checkStop();
+    if (fn == m_entry)
+        m_mainCalled = true;
+    // The compiled routine's temporaries follow its slots in the same frame.
+    const Chunk* code = codeOf(fn);
+    size_t savedChunk = 0, savedUsed = 0;
+    const size_t slotCount = static_cast<size_t>(fn->slotCount);
+    const size_t frameSize = slotCount + (code ? static_cast<size_t>(code->temps) : 0);
+    Value* frame = m_arena.alloc(frameSize, savedChunk, savedUsed);
+    struct FrameGuard {
+        FrameArena& arena;
+        Value* frame;
+        size_t n, chunk, used;
+        ~FrameGuard() { arena.release(frame, n, chunk, used); }
+    } frameGuard{m_arena, frame, frameSize, savedChunk, savedUsed};
+    fillFrame(fn, code, frame, argv, argc);
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, nullptr);

@@ -63,12 +63,14 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 arena.release(temps, n, chunk, used);
         }
     } tempGuard{m_arena, ownTemps, tempCount, savedChunk, savedUsed};
-    Value* const temps = givenTemps ? givenTemps : ownTemps;
-    Value* const frame = m_fp;
-    Value* const globals = m_module->globalValues.data();
-    const Value* const consts = chunk.consts.data();
-    const Instr* const code = chunk.code.data();
+    Value* temps = givenTemps ? givenTemps : ownTemps;
+    Value* frame = m_fp;
+    Value* globals = m_module->globalValues.data();
+    const Value* consts = chunk.consts.data();
+    const Instr* code = chunk.code.data();
     const Instr* ip = code;
+    // Calls made by this loop that have not returned yet lie above callBase.
+    const size_t callBase = m_calls.size();
 
     auto read = [&](const Operand& o) __attribute__((always_inline)) -> const Value& {
         switch (o.kind) {
@@ -125,6 +127,58 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             slot->setInt(r);
         else
             store(*slot, Value(r), in.type);
+    };
+
+    // Leaves the running routine: true when it is this loop's own, else the caller goes on with the result.
+    auto leave = [&]() __attribute__((always_inline)) -> bool {
+        if (m_calls.size() == callBase) [[unlikely]]
+            return true;
+        Value* result = &m_returnValue;
+        if (const int rs = m_function->resultSlot; rs >= 0) {
+            result = &frame[rs];
+            if (result->isRef())
+                result = result->refTarget();
+        }
+        // The caller's state again; the callee's frame goes once its result is in place (an error
+        // on the way leaves that to unwind).
+        const CompiledCall& c = m_calls.back();
+        ip = c.ip;
+        code = c.code;
+        consts = c.consts;
+        frame = c.frame;
+        temps = c.temps;
+        m_fp = c.frame;
+        m_module = c.module;
+        m_function = c.function;
+        m_cells = c.cells;
+        m_onError = c.onError;
+        m_line = c.line;
+        globals = m_module->globalValues.data();
+        if (ip->dst.kind == Operand::Temp)
+            temps[ip->dst.index].take(std::move(*result));
+        else
+            put(*ip, Value(*result));
+        m_returnValue.clear();
+        m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
+        m_calls.pop_back();
+        --m_depth;
+        ++ip;
+        return false;
+    };
+    // An error leaves every call this loop made; the state is the caller's again.
+    auto unwind = [&]() {
+        while (m_calls.size() > callBase) {
+            const CompiledCall& c = m_calls.back();
+            m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
+            m_fp = c.frame;
+            m_module = c.module;
+            m_function = c.function;
+            m_cells = c.cells;
+            m_onError = c.onError;
+            m_line = c.line;
+            m_calls.pop_back();
+            --m_depth;
+        }
     };
 
     try {
@@ -260,10 +314,56 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ip = code + in.target;
                 break;
             }
-            case Code::CallScript:
-                put(in, callPrepared(static_cast<Function*>(const_cast<void*>(in.p)), temps + in.index, in.target));
-                ++ip;
+            case Code::CallScript: {
+                Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
+                const Chunk* callee = codeOf(fn);
+                if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
+                    put(in, callPrepared(fn, temps + in.index, in.target));
+                    ++ip;
+                    break;
+                }
+                checkStop();
+                if (fn == m_entry)
+                    m_mainCalled = true;
+                if (m_depth + 1 > m_maxDepth)
+                    stackOverflow();
+                // The callee's slots and temporaries in one frame; the caller's state kept until it returns.
+                const size_t slotCount = static_cast<size_t>(fn->slotCount);
+                CompiledCall c;
+                c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
+                c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
+                try {
+                    fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target);
+                } catch (...) {
+                    m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
+                    throw;
+                }
+                c.ip = ip;
+                c.code = code;
+                c.consts = consts;
+                c.frame = frame;
+                c.temps = temps;
+                c.module = m_module;
+                c.function = m_function;
+                c.cells = m_cells;
+                c.onError = m_onError;
+                c.line = m_line;
+                m_calls.push_back(c);
+                ++m_depth;
+                frame = c.calleeFrame;
+                temps = frame + slotCount;
+                m_fp = frame;
+                m_cells = nullptr;
+                m_module = fn->module;
+                m_function = fn;
+                m_onError = nullptr;
+                m_returnValue.clear();
+                globals = m_module->globalValues.data();
+                consts = callee->consts.data();
+                code = callee->code.data();
+                ip = code;
                 break;
+            }
             case Code::GetMember: {
                 std::optional<Value> held;
                 const Value& base = hold(in.a, held);
@@ -335,10 +435,14 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     store(m_fp[m_function->resultSlot], v, &m_function->resultType);
                 else
                     m_returnValue.assign(v);
-                return;
+                if (leave())
+                    return;
+                break;
             }
             case Code::Leave:
-                return;
+                if (leave())
+                    return;
+                break;
             case Code::EvalTree:
                 m_line = in.line;
                 put(in, eval(static_cast<const Expr*>(in.p)));
@@ -352,9 +456,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     break;
                 }
                 const int32_t to = f == Flow::Break ? in.target : f == Flow::Continue ? in.index : -1;
-                if (to < 0)
+                if (to >= 0)
+                    ip = code + to;
+                else if (leave())
                     return;
-                ip = code + to;
                 break;
             }
             }
@@ -366,6 +471,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             e.line = tree ? m_line : ip->line;
             e.module = m_module->name;
         }
+        unwind();
+        throw;
+    } catch (...) {
+        unwind();
         throw;
     }
 }

@@ -730,6 +730,21 @@ const Program Programs[] = {
      "function Outer(N: Integer): Integer;\nbegin\n  Result := Inner(N - 1) + 1;\nend;\nbegin\n  print(Outer(3));\n  print(Outer(1));\nend."},
     {"PascalStackOverflow", "paxPascal",
      "function Down(N: Integer): Integer;\nbegin\n  Result := Down(N + 1);\nend;\nbegin\n  print('down');\n  Down(1);\nend."},
+    // errors deep inside calls between compiled routines, caught further out: the callers' state is back
+    {"PascalCaughtDeepErrors", "paxPascal",
+     "var K: Integer;\nfunction Inner(N: Integer): Integer;\nbegin\n  Result := 100 div N;\nend;\n"
+     "function Outer(N: Integer): Integer;\nvar L: Integer;\nbegin\n  L := N * 10;\n  Result := Inner(N - 1) + L;\nend;\n"
+     "function Down(N: Integer): Integer;\nbegin\n  Result := Down(N + 1);\nend;\n"
+     "function Safe(N: Integer): Integer;\nbegin\n  try\n    Result := Outer(N);\n  except\n    Result := -N;\n  end;\nend;\n"
+     "begin\n  print(Safe(1), Safe(3));\n  for K := 1 to 2 do\n    try\n      Down(K);\n    except\n      print(K);\n    end;\n"
+     "  print(Outer(2));\n  print(Outer(1));\nend."},
+    {"JavaScriptCaughtDeepErrors", "paxJavaScript",
+     "function inner(n) { if (n == 0) throw \"zero\"; return 100 / n; }\n"
+     "function outer(n) { var l = n * 10; return inner(n - 1) + l; }\n"
+     "function down(n) { return down(n + 1); }\n"
+     "function safe(n) { try { return outer(n); } catch (e) { return e + n; } }\n"
+     "print(safe(1), safe(3));\nfor (var k = 1; k <= 2; k++) { try { down(k); } catch (e) { print(k); } }\n"
+     "print(outer(2));\nprint(outer(1));"},
     {"PascalRealFor", "paxPascal",
      "var X: Variant; S: Double;\nbegin\n  for X := 0.5 to 3 do S := S + X;\n  print(S);\n  print(X);\nend."},
     {"BasicLoops", "paxBasic",
