@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "sticker/StickerColor.h"
 #include "sticker/StickerWindow.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -133,10 +134,10 @@ TEST_F(Snooze, HidesForTheMinutesByTheWallClock)
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.isSnoozed());
     EXPECT_EQ(w.snoozeUntil(), m_now.addSecs(180));
-    QTest::qWait(150);
+    ASSERT_TRUE(testing_support::waitForTicks(*w.Timer, 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w.isVisible()) << "no time has passed on the clock";
     m_now = m_now.addSecs(179);
-    QTest::qWait(150);
+    ASSERT_TRUE(testing_support::waitForTicks(*w.Timer, 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w.isVisible());
     m_now = m_now.addSecs(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));
