@@ -63,10 +63,10 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     click(a);
     typeInEditor(QStringLiteral(" and more"));
     click(id('b'));
-    QTest::qWait(20);
+    ASSERT_TRUE(testing_support::settle());
     // Add a note: the index cannot be written.
     frm->tbAddNoteClick();
-    QTest::qWait(20);
+    ASSERT_TRUE(testing_support::settle());
     // Exit: nothing can be written, nothing is packed over the folder.
     exitProgram();
     m_disk.release();

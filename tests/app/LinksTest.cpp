@@ -104,7 +104,7 @@ protected:
         c.setPosition(position);
         const QPoint at = frm->Editor->cursorRect(c).center();
         QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-        QTest::qWait(20);
+        ASSERT_TRUE(testing_support::settle());
     }
     // Opens note A and puts a link "go" to the target at the start of its text.
     void linkInNoteA(const QString& target)
@@ -356,7 +356,7 @@ TEST_F(Links, CtrlClickOnAWebLinkOpensItWithoutAQuestion)
     QTextCursor c(frm->Editor->document());
     c.setPosition(1);
     QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, {}, frm->Editor->cursorRect(c).center());
-    QTest::qWait(20);
+    ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(opened.size(), 1);
 }
 
@@ -375,8 +375,7 @@ TEST_F(Links, CtrlClickOnAProgramAsksAndNoLaunchesNothing)
         box->button(QMessageBox::No)->click();
     });
     ctrlClickIntoLink(1);
-    QTest::qWait(50);
-    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 60000));
     ASSERT_EQ(driver.seen.size(), 1);
     EXPECT_TRUE(driver.seen.first().contains(QStringLiteral("\n/bin/sh\n"))) << driver.seen.first().toStdString();
     EXPECT_TRUE(opened.isEmpty());
@@ -385,7 +384,7 @@ TEST_F(Links, CtrlClickOnAProgramAsksAndNoLaunchesNothing)
 
     driver.press(QMessageBox::Yes);
     ctrlClickIntoLink(1);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 60000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("file:///bin/sh"))});
 }
 

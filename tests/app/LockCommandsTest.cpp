@@ -451,7 +451,7 @@ protected:
             [&] { return !driver.seen.filter(QStringLiteral("could not be saved")).isEmpty(); }, 20000))
             << driver.seen.join('\n').toStdString();
         click(P);
-        QTest::qWait(20);
+        ASSERT_TRUE(testing_support::settle());
     }
 
     const QString m_added = QString(20000, QLatin1Char('z'));

@@ -174,12 +174,12 @@ TEST_F(MainWindowTest, CloseButtonKeepsTheProgramRunning)
 {
     TfrmMain frm;
     frm.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm, 60000));
     frm.close();
-    QTest::qWait(50);
     EXPECT_FALSE(frm.isExiting());
     // Without a tray the window is minimised, not hidden, so it can still be reached.
-    EXPECT_TRUE(!frm.isVisible() || frm.isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.isVisible() || frm.isMinimized(); }, 60000));
+    EXPECT_FALSE(frm.isExiting());
 }
 
 TEST_F(MainWindowTest, HotKeyWithAnotherIdentifierDoesNothing)
@@ -209,8 +209,7 @@ TEST_F(MainWindowTest, ClickOnTheTrayIconBringsTheWindowBack)
     EXPECT_TRUE(frm.isVisible());
     EXPECT_FALSE(frm.isMinimized());
     frm.hideToTray();
-    QTest::qWait(50);
-    EXPECT_TRUE(!frm.isVisible() || frm.isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.isVisible() || frm.isMinimized(); }, 60000));
     frm.mnuOpenMainWindowClick();
     EXPECT_TRUE(frm.isVisible());
     EXPECT_FALSE(frm.isMinimized());

@@ -169,7 +169,7 @@ TEST_F(NoteEditorBinding, LockedLastNoteAtStartAsksNothingAndStaysUnchanged)
 {
     DialogDriver driver;
     startWithNotes("[Notebook]\r\nDefault=Default\r\nLastNote=" + L.toLatin1() + "\r\n");
-    QTest::qWait(20);
+    ASSERT_TRUE(testing_support::settle());
     EXPECT_TRUE(driver.seen.isEmpty()) << driver.seen.join('\n').toStdString();
     EXPECT_EQ(frm->selectedNoteId(), L);
     EXPECT_EQ(editorText(), kProtected);

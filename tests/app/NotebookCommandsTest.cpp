@@ -461,7 +461,7 @@ TEST_F(NotebookCommands, DropFromOutsideTheProgramIsRefused)
     EXPECT_FALSE(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frm->Tree->viewport(), &drop);
-    QTest::qWait(20);
+    ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A,D}"));
     EXPECT_EQ(testing_support::readFile(indexPath), before);
 }
@@ -564,7 +564,7 @@ TEST_F(NotebookCommands, ExpandingSortsTheDirectChildrenOnly)
     click(id('C'));
     node(id('A'))->setExpanded(false);
     node(id('A'))->setExpanded(true);
-    QTest::qWait(20);
+    ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(treeShape(), QStringLiteral("Default{P{a,B,c{z,y}}}"));
     EXPECT_EQ(frm->selectedNoteId(), id('C'));
 }

@@ -190,7 +190,7 @@ TEST_F(RecycleBin, DropsFromAnythingButTheNoteTreeAreRefused)
     EXPECT_FALSE(enter.isAccepted());
     QDropEvent dropEvent(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(frm->imgRecycle, &dropEvent);
-    QTest::qWait(10);
+    ASSERT_TRUE(testing_support::settle());
     EXPECT_FALSE(dropEvent.isAccepted());
     EXPECT_TRUE(recycled().isEmpty());
     EXPECT_NE(node(B), nullptr);

@@ -9,6 +9,7 @@
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
 #include "tests/support/Controls.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 #include "widgets/Prompts.h"
 
@@ -159,7 +160,7 @@ TEST_P(SnoozeRecurring, ComesBackAfterTheMinutesAndKeepsTheSchedule)
     ASSERT_FALSE(w.isNull());
     EXPECT_FALSE(w->isVisible());
     m_now = m_now.addSecs(9 * 60);
-    QTest::qWait(100);
+    ASSERT_TRUE(testing_support::waitForTicks(*w->Timer, 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w->isVisible());
     m_now = m_now.addSecs(60);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 60000));
@@ -306,8 +307,21 @@ TEST_F(ReminderStickerTest, TheTrayCommandOpensAStickerAndClosingItKeepsTheProgr
         // Even where closing the last window ends a program, closing the sticker does not.
         const bool quitOnLast = QApplication::quitOnLastWindowClosed();
         QApplication::setQuitOnLastWindowClosed(true);
+        // Once the sticker is gone and what its closing posted has been handled, the loop is ended here;
+        // a quit of the closing's own ends it before, with another code.
+        QObject context;
+        QTimer gone;
+        QObject::connect(&gone, &QTimer::timeout, &context, [&] {
+            if (!closed(sticker))
+                return;
+            gone.stop();
+            // Queued behind whatever the closing posted.
+            QTimer::singleShot(0, &context, [&] {
+                QTimer::singleShot(0, &context, [] { QCoreApplication::exit(42); });
+            });
+        });
+        gone.start(10);
         QTimer::singleShot(0, sticker, [&] { control<QToolButton>(*sticker, "SpeedButton1")->click(); });
-        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(42); });
         EXPECT_EQ(QApplication::exec(), 42) << "closing the last sticker ended the event loop";
         QApplication::setQuitOnLastWindowClosed(quitOnLast);
         EXPECT_TRUE(closed(sticker));

@@ -487,7 +487,7 @@ TEST_F(SetupReminderTest, TypingACaptionEnablesOk)
     TfrmSetupReminder d;
     d.show();
     QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((d.geometry().center() - screenCentre).manhattanLength(), 8);
     control<QLineEdit>(d, "Edit7")->setFocus();
@@ -516,7 +516,7 @@ TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
         if (!d)
             return;
         QApplication::setActiveWindow(d);
-        if (!QTest::qWaitForWindowActive(d) || !control<QLineEdit>(*d, "Edit7")->hasFocus()) {
+        if (!QTest::qWaitForWindowActive(d, 60000) || !control<QLineEdit>(*d, "Edit7")->hasFocus()) {
             d->reject();
             return;
         }

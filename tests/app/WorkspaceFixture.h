@@ -9,6 +9,7 @@
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
 #include "platform/rtf/Rtf.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -297,8 +298,8 @@ protected:
     void run(DialogDriver& driver, const std::function<void()>& command)
     {
         command();
-        QTest::qWait(10);
-        EXPECT_TRUE(driver.done()) << driver.seen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 60000)) << driver.seen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(testing_support::settle());
         EXPECT_EQ(driver.unexpected, 0) << driver.seen.join(QLatin1Char('\n')).toStdString();
     }
     // Exit, as the tray menu's Exit; the quit it asks of the event loops is taken back, so that

@@ -31,8 +31,11 @@ TEST(CommandGuard, GuardedSlotKeepsTheEventLoopRunning)
     QObject::connect(&failing, &QTimer::timeout, core::guarded([] { throw std::runtime_error("boom"); }));
     failing.setSingleShot(true);
     failing.start(0);
-    QTimer::singleShot(20, [&] { ++after; });
-    QTimer::singleShot(50, qApp, &QCoreApplication::quit);
+    // Whatever fires after the failing slot still runs; the loop ends once it has.
+    QTimer::singleShot(20, [&] {
+        ++after;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
     QCoreApplication::exec();
     EXPECT_EQ(after, 1);
     ASSERT_EQ(Log->Count(), 1);

@@ -3,6 +3,7 @@
 #include "sticker/StickerColor.h"
 #include "sticker/StickerWindow.h"
 #include "tests/support/Controls.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 #include "widgets/Prompts.h"
 
@@ -139,10 +140,10 @@ TEST_F(Snooze, HidesForTheMinutesByTheWallClock)
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.isSnoozed());
     EXPECT_EQ(w.snoozeUntil(), m_now.addSecs(180));
-    QTest::qWait(150);
+    ASSERT_TRUE(testing_support::waitForTicks(*w.Timer, 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w.isVisible()) << "no time has passed on the clock";
     m_now = m_now.addSecs(179);
-    QTest::qWait(150);
+    ASSERT_TRUE(testing_support::waitForTicks(*w.Timer, 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w.isVisible());
     m_now = m_now.addSecs(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 
 #include <signal.h>
@@ -84,6 +85,27 @@ bool waitUntil(const std::function<bool()>& cond, int timeoutMs)
         QThread::msleep(20);
     }
     return true;
+}
+
+bool settle(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        // The marker's context ends with this call, so that a marker that came too late never fires.
+        QObject context;
+        bool reached = false;
+        QTimer::singleShot(0, &context, [&] { reached = true; });
+        if (!QTest::qWaitFor([&] { return reached; }, 60000))
+            return false;
+    }
+    return true;
+}
+
+bool waitForTicks(QTimer& timer, int ticks, int timeoutMs)
+{
+    int fired = 0;
+    QObject context;
+    QObject::connect(&timer, &QTimer::timeout, &context, [&] { ++fired; });
+    return QTest::qWaitFor([&] { return fired >= ticks; }, timeoutMs);
 }
 
 bool terminateAndWait(QProcess& process, int timeoutMs)

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,15 @@ private:
 
 // Waits (processing events) until cond() holds or the time is up.
 bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+
+// Waits until the event loop has handled every event posted and every zero timer started before the
+// call, and what those posted in turn ('rounds' deep): the state "nothing queued is left", in place of
+// a fixed pause that guesses how long that takes. False when that did not come within a minute.
+bool settle(int rounds = 3);
+
+// Waits until the timer has fired 'ticks' more times: whatever a tick does has been done that often.
+// False when it did not within the (generous) time.
+bool waitForTicks(QTimer& timer, int ticks, int timeoutMs = 60000);
 
 // Sends SIGTERM and waits for the end; SIGKILL when it does not end in time.
 bool terminateAndWait(QProcess& process, int timeoutMs = 60000);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +14,7 @@ using namespace testing_support;
 using namespace notebook_fixture;
 using x11_support::activate;
 using x11_support::focusedWindow;
+using x11_support::FocusWatch;
 using x11_support::ownClipboard;
 using x11_support::showOtherProgram;
 using x11_support::tool;
@@ -39,6 +39,9 @@ TEST(Autosave, AnotherProgramBecomingActiveWritesTheNoteWithoutPacking)
     QWidget other;
     const QString otherId = showOtherProgram(other);
     ASSERT_TRUE(activate(otherId)) << "the other program did not get the focus";
+    FocusWatch focus(main);
+    ASSERT_TRUE(focus.ok()) << "cannot watch the focus of " << main.toStdString();
+    focus.clear();
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
     QString id;
     ASSERT_TRUE(waitUntil([&] {
@@ -51,17 +54,12 @@ TEST(Autosave, AnotherProgramBecomingActiveWritesTheNoteWithoutPacking)
     ASSERT_TRUE(waitUntil([&] { return focusedWindow() == main; })) << "Vardelle did not come to the front";
 
     // On a loaded machine the window manager may hand the focus back and forth while Vardelle comes to
-    // the front; a focus lost on the way rightly writes the note. Only a write while Vardelle kept the
-    // focus is a fault.
+    // the front; a focus lost on the way rightly writes the note. Only a write while Vardelle never
+    // lost the focus is a fault (the losses are read after the file, so none before the write is missed).
     const QString body = QStringLiteral("Notes/Default/") + id + QStringLiteral(".note");
-    const bool writtenOnTheWay = folder.read(body).contains("typed before the switch");
-    bool keptTheFocus = true;
-    QElapsedTimer watch;
-    watch.start();
-    while (watch.elapsed() < 300)
-        keptTheFocus = keptTheFocus && focusedWindow() == main;
-    if (keptTheFocus && !writtenOnTheWay) {
-        EXPECT_FALSE(folder.read(body).contains("typed before the switch")) << "the editor wrote before losing the focus";
+    const bool written = folder.read(body).contains("typed before the switch");
+    if (written) {
+        EXPECT_GT(focus.losses(), 0) << "the editor wrote before losing the focus";
     }
 
     // Back to the other program.

@@ -67,7 +67,7 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     };
     EXPECT_TRUE(testing_support::waitUntil([&] { return binCount() == 1; }, 150000)) << "the drop moved nothing";
     testing_support::waitUntil([&] { return mouse.state() == QProcess::NotRunning; }, 150000);
-    QTest::qWait(200);
+    ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(binCount(), 1);
     EXPECT_EQ(node(A), nullptr);
     EXPECT_NE(node(B), nullptr) << "the tree took away another node";

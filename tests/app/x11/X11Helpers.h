@@ -48,6 +48,56 @@ inline bool canGrabV(quint16 modifiers)
     return ok;
 }
 
+// Records, as the X server reports them, the times a window lost the input focus: every loss is seen,
+// however short, where asking for the focus now and then would miss one between two questions.
+class FocusWatch {
+public:
+    // Watches the window (its id as the X tools give it).
+    explicit FocusWatch(const QString& window)
+        : m_connection(xcb_connect(nullptr, nullptr)), m_window(window.toUInt())
+    {
+        const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+        if (!xcb_connection_has_error(m_connection))
+            std::free(xcb_request_check(
+                m_connection, xcb_change_window_attributes_checked(m_connection, m_window, XCB_CW_EVENT_MASK, &mask)));
+    }
+    ~FocusWatch() { xcb_disconnect(m_connection); }
+    FocusWatch(const FocusWatch&) = delete;
+    FocusWatch& operator=(const FocusWatch&) = delete;
+
+    bool ok() const { return m_window != 0 && !xcb_connection_has_error(m_connection); }
+    // Forgets the losses seen so far.
+    void clear()
+    {
+        takeEvents();
+        m_lost = 0;
+    }
+    // How many times the window lost the focus since the last clear(), up to what the server did before
+    // this call.
+    int losses()
+    {
+        takeEvents();
+        return m_lost;
+    }
+
+private:
+    void takeEvents()
+    {
+        // A round trip: every event the server made before it is in our queue afterwards.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_connection)) {
+            if ((e->response_type & 0x7f) == XCB_FOCUS_OUT
+                && reinterpret_cast<xcb_focus_out_event_t*>(e)->event == m_window)
+                ++m_lost;
+            std::free(e);
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+    int m_lost = 0;
+};
+
 // Waits until Vardelle's main window shows, which it does at the end of its start (there is no tray
 // on the test's X server). By then all its hot keys are grabbed, so probing them can no longer take
 // one from under the program. Returns the window, empty when it did not show in time.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace testing_support;
 
@@ -18,12 +19,14 @@ TEST(DriveWatch, MissingFileIsReportedOnceUntilTheMountsChangeOrItComesBack)
     dir.write(QStringLiteral("Vardelle"), "program");
     os::DriveWatch watch(dir.file(QStringLiteral("Vardelle")), 50);
     QSignalSpy missing(&watch, &os::DriveWatch::programFileMissing);
-    QTest::qWait(200);
+    QTimer* ticks = watch.findChild<QTimer*>();
+    ASSERT_NE(ticks, nullptr);
+    ASSERT_TRUE(waitForTicks(*ticks, 3));
     EXPECT_EQ(missing.count(), 0) << "the file is there";
 
     ASSERT_TRUE(QDir().rename(dir.file(QStringLiteral("Vardelle")), dir.file(QStringLiteral("moved"))));
     EXPECT_TRUE(waitUntil([&] { return missing.count() == 1; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForTicks(*ticks, 3));
     EXPECT_EQ(missing.count(), 1) << "one question per trigger, not one per timer tick";
     watch.check(true); // a change of the mount table asks again
     EXPECT_EQ(missing.count(), 2);

@@ -279,7 +279,7 @@ TEST(EditorActions, RulerMovesTheIndentsOfTheCurrentParagraph)
     layout->addWidget(&editor);
     window.resize(500, 300);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     editor.insertTextAtCaret("paragraph");
     const int origin = ruler.markerX(rtf::RulerWidget::Left);
     ruler.moveMarker(rtf::RulerWidget::Left, origin + 30);

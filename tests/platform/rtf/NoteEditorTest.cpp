@@ -150,7 +150,7 @@ TEST(NoteEditor, CtrlClickHandsTheLinkToTheHook)
     NoteEditor e;
     e.resize(400, 200);
     e.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e, 60000));
     typeLinkAtEnd(&e);
     QStringList opened;
     e.setLinkHandler([&](const QString& t) { opened << t; });

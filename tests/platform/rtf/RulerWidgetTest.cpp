@@ -26,7 +26,7 @@ protected:
         layout->addWidget(&editor);
         window.resize(500, 300);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
         editor.insertTextAtCaret(QStringLiteral("first\tparagraph"));
         QTest::keyClick(&editor, Qt::Key_Return);
         editor.insertTextAtCaret(QStringLiteral("second"));
@@ -116,7 +116,7 @@ TEST_F(Ruler, ShowsWhileTheEditorShows)
     // The window's own hiding is not the editor's: shown again, both are there.
     window.hide();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     EXPECT_TRUE(ruler.isVisible());
     EXPECT_TRUE(editor.isVisible());
 }
