@@ -160,7 +160,7 @@ TEST_P(SnoozeRecurring, ComesBackAfterTheMinutesAndKeepsTheSchedule)
     ASSERT_FALSE(w.isNull());
     EXPECT_FALSE(w->isVisible());
     m_now = m_now.addSecs(9 * 60);
-    ASSERT_TRUE(testing_support::waitForTicks(*w->Timer, 3)) << "the sticker stopped checking the clock";
+    ASSERT_TRUE(testing_support::waitForTicks(*w->findChild<QTimer*>(QStringLiteral("Timer")), 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w->isVisible());
     m_now = m_now.addSecs(60);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 60000));

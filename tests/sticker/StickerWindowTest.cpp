@@ -140,10 +140,10 @@ TEST_F(Snooze, HidesForTheMinutesByTheWallClock)
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.isSnoozed());
     EXPECT_EQ(w.snoozeUntil(), m_now.addSecs(180));
-    ASSERT_TRUE(testing_support::waitForTicks(*w.Timer, 3)) << "the sticker stopped checking the clock";
+    ASSERT_TRUE(testing_support::waitForTicks(*control<QTimer>(w, "Timer"), 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w.isVisible()) << "no time has passed on the clock";
     m_now = m_now.addSecs(179);
-    ASSERT_TRUE(testing_support::waitForTicks(*w.Timer, 3)) << "the sticker stopped checking the clock";
+    ASSERT_TRUE(testing_support::waitForTicks(*control<QTimer>(w, "Timer"), 3)) << "the sticker stopped checking the clock";
     EXPECT_FALSE(w.isVisible());
     m_now = m_now.addSecs(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 60000));

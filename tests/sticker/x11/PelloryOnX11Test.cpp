@@ -229,7 +229,7 @@ TEST_F(StickerSnooze, OneMinuteHidesTheWindowAndShowsItAgainInPlace)
     clickAt(w, 30, 215); // "Remind me in"
     EXPECT_TRUE(waitUntil([&] { return findWindows(QStringLiteral("^SnoozeProbe$")).isEmpty(); }, 5000))
         << "the sticker stays on the screen";
-    ASSERT_TRUE(waitForTicks(*sticker->Timer, 3)) << "the sticker stopped checking the clock";
+    ASSERT_TRUE(waitForTicks(*control<QTimer>(*sticker, "Timer"), 3)) << "the sticker stopped checking the clock";
     EXPECT_TRUE(findWindows(QStringLiteral("^SnoozeProbe$")).isEmpty()) << "back before its minute";
 
     m_now = m_now.addSecs(60);
