@@ -89,7 +89,10 @@ bool TForm1::SaveOptions(const QString& iniPath, QString* error) const
     core::IniFile ini(iniPath);
     for (const Field& f : fields())
         ini.WriteString(QLatin1String(f.section), QLatin1String(f.key), f.edit->text());
-    return ini.UpdateFile(error);
+    const core::Result<> written = ini.UpdateFile();
+    if (!written && error)
+        *error = written.error().message;
+    return bool(written);
 }
 
 } // namespace dorvane
