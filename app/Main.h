@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/EditorBinding.h"
+#include "app/NotebookResult.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/notebook/TextSearch.h"
@@ -474,6 +475,8 @@ private:
     void rebuildingTree(const std::function<void()>& change);
     // Tells the user that the notebook could not be opened, why, and that its files are kept.
     void showNotebookNotOpened(const QString& name);
+    // Why the last notebook opened by openDefaultNotebook could not be read (empty when it was).
+    QString m_notOpenedWhy;
     // Writes the editor's content to the bound note when it may and has changed; true when written.
     bool writeBoundNote();
     void fillNotebookList(QMenu* menu);

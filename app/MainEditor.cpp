@@ -88,8 +88,13 @@ NoteLoader::Source decipheringSource(TCipherManager* settings, const QString& pa
                 cipher.SetStoredClassName(parts->cipherClass);
             cipher.SetMode(parts->mode);
             cipher.SetHashManager(&hash);
-            const QByteArray bytes = parts->kept ? *parts->kept : core::crypto::readWholeFile(parts->path);
-            rtf = core::crypto::decipherContent(bytes, parts->password, &cipher);
+            const core::Result<QByteArray> bytes =
+                parts->kept ? core::Result<QByteArray>(*parts->kept) : core::crypto::readWholeFile(parts->path);
+            if (!bytes) {
+                error = bytes.error().message;
+                return false;
+            }
+            rtf = core::crypto::decipherContent(bytes.value(), parts->password, &cipher);
             return true;
         } catch (const std::exception& e) {
             error = core::exceptionText(e);

@@ -95,7 +95,7 @@ void TfrmMain::mnuAddLinkClick()
         return;
     for (const QString& target : dialog.selectedNoteIds())
         note->LinkCollection.AddLink(source, target, NoteBook->GetNoteName(target));
-    NoteBook->Save(false);
+    reportNotebookResult(NoteBook->Save(false));
     NoteBook->GoToNote(source);
     FillLinkView();
 }
@@ -119,7 +119,7 @@ void TfrmMain::mnuDelete2Click()
     }
     FillLinkView();
     if (NoteBook)
-        NoteBook->Save(false);
+        reportNotebookResult(NoteBook->Save(false));
 }
 
 void TfrmMain::PopupMenu1Popup()

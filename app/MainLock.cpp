@@ -25,9 +25,9 @@ const QString kProtectedText =
     QStringLiteral("This record protected by password. You should enter password to access record.");
 
 // Why a note's lock flag could not reach the index on disk.
-QString indexNotWritten(const TNoteBook& nb)
+QString indexNotWritten(const TNoteBook& nb, const core::Failure& failure)
 {
-    const QString why = nb.LastSaveError();
+    const QString why = core::writeFailureReason(failure.detail, nb.FileName());
     return QStringLiteral("the notebook's index could not be written") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
@@ -70,15 +70,20 @@ public:
     // Takes the result of the index write that followed the note's change.
     void changed(const QString& id, const core::Result<>& written)
     {
-        if (written)
+        if (written) {
             m_ids.clear();
-        else
+        } else {
             m_ids << id;
+            m_failure = written.error();
+        }
     }
     const QStringList& ids() const { return m_ids; }
+    // Why the last of them was not recorded.
+    const core::Failure& failure() const { return m_failure; }
 
 private:
     QStringList m_ids;
+    core::Failure m_failure;
 };
 
 QString listOf(const QStringList& captions)
@@ -175,6 +180,10 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
                     throw core::Error(error);
             }
             const core::Result<> written = NoteBook->EncryptNote(id, Password);
+            // A note left unlocked: its file could not be enciphered.
+            if (const TNote* note = NoteBook->GetNoteByID(id); !note || !note->Locked)
+                throw core::Error(written.error().message);
+            reportNotebookResult(written);
             setNodeLocked(*NoteBook, item, true);
             lockedNow << id;
             unrecorded.changed(id, written);
@@ -190,15 +199,16 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
     for (const QString& id : unrecorded.ids()) {
         QTreeWidgetItem* item = NoteBook->GetNode(id);
         const QString caption = item ? item->text(0) : id;
-        try {
-            NoteBook->DecryptNote(id, Password);
+        const core::Result<> undone = NoteBook->DecryptNote(id, Password);
+        if (const TNote* note = NoteBook->GetNoteByID(id); note && !note->Locked) {
+            reportNotebookResult(undone);
             if (item)
                 setNodeLocked(*NoteBook, item, false);
-        } catch (const std::exception& e) {
-            core::writeLog(QStringLiteral("Lock note \"") + caption + QStringLiteral("\": ") + core::exceptionText(e));
+        } else if (!undone) {
+            core::writeLog(QStringLiteral("Lock note \"") + caption + QStringLiteral("\": ") + undone.error().message);
         }
         core::writeLog(QStringLiteral("Lock note \"") + caption
-                       + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
+                       + QStringLiteral("\": ") + indexNotWritten(*NoteBook, unrecorded.failure()));
         failed << caption;
         lockedNow.removeAll(id);
     }
@@ -255,12 +265,16 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
             core::Result<> written;
             if (QFileInfo::exists(path)) {
                 written = NoteBook->DecryptNote(id, Password);
+                // A note still locked: its file could not be deciphered.
+                if (note->Locked)
+                    throw core::Error(written.error().message);
             } else {
                 // Nothing to decipher: the note simply is not locked any more.
                 note->Locked = false;
                 note->PasswordHash.clear();
                 written = NoteBook->Save(false);
             }
+            reportNotebookResult(written);
             setNodeLocked(*NoteBook, item, false);
             unrecorded.changed(id, written);
         } catch (const std::exception& e) {
@@ -276,7 +290,10 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
         const QString caption = item ? item->text(0) : id;
         try {
             if (QFileInfo::exists(NoteBook->GetFilePath(id))) {
-                NoteBook->EncryptNote(id, Password);
+                const core::Result<> redone = NoteBook->EncryptNote(id, Password);
+                if (const TNote* note = NoteBook->GetNoteByID(id); note && !note->Locked)
+                    throw core::Error(redone.error().message);
+                reportNotebookResult(redone);
             } else if (TNote* note = NoteBook->GetNoteByID(id)) {
                 note->Locked = true;
                 note->PasswordHash = NoteBook->HashPassword(Password);
@@ -288,7 +305,7 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
                            + core::exceptionText(e));
         }
         core::writeLog(QStringLiteral("Unlock note \"") + caption
-                       + QStringLiteral("\": ") + indexNotWritten(*NoteBook));
+                       + QStringLiteral("\": ") + indexNotWritten(*NoteBook, unrecorded.failure()));
         failed << caption;
     }
 

@@ -43,12 +43,24 @@ bool isNotebookIndexFile(const QString& path, QString* why)
         return false;
     }
     TNoteCollection notes;
-    const core::notebook::IndexReadResult read = core::notebook::readIndex(f.readAll(), notes);
-    if (!read.ok || !read.hasNotes) {
-        *why = read.ok ? QStringLiteral("no notes in it") : read.error;
+    const core::Result<core::notebook::IndexRead> read = core::notebook::readIndex(f.readAll(), notes);
+    if (!read || !read.value().hasNotes) {
+        *why = read ? QStringLiteral("no notes in it") : read.error().detail;
         return false;
     }
     return true;
+}
+
+// Tells what a save of the notebook gave back. A notebook that could not be read, or whose file or
+// folder is gone (with its drive), writes nothing on purpose: the user heard of that when it
+// happened, so the log alone takes it.
+void reportSave(const TNoteBook& nb, const core::Result<>& saved)
+{
+    const QString file = nb.FileName();
+    if (nb.IsLoadBlocked() || file.isEmpty() || !QFileInfo(QFileInfo(file).path()).isDir())
+        logNotebookResult(saved);
+    else
+        reportNotebookResult(saved);
 }
 
 } // namespace
@@ -63,19 +75,6 @@ void TfrmMain::createManagers()
     CryptManager->SetStoredClassName(QStringLiteral("TCipher_Blowfish"));
     CryptManager->SetMode(cmCTS);
     CryptManager->SetHashManager(HashManager.get());
-    TNoteBook::setMessageHandler([](const QString& text) {
-        // While the program ends nobody is there to answer a box; what Exit could not save is
-        // shown once at its end.
-        if (frmMain && frmMain->isExiting() && !frmMain->isEnding()) {
-            frmMain->reportNotSaved(text);
-            return;
-        }
-        if (!frmMain || frmMain->isEnding() || CloseWithoutSaving) {
-            core::writeLog(text);
-            return;
-        }
-        QMessageBox::information(nullptr, QStringLiteral("Vardelle"), text);
-    });
     if (!askUncleanExit) {
         askUncleanExit = [] {
             return QMessageBox::question(nullptr, QStringLiteral("Confirm"), kUncleanExitQuestion,
@@ -121,12 +120,12 @@ void TfrmMain::createRecycle()
     if (QFileInfo(path).isFile()) {
         // Left unpacked by a run that did not end cleanly: newer than the archive.
         Recycle->setFileName(path);
-        Recycle->Load(false);
+        logNotebookResult(Recycle->Load(false));
         return;
     }
     Recycle->NewNotebook(path);
-    Recycle->Save(false);
-    Recycle->Load(true);
+    reportNotebookResult(Recycle->Save(false));
+    logNotebookResult(Recycle->Load(true));
 }
 
 bool TfrmMain::openCommandLineNotebook(const QString& argument)
@@ -137,7 +136,9 @@ bool TfrmMain::openCommandLineNotebook(const QString& argument)
         return false;
     }
     NoteBook->setFileName(QFileInfo(argument).absoluteFilePath());
-    if (!NoteBook->Load(true)) {
+    const core::Result<> loaded = NoteBook->Load(true);
+    if (!loaded) {
+        logNotebookResult(loaded);
         NoteBook->setFileName(QString());
         return false;
     }
@@ -164,24 +165,29 @@ void TfrmMain::openDefaultNotebook(const QString& name, const QString& lastNote)
     const QString path = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
     NoteBook->setFileName(path);
     const QString index = NoteBook->FileName();
+    m_notOpenedWhy.clear();
+    core::Result<> loaded;
     if (QFileInfo(index).isFile() && TNoteBook::IsKeptAsFolder(NoteBook->FolderPath())) {
         // Too many files for an archive: unpacked on purpose, nothing to ask.
-        NoteBook->Load(false);
+        loaded = NoteBook->Load(false);
     } else if (QFileInfo(index).isFile()) {
         // Not packed at the last close.
         const bool keepUnpacked = askUncleanExit();
         if (m_ending || m_finalClose)
             return; // ended while asking: the notebook stays as it was on disk
-        NoteBook->Load(!keepUnpacked);
+        loaded = NoteBook->Load(!keepUnpacked);
     } else if (QFileInfo::exists(NoteBook->ArchivePath())) {
-        NoteBook->Load(true);
+        loaded = NoteBook->Load(true);
     } else {
         // Neither unpacked nor packed: a new, empty notebook, so that notes added from the
         // tray or a hot key have a root to go under and are kept.
         NoteBook->NewNotebook(path);
-        NoteBook->Save(false);
-        NoteBook->Load(false);
+        reportNotebookResult(NoteBook->Save(false));
+        loaded = NoteBook->Load(false);
     }
+    logNotebookResult(loaded);
+    if (!loaded)
+        m_notOpenedWhy = loaded.error().message;
     m_noteBookReady = true;
     setTrayHint(noteBookName());
     if (!lastNote.isEmpty())
@@ -193,7 +199,7 @@ void TfrmMain::saveNoteBook(bool pack)
     // A notebook whose file is named but not yet read (the start was cut short) is never written.
     writeUnsavedNotes();
     if (NoteBook && m_noteBookReady)
-        NoteBook->Save(pack);
+        reportSave(*NoteBook, NoteBook->Save(pack));
 }
 
 void TfrmMain::saveProjects()
@@ -208,7 +214,7 @@ void TfrmMain::saveProjects()
 void TfrmMain::saveRecycle()
 {
     if (Recycle)
-        Recycle->Save(true);
+        reportSave(*Recycle, Recycle->Save(true));
 }
 
 bool TfrmMain::addNoteUnderRoot(const QString& caption)
@@ -216,7 +222,7 @@ bool TfrmMain::addNoteUnderRoot(const QString& caption)
     if (!NoteBook || !m_noteBookReady || NoteBook->FileName().isEmpty() || NoteBook->IsLoadBlocked() || NoteBook->Find(QStringLiteral("0")) < 0)
         return false;
     NoteBook->Add(caption, QStringLiteral("0"));
-    NoteBook->Save(false);
+    reportNotebookResult(NoteBook->Save(false));
     return true;
 }
 

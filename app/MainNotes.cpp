@@ -216,7 +216,7 @@ void TfrmMain::showNotebookNotOpened(const QString& name)
 {
     QMessageBox::warning(this, QStringLiteral("Vardelle"),
                          QStringLiteral("The notebook \"") + name + QStringLiteral("\" can't be opened: ")
-                             + NoteBook->LastError()
+                             + m_notOpenedWhy
                              + QStringLiteral("\nIts files are kept as they are: nothing is written over them."));
 }
 
@@ -246,14 +246,14 @@ void TfrmMain::New2Click()
     cancelSearch();
     rebuildingTree([&] {
         if (m_noteBookReady) {
-            NoteBook->Close();
+            reportNotebookResult(NoteBook->Close());
         } else {
             Tree->clear();
             NoteBook->NoteCollection()->Clear();
         }
         // The path as typed: the file name drops the "&", the root's caption keeps it.
         NoteBook->NewNotebook(UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
-        NoteBook->Save(false);
+        reportNotebookResult(NoteBook->Save(false));
         m_noteBookReady = true;
     });
     setTrayHint(noteBookName());
@@ -268,9 +268,9 @@ void TfrmMain::SaveNotesClick()
     const QString current = selectedNoteId();
     cancelSearch();
     rebuildingTree([&] {
-        NoteBook->Save(true);
+        reportNotebookResult(NoteBook->Save(true));
         // When packing failed the folder is still the newest state: it is read as it is.
-        NoteBook->Load(!QFileInfo(NoteBook->FileName()).isFile());
+        logNotebookResult(NoteBook->Load(!QFileInfo(NoteBook->FileName()).isFile()));
     });
     openNote(current);
 }
@@ -310,7 +310,7 @@ void TfrmMain::tbAddNoteClick()
     if (NoteBook->Find(parent) < 0)
         return; // the parent went away while the name was asked
     NoteBook->Add(name, parent);
-    NoteBook->Save(false);
+    reportNotebookResult(NoteBook->Save(false));
 }
 
 void TfrmMain::mnuAddNote1Click()
@@ -342,7 +342,7 @@ void TfrmMain::mnuAddNote1Click()
             }
             NoteBook->Add(text, dayId);
         }
-        NoteBook->Save(false);
+        reportNotebookResult(NoteBook->Save(false));
     });
     PageControl1->setCurrentIndex(0);
     restoreFromTray();
@@ -359,7 +359,7 @@ void TfrmMain::mnuNewandPasteClick()
         return;
     rebuildingTree([&] {
         NoteBook->Add(name, kRoot);
-        NoteBook->Save(false);
+        reportNotebookResult(NoteBook->Save(false));
     });
     PageControl1->setCurrentIndex(0);
     restoreFromTray();
@@ -383,7 +383,7 @@ void TfrmMain::tbRenameNoteClick()
         FlagHold hold(m_treeEventsHeld);
         node->setText(0, text);
     }
-    NoteBook->Save(false);
+    reportNotebookResult(NoteBook->Save(false));
 }
 
 void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
@@ -404,7 +404,7 @@ void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
         return;
     }
     note->Caption = text;
-    NoteBook->Save(false);
+    reportNotebookResult(NoteBook->Save(false));
 }
 
 void TfrmMain::tbDeleteNoteClick()
@@ -430,7 +430,7 @@ void TfrmMain::tbDeleteNoteClick()
     // The editor lets go of the note before it and its file go.
     rebuildingTree([&] {
         NoteBook->DeleteNote(nodeData.ID);
-        NoteBook->Save(false);
+        reportNotebookResult(NoteBook->Save(false));
         if (parent)
             Tree->setCurrentItem(parent);
     });
@@ -450,8 +450,8 @@ void TfrmMain::TreeDragDrop(QTreeWidgetItem* target, QObject* source)
     const QString id = DragNoteID;
     rebuildingTree([&] {
         dragged->ChangeParent(targetId);
-        NoteBook->Save(false);
-        NoteBook->Load(false);
+        reportNotebookResult(NoteBook->Save(false));
+        logNotebookResult(NoteBook->Load(false));
     });
     setTrayHint(noteBookName());
     openNote(id);

@@ -11,7 +11,6 @@
 #include "core/CommandGuard.h"
 #include "core/Log.h"
 #include "core/crypto/SecureWipe.h"
-#include "core/notebook/IndexFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,23 +34,11 @@ const QString kProtectedText =
 const QString kShowCaption = QStringLiteral("Deleted Notes");
 const QString kHideCaption = QStringLiteral("Hide Recycled Notes");
 
-// True when the notebook's index file on disk lists the note: the write that should have put it
-// there has reached the disk.
-bool indexFileLists(const TNoteBook& nb, const QString& id)
+// ": <why>" for an index the notebook could not write.
+QString reasonOf(const TNoteBook& nb, const core::Result<>& written)
 {
-    TNoteCollection notes;
-    if (!core::notebook::readIndexFile(nb.FileName(), notes))
-        return false;
-    for (int i = 0; i < notes.Count(); ++i)
-        if (notes.at(i)->ID == id)
-            return true;
-    return false;
-}
-
-// ": <why>" when the notebook's last save could not write its index, else nothing.
-QString reasonOf(const TNoteBook& nb)
-{
-    return nb.LastSaveError().isEmpty() ? QString() : QStringLiteral(": ") + nb.LastSaveError();
+    const QString why = written ? QString() : core::writeFailureReason(written.error().detail, nb.FileName());
+    return why.isEmpty() ? QString() : QStringLiteral(": ") + why;
 }
 
 // True when the notebook can take a note: it is open, read, and its root is in its tree.
@@ -214,19 +201,22 @@ bool TfrmMain::moveToRecycle(const QString& noteId)
     rebuildingTree([&] {
         TNote* recycled = Recycle->Add(caption, kRoot);
         const QString newId = recycled->ID;
-        if (!indexFileLists(*Recycle, newId)) {
-            failure = QStringLiteral("the recycle bin's index could not be written") + reasonOf(*Recycle);
+        // Written whole: once it succeeds, the index on disk lists the note.
+        const core::Result<> listed = Recycle->Save(false);
+        reportNotebookResult(listed);
+        if (!listed) {
+            failure = QStringLiteral("the recycle bin's index could not be written") + reasonOf(*Recycle, listed);
         } else if (!copyBody(NoteBook->GetFilePath(noteId), Recycle->GetFilePath(newId), &failure)) {
             // 'failure' says why.
         } else {
             NoteBook->DeleteNote(noteId);
-            NoteBook->Save(false);
-            Recycle->Save(false);
+            reportNotebookResult(NoteBook->Save(false));
+            reportNotebookResult(Recycle->Save(false));
             return;
         }
         // Taken back: the note stays in the open notebook only.
         Recycle->DeleteNote(newId);
-        Recycle->Save(false);
+        reportNotebookResult(Recycle->Save(false));
     });
     TreeClick();
     if (!failure.isEmpty()) {
@@ -328,19 +318,21 @@ void TfrmMain::mnuRestoreClick()
                 SetNodeData(node, nodeData);
                 NoteBook->UpdateNodeImages(node);
             }
-            NoteBook->Save(false);
         }
-        if (!indexFileLists(*NoteBook, newId)) {
-            failure = QStringLiteral("the notebook's index could not be written") + reasonOf(*NoteBook);
+        // Written whole: once it succeeds, the index on disk lists the note (and its lock).
+        const core::Result<> listed = NoteBook->Save(false);
+        reportNotebookResult(listed);
+        if (!listed) {
+            failure = QStringLiteral("the notebook's index could not be written") + reasonOf(*NoteBook, listed);
         } else if (copyBody(Recycle->GetFilePath(recycledId), NoteBook->GetFilePath(newId), &failure)) {
             Recycle->DeleteNote(recycledId);
-            Recycle->Save(false);
-            NoteBook->Save(false);
+            reportNotebookResult(Recycle->Save(false));
+            reportNotebookResult(NoteBook->Save(false));
             return;
         }
         // Taken back: the note stays in the recycle bin only.
         NoteBook->DeleteNote(newId);
-        NoteBook->Save(false);
+        reportNotebookResult(NoteBook->Save(false));
         newId.clear();
     });
     if (!failure.isEmpty()) {
@@ -382,7 +374,7 @@ void TfrmMain::mnuDelete5Click()
     dropRecycleView();
     Recycle->DeleteNote(id);
     // Written at once: a note deleted for good does not come back at the next start.
-    Recycle->Save(false);
+    reportNotebookResult(Recycle->Save(false));
 }
 
 void TfrmMain::mnuDeleteAllClick()
@@ -411,5 +403,5 @@ void TfrmMain::mnuDeleteAllClick()
         if (root->childCount() >= before)
             break; // nothing could be deleted: stop rather than loop
     }
-    Recycle->Save(false);
+    reportNotebookResult(Recycle->Save(false));
 }

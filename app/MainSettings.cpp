@@ -135,7 +135,7 @@ void TfrmMain::SaveSettings()
             for (int i = 0; i < kRecentCount; ++i)
                 ini.WriteString(kLastNotes, QString::number(i + 1), RecentNotes.value(i));
         });
-    QString error;
-    if (!ini.UpdateFile(&error))
-        reportNotSaved(QStringLiteral("The settings could not be saved. ") + error);
+    const core::Result<> written = ini.UpdateFile();
+    if (!written)
+        reportNotSaved(QStringLiteral("The settings could not be saved. ") + written.error().message);
 }

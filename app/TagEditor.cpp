@@ -1,5 +1,6 @@
 // The Tag Editor dialog.
 #include "app/TagEditor.h"
+#include "app/NotebookResult.h"
 
 #include "app/ValueListGrid.h"
 #include "platform/icons/Icons.h"
@@ -102,8 +103,8 @@ void TagEditorDialog::StoreTags()
             note->TagCollection.AddTag(key, QString(), value);
     }
     const bool handDown = !m_currentOnlyCheck->isChecked();
-    m_notebook->SaveTags(m_noteId, handDown);
+    reportNotebookResult(m_notebook->SaveTags(m_noteId, handDown));
     // Handed-down tags are written at once too, not left for the next write of the index.
     if (handDown)
-        m_notebook->Save(false);
+        reportNotebookResult(m_notebook->Save(false));
 }

@@ -193,9 +193,12 @@ QString IniFile::toText() const
     return out;
 }
 
-bool IniFile::UpdateFile(QString* error) const
+Result<> IniFile::UpdateFile() const
 {
-    return writeFileAtomic(m_fileName, toText().toUtf8(), error);
+    QString error;
+    if (!writeFileAtomic(m_fileName, toText().toUtf8(), &error))
+        return Failure{error, error};
+    return {};
 }
 
 } // namespace core

@@ -2,6 +2,8 @@
 // values their exact text; the file is written atomically.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -36,8 +38,8 @@ public:
 
     // The whole file as text (CR LF line ends).
     QString toText() const;
-    // Writes the file atomically; false (with 'error') when that failed.
-    [[nodiscard]] bool UpdateFile(QString* error = nullptr) const;
+    // Writes the file atomically; the failure's message is the write's error ("Cannot write <file>: why").
+    [[nodiscard]] Result<> UpdateFile() const;
 
 private:
     struct Entry {

@@ -36,6 +36,34 @@ private:
     QProgressBar* m_bar;
 };
 
+// A failure that stops the script: it reaches it as its error, in the words the user would read.
+void raiseFailure(const core::Result<>& result)
+{
+    if (!result)
+        throw RunError(result.error().message);
+}
+
+// A failure the script goes on after: the user reads the message, the log keeps the detail.
+void showFailure(const core::Result<>& result)
+{
+    if (result)
+        return;
+    if (result.error().detail != result.error().message)
+        core::writeLog(result.error().detail);
+    core::showMessage(result.error().message);
+}
+
+// Locking and unlocking: a note whose file could not be changed stops the script; one whose
+// change the index could not record is told as a failed save is.
+void lockResult(const TNoteBook& b, const QString& id, bool wasLocked, const core::Result<>& result)
+{
+    const TNote* note = b.GetNoteByID(id);
+    if (note && note->Locked != wasLocked)
+        showFailure(result);
+    else
+        raiseFailure(result);
+}
+
 rtf::NoteEditor& editorArg(CallContext& c, int i)
 {
     auto* editor = widgetOf<rtf::NoteEditor>(c.arg(i), QStringLiteral("Editor"));
@@ -126,12 +154,16 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .destructor()
         .byName(QStringLiteral("Load"), {Bool, None},
                 [](B& b, CallContext& c) {
-                    b.Load(c.arg(0).toBool());
+                    const core::Result<> loaded = b.Load(c.arg(0).toBool());
+                    if (!loaded) {
+                        core::writeLog(loaded.error().detail);
+                        core::writeLog(loaded.error().message);
+                    }
                     return Value();
                 })
         .byName(QStringLiteral("Save"), {Bool, None},
                 [](B& b, CallContext& c) {
-                    b.Save(c.arg(0).toBool());
+                    showFailure(b.Save(c.arg(0).toBool()));
                     return Value();
                 })
         .byName(QStringLiteral("NewNotebook"), {Str, None},
@@ -141,17 +173,17 @@ void bindNoteBook(script::NamespaceInfo* ns)
                 })
         .byName(QStringLiteral("Close"), {None},
                 [](B& b, CallContext&) {
-                    b.Close();
+                    showFailure(b.Close());
                     return Value();
                 })
         .byName(QStringLiteral("Compress"), {None},
                 [](B& b, CallContext&) {
-                    b.Compress();
+                    showFailure(b.Compress());
                     return Value();
                 })
         .byName(QStringLiteral("Decompress"), {None},
                 [](B& b, CallContext&) {
-                    b.Decompress();
+                    raiseFailure(b.Decompress());
                     return Value();
                 })
         .method(QStringLiteral("procedure FindText(Text: string; ProgressBar: TProgressBar; E:      TRichViewEdit; UseWild: boolean);"),
@@ -169,12 +201,16 @@ void bindNoteBook(script::NamespaceInfo* ns)
                 })
         .byName(QStringLiteral("EncryptNote"), {Str, Str, None},
                 [](B& b, CallContext& c) {
-                    b.EncryptNote(str(c, 0), str(c, 1));
+                    const TNote* note = b.GetNoteByID(str(c, 0));
+                    const bool wasLocked = note && note->Locked;
+                    lockResult(b, str(c, 0), wasLocked, b.EncryptNote(str(c, 0), str(c, 1)));
                     return Value();
                 })
         .byName(QStringLiteral("DecryptNote"), {Str, Str, None},
                 [](B& b, CallContext& c) {
-                    b.DecryptNote(str(c, 0), str(c, 1));
+                    const TNote* note = b.GetNoteByID(str(c, 0));
+                    const bool wasLocked = note && note->Locked;
+                    lockResult(b, str(c, 0), wasLocked, b.DecryptNote(str(c, 0), str(c, 1)));
                     return Value();
                 })
         .method(QStringLiteral("function Add(Caption, ParentID: string): TNote;"),
@@ -197,9 +233,15 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .byName(QStringLiteral("IsPasswordCorrect"), {Str, Str, Bool},
                 [](B& b, CallContext& c) { return Value(b.IsPasswordCorrect(str(c, 0), str(c, 1))); })
         .byName(QStringLiteral("DecryptFile"), {Str, Str, Bool},
-                [](B& b, CallContext& c) { return Value(b.DecryptFile(str(c, 0), str(c, 1))); })
+                [](B& b, CallContext& c) {
+                    raiseFailure(b.DecryptFile(str(c, 0), str(c, 1)));
+                    return Value(true);
+                })
         .byName(QStringLiteral("EncryptFile"), {Str, Str, Bool},
-                [](B& b, CallContext& c) { return Value(b.EncryptFile(str(c, 0), str(c, 1))); })
+                [](B& b, CallContext& c) {
+                    raiseFailure(b.EncryptFile(str(c, 0), str(c, 1)));
+                    return Value(true);
+                })
         .method(QStringLiteral("procedure LoadDecrypted(FileName, Password: string; Editor: TRichViewEdit);"),
                 [](B& b, CallContext& c) {
                     rtf::NoteEditor& editor = editorArg(c, 2);
@@ -211,12 +253,12 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .method(QStringLiteral("procedure SaveEncrypted(FileName, Password: string; Editor: TRichViewEdit);"),
                 [](B& b, CallContext& c) {
                     rtf::NoteEditor& editor = editorArg(c, 2);
-                    b.SaveEncrypted(str(c, 0), str(c, 1), editor.saveRtf());
+                    raiseFailure(b.SaveEncrypted(str(c, 0), str(c, 1), editor.saveRtf()));
                     return Value();
                 })
         .byName(QStringLiteral("SaveTags"), {Str, Bool, None},
                 [](B& b, CallContext& c) {
-                    b.SaveTags(str(c, 0), c.arg(1).toBool());
+                    showFailure(b.SaveTags(str(c, 0), c.arg(1).toBool()));
                     return Value();
                 })
         .method(QStringLiteral("procedure FillTagList(var Strings: TStringList);"),

@@ -89,7 +89,10 @@ bool ReportOptionsDialog::SaveOptions(const QString& iniPath, QString* error) co
     core::IniFile ini(iniPath);
     for (const Field& f : fields())
         ini.WriteString(QLatin1String(f.section), QLatin1String(f.key), f.edit->text());
-    return ini.UpdateFile(error);
+    const core::Result<> written = ini.UpdateFile();
+    if (!written && error)
+        *error = written.error().message;
+    return bool(written);
 }
 
 } // namespace dorvane

@@ -3,7 +3,6 @@
 
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
-#include "core/Error.h"
 #include "core/crypto/HCMngr.h"
 #include "core/crypto/SecureWipe.h"
 #include "core/crypto/StringFormat.h"
@@ -24,23 +23,30 @@ QByteArray passwordDigest(const QString& password, THashClass cls)
     return digest;
 }
 
+// A failure told to the user and to the log alike.
+Failure fileFailure(const QString& text)
+{
+    return Failure{text, text};
+}
+
 // Overwrites what the open file holds with "0", 'passes' times, each pass forced to the disk.
-void overwrite(QFile& file, int passes)
+Result<> overwrite(QFile& file, int passes)
 {
     const qint64 size = file.size();
     const QByteArray zeros(static_cast<qsizetype>(qMin<qint64>(size, 65536)), '0');
     for (int pass = 0; pass < passes; ++pass) {
         if (!file.seek(0))
-            throw core::Error(QStringLiteral("Cannot overwrite \"%1\". %2").arg(file.fileName(), file.errorString()));
+            return fileFailure(QStringLiteral("Cannot overwrite \"%1\". %2").arg(file.fileName(), file.errorString()));
         for (qint64 done = 0; done < size;) {
             const qint64 n = qMin<qint64>(size - done, zeros.size());
             if (file.write(zeros.constData(), n) != n)
-                throw core::Error(QStringLiteral("Cannot overwrite \"%1\". %2").arg(file.fileName(), file.errorString()));
+                return fileFailure(QStringLiteral("Cannot overwrite \"%1\". %2").arg(file.fileName(), file.errorString()));
             done += n;
         }
         file.flush();
         ::fsync(file.handle());
     }
+    return {};
 }
 
 } // namespace
@@ -101,48 +107,48 @@ QByteArray decipherContent(const QByteArray& cipher, const QString& password, TC
     return code(cipher, password, manager, false);
 }
 
-QByteArray readWholeFile(const QString& path)
+Result<QByteArray> readWholeFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        return fileFailure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw core::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        return fileFailure(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     return data;
 }
 
-void replaceFileContent(const QString& path, const QByteArray& data, int passes)
+Result<> replaceFileContent(const QString& path, const QByteArray& data, int passes)
 {
     // Holding the old file open keeps its bytes reachable after the new file took its name.
     QFile old(path);
     const bool haveOld = passes > 0 && QFileInfo(path).isFile() && old.open(QIODevice::ReadWrite);
     QString error;
     if (!core::writeFileAtomic(path, data, &error))
-        throw core::Error(error);
-    if (haveOld) {
-        try {
-            overwrite(old, passes);
-        } catch (const core::Error&) {
-            // The new content is in place; the old bytes could not be overwritten.
-        }
-    }
+        return fileFailure(error);
+    // The new content is in place even when the old bytes could not be overwritten.
+    if (haveOld)
+        (void)overwrite(old, passes);
+    return {};
 }
 
-void wipeFile(const QString& path, int passes)
+Result<> wipeFile(const QString& path, int passes)
 {
     if (!QFileInfo::exists(path))
-        return;
+        return {};
     for (int pass = 0; pass < passes; ++pass) {
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite))
-            throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-        overwrite(file, 1);
+            return fileFailure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        const Result<> overwritten = overwrite(file, 1);
+        if (!overwritten)
+            return overwritten;
         file.close();
     }
     QFile file(path);
     if (!file.remove())
-        throw core::Error(QStringLiteral("Cannot delete file \"%1\". %2").arg(path, file.errorString()));
+        return fileFailure(QStringLiteral("Cannot delete file \"%1\". %2").arg(path, file.errorString()));
+    return {};
 }
 
 } // namespace core::crypto

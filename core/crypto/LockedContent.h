@@ -2,6 +2,7 @@
 // deciphering of whole contents, and replacing a file's content without leaving the old bytes behind.
 #pragma once
 
+#include "core/Result.h"
 #include "core/crypto/Hash.h"
 
 #include <QByteArray>
@@ -26,14 +27,14 @@ CheckMatch matchCheckValue(const QString& password, const QString& stored, THash
 QByteArray encipherContent(const QByteArray& plain, const QString& password, TCipherManager* manager = nullptr);
 QByteArray decipherContent(const QByteArray& cipher, const QString& password, TCipherManager* manager = nullptr);
 
-// The whole file; throws core::Error when it cannot be read.
-QByteArray readWholeFile(const QString& path);
+// The whole file.
+Result<QByteArray> readWholeFile(const QString& path);
 // Replaces the file's content atomically (a new file beside it renamed over it), then
 // overwrites the old content, which only an open handle still reaches, 'passes' times
-// with "0". Throws core::Error when the new content cannot be written; the old file is kept then.
-void replaceFileContent(const QString& path, const QByteArray& data, int passes = 5);
+// with "0". Fails when the new content cannot be written; the old file is kept then.
+Result<> replaceFileContent(const QString& path, const QByteArray& data, int passes = 5);
 // Overwrites the file's bytes 'passes' times with "0" (each pass opens it anew), then deletes it.
-// A missing file is left alone. Throws core::Error when it cannot be written or deleted.
-void wipeFile(const QString& path, int passes);
+// A missing file is left alone. Fails when it cannot be written or deleted.
+Result<> wipeFile(const QString& path, int passes);
 
 } // namespace core::crypto

@@ -215,22 +215,26 @@ QByteArray writeIndex(const TNoteCollection& notes)
     return out;
 }
 
-bool readIndexFile(const QString& path, TNoteCollection& out)
+Result<> readIndexFile(const QString& path, TNoteCollection& out)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return readIndex(file.readAll(), out).ok;
+        return Failure{QStringLiteral("Can't open the notebook index %1: %2").arg(path, file.errorString()),
+                       path + QStringLiteral(": ") + file.errorString()};
+    const Result<IndexRead> read = readIndex(file.readAll(), out);
+    if (!read)
+        return Failure{QStringLiteral("Specified file ") + path + QStringLiteral("is not notebook file"),
+                       path + QLatin1Char(' ') + read.error().detail};
+    return {};
 }
 
-IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out)
+Result<IndexRead> readIndex(const QByteArray& data, TNoteCollection& out)
 {
-    IndexReadResult result;
+    IndexRead result;
     QXmlStreamReader r(data);
     auto fail = [&](const QString& why) {
-        result.ok = false;
-        result.error = QStringLiteral("line %1: %2").arg(r.lineNumber()).arg(why);
-        return result;
+        const QString where = QStringLiteral("line %1: %2").arg(r.lineNumber()).arg(why);
+        return Failure{QStringLiteral("The notebook index can't be read (%1).").arg(where), where};
     };
 
     // The root element; its own name does not matter.
@@ -305,7 +309,6 @@ IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out)
         r.readNext();
     if (r.hasError())
         return fail(r.errorString());
-    result.ok = true;
     return result;
 }
 

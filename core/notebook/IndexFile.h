@@ -1,6 +1,8 @@
 // The notebook index file: writing the notes as XML and reading them back.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,18 +15,17 @@ namespace core::notebook {
 // UTF-8 without a declaration.
 QByteArray writeIndex(const TNoteCollection& notes);
 
-struct IndexReadResult {
-    bool ok = false;
+// What a read index document held besides its notes.
+struct IndexRead {
     bool hasNotes = false;  // the root element had a "Notes" child
-    QString error;          // why the file could not be read ("line N: ...")
     QStringList warnings;   // duplicate identifiers and the like
 };
 
 // Reads an index document into 'out' (which should be empty). On failure 'out' holds what
-// was read so far and must be thrown away.
-IndexReadResult readIndex(const QByteArray& data, TNoteCollection& out);
-// Reads the index file at 'path' as it is on disk; false when it cannot be read or parsed.
-bool readIndexFile(const QString& path, TNoteCollection& out);
+// was read so far and must be thrown away; the failure's detail says where ("line N: ...").
+Result<IndexRead> readIndex(const QByteArray& data, TNoteCollection& out);
+// Reads the index file at 'path' as it is on disk.
+Result<> readIndexFile(const QString& path, TNoteCollection& out);
 
 // "True"/"False" in any letter case, or a number (0 is false, any other true).
 bool parseBoolean(const QString& text, bool* value);

@@ -2,7 +2,6 @@
 #include "core/notebook/TNoteBook.h"
 
 #include "core/AtomicFile.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/UserPrompts.h"
@@ -135,24 +134,33 @@ QStringList safeParts(const QString& name)
 
 // A notebook with more files than an archive can hold stays unpacked in its folder, on purpose;
 // the user hears of it once per run, and the next start opens the folder without asking.
-void keepAsFolder(const QString& folder, qsizetype files)
+core::Result<> keepAsFolder(const QString& folder, qsizetype files)
 {
     static QSet<QString> told;
-    core::writeLog(QStringLiteral("Notebook folder %1 holds %2 files, more than an archive can hold (%3): it stays "
-                                  "unpacked").arg(folder).arg(files).arg(core::cab::kMaxFiles));
-    if (told.contains(folder))
-        return;
+    const QString detail = QStringLiteral("Notebook folder %1 holds %2 files, more than an archive can hold (%3): it "
+                                          "stays unpacked").arg(folder).arg(files).arg(core::cab::kMaxFiles);
+    if (told.contains(folder)) {
+        core::writeLog(detail);
+        return {};
+    }
     told.insert(folder);
-    TNoteBook::showMessage(QStringLiteral("The notebook \"%1\" has more files than one archive can hold (%2), so it "
-                                          "is kept unpacked in its folder %3. It opens from there as it is.")
-                               .arg(folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1))
-                               .arg(core::cab::kMaxFiles)
-                               .arg(QDir::toNativeSeparators(folder)));
+    return core::Failure{QStringLiteral("The notebook \"%1\" has more files than one archive can hold (%2), so it "
+                                        "is kept unpacked in its folder %3. It opens from there as it is.")
+                             .arg(folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1))
+                             .arg(core::cab::kMaxFiles)
+                             .arg(QDir::toNativeSeparators(folder)),
+                         detail};
+}
+
+// A failure to unpack, told to the user and to the log alike.
+core::Failure unpackFailure(const QString& text)
+{
+    return core::Failure{text, text};
 }
 
 // Puts one unpacked file in its place: renamed over whatever has the name, so that a read-only
 // file or a link there is replaced, never followed.
-void placeEntry(const QString& target, const core::cab::ExtractedFile& entry)
+core::Result<> placeEntry(const QString& target, const core::cab::ExtractedFile& entry)
 {
     const QByteArray staged = native(entry.stagedPath);
     if (entry.mtime >= 0) {
@@ -161,7 +169,8 @@ void placeEntry(const QString& target, const core::cab::ExtractedFile& entry)
         ::utimensat(AT_FDCWD, staged.constData(), times, 0);
     }
     if (::rename(staged.constData(), native(target).constData()) != 0)
-        throw core::Error(QStringLiteral("Can't unpack %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+        return unpackFailure(QStringLiteral("Can't unpack %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+    return {};
 }
 
 } // namespace
@@ -188,22 +197,23 @@ QString TNoteBook::ArchivePath() const
         + QStringLiteral(".vrk");
 }
 
-void TNoteBook::Compress()
+core::Result<> TNoteBook::Compress()
 {
     const QString n = TruncExt(m_fileName);
     if (n.isEmpty())
-        return;
+        return {};
     const QString folder = FolderPath();
     const QString archive = ArchivePath();
+    // Never packed, on purpose: the notes stay where they are, in their folder, and are not lost.
     if (folder.isEmpty() || archive.isEmpty()) {
         core::writeLog(QStringLiteral("Notebook \"%1\" is not packed: not a valid notebook name").arg(n));
-        return;
+        return {};
     }
     if (!isRealDir(folder))
-        return;
+        return {};
     if (isProtectedFolder(folder)) {
         core::writeLog(QStringLiteral("Notebook folder %1 is not packed: it holds other data").arg(folder));
-        return;
+        return {};
     }
     const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
     core::BusyScope busy;
@@ -212,10 +222,8 @@ void TNoteBook::Compress()
     // Every regular file of the folder and its subfolders; links are left out.
     QString error;
     const QStringList names = folderFiles(folder);
-    if (names.size() > core::cab::kMaxFiles) {
-        keepAsFolder(folder, names.size());
-        return;
-    }
+    if (names.size() > core::cab::kMaxFiles)
+        return keepAsFolder(folder, names.size());
     std::vector<core::cab::SourceFile> files;
     files.reserve(static_cast<size_t>(names.size()));
     for (const QString& name : names) {
@@ -237,16 +245,15 @@ void TNoteBook::Compress()
     }
     if (!ok) {
         QFile::remove(temp);
-        core::writeLog(error);
         // The archive is named, so that the user knows which file was not written.
-        showMessage(kPackError + QLatin1Char('\n') + QDir::toNativeSeparators(archive) + QStringLiteral(": ")
-                    + error.section(QStringLiteral(": "), -1));
-        return;
+        return core::Failure{kPackError + QLatin1Char('\n') + QDir::toNativeSeparators(archive) + QStringLiteral(": ")
+                                 + error.section(QStringLiteral(": "), -1),
+                             error};
     }
     syncPath(parent, true);
 
-    if (GetFileSize(archive) <= 0)
-        return;
+    if (QFileInfo(archive).size() <= 0)
+        return {};
     // Set the folder aside in one step, so that a stop half-way through the deletion never
     // leaves a folder that looks like an unpacked notebook.
     const QString aside = parent + QStringLiteral("/.") + n + QLatin1Char('.') + GetGUID() + QStringLiteral(".del");
@@ -256,31 +263,32 @@ void TNoteBook::Compress()
         QFile::remove(m_fileName);
         DeleteFolder(folder);
     }
+    return {};
 }
 
-void TNoteBook::Decompress()
+core::Result<> TNoteBook::Decompress()
 {
     const QString n = TruncExt(m_fileName);
     if (n.isEmpty())
-        return;
+        return {};
     const QString folder = FolderPath();
     const QString archive = ArchivePath();
     if (folder.isEmpty() || archive.isEmpty())
-        throw core::Error(QStringLiteral("\"%1\" is not a valid notebook name").arg(n));
+        return unpackFailure(QStringLiteral("\"%1\" is not a valid notebook name").arg(n));
     if (!QFileInfo::exists(archive))
-        return;
+        return {};
     if (isSymLink(folder) || isProtectedFolder(folder))
-        throw core::Error(QStringLiteral("Notebook folder %1 is not unpacked into").arg(folder));
+        return unpackFailure(QStringLiteral("Notebook folder %1 is not unpacked into").arg(folder));
     const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
     removeLeftovers(parent, n);
     if (!QDir().mkpath(folder))
-        throw core::Error(QStringLiteral("Can't create directory ") + folder);
+        return unpackFailure(QStringLiteral("Can't create directory ") + folder);
 
     // Unpacked first into a folder of its own beside the notebook's: a full disk or a damaged
     // archive stops the unpacking before any file of the notebook folder has changed.
     const QString staging = parent + QStringLiteral("/.") + n + QLatin1Char('.') + GetGUID() + QStringLiteral(".unpack");
     if (::mkdir(native(staging).constData(), 0700) != 0)
-        throw core::Error(QStringLiteral("Can't create directory ") + staging);
+        return unpackFailure(QStringLiteral("Can't create directory ") + staging);
     const auto removeStaging = qScopeGuard([&] { DeleteFolder(staging); });
     core::cab::ExtractResult read = core::cab::extractCabinet(archive, staging, [&](const QString& name) {
         if (!safeParts(name).isEmpty())
@@ -289,7 +297,8 @@ void TNoteBook::Decompress()
         return false;
     });
     if (!read.ok)
-        throw core::Error(QStringLiteral("Can't unpack the notebook archive: ") + read.error);
+        return core::Failure{QStringLiteral("Can't unpack the notebook archive: ") + read.error,
+                             archive + QStringLiteral(": ") + read.error};
 
     // The index goes last: a folder is only taken for an unpacked notebook once it is whole.
     const QString indexName = n + QStringLiteral(".ntb");
@@ -306,14 +315,17 @@ void TNoteBook::Decompress()
                 break;
             }
             if (!isRealDir(dir) && ::mkdir(native(dir).constData(), 0777) != 0)
-                throw core::Error(QStringLiteral("Can't create directory ") + dir);
+                return unpackFailure(QStringLiteral("Can't create directory ") + dir);
         }
         if (!usable) {
             core::writeLog(archive + QStringLiteral(": entry \"%1\" is not unpacked").arg(entry.name));
             continue;
         }
-        placeEntry(dir + QLatin1Char('/') + parts.last(), entry);
+        const core::Result<> placed = placeEntry(dir + QLatin1Char('/') + parts.last(), entry);
+        if (!placed)
+            return placed;
     }
+    return {};
 }
 
 bool TNoteBook::IsKeptAsFolder(const QString& folder)

@@ -4,6 +4,7 @@
 #include "core/notebook/TNoteBook.h"
 
 #include "core/Error.h"
+#include "core/Log.h"
 #include "core/crypto/HCMngr.h"
 #include "core/crypto/LockedContent.h"
 #include "core/crypto/SecureWipe.h"
@@ -30,6 +31,12 @@ QString samePathKey(const QString& path)
 QString wrongPassword()
 {
     return QStringLiteral("Wrong password for the note \"%1\".");
+}
+
+// A failure told to the user and to the log alike.
+core::Failure failure(const QString& text)
+{
+    return core::Failure{text, text};
 }
 
 // The locked note of this notebook whose body file the path names, or null.
@@ -60,10 +67,14 @@ bool TNoteBook::IsPasswordCorrect(const QString& NoteID, const QString& Password
     switch (core::crypto::matchCheckValue(Password, note->PasswordHash, hashClassOf(HashManager))) {
     case CheckMatch::Current:
         return true;
-    case CheckMatch::Legacy:
+    case CheckMatch::Legacy: {
         note->PasswordHash = HashPassword(Password);
-        Save(false);
+        // The old form on disk still matches: a failed write loses nothing, the next one takes it.
+        const core::Result<> written = Save(false);
+        if (!written)
+            core::writeLog(written.error().detail);
         return true;
+    }
     case CheckMatch::None:
         break;
     }
@@ -74,13 +85,15 @@ core::Result<> TNoteBook::EncryptNote(const QString& NoteID, const QString& Pass
 {
     TNote* note = GetNoteByID(NoteID);
     if (!note)
-        throw core::Error(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
+        return failure(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
     if (note->Locked)
-        throw core::Error(QStringLiteral("The note \"%1\" is already locked.").arg(note->Caption));
+        return failure(QStringLiteral("The note \"%1\" is already locked.").arg(note->Caption));
     // An empty password could never be given back: the password check refuses it.
     if (Password.isEmpty())
-        throw core::Error(QStringLiteral("A note can't be locked with an empty password."));
-    EncryptFile(GetFilePath(NoteID), Password);
+        return failure(QStringLiteral("A note can't be locked with an empty password."));
+    const core::Result<> enciphered = EncryptFile(GetFilePath(NoteID), Password);
+    if (!enciphered)
+        return enciphered;
     note->Locked = true;
     note->PasswordHash = HashPassword(Password);
     return Save(false);
@@ -90,47 +103,52 @@ core::Result<> TNoteBook::DecryptNote(const QString& NoteID, const QString& Pass
 {
     TNote* note = GetNoteByID(NoteID);
     if (!note)
-        throw core::Error(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
+        return failure(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
     if (!note->Locked)
-        throw core::Error(QStringLiteral("The note \"%1\" is not locked.").arg(note->Caption));
+        return failure(QStringLiteral("The note \"%1\" is not locked.").arg(note->Caption));
     if (!IsPasswordCorrect(NoteID, Password))
-        throw core::Error(wrongPassword().arg(note->Caption));
-    DecryptFile(GetFilePath(NoteID), Password);
+        return failure(wrongPassword().arg(note->Caption));
+    const core::Result<> deciphered = DecryptFile(GetFilePath(NoteID), Password);
+    if (!deciphered)
+        return deciphered;
     note->Locked = false;
     note->PasswordHash.clear();
     return Save(false);
 }
 
-bool TNoteBook::EncryptFile(const QString& FileName, const QString& Password)
+core::Result<> TNoteBook::EncryptFile(const QString& FileName, const QString& Password)
 {
     if (FileName.isEmpty())
-        throw core::Error(QStringLiteral("No file to encipher."));
-    QByteArray plain = core::crypto::readWholeFile(FileName);
-    const QByteArray cipher = core::crypto::encipherContent(plain, Password, CryptManager);
-    core::crypto::secureZero(plain);
-    core::crypto::replaceFileContent(FileName, cipher, 5);
-    return true;
+        return failure(QStringLiteral("No file to encipher."));
+    core::Result<QByteArray> plain = core::crypto::readWholeFile(FileName);
+    if (!plain)
+        return plain.error();
+    const QByteArray cipher = core::crypto::encipherContent(plain.value(), Password, CryptManager);
+    core::crypto::secureZero(plain.value());
+    return core::crypto::replaceFileContent(FileName, cipher, 5);
 }
 
 // A file has no check value of its own: a wrong password gives bytes that are not the content.
 // The body file of a locked note is therefore only deciphered with that note's password.
-bool TNoteBook::DecryptFile(const QString& FileName, const QString& Password)
+core::Result<> TNoteBook::DecryptFile(const QString& FileName, const QString& Password)
 {
     if (FileName.isEmpty())
-        throw core::Error(QStringLiteral("No file to decipher."));
+        return failure(QStringLiteral("No file to decipher."));
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
-            throw core::Error(wrongPassword().arg(note->Caption));
-    const QByteArray cipher = core::crypto::readWholeFile(FileName);
-    QByteArray plain = core::crypto::decipherContent(cipher, Password, CryptManager);
-    core::crypto::replaceFileContent(FileName, plain, 5);
+            return failure(wrongPassword().arg(note->Caption));
+    const core::Result<QByteArray> cipher = core::crypto::readWholeFile(FileName);
+    if (!cipher)
+        return cipher.error();
+    QByteArray plain = core::crypto::decipherContent(cipher.value(), Password, CryptManager);
+    const core::Result<> replaced = core::crypto::replaceFileContent(FileName, plain, 5);
     core::crypto::secureZero(plain);
-    return true;
+    return replaced;
 }
 
-void TNoteBook::WipeFile(const QString& FileName, int Passes)
+core::Result<> TNoteBook::WipeFile(const QString& FileName, int Passes)
 {
-    core::crypto::wipeFile(FileName, Passes);
+    return core::crypto::wipeFile(FileName, Passes);
 }
 
 QByteArray TNoteBook::LoadDecrypted(const QString& FileName, const QString& Password)
@@ -138,8 +156,10 @@ QByteArray TNoteBook::LoadDecrypted(const QString& FileName, const QString& Pass
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
             throw core::Error(wrongPassword().arg(note->Caption));
-    const QByteArray cipher = core::crypto::readWholeFile(FileName);
-    return core::crypto::decipherContent(cipher, Password, CryptManager);
+    const core::Result<QByteArray> cipher = core::crypto::readWholeFile(FileName);
+    if (!cipher)
+        throw core::Error(cipher.error().message);
+    return core::crypto::decipherContent(cipher.value(), Password, CryptManager);
 }
 
 QByteArray TNoteBook::DecryptContent(const QString& FileName, const QString& Password, const QByteArray& Cipher)
@@ -160,9 +180,12 @@ QByteArray TNoteBook::EncryptContent(const QString& FileName, const QString& Pas
 
 // Only ciphertext reaches the disk; on any failure the file keeps its previous content and the
 // error goes to the caller.
-void TNoteBook::SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf)
+core::Result<> TNoteBook::SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf)
 {
     if (!QFileInfo(QFileInfo(FileName).absolutePath()).isDir())
-        throw core::Error(QStringLiteral("The locked note can't be saved: the folder of \"%1\" is missing.").arg(FileName));
-    core::crypto::replaceFileContent(FileName, EncryptContent(FileName, Password, Rtf), 0);
+        return failure(QStringLiteral("The locked note can't be saved: the folder of \"%1\" is missing.").arg(FileName));
+    if (TNote* note = lockedNoteOfFile(*this, FileName))
+        if (!IsPasswordCorrect(note->ID, Password))
+            return failure(wrongPassword().arg(note->Caption));
+    return core::crypto::replaceFileContent(FileName, core::crypto::encipherContent(Rtf, Password, CryptManager), 0);
 }

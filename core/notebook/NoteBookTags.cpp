@@ -10,15 +10,13 @@
 #include <algorithm>
 #include <vector>
 
-void TNoteBook::SaveTags(const QString& ID, bool HandDown)
+core::Result<> TNoteBook::SaveTags(const QString& ID, bool HandDown)
 {
-    if (!HandDown) {
-        Save(false);
-        return;
-    }
+    if (!HandDown)
+        return Save(false);
     const TNote* top = GetNoteByID(ID);
     if (!top)
-        return;
+        return {};
 
     // The children of every identifier, in collection order; the root note is never a child.
     QHash<QString, std::vector<TNote*>> children;
@@ -56,6 +54,7 @@ void TNoteBook::SaveTags(const QString& ID, bool HandDown)
         child->TagCollection.Assign(f.parent->TagCollection);
         stack.push_back({child, kidsOf(child->ID), 0});
     }
+    return {};
 }
 
 void TNoteBook::FillTagList(QStringList& Strings) const

@@ -6,7 +6,6 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
-#include "core/UserPrompts.h"
 #include "core/notebook/IndexFile.h"
 
 #include <QDir>
@@ -15,12 +14,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-std::function<void(const QString&)>& messageHandler()
-{
-    static std::function<void(const QString&)> handler;
-    return handler;
-}
 
 // The folder of a path, with its trailing separator ("" when it has none).
 QString folderOf(const QString& path)
@@ -58,19 +51,6 @@ bool TNoteBook::IsValidNoteID(const QString& id)
             return false;
     }
     return true;
-}
-
-void TNoteBook::setMessageHandler(std::function<void(const QString&)> handler)
-{
-    messageHandler() = std::move(handler);
-}
-
-void TNoteBook::showMessage(const QString& text)
-{
-    if (messageHandler())
-        messageHandler()(text);
-    else
-        core::showMessage(text);
 }
 
 void TNoteBook::setFileName(const QString& path)
@@ -144,75 +124,60 @@ core::Result<> TNoteBook::Save(bool pack)
     const QByteArray data = core::notebook::writeIndex(m_notes);
     QString error;
     if (!core::writeFileAtomic(m_fileName, data, &error)) {
-        core::writeLog(error);
-        m_lastSaveError = core::writeFailureReason(error, m_fileName);
         // The reason goes beside the file, so that the user knows what to mend (a full disk, a
         // read-only folder...).
-        const QString message =
-            QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file.\n") + m_lastSaveError;
-        showMessage(message);
         // Packing now would store the old index and remove the folder: the notes in
         // memory would be lost. Keep the folder instead.
-        return core::Failure{message, error};
+        return core::Failure{QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file.\n")
+                                 + core::writeFailureReason(error, m_fileName),
+                             error};
     }
-    m_lastSaveError.clear();
-    if (pack) {
-        try {
-            Compress();
-        } catch (const std::exception& e) {
-            core::writeLog(core::exceptionText(e));
-        }
-    }
+    if (pack)
+        return Compress();
     return {};
 }
 
-bool TNoteBook::Load(bool unpack)
+core::Result<> TNoteBook::Load(bool unpack)
 {
     if (!Tree)
-        return false;
-    m_lastError.clear();
-    auto failed = [&](const QString& message, bool block) {
-        m_lastError = message;
-        core::writeLog(message);
+        return {}; // nothing to show the notes in: nothing is read
+    auto failed = [&](const QString& message, const QString& detail, bool block) {
         if (block) {
             m_loadBlocked = true;
             m_blockLogged = false;
         }
-        return false;
+        return core::Failure{message, detail};
     };
 
     if (!m_fileName.trimmed().isEmpty() && unpack) {
-        try {
-            Decompress();
-        } catch (const std::exception& e) {
-            return failed(core::exceptionText(e), true);
-        }
+        const core::Result<> unpacked = Decompress();
+        if (!unpacked)
+            return failed(unpacked.error().message, unpacked.error().detail, true);
     }
     if (!m_fileName.trimmed().isEmpty())
         core::removeStaleTemporaries(folderOf(m_fileName));
     if (!QFileInfo(m_fileName).isFile()) {
         // With an archive that did not give the index, keep the archive from being packed over.
         const QString archive = ArchivePath();
-        return failed(m_fileName + QStringLiteral(" file not found"), !archive.isEmpty() && QFile::exists(archive));
+        const QString message = m_fileName + QStringLiteral(" file not found");
+        return failed(message, message, !archive.isEmpty() && QFile::exists(archive));
     }
 
+    const QString notNotebook = QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not notebook file");
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        core::writeLog(file.errorString());
-        return failed(QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not notebook file"), true);
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(notNotebook, m_fileName + QStringLiteral(": ") + file.errorString(), true);
     const QByteArray data = file.readAll();
     file.close();
 
     TNoteCollection fresh;
-    const core::notebook::IndexReadResult read = core::notebook::readIndex(data, fresh);
-    if (!read.ok) {
-        core::writeLog(m_fileName + QLatin1Char(' ') + read.error);
-        return failed(QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not notebook file"), true);
-    }
-    for (const QString& w : read.warnings)
+    const core::Result<core::notebook::IndexRead> read = core::notebook::readIndex(data, fresh);
+    if (!read)
+        return failed(notNotebook, m_fileName + QLatin1Char(' ') + read.error().detail, true);
+    // Duplicate identifiers and the like: the notebook opens, the log keeps what was odd.
+    for (const QString& w : read.value().warnings)
         core::writeLog(m_fileName + QStringLiteral(": ") + w);
-    if (read.hasNotes) {
+    if (read.value().hasNotes) {
         const QString dir = m_notes.CollectionDir;
         m_notes.takeNotesFrom(fresh);
         m_notes.CollectionDir = dir;
@@ -221,18 +186,21 @@ bool TNoteBook::Load(bool unpack)
     FillTree(nullptr);
     if (m_notes.Count() > 0)
         GoToNote(m_notes.at(m_notes.Count() - 1)->ID);
-    return true;
+    return {};
 }
 
-void TNoteBook::Close()
+core::Result<> TNoteBook::Close()
 {
-    if (!m_loadBlocked)
-        Save(true);
+    // A notebook that could not be read, or whose folder is gone, has nothing to write or pack.
+    core::Result<> saved;
+    if (!m_loadBlocked && !m_fileName.isEmpty() && QFileInfo(folderOf(m_fileName)).isDir())
+        saved = Save(true);
     if (Tree)
         Tree->clear();
     m_notes.Clear();
     setFileName(QString());
     Locked = false;
+    return saved;
 }
 
 int TNoteBook::Find(const QString& ID) const

@@ -85,15 +85,16 @@ public:
     void NewNotebook(const QString& path);
     // Writes the index file (atomically); with 'pack', packs the notebook afterwards.
     // Writes nothing without a FileName, while the load is blocked or when the folder is gone.
-    // The result says whether the index on disk now holds what is in memory (a failed packing
-    // is told to the user and leaves the result as it is).
+    // Without 'pack' the result says whether the index on disk now holds what is in memory;
+    // with it, a failed packing is the result too (the index was written then, and the folder kept).
     core::Result<> Save(bool pack);
     // Optionally unpacks the archive, then reads the index, rebuilds the tree and selects the
-    // last note. Without a Tree it does nothing. On failure the notes in memory stay as they
-    // were, the failure is logged and kept in LastError, and the result is false.
-    bool Load(bool unpack);
-    // Saves with packing, empties the tree and the notes and leaves the notebook without a file.
-    void Close();
+    // last note. Without a Tree it does nothing (no failure either). On failure the notes in
+    // memory stay as they were and the result says why.
+    core::Result<> Load(bool unpack);
+    // Saves with packing, empties the tree and the notes and leaves the notebook without a file;
+    // the result is the save's.
+    core::Result<> Close();
 
     // Index in NoteCollection of the first note with that ID / Caption (exact), or -1.
     int Find(const QString& ID) const;
@@ -106,9 +107,6 @@ public:
 
     // True after an index failed to load (the file is kept as it is, nothing writes over it).
     bool IsLoadBlocked() const { return m_loadBlocked; }
-    const QString& LastError() const { return m_lastError; }
-    // Why the last Save could not write the index ("No space left on device"); empty after one that did.
-    const QString& LastSaveError() const { return m_lastSaveError; }
 
     // ---- tree and note operations ---------------------------------------------------------------
     TNote* AddRootNote(const QString& Caption);
@@ -127,23 +125,24 @@ public:
 
     // ---- tags ------------------------------------------------------------------------------------
     // With 'HandDown', merges the note's tags into every note below it (depth first) and writes
-    // nothing; without it, writes the index (no packing). An unknown identifier changes nothing.
-    void SaveTags(const QString& ID, bool HandDown);
+    // nothing; without it, writes the index (no packing) and gives that write's result. An unknown
+    // identifier changes nothing.
+    core::Result<> SaveTags(const QString& ID, bool HandDown);
     // Empties 'Strings' and fills it with the tag names of every note, sorted without regard to
     // letter case, each name once whatever its case.
     void FillTagList(QStringList& Strings) const;
 
     // ---- packed archive ------------------------------------------------------------------------
     // Packs the notebook folder into N.vrk (written beside the old one, checked, renamed over it),
-    // then removes the folder. A failure shows "Error on saving nootebook. Data was saved but not
-    // packed." and keeps the folder and the old archive.
-    void Compress();
+    // then removes the folder. A failure, "Error on saving nootebook. Data was saved but not
+    // packed.", keeps the folder and the old archive.
     // A notebook with more files than one archive can hold (core::cab::kMaxFiles) is not packed:
-    // it stays in its folder on purpose, and the user is told once per run.
+    // it stays in its folder on purpose; the first time in a run the result tells so.
+    core::Result<> Compress();
     // Unpacks N.vrk into the notebook folder; entries are never written outside it. The entries
     // are unpacked beside the folder first, so a damaged archive or a full disk changes nothing.
-    // Throws core::Error when the archive cannot be read or unpacked.
-    void Decompress();
+    // Fails when the archive cannot be read or unpacked.
+    core::Result<> Decompress();
     // True when the folder holds more files than one archive can hold: it is kept unpacked on
     // purpose, so finding it unpacked says nothing about how the last run ended.
     static bool IsKeptAsFolder(const QString& folder);
@@ -154,16 +153,19 @@ public:
     // ---- locked notes (defined with the cipher code) ---------------------------------------------
     bool IsPasswordCorrect(const QString& NoteID, const QString& Password);
     QString HashPassword(const QString& Password);
-    // Lock or unlock the note's file and flag, and write the index; the result is the index's
-    // write (the note is changed in memory either way). Throws core::Error when the note's file
-    // cannot be changed; nothing changes then.
+    // Lock or unlock the note's file and flag, and write the index. When the note's file cannot
+    // be changed (no such note, the wrong state or password, a file that cannot be written)
+    // nothing changes; otherwise the note is changed in memory and the result is the index's
+    // write. The note's Locked flag tells the two failures apart.
     core::Result<> EncryptNote(const QString& NoteID, const QString& Password);
     core::Result<> DecryptNote(const QString& NoteID, const QString& Password);
-    bool EncryptFile(const QString& FileName, const QString& Password);
-    bool DecryptFile(const QString& FileName, const QString& Password);
-    void WipeFile(const QString& FileName, int Passes);
+    // Enciphers or deciphers a file in place; on failure the file keeps its content.
+    core::Result<> EncryptFile(const QString& FileName, const QString& Password);
+    core::Result<> DecryptFile(const QString& FileName, const QString& Password);
+    core::Result<> WipeFile(const QString& FileName, int Passes);
     QByteArray LoadDecrypted(const QString& FileName, const QString& Password); // the note's RTF bytes
-    void SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf);
+    // Writes the RTF enciphered to the note's file; on failure the file keeps its previous content.
+    core::Result<> SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf);
     // The two halves of SaveEncrypted and LoadDecrypted without the file: the bytes the note's
     // file gets, and the RTF of such bytes kept in memory (after a write that failed).
     QByteArray EncryptContent(const QString& FileName, const QString& Password, const QByteArray& Rtf);
@@ -174,10 +176,6 @@ public:
     static bool IsValidNotebookName(const QString& name);
     // A note identifier that can be used in a file name.
     static bool IsValidNoteID(const QString& id);
-    // Shows the user a message (the main window sets a message box; by default it goes to the
-    // program's prompts, see core/UserPrompts.h).
-    static void setMessageHandler(std::function<void(const QString&)> handler);
-    static void showMessage(const QString& text);
 
 private:
     void setItemImages(QTreeWidgetItem* item, int image, int selected);
@@ -189,6 +187,4 @@ private:
     TNoteCollection m_found;
     bool m_loadBlocked = false;
     bool m_blockLogged = false;
-    QString m_lastError;
-    QString m_lastSaveError;
 };

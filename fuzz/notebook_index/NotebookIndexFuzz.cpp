@@ -25,14 +25,14 @@ namespace {
 void roundTrip(const QByteArray& data)
 {
     TNoteCollection read;
-    const core::notebook::IndexReadResult first = core::notebook::readIndex(data, read);
-    if (!first.ok)
+    const core::Result<core::notebook::IndexRead> first = core::notebook::readIndex(data, read);
+    if (!first)
         return;
     // What was read must be written so that it reads back whole.
     const QByteArray written = core::notebook::writeIndex(read);
     TNoteCollection again;
-    const core::notebook::IndexReadResult second = core::notebook::readIndex(written, again);
-    if (!second.ok || again.Count() != read.Count())
+    const core::Result<core::notebook::IndexRead> second = core::notebook::readIndex(written, again);
+    if (!second || again.Count() != read.Count())
         __builtin_trap();
 }
 

@@ -46,7 +46,7 @@ QHash<QString, QPair<bool, QString>> indexOnDisk(const QString& indexPath)
 {
     TNoteCollection notes;
     const auto read = core::notebook::readIndex(testing_support::readFile(indexPath), notes);
-    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_TRUE(read.has_value()) << (read ? std::string() : read.error().detail.toStdString());
     QHash<QString, QPair<bool, QString>> out;
     for (int i = 0; i < notes.Count(); ++i)
         out.insert(notes.at(i)->ID, {notes.at(i)->Locked, notes.at(i)->PasswordHash});

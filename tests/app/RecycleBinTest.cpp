@@ -28,7 +28,8 @@ QHash<QString, QPair<QString, QString>> indexNotes(const QString& path)
 {
     TNoteCollection notes;
     const auto read = core::notebook::readIndex(testing_support::readFile(path), notes);
-    EXPECT_TRUE(read.ok) << path.toStdString() << ": " << read.error.toStdString();
+    EXPECT_TRUE(read.has_value()) << path.toStdString() << ": "
+                                  << (read ? std::string() : read.error().detail.toStdString());
     QHash<QString, QPair<QString, QString>> out;
     for (int i = 0; i < notes.Count(); ++i)
         out.insert(notes.at(i)->ID, {notes.at(i)->ParentID, notes.at(i)->Caption});

@@ -63,7 +63,7 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 }
 
 // One kind of data file. 'prepare' writes its old state in the folder; 'save' writes it again
-// with 'size' more bytes of data and returns the error shown, empty on success; 'holds' tells
+// with 'size' more bytes of data and returns the failure's message, empty on success; 'holds' tells
 // whether the file on disk holds the new data. The error names 'fileName', or for a pack the
 // index it writes first.
 struct Kind {
@@ -83,7 +83,6 @@ struct Model {
     TSFProjectManager projects;
     std::unique_ptr<TReminderCollection> reminders;
     std::unique_ptr<core::IniFile> ini;
-    QStringList messages;
 
     Model()
     {
@@ -99,9 +98,10 @@ struct Model {
 
 Model* g_model = nullptr;
 
-QString lastMessage()
+// The message of a failed result, empty for one that succeeded.
+QString messageOf(const core::Result<>& result)
 {
-    return g_model->messages.isEmpty() ? QString() : g_model->messages.takeLast();
+    return result ? QString() : result.error().message;
 }
 
 QString noteBookFile(const QString& folder)
@@ -133,8 +133,7 @@ std::vector<Kind> kinds()
              },
              [](const QString&, qint64 size) {
                  g_model->notebook.NoteCollection()->AddNote(GetGUID(), QStringLiteral("0"), letters(size, 2));
-                 g_model->notebook.Save(false);
-                 return lastMessage();
+                 return messageOf(g_model->notebook.Save(false));
              },
              [](const QString& folder, qint64 size) {
                  return testing_support::readFile(noteBookFile(folder)).contains(letters(size, 2).toUtf8());
@@ -144,16 +143,11 @@ std::vector<Kind> kinds()
                  g_model->notebook.NewNotebook(noteBookFile(folder));
                  g_model->notebook.NoteCollection()->AddNote(QStringLiteral("L"), QStringLiteral("0"), "locked");
                  testing_support::writeFile(g_model->notebook.GetFilePath("L"), "{\\rtf1 old}");
-                 g_model->notebook.EncryptNote(QStringLiteral("L"), kPassword);
+                 ASSERT_TRUE(g_model->notebook.EncryptNote(QStringLiteral("L"), kPassword).has_value());
              },
              [](const QString&, qint64 size) {
-                 try {
-                     g_model->notebook.SaveEncrypted(g_model->notebook.GetFilePath("L"), kPassword,
-                                                     letters(size, 3).toUtf8());
-                 } catch (const std::exception& e) {
-                     return core::exceptionText(e);
-                 }
-                 return QString();
+                 return messageOf(g_model->notebook.SaveEncrypted(g_model->notebook.GetFilePath("L"), kPassword,
+                                                                  letters(size, 3).toUtf8()));
              },
              [](const QString&, qint64 size) {
                  return g_model->notebook.LoadDecrypted(g_model->notebook.GetFilePath("L"), kPassword)
@@ -165,14 +159,11 @@ std::vector<Kind> kinds()
                  nb.NewNotebook(noteBookFile(folder));
                  nb.Save(true);
                  ASSERT_TRUE(QFileInfo::exists(folder + "/Work.vrk"));
-                 ASSERT_TRUE(nb.Load(true));
+                 ASSERT_TRUE(nb.Load(true).has_value());
                  nb.NoteCollection()->AddNote(QStringLiteral("N"), QStringLiteral("0"), "big");
                  nb.Save(false);
              },
-             [](const QString&, qint64) {
-                 g_model->notebook.Save(true);
-                 return lastMessage();
-             },
+             [](const QString&, qint64) { return messageOf(g_model->notebook.Save(true)); },
              [](const QString& folder, qint64) {
                  return QFileInfo::exists(folder + "/Work.vrk") && !QFileInfo::exists(folder + "/Work");
              }},
@@ -209,12 +200,11 @@ std::vector<Kind> kinds()
              [](const QString& folder) {
                  g_model->ini = std::make_unique<core::IniFile>(folder + "/Vardelle.ini");
                  g_model->ini->WriteString(QStringLiteral("Options"), QStringLiteral("Saved"), QStringLiteral("1"));
-                 ASSERT_TRUE(g_model->ini->UpdateFile());
+                 ASSERT_TRUE(g_model->ini->UpdateFile().has_value());
              },
              [](const QString&, qint64 size) {
                  g_model->ini->WriteString(QStringLiteral("Options"), QStringLiteral("Big"), letters(size, 6));
-                 QString error;
-                 return g_model->ini->UpdateFile(&error) ? QString() : error;
+                 return messageOf(g_model->ini->UpdateFile());
              },
              [](const QString& folder, qint64 size) {
                  return testing_support::readFile(folder + "/Vardelle.ini").contains(letters(size, 6).toUtf8());
@@ -251,11 +241,9 @@ protected:
     {
         m_model = std::make_unique<Model>();
         g_model = m_model.get();
-        TNoteBook::setMessageHandler([](const QString& text) { g_model->messages.append(text); });
     }
     void TearDown() override
     {
-        TNoteBook::setMessageHandler({});
         m_model.reset();
         g_model = nullptr;
         UserFolder.clear();
@@ -278,7 +266,6 @@ TEST_P(FullDisk, TheSaveFailsNamingTheFileAndTheOldFileStaysWhole)
     if (QLatin1String(c.kind.name) == QLatin1String("Archive"))
         // The note's body was written while there was room; the pack at Exit runs out of it.
         testing_support::writeFile(g_model->notebook.GetFilePath("N"), noise(c.size, 7));
-    m_model->messages.clear();
     const QMap<QString, QByteArray> before = snapshot(folder);
     ASSERT_TRUE(before.contains(c.kind.fileName)) << before.keys().join(' ').toStdString();
 
@@ -308,10 +295,8 @@ TEST_P(FullDisk, TheSaveFailsNamingTheFileAndTheOldFileStaysWhole)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " changed";
 
     // With room again, what was kept in memory is written.
-    m_model->messages.clear();
     EXPECT_EQ(c.kind.save(folder, c.size), QString());
     EXPECT_TRUE(c.kind.holds(folder, c.size));
-    EXPECT_TRUE(m_model->messages.isEmpty()) << m_model->messages.join('\n').toStdString();
     for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(core::isWriteTemporary(info.fileName())) << info.fileName().toStdString();
 }

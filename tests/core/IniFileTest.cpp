@@ -16,7 +16,7 @@ TEST(IniFile, KeepsValuesOrderAndOtherLinesAsWritten)
     EXPECT_EQ(ini.ReadString("options", "NOTEBOOK"), "My notes, \"quoted\"");
     EXPECT_EQ(ini.ReadInteger("Options", "Width", -1), 300);
     EXPECT_EQ(ini.ReadSection("Recent"), (QStringList{"B", "A"}));
-    ASSERT_TRUE(ini.UpdateFile());
+    ASSERT_TRUE(ini.UpdateFile().has_value());
     EXPECT_EQ(dir.read("a.ini"), original);
 }
 
@@ -29,7 +29,7 @@ TEST(IniFile, WritesNewKeysAndSections)
     ini.WriteBool("Options", "Maximized", true);
     ini.WriteInteger("Window", "Left", -20);
     ini.WriteString("Options", "Notebook", "Work");
-    ASSERT_TRUE(ini.UpdateFile());
+    ASSERT_TRUE(ini.UpdateFile().has_value());
     EXPECT_EQ(dir.read("new.ini"), "[Options]\r\nNotebook=Work\r\nMaximized=1\r\n[Window]\r\nLeft=-20\r\n");
 
     core::IniFile back(dir.file("new.ini"));

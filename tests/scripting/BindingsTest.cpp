@@ -228,6 +228,25 @@ TEST_F(ScriptTest, TheNoteTreeAndTheEditorCanBeUsed)
     EXPECT_TRUE(lastError().contains(QLatin1String("nil"))) << lastError().toStdString();
 }
 
+// The notebook's file failures reach scripts as they always did: a save that fails is shown to the
+// user and the script goes on; a file that cannot be changed stops it with the user's message.
+TEST_F(ScriptTest, NotebookFileFailuresAreShownOrStopTheScript)
+{
+    const QString index = nb->FileName();
+    ASSERT_TRUE(QFile::remove(index));
+    ASSERT_TRUE(QDir().mkpath(index + QStringLiteral("/in the way")));
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"), QStringLiteral("begin\n  NoteBook.Save(False);\n  Log.WriteLog('after');\nend.")))
+        << lastError().toStdString();
+    EXPECT_TRUE(logged().contains(QStringLiteral("after")));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Can't save notebook to the ") + index + QStringLiteral(" file.\n")))
+        << messages.at(0).toStdString();
+
+    const QString missing = m_dir.file(QStringLiteral("none.bin"));
+    EXPECT_FALSE(run(QStringLiteral("paxJavaScript"), QStringLiteral("NoteBook.EncryptFile(\"%1\", \"k\");").arg(missing)));
+    EXPECT_TRUE(lastError().contains(QStringLiteral("Cannot open file \"") + missing)) << lastError().toStdString();
+}
+
 TEST(BindingsRegistry, PropertyHeadersFollowTheAccessorRule)
 {
     scripting::registerBindings();

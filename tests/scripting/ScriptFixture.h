@@ -10,6 +10,7 @@
 #include "platform/rtf/NoteEditor.h"
 #include "scripting/ScriptHost.h"
 #include "scripting/ScriptValues.h"
+#include "tests/support/RecordedPrompts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         QDir().mkpath(UserFolder);
         Log = new TLog;
         Log->FileName = m_dir.file(QStringLiteral("Vardelle.log"));
-        TNoteBook::setMessageHandler([this](const QString& m) { messages.append(m); });
+        messageSink = std::make_unique<testing_support::RecordedPrompts>(&messages);
         core::projects::setConfirm([this](const QString&) { return confirmAnswer; });
 
         tree = std::make_unique<QTreeWidget>();
@@ -72,7 +73,7 @@ protected:
         editor.reset();
         tree.reset();
         core::projects::setConfirm({});
-        TNoteBook::setMessageHandler({});
+        messageSink.reset();
         delete Log;
         Log = nullptr;
         UserFolder.clear();
@@ -103,7 +104,8 @@ protected:
     std::unique_ptr<TSFProjectManager> pm;
     std::unique_ptr<scripting::ScriptHost> host;
     std::vector<script::ScriptError> errors;
-    QStringList messages;
+    QStringList messages; // what reached the user through the program's prompts
+    std::unique_ptr<testing_support::RecordedPrompts> messageSink;
     bool confirmAnswer = false;
     TNote* a = nullptr;
     TNote* b = nullptr;

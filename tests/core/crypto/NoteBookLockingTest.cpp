@@ -31,6 +31,12 @@ QString checkValue(const QByteArray& passwordBytes)
 }
 
 // The old check value: Base64 of the key itself.
+// The message of a failed result, empty for one that succeeded.
+QString failureOf(const core::Result<>& result)
+{
+    return result ? QString() : result.error().message;
+}
+
 QString legacyValue(const QByteArray& passwordBytes)
 {
     return base64(oracle::ripemd256(passwordBytes));
@@ -133,7 +139,7 @@ TEST_F(Locking, AnEmptyPasswordIsNeverCorrect)
     EXPECT_FALSE(nb->IsPasswordCorrect(b->ID, QString()));
     b->PasswordHash = checkValue("");
     EXPECT_FALSE(nb->IsPasswordCorrect(b->ID, QString()));
-    EXPECT_THROW(nb->EncryptNote(a->ID, QString()), core::Error);
+    EXPECT_EQ(failureOf(nb->EncryptNote(a->ID, QString())), "A note can't be locked with an empty password.");
     EXPECT_FALSE(a->Locked);
     EXPECT_EQ(readFile(path), kRtf);
 }
@@ -143,7 +149,7 @@ TEST_F(Locking, UnlockingWithAWrongPasswordRefusesAndChangesNothing)
     nb->EncryptNote(a->ID, QStringLiteral("password"));
     const QByteArray locked = readFile(path);
     const QByteArray index = readFile(nb->FileName());
-    EXPECT_THROW(nb->DecryptNote(a->ID, QStringLiteral("wrong")), core::Error);
+    EXPECT_EQ(failureOf(nb->DecryptNote(a->ID, QStringLiteral("wrong"))), "Wrong password for the note \"A\".");
     EXPECT_TRUE(a->Locked);
     EXPECT_EQ(a->PasswordHash, checkValue("password"));
     EXPECT_EQ(readFile(path), locked);
@@ -154,21 +160,22 @@ TEST_F(Locking, LockingALockedNoteRefusesAndChangesNothing)
 {
     nb->EncryptNote(a->ID, QStringLiteral("first"));
     const QByteArray locked = readFile(path);
-    EXPECT_THROW(nb->EncryptNote(a->ID, QStringLiteral("second")), core::Error);
+    EXPECT_EQ(failureOf(nb->EncryptNote(a->ID, QStringLiteral("second"))), "The note \"A\" is already locked.");
     EXPECT_EQ(readFile(path), locked);
     EXPECT_EQ(a->PasswordHash, checkValue("first"));
 }
 
 TEST_F(Locking, UnlockingAnUnlockedNoteRefuses)
 {
-    EXPECT_THROW(nb->DecryptNote(a->ID, QStringLiteral("password")), core::Error);
+    EXPECT_EQ(failureOf(nb->DecryptNote(a->ID, QStringLiteral("password"))), "The note \"A\" is not locked.");
     EXPECT_EQ(readFile(path), kRtf);
 }
 
 TEST_F(Locking, ANoteWithoutABodyFileCannotBeLocked)
 {
     TNote* c = nb->Add(QStringLiteral("C"), QStringLiteral("0"));
-    EXPECT_THROW(nb->EncryptNote(c->ID, QStringLiteral("password")), core::Error);
+    EXPECT_TRUE(failureOf(nb->EncryptNote(c->ID, QStringLiteral("password")))
+                    .startsWith(QStringLiteral("Cannot open file \"") + nb->GetFilePath(c->ID) + QStringLiteral("\".")));
     EXPECT_FALSE(c->Locked);
     EXPECT_TRUE(c->PasswordHash.isEmpty());
     EXPECT_FALSE(QFile::exists(nb->GetFilePath(c->ID)));
@@ -183,7 +190,7 @@ TEST_F(Locking, OpenAndSaveKeepTheNoteLockedAndWriteOnlyCiphertext)
 
     const QByteArray edited = kRtf + " and more text " + kMarker;
     const QStringList before = filesInNotebookFolder();
-    nb->SaveEncrypted(path, QStringLiteral("password"), edited);
+    ASSERT_TRUE(nb->SaveEncrypted(path, QStringLiteral("password"), edited).has_value());
     EXPECT_EQ(readFile(path), oracle::SystemCipher("password").encipher(edited));
     EXPECT_EQ(nb->LoadDecrypted(path, QStringLiteral("password")), edited);
     EXPECT_TRUE(a->Locked);
@@ -197,15 +204,17 @@ TEST_F(Locking, OpenSaveAndDecipherRefuseAWrongPassword)
     nb->EncryptNote(a->ID, QStringLiteral("password"));
     const QByteArray locked = readFile(path);
     EXPECT_THROW(nb->LoadDecrypted(path, QStringLiteral("wrong")), core::Error);
-    EXPECT_THROW(nb->SaveEncrypted(path, QStringLiteral("wrong"), "{\\rtf1 x}"), core::Error);
-    EXPECT_THROW(nb->DecryptFile(path, QStringLiteral("wrong")), core::Error);
+    EXPECT_EQ(failureOf(nb->SaveEncrypted(path, QStringLiteral("wrong"), "{\\rtf1 x}")),
+              "Wrong password for the note \"A\".");
+    EXPECT_EQ(failureOf(nb->DecryptFile(path, QStringLiteral("wrong"))), "Wrong password for the note \"A\".");
     EXPECT_EQ(readFile(path), locked);
 }
 
 TEST_F(Locking, SavingIntoAMissingFolderFailsAndWritesNothing)
 {
     const QString elsewhere = m_dir.file(QStringLiteral("gone/x.note"));
-    EXPECT_THROW(nb->SaveEncrypted(elsewhere, QStringLiteral("password"), kRtf), core::Error);
+    EXPECT_EQ(failureOf(nb->SaveEncrypted(elsewhere, QStringLiteral("password"), kRtf)),
+              QStringLiteral("The locked note can't be saved: the folder of \"%1\" is missing.").arg(elsewhere));
     EXPECT_FALSE(QFile::exists(elsewhere));
     EXPECT_TRUE(filesWithPlainText().size() == 1) << "only the unlocked note itself";
 }
@@ -256,11 +265,12 @@ TEST_F(Locking, FilesInPlaceWithoutANote)
 {
     const QString loose = m_dir.file(QStringLiteral("loose.bin"));
     writeFile(loose, "0123456789abcdefXYZ");
-    EXPECT_TRUE(nb->EncryptFile(loose, QStringLiteral("k")));
+    EXPECT_TRUE(nb->EncryptFile(loose, QStringLiteral("k")).has_value());
     EXPECT_EQ(readFile(loose), oracle::SystemCipher("k").encipher("0123456789abcdefXYZ"));
-    EXPECT_TRUE(nb->DecryptFile(loose, QStringLiteral("k")));
+    EXPECT_TRUE(nb->DecryptFile(loose, QStringLiteral("k")).has_value());
     EXPECT_EQ(readFile(loose), QByteArray("0123456789abcdefXYZ"));
-    EXPECT_THROW(nb->EncryptFile(m_dir.file(QStringLiteral("none")), QStringLiteral("k")), core::Error);
+    EXPECT_TRUE(failureOf(nb->EncryptFile(m_dir.file(QStringLiteral("none")), QStringLiteral("k")))
+                    .startsWith(QStringLiteral("Cannot open file \"") + m_dir.file(QStringLiteral("none"))));
     EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("none"))));
 }
 
@@ -270,10 +280,10 @@ TEST_F(Locking, WipeFileOverwritesThenDeletes)
     const QString link = m_dir.file(QStringLiteral("w.link"));
     writeFile(f, "plain bytes");
     ASSERT_EQ(::link(QFile::encodeName(f).constData(), QFile::encodeName(link).constData()), 0);
-    nb->WipeFile(f, 5);
+    ASSERT_TRUE(nb->WipeFile(f, 5).has_value());
     EXPECT_FALSE(QFile::exists(f));
     EXPECT_EQ(readFile(link), QByteArray(11, '0'));
-    EXPECT_NO_THROW(nb->WipeFile(m_dir.file(QStringLiteral("missing")), 5));
+    EXPECT_TRUE(nb->WipeFile(m_dir.file(QStringLiteral("missing")), 5).has_value());
 }
 
 TEST_F(Locking, WorksWithoutLentManagers)

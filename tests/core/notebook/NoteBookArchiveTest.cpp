@@ -110,12 +110,12 @@ TEST_F(NoteBookArchive, PackingWithoutAFolderOrAFileNameDoesNothing)
     TNoteBook n;
     n.setFileName(folder() + QStringLiteral("/Work.ntb"));
     QDir(folder()).removeRecursively();
-    n.Compress();
+    EXPECT_TRUE(n.Compress().has_value());
     EXPECT_EQ(readFile(archive()), cab);
 
     TNoteBook empty;
-    empty.Compress();
-    empty.Decompress();
+    EXPECT_TRUE(empty.Compress().has_value());
+    EXPECT_TRUE(empty.Decompress().has_value());
     EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work.vrk")}));
 }
 
@@ -258,12 +258,13 @@ TEST_F(NoteBookArchive, AFailedPackKeepsTheOldArchiveAndTheFolder)
     ASSERT_TRUE(nb->Load(true));
     TNote* c = nb->Add(QStringLiteral("C"), QStringLiteral("0"));
     core::cab::setWriteHook([](const QString&) { return false; });
-    nb->Close();
+    const core::Result<> closed = nb->Close();
     core::cab::setWriteHook({});
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Error on saving nootebook. Data was saved but not packed.\n")));
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("Work.vrk: the archive could not be written")))
-        << messages.first().toStdString();
+    ASSERT_FALSE(closed.has_value());
+    const QString message = closed.error().message;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error on saving nootebook. Data was saved but not packed.\n")));
+    EXPECT_TRUE(message.contains(QStringLiteral("Work.vrk: the archive could not be written"))) << message.toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << "the caller tells the user, not the notebook";
     EXPECT_EQ(readFile(archive()), oldCab);
     EXPECT_TRUE(readFile(folder() + QStringLiteral("/Work.ntb")).contains(c->ID.toUtf8()));
     EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")}));
@@ -274,9 +275,12 @@ TEST_F(NoteBookArchive, ADamagedArchiveIsNeverPackedOver)
     QDir().mkpath(notes());
     writeFile(archive(), "MSCF this is not a cabinet");
     nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
-    EXPECT_FALSE(nb->Load(true));
+    const core::Result<> loaded = nb->Load(true);
+    ASSERT_FALSE(loaded.has_value());
     EXPECT_TRUE(nb->IsLoadBlocked());
-    EXPECT_FALSE(nb->LastError().isEmpty());
+    EXPECT_TRUE(loaded.error().message.startsWith(QStringLiteral("Can't unpack the notebook archive: ")))
+        << loaded.error().message.toStdString();
+    EXPECT_FALSE(loaded.error().detail.isEmpty());
     nb->Close();
     EXPECT_EQ(readFile(archive()), QByteArray("MSCF this is not a cabinet"));
 }

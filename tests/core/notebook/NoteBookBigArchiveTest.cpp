@@ -124,9 +124,10 @@ TEST_P(ArchiveChecksums, ZeroMeansNoChecksumAndAWrongOneIsRefused)
     ASSERT_EQ(run(QStringLiteral("cabextract"), {QStringLiteral("-t"), archive()}, &out) == 0, c.opens) << out.constData();
 
     nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
-    EXPECT_EQ(nb->Load(true), c.opens) << nb->LastError().toStdString();
+    const core::Result<> loaded = nb->Load(true);
+    EXPECT_EQ(loaded.has_value(), c.opens) << (loaded ? std::string() : loaded.error().message.toStdString());
     if (!c.opens) {
-        EXPECT_TRUE(nb->LastError().contains(QStringLiteral("checksum"))) << nb->LastError().toStdString();
+        EXPECT_TRUE(loaded.error().message.contains(QStringLiteral("checksum"))) << loaded.error().message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(nb->FileName()));
         nb->Close();
         EXPECT_EQ(readFile(archive()), cab) << "a refused archive is never packed over";
@@ -239,7 +240,8 @@ TEST_F(NoteBookBigArchive, ChildOpensTheBomb)
         ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     }
     nb->setFileName(dir + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
-    ASSERT_TRUE(nb->Load(true)) << nb->LastError().toStdString();
+    const core::Result<> loaded = nb->Load(true);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().message.toStdString();
     EXPECT_EQ(nb->NoteCollection()->Count(), 2);
     QFile status(QStringLiteral("/proc/self/status"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
@@ -259,13 +261,15 @@ TEST_F(NoteBookBigArchive, AFullDiskWhileUnpackingChangesNothing)
     packWork("{\\rtf1 " + big + "}");
     const QByteArray cab = readFile(archive());
     writeFile(folder() + QStringLiteral("/") + idA + QStringLiteral(".note"), "older body");
+    core::Result<> loaded;
     {
         const FileSizeLimit full(1024 * 1024);
         nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
-        EXPECT_FALSE(nb->Load(true));
+        loaded = nb->Load(true);
     }
+    ASSERT_FALSE(loaded.has_value());
     EXPECT_TRUE(nb->IsLoadBlocked());
-    EXPECT_TRUE(nb->LastError().contains(QStringLiteral("Can't unpack"))) << nb->LastError().toStdString();
+    EXPECT_TRUE(loaded.error().message.contains(QStringLiteral("Can't unpack"))) << loaded.error().message.toStdString();
     EXPECT_EQ(readFile(archive()), cab);
     EXPECT_EQ(readFile(folder() + QStringLiteral("/") + idA + QStringLiteral(".note")), QByteArray("older body"));
     EXPECT_FALSE(QFileInfo::exists(nb->FileName()));
@@ -288,13 +292,15 @@ TEST_F(NoteBookBigArchive, AFullDiskWhilePackingLosesNothing)
     for (int i = 0; big.size() < 3000000; ++i)
         big += QByteArray::number(static_cast<qint64>(i) * 2654435761u % 1000003) + ' ';
     writeBody(idA, "{\\rtf1 " + big + "}");
+    core::Result<> closed;
     {
         const FileSizeLimit full(512 * 1024);
-        nb->Close();
+        closed = nb->Close();
     }
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error on saving nootebook. Data was saved but not packed.")))
-        << messages[0].toStdString();
+    ASSERT_FALSE(closed.has_value());
+    EXPECT_TRUE(closed.error().message.startsWith(QStringLiteral("Error on saving nootebook. Data was saved but not packed.")))
+        << closed.error().message.toStdString();
+    EXPECT_TRUE(closed.error().message.contains(QStringLiteral("File too large"))) << closed.error().message.toStdString();
     EXPECT_EQ(readFile(archive()), cab);
     EXPECT_EQ(readFile(folder() + QStringLiteral("/") + idA + QStringLiteral(".note")), "{\\rtf1 " + big + "}");
     EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")})) << "nothing left over";
@@ -313,18 +319,17 @@ TEST_F(NoteBookBigArchive, MoreFilesThanAnArchiveCanHold)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     EXPECT_TRUE(TNoteBook::IsKeptAsFolder(many));
-    nb->Close();
+    const core::Result<> closed = nb->Close();
     EXPECT_TRUE(QFileInfo::exists(many + QStringLiteral("/Many.ntb")));
     EXPECT_FALSE(QFileInfo::exists(notes(QStringLiteral("Many.vrk"))));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("kept unpacked"))) << messages.at(0).toStdString();
+    ASSERT_FALSE(closed.has_value());
+    EXPECT_TRUE(closed.error().message.contains(QStringLiteral("kept unpacked"))) << closed.error().message.toStdString();
     EXPECT_EQ(QDir(notes()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("Many")}));
 
     nb->setFileName(many + QStringLiteral("/Many.ntb"));
     ASSERT_TRUE(nb->Load(false));
-    nb->Close();
-    EXPECT_EQ(messages.size(), 1) << "told once";
+    EXPECT_TRUE(nb->Close().has_value()) << "told once";
 
     // gcab stores the count in 16 bits without complaint.
     QStringList args = {QStringLiteral("-c"), notes(QStringLiteral("Wrapped.vrk")), QStringLiteral("Many.ntb")};
@@ -335,8 +340,9 @@ TEST_F(NoteBookBigArchive, MoreFilesThanAnArchiveCanHold)
     const QByteArray cab = readFile(notes(QStringLiteral("Wrapped.vrk")));
     ASSERT_EQ(le16(cab, 28), 1) << "the count wrapped";
     nb->setFileName(notes(QStringLiteral("Wrapped/Wrapped.ntb")));
-    EXPECT_FALSE(nb->Load(true));
-    EXPECT_TRUE(nb->LastError().contains(QStringLiteral("65,535 files"))) << nb->LastError().toStdString();
+    const core::Result<> wrapped = nb->Load(true);
+    ASSERT_FALSE(wrapped.has_value());
+    EXPECT_TRUE(wrapped.error().message.contains(QStringLiteral("65,535 files"))) << wrapped.error().message.toStdString();
     EXPECT_EQ(readFile(notes(QStringLiteral("Wrapped.vrk"))), cab);
 }
 

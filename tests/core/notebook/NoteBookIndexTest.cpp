@@ -115,8 +115,8 @@ TEST_F(NoteBookIndex, LockedAttributeForms)
         const QByteArray doc = "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\"" + locked
             + " Caption=\"R\"><Tags/><Links/></Note></Notes></Notebook>";
         const auto r = core::notebook::readIndex(doc, out);
-        EXPECT_EQ(r.ok, c.loads) << (c.text ? c.text : "(missing)");
-        if (r.ok && c.loads) {
+        EXPECT_EQ(r.has_value(), c.loads) << (c.text ? c.text : "(missing)");
+        if (r && c.loads) {
             EXPECT_EQ(out.at(0)->Locked, c.value) << c.text;
         }
     }
@@ -139,7 +139,7 @@ TEST_F(NoteBookIndex, CreatedTextsOfOtherFormsAndBadOnes)
                                           "Caption=\"R\" Created=\"")
             + c.text + "\"><Tags/><Links/></Note><Note ID=\"1\" ParentID=\"0\" Locked=\"False\"/></Notes></Notebook>";
         const auto r = core::notebook::readIndex(doc, out);
-        ASSERT_TRUE(r.ok) << c.text;
+        ASSERT_TRUE(r.has_value()) << c.text;
         ASSERT_EQ(out.Count(), 2) << "the load goes on after a bad date";
         EXPECT_EQ(out.at(0)->CreationTime, c.expected) << c.text;
         EXPECT_EQ(out.at(1)->CreationTime, core::zeroDateTime());
@@ -251,7 +251,7 @@ TEST_F(NoteBookIndex, LoadWithoutTreeDoesNothing)
     ASSERT_TRUE(QFile::exists(notes(QStringLiteral("Work.vrk"))));
     TNoteBook n;
     n.setFileName(notes(QStringLiteral("Work/Work.ntb")));
-    EXPECT_FALSE(n.Load(true));
+    EXPECT_TRUE(n.Load(true).has_value());
     EXPECT_FALSE(QFile::exists(n.FileName())) << "nothing unpacked";
     EXPECT_EQ(n.NoteCollection()->Count(), 0);
 }
@@ -270,12 +270,13 @@ TEST_F(NoteBookIndex, CloseEmptiesTheNotebookAndLaterSavesWriteNothing)
     EXPECT_EQ(QDir(notes()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
-TEST_F(NoteBookIndex, MissingIndexIsLoggedAndNotesStay)
+TEST_F(NoteBookIndex, MissingIndexIsToldAndNotesStay)
 {
     makeWork();
     QFile::remove(nb->FileName());
-    EXPECT_FALSE(nb->Load(false));
-    EXPECT_TRUE(logContains(nb->FileName() + QStringLiteral(" file not found")));
+    const core::Result<> loaded = nb->Load(false);
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error().message, nb->FileName() + QStringLiteral(" file not found"));
     EXPECT_EQ(nb->NoteCollection()->Count(), 3);
 }
 
@@ -296,11 +297,15 @@ TEST_F(NoteBookIndex, FailedLoadNeverLosesTheFile)
     for (const QByteArray& bad : broken) {
         makeWork();
         writeFile(nb->FileName(), bad);
-        Log->Clear();
-        EXPECT_FALSE(nb->Load(false));
+        const core::Result<> loaded = nb->Load(false);
+        ASSERT_FALSE(loaded.has_value()) << bad.constData();
         EXPECT_TRUE(nb->IsLoadBlocked());
-        EXPECT_TRUE(logContains(QStringLiteral("Specified file ") + nb->FileName() + QStringLiteral("is not notebook file")))
+        EXPECT_EQ(loaded.error().message,
+                  QStringLiteral("Specified file ") + nb->FileName() + QStringLiteral("is not notebook file"))
             << bad.constData();
+        // The log learns where the file went wrong.
+        EXPECT_TRUE(loaded.error().detail.startsWith(nb->FileName() + QStringLiteral(" line ")))
+            << loaded.error().detail.toStdString();
         EXPECT_EQ(nb->NoteCollection()->Count(), 3) << bad.constData();
         const QString file = nb->FileName();
         const QString body = QFileInfo(file).path() + QStringLiteral("/") + a->ID + QStringLiteral(".note");

@@ -33,7 +33,7 @@ void report(const QByteArray& line)
 
 // Opens the notebook the way the main window does: an index still in its folder means the
 // last run stopped without packing, and those files are the newer state.
-bool openWork(TNoteBook& nb)
+core::Result<> openWork(TNoteBook& nb)
 {
     nb.setFileName(UserFolder + QStringLiteral("/Work/Work.ntb"));
     return nb.Load(!QFileInfo::exists(nb.FileName()));
@@ -115,7 +115,8 @@ TEST_F(NoteBookKill, EveryNoteSurvivesAKillDuringSaveOrPack)
         QTreeWidget t;
         TNoteBook check;
         check.Tree = &t;
-        ASSERT_TRUE(openWork(check)) << "round " << round << ": " << check.LastError().toStdString();
+        const core::Result<> opened = openWork(check);
+        ASSERT_TRUE(opened.has_value()) << "round " << round << ": " << opened.error().message.toStdString();
         ASSERT_GE(check.NoteCollection()->Count(), lastCount) << "round " << round;
         for (int i = 0; i < kBaseNotes; ++i)
             ASSERT_GE(check.FindCaption(QStringLiteral("base%1").arg(i)), 0) << "round " << round;

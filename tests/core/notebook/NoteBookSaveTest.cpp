@@ -105,10 +105,11 @@ TEST_F(Save, OnAFullDiskTheUserReadsTheReasonAndTheLogTheSystemsError)
     }
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message,
-              QStringLiteral("Can't save notebook to the ") + index + QStringLiteral(" file.\n") + nb->LastSaveError());
-    EXPECT_FALSE(nb->LastSaveError().isEmpty());
-    EXPECT_EQ(messages, QStringList{r.error().message});
-    EXPECT_TRUE(logContains(r.error().detail));
+              QStringLiteral("Can't save notebook to the ") + index + QStringLiteral(" file.\nFile too large"));
+    EXPECT_TRUE(r.error().detail.contains(index)) << r.error().detail.toStdString();
+    EXPECT_TRUE(r.error().detail.contains(QStringLiteral("File too large"))) << r.error().detail.toStdString();
+    // The caller tells the user and the log; the notebook itself shows nothing.
+    EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(QFileInfo(index).isFile());
     EXPECT_FALSE(QFile::exists(notes(QStringLiteral("Work.vrk"))));
 

@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"
+#include "tests/support/RecordedPrompts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
         UserFolder = m_dir.file(QStringLiteral("Notes"));
         QDir().mkpath(UserFolder);
         Log = new TLog;
-        TNoteBook::setMessageHandler([this](const QString& m) { messages.append(m); });
+        messageSink = std::make_unique<testing_support::RecordedPrompts>(&messages);
         tree = std::make_unique<QTreeWidget>();
         nb = std::make_unique<TNoteBook>();
         nb->Tree = tree.get();
@@ -35,7 +36,7 @@ protected:
     {
         nb.reset();
         tree.reset();
-        TNoteBook::setMessageHandler({});
+        messageSink.reset();
         delete Log;
         Log = nullptr;
         UserFolder.clear();
@@ -74,7 +75,8 @@ protected:
     QString m_oldProgramFolder;
     std::unique_ptr<QTreeWidget> tree;
     std::unique_ptr<TNoteBook> nb;
-    QStringList messages;
+    QStringList messages; // what reached the user through the program's prompts
+    std::unique_ptr<testing_support::RecordedPrompts> messageSink;
     TNote* a = nullptr;
     TNote* b = nullptr;
 };

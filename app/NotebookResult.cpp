@@ -1,0 +1,38 @@
+// How the main window tells what a notebook file operation gave back.
+#include "app/NotebookResult.h"
+
+#include "app/Main.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
+
+#include <QMessageBox>
+
+void reportNotebookResult(const core::Result<>& result)
+{
+    if (result)
+        return;
+    const core::Failure& failure = result.error();
+    if (failure.detail != failure.message)
+        core::writeLog(failure.detail);
+    // While the program ends nobody is there to answer a box; what Exit could not save is
+    // shown once at its end.
+    if (frmMain && frmMain->isExiting() && !frmMain->isEnding()) {
+        frmMain->reportNotSaved(failure.message);
+        return;
+    }
+    if (!frmMain || frmMain->isEnding() || CloseWithoutSaving) {
+        core::writeLog(failure.message);
+        return;
+    }
+    QMessageBox::information(nullptr, QStringLiteral("Vardelle"), failure.message);
+}
+
+void logNotebookResult(const core::Result<>& result)
+{
+    if (result)
+        return;
+    const core::Failure& failure = result.error();
+    if (failure.detail != failure.message)
+        core::writeLog(failure.detail);
+    core::writeLog(failure.message);
+}
