@@ -82,6 +82,6 @@ bool LockDialog::recursive() const
 
 void LockDialog::updateLockButton()
 {
-    m_lockButton->setEnabled(m_passwordEdit->text() == m_repeatEdit->text() &&
-                             !m_passwordEdit->text().trimmed().isEmpty());
+    m_lockButton->setEnabled(m_passwordEdit->text() == m_repeatEdit->text()
+                             && !m_passwordEdit->text().trimmed().isEmpty());
 }

@@ -2,7 +2,7 @@
 #include "app/Main.h"
 
 #include "app/AppIcon.h"
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Log.h"

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-class NoteEditor;
+class WorkspaceEditor;
 class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
@@ -373,7 +373,7 @@ public:
     QWidget* pnlReminders = nullptr; // the reminders list and its tool bar live here
     QTreeWidget* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
-    NoteEditor* Editor = nullptr;
+    WorkspaceEditor* Editor = nullptr;
     QWidget* EditorPane = nullptr;         // the ruler above the editor
     rtf::RulerWidget* RVRuler1 = nullptr;
     QListWidget* LinkView = nullptr;

@@ -4,9 +4,9 @@
 #include "app/Main.h"
 
 #include "app/FlowLayout.h"
-#include "app/NoteEditor.h"
 #include "app/NoteLoader.h"
 #include "app/PlainNoteView.h"
+#include "app/WorkspaceEditor.h"
 #include "core/AtomicFile.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
@@ -118,7 +118,7 @@ private:
 
 void TfrmMain::createNotesWorkspace()
 {
-    Editor = new NoteEditor(pnlEditor);
+    Editor = new WorkspaceEditor(pnlEditor);
     Editor->setReadOnly(true);
     EditorActions = new rtf::EditorActions(Editor, this);
     using A = rtf::EditorActions;
@@ -216,7 +216,7 @@ void TfrmMain::createNotesWorkspace()
     connect(m_noteLoader, &NoteLoader::progress, m_noteMessage, [this](int percent) {
         m_noteMessage->setText(QStringLiteral("Opening the note: %1%").arg(percent));
     });
-    connect(Editor, &NoteEditor::cleared, this, [this] { noteViewCleared(); });
+    connect(Editor, &WorkspaceEditor::cleared, this, [this] { noteViewCleared(); });
     auto* linksLabel = new QLabel(QStringLiteral("Links:"), pnlEditor);
     linksLabel->setObjectName(QStringLiteral("lblLinks"));
     linksLabel->setBuddy(LinkView);
@@ -274,7 +274,7 @@ void TfrmMain::createNotesWorkspace()
             revealWhenTreeShows();
     });
 
-    connect(Editor, &NoteEditor::exited, this, [this] {
+    connect(Editor, &WorkspaceEditor::exited, this, [this] {
         if (!m_finalClose)
             core::runGuarded([this] { EditorExit(); });
     });

@@ -3,8 +3,8 @@
 #include "app/Main.h"
 
 #include "app/HyperlinkTarget.h"
-#include "app/NoteEditor.h"
 #include "app/SelectionTree.h"
+#include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/Main.h"
 
 #include "app/LockDialog.h"
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/Log.h"

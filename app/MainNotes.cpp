@@ -2,7 +2,7 @@
 // (add, quick note, rename, delete, drag and drop, sorting on expand).
 #include "app/Main.h"
 
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/Clock.h"
 #include "core/CommandGuard.h"
 #include "core/DateText.h"

@@ -4,8 +4,8 @@
 // whole stays where it was, and the user is told.
 #include "app/Main.h"
 
-#include "app/NoteEditor.h"
 #include "app/RecycleImage.h"
+#include "app/WorkspaceEditor.h"
 #include "platform/icons/Icons.h"
 #include "core/AtomicFile.h"
 #include "core/CommandGuard.h"

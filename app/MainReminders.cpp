@@ -1,10 +1,10 @@
 // The reminders page: the reminders listed by category and by calendar day, and their commands.
 #include "app/DateColumn.h"
 #include "app/Main.h"
-#include "app/NoteEditor.h"
 #include "app/ReminderList.h"
 #include "app/ReminderSticker.h"
 #include "app/SetupReminder.h"
+#include "app/WorkspaceEditor.h"
 
 #include "core/Clock.h"
 #include "core/CommandGuard.h"

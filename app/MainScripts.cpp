@@ -1,7 +1,7 @@
 // Scripts: the languages and the objects scripts see, running a script file, the script editor.
 #include "app/Main.h"
 
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"

@@ -1,9 +1,9 @@
 // The tags grid beside the note editor and the Tag Editor command.
 #include "app/Main.h"
 
-#include "app/NoteEditor.h"
 #include "app/TagEditor.h"
 #include "app/ValueListGrid.h"
+#include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "core/Helpers.h"
 #include "widgets/Prompts.h"

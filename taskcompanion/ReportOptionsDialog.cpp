@@ -15,8 +15,8 @@ ReportOptionsDialog::ReportOptionsDialog(QWidget* parent) : widgets::ScreenCentr
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Options"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
 
     // Each label above its field; the CC and BCC fields share a row. The layout fits the texts.
     auto* grid = new QGridLayout(this);

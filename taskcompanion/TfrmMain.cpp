@@ -300,26 +300,23 @@ void TfrmMain::ToolButton2Click()
     defaults.endDate = now.addDays(1);
     defaults.priority = 3;
     dialog.setValues(defaults);
-    dialog.cbProject->clear();
     const TSFProjectCollection& projects = m_projectManager->Projects();
-    for (int p = 0; p < projects.Count(); ++p)
-        dialog.cbProject->addItem(projects.Items(p)->ProjectName(), projects.Items(p)->ID());
-    dialog.cbProject->setCurrentIndex(projects.Count() > 0 ? 0 : -1);
+    dialog.setProjects(projects);
     dialog.setProjectSelectorVisible(true);
     if (!accepted(dialog))
         return;
-    if (dialog.edtName->text().trimmed().isEmpty()) {
+    if (dialog.values().taskName.trimmed().isEmpty()) {
         showMessage(this, QStringLiteral("You should enter task name."));
-    } else if (dialog.cbProject->currentIndex() < 0) {
+    } else if (dialog.selectedProjectId().isEmpty()) {
         showMessage(this, QStringLiteral("You should enter a project before adding a task."));
     } else {
-        const int p = projects.GetProjectIndex(dialog.cbProject->currentData().toString());
+        const int p = projects.GetProjectIndex(dialog.selectedProjectId());
         if (p < 0) {
             // Another program deleted the project while the dialog was open.
-            showError(this, QStringLiteral("The project \"") + dialog.cbProject->currentText() +
+            showError(this, QStringLiteral("The project \"") + dialog.selectedProjectName() +
                             QStringLiteral("\" no longer exists; the task was not added."));
         } else {
-            const QString id = projects.Items(p)->AddTask(dialog.edtName->text());
+            const QString id = projects.Items(p)->AddTask(dialog.values().taskName);
             dialog.SetTaskID(id);
             QString error;
             if (!dialog.SaveTask(&error))

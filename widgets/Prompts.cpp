@@ -20,8 +20,8 @@ namespace {
 struct FileName {
     QString name;
 };
-using Answer = std::variant<Prompts::Button, std::optional<QString>, FileName, std::optional<QColor>,
-                            Prompts::DialogAnswer>;
+using Answer =
+    std::variant<Prompts::Button, std::optional<QString>, FileName, std::optional<QColor>, Prompts::DialogAnswer>;
 
 struct State {
     std::deque<Answer> answers;
@@ -39,7 +39,7 @@ State& state()
 // The next answer when it is of kind T: taken from the queue and the prompt noted. Nothing when no
 // answer is waiting (or one of another kind, which stays queued for the prompt it was meant for);
 // then 'shown' tells whether the real prompt may appear.
-template<typename T>
+template <typename T>
 std::optional<T> takeAnswer(const QString& title, const QString& text, bool* shown)
 {
     State& s = state();
@@ -201,7 +201,8 @@ int Prompts::exec(QDialog& dialog)
     if (s.everyDialog && (s.answers.empty() || !std::holds_alternative<DialogAnswer>(s.answers.front())))
         return s.everyDialog(dialog);
     bool shown = false;
-    if (const std::optional<DialogAnswer> answer = takeAnswer<DialogAnswer>(QStringLiteral("dialog"), dialog.windowTitle(), &shown))
+    if (const std::optional<DialogAnswer> answer =
+            takeAnswer<DialogAnswer>(QStringLiteral("dialog"), dialog.windowTitle(), &shown))
         return *answer ? (*answer)(dialog) : int(QDialog::Rejected);
     if (!shown)
         return QDialog::Rejected;

@@ -28,8 +28,8 @@ public:
     static void critical(QWidget* parent, const QString& title, const QString& text);
     // A question box with these buttons; the button pressed (Escape gives the box's escape button).
     static Button question(QWidget* parent, const QString& title, const QString& text,
-                           Buttons buttons = QMessageBox::Yes | QMessageBox::No,
-                           Button defaultButton = QMessageBox::No, QMessageBox::Icon icon = QMessageBox::Question);
+                           Buttons buttons = QMessageBox::Yes | QMessageBox::No, Button defaultButton = QMessageBox::No,
+                           QMessageBox::Icon icon = QMessageBox::Question);
     // A Yes/No question; true only for Yes.
     static bool confirm(QWidget* parent, const QString& title, const QString& text,
                         Button defaultButton = QMessageBox::No);

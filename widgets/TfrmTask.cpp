@@ -42,47 +42,47 @@ TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);
     int row = 0;
 
-    Label7 = label(QStringLiteral("Select Project"), "Label7");
-    cbProject = new QComboBox(this);
-    cbProject->setObjectName(QStringLiteral("cbProject"));
-    cbProject->setEditable(false);
-    Label7->setBuddy(cbProject);
-    grid->addWidget(Label7, row, 0);
-    grid->addWidget(cbProject, row++, 1, 1, 2);
+    m_projectLabel = label(QStringLiteral("Select Project"), "Label7");
+    m_projectCombo = new QComboBox(this);
+    m_projectCombo->setObjectName(QStringLiteral("cbProject"));
+    m_projectCombo->setEditable(false);
+    m_projectLabel->setBuddy(m_projectCombo);
+    grid->addWidget(m_projectLabel, row, 0);
+    grid->addWidget(m_projectCombo, row++, 1, 1, 2);
 
     // Vardelle's form has no selector: the name label stands on top and the field below it.
-    Label1 = label(QStringLiteral("Task Name"), "Label1");
-    edtName = new QLineEdit(this);
-    edtName->setObjectName(QStringLiteral("edtName"));
-    Label1->setBuddy(edtName);
+    m_nameLabel = label(QStringLiteral("Task Name"), "Label1");
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("edtName"));
+    m_nameLabel->setBuddy(m_nameEdit);
     if (layout == Layout::WithProjectSelector) {
-        grid->addWidget(Label1, row, 0);
-        grid->addWidget(edtName, row++, 1, 1, 2);
+        grid->addWidget(m_nameLabel, row, 0);
+        grid->addWidget(m_nameEdit, row++, 1, 1, 2);
     } else {
-        grid->addWidget(Label1, row++, 0, 1, 3);
-        grid->addWidget(edtName, row++, 0, 1, 3);
+        grid->addWidget(m_nameLabel, row++, 0, 1, 3);
+        grid->addWidget(m_nameEdit, row++, 0, 1, 3);
     }
 
-    Label2 = label(QStringLiteral("Progress"), "Label2");
-    TrackBar1 = new QSlider(Qt::Horizontal, this);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(0, 10);
-    TrackBar1->setPageStep(1);
-    TrackBar1->setTickPosition(QSlider::TicksBelow);
-    TrackBar1->setTickInterval(1);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TfrmTask::TrackBar1Change);
-    grid->addWidget(Label2, row, 0);
-    grid->addWidget(TrackBar1, row++, 1, 1, 2);
+    m_progressLabel = label(QStringLiteral("Progress"), "Label2");
+    m_progressSlider = new QSlider(Qt::Horizontal, this);
+    m_progressSlider->setObjectName(QStringLiteral("TrackBar1"));
+    m_progressSlider->setRange(0, 10);
+    m_progressSlider->setPageStep(1);
+    m_progressSlider->setTickPosition(QSlider::TicksBelow);
+    m_progressSlider->setTickInterval(1);
+    connect(m_progressSlider, &QSlider::valueChanged, this, &TfrmTask::showProgressHint);
+    grid->addWidget(m_progressLabel, row, 0);
+    grid->addWidget(m_progressSlider, row++, 1, 1, 2);
 
-    Label3 = label(QStringLiteral("Priority"), "Label3");
-    cbPriority = new QComboBox(this);
-    cbPriority->setObjectName(QStringLiteral("cbPriority"));
-    cbPriority->addItems({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
+    m_priorityLabel = label(QStringLiteral("Priority"), "Label3");
+    m_priorityCombo = new QComboBox(this);
+    m_priorityCombo->setObjectName(QStringLiteral("cbPriority"));
+    m_priorityCombo->addItems({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
                           QStringLiteral("High"), QStringLiteral("Critical")});
-    cbPriority->setCurrentIndex(2);
-    Label3->setBuddy(cbPriority);
-    grid->addWidget(Label3, row, 0);
-    grid->addWidget(cbPriority, row++, 1, 1, 2);
+    m_priorityCombo->setCurrentIndex(2);
+    m_priorityLabel->setBuddy(m_priorityCombo);
+    grid->addWidget(m_priorityLabel, row, 0);
+    grid->addWidget(m_priorityCombo, row++, 1, 1, 2);
 
     auto dateEdit = [this](const char* name) {
         auto* d = new QDateEdit(this);
@@ -97,70 +97,88 @@ TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent)
         t->setDisplayFormat(core::longTimeFormat());
         return t;
     };
-    Label4 = label(QStringLiteral("Start"), "Label4");
-    dtStart = dateEdit("dtStart");
-    tmStart = timeEdit("tmStart");
-    Label4->setBuddy(dtStart);
-    grid->addWidget(Label4, row, 0);
-    grid->addWidget(dtStart, row, 1);
-    grid->addWidget(tmStart, row++, 2);
-    Label5 = label(QStringLiteral("End"), "Label5");
-    dtEnd = dateEdit("dtEnd");
-    tmEnd = timeEdit("tmEnd");
-    Label5->setBuddy(dtEnd);
-    grid->addWidget(Label5, row, 0);
-    grid->addWidget(dtEnd, row, 1);
-    grid->addWidget(tmEnd, row++, 2);
+    m_startLabel = label(QStringLiteral("Start"), "Label4");
+    m_startDatePicker = dateEdit("dtStart");
+    m_startTimePicker = timeEdit("tmStart");
+    m_startLabel->setBuddy(m_startDatePicker);
+    grid->addWidget(m_startLabel, row, 0);
+    grid->addWidget(m_startDatePicker, row, 1);
+    grid->addWidget(m_startTimePicker, row++, 2);
+    m_endLabel = label(QStringLiteral("End"), "Label5");
+    m_endDatePicker = dateEdit("dtEnd");
+    m_endTimePicker = timeEdit("tmEnd");
+    m_endLabel->setBuddy(m_endDatePicker);
+    grid->addWidget(m_endLabel, row, 0);
+    grid->addWidget(m_endDatePicker, row, 1);
+    grid->addWidget(m_endTimePicker, row++, 2);
 
-    Label6 = label(QStringLiteral("Description"), "Label6");
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    m_descriptionLabel = label(QStringLiteral("Description"), "Label6");
+    m_descriptionEdit = new QPlainTextEdit(this);
+    m_descriptionEdit->setObjectName(QStringLiteral("Memo1"));
     // The designed 305 by 89 pixels, or five lines of the font when they need more.
-    Memo1->setMinimumWidth(305);
-    Memo1->setFixedHeight(qMax(89, Memo1->fontMetrics().lineSpacing() * 5 + 2 * Memo1->frameWidth()));
-    Label6->setBuddy(Memo1);
-    grid->addWidget(Label6, row++, 0, 1, 3);
-    grid->addWidget(Memo1, row++, 0, 1, 3);
+    m_descriptionEdit->setMinimumWidth(305);
+    m_descriptionEdit->setFixedHeight(qMax(89, m_descriptionEdit->fontMetrics().lineSpacing() * 5 + 2 * m_descriptionEdit->frameWidth()));
+    m_descriptionLabel->setBuddy(m_descriptionEdit);
+    grid->addWidget(m_descriptionLabel, row++, 0, 1, 3);
+    grid->addWidget(m_descriptionEdit, row++, 0, 1, 3);
 
-    Button2 = new QPushButton(QStringLiteral("OK"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setDefault(true);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
-    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("Button2"));
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("Button1"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button1);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     grid->addLayout(buttons, row++, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 
     setProjectSelectorVisible(false);
-    TrackBar1Change(TrackBar1->value());
+    showProgressHint(m_progressSlider->value());
 }
 
 void TfrmTask::setProjectSelectorVisible(bool visible)
 {
-    Label7->setVisible(visible);
-    cbProject->setVisible(visible);
+    m_projectLabel->setVisible(visible);
+    m_projectCombo->setVisible(visible);
 }
 
-void TfrmTask::TrackBar1Change(int position)
+void TfrmTask::setProjects(const TSFProjectCollection& projects)
 {
-    TrackBar1->setToolTip(QString::number(position * 10) + QStringLiteral(" %"));
+    m_projectCombo->clear();
+    for (int p = 0; p < projects.Count(); ++p)
+        m_projectCombo->addItem(projects.Items(p)->ProjectName(), projects.Items(p)->ID());
+    m_projectCombo->setCurrentIndex(projects.Count() > 0 ? 0 : -1);
+}
+
+QString TfrmTask::selectedProjectId() const
+{
+    return m_projectCombo->currentIndex() < 0 ? QString() : m_projectCombo->currentData().toString();
+}
+
+QString TfrmTask::selectedProjectName() const
+{
+    return m_projectCombo->currentText();
+}
+
+void TfrmTask::showProgressHint(int position)
+{
+    m_progressSlider->setToolTip(QString::number(position * 10) + QStringLiteral(" %"));
 }
 
 TfrmTask::Values TfrmTask::values() const
 {
     Values v;
-    v.taskName = edtName->text();
-    v.progress = TrackBar1->value();
-    v.priority = cbPriority->currentIndex() + 1;
-    v.startDate = QDateTime(dtStart->date(), tmStart->time());
-    v.endDate = QDateTime(dtEnd->date(), tmEnd->time());
-    QString text = Memo1->toPlainText();
+    v.taskName = m_nameEdit->text();
+    v.progress = m_progressSlider->value();
+    v.priority = m_priorityCombo->currentIndex() + 1;
+    v.startDate = QDateTime(m_startDatePicker->date(), m_startTimePicker->time());
+    v.endDate = QDateTime(m_endDatePicker->date(), m_endTimePicker->time());
+    QString text = m_descriptionEdit->toPlainText();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     v.description = text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return v;
@@ -168,16 +186,16 @@ TfrmTask::Values TfrmTask::values() const
 
 void TfrmTask::setValues(const Values& v)
 {
-    TrackBar1->setValue(v.progress);
-    cbPriority->setCurrentIndex(v.priority >= 1 && v.priority <= 5 ? v.priority - 1 : -1);
-    edtName->setText(v.taskName);
+    m_progressSlider->setValue(v.progress);
+    m_priorityCombo->setCurrentIndex(v.priority >= 1 && v.priority <= 5 ? v.priority - 1 : -1);
+    m_nameEdit->setText(v.taskName);
     QString text = v.description;
-    Memo1->setPlainText(
+    m_descriptionEdit->setPlainText(
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    dtStart->setDate(v.startDate.date());
-    tmStart->setTime(v.startDate.time());
-    dtEnd->setDate(v.endDate.date());
-    tmEnd->setTime(v.endDate.time());
+    m_startDatePicker->setDate(v.startDate.date());
+    m_startTimePicker->setTime(v.startDate.time());
+    m_endDatePicker->setDate(v.endDate.date());
+    m_endTimePicker->setTime(v.endDate.time());
 }
 
 void TfrmTask::applyValues(TSFTask& task, const Values& v)

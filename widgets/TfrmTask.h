@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QTimeEdit;
+class TSFProjectCollection;
 class TSFProjectManager;
 class TSFTask;
 
@@ -52,6 +53,11 @@ public:
 
     // Shows or hides the project selector row (Dorvane shows it when adding a task).
     void setProjectSelectorVisible(bool visible);
+    // The selector lists the projects (their names, in order), the first one selected.
+    void setProjects(const TSFProjectCollection& projects);
+    // The selected project's identifier, empty when none is selected; and its name.
+    QString selectedProjectId() const;
+    QString selectedProjectName() const;
 
     // The controls' values, and putting values into the controls.
     Values values() const;
@@ -61,27 +67,30 @@ public:
     // The task with this identifier in the manager, or none.
     static TSFTask* findTask(TSFProjectManager& manager, const QString& id);
 
-    QLabel* Label7;
-    QComboBox* cbProject;
-    QLabel* Label1;
-    QLineEdit* edtName;
-    QLabel* Label2;
-    QSlider* TrackBar1;
-    QLabel* Label3;
-    QComboBox* cbPriority;
-    QLabel* Label4;
-    QDateEdit* dtStart;
-    QTimeEdit* tmStart;
-    QLabel* Label5;
-    QDateEdit* dtEnd;
-    QTimeEdit* tmEnd;
-    QLabel* Label6;
-    QPlainTextEdit* Memo1;
-    QPushButton* Button2; // OK
-    QPushButton* Button1; // Cancel
-
 private:
-    void TrackBar1Change(int position);
+    // The slider's tool tip tells its position in per cent.
+    void showProgressHint(int position);
+
+    // The controls; their object names are the form's ("Label7", "cbProject", "edtName", "TrackBar1",
+    // "cbPriority", "dtStart", "tmStart", "dtEnd", "tmEnd", "Memo1", labels "Label1".."Label6").
+    QLabel* m_projectLabel;
+    QComboBox* m_projectCombo;
+    QLabel* m_nameLabel;
+    QLineEdit* m_nameEdit;
+    QLabel* m_progressLabel;
+    QSlider* m_progressSlider;
+    QLabel* m_priorityLabel;
+    QComboBox* m_priorityCombo;
+    QLabel* m_startLabel;
+    QDateEdit* m_startDatePicker;
+    QTimeEdit* m_startTimePicker;
+    QLabel* m_endLabel;
+    QDateEdit* m_endDatePicker;
+    QTimeEdit* m_endTimePicker;
+    QLabel* m_descriptionLabel;
+    QPlainTextEdit* m_descriptionEdit;
+    QPushButton* m_okButton;     // "Button2"
+    QPushButton* m_cancelButton; // "Button1"
 
     TSFProjectManager* m_manager;
     QString m_taskId;

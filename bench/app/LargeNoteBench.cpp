@@ -3,7 +3,7 @@
 // of one unbroken 300,000-character word, beside reading the same file's bytes and "unrtf --text" on it
 // (stopped after a minute: it takes minutes on the largest notes).
 #include "app/Main.h"
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"

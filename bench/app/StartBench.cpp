@@ -2,7 +2,7 @@
 // the editor, beside loading the same packed notebook through the core alone (unpack, index, tree),
 // and selecting a note in the tree once the program runs.
 #include "app/Main.h"
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"

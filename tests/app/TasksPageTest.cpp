@@ -296,14 +296,14 @@ TEST_F(TasksPage, DoubleClickEditsATaskAndNeverAProject)
         driver.then([](QWidget* w) {
             auto* dialog = qobject_cast<TfrmTask*>(w);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(dialog->cbProject->isHidden());
-            EXPECT_EQ(dialog->edtName->text(), "Later today");
-            EXPECT_EQ(dialog->TrackBar1->value(), 4);
-            EXPECT_EQ(dialog->cbPriority->currentText(), "Critical");
-            dialog->edtName->setText(QStringLiteral("Tomorrow"));
-            dialog->TrackBar1->setValue(7);
-            dialog->cbPriority->setCurrentIndex(1);
-            dialog->Button2->click();
+            EXPECT_TRUE(control<QComboBox>(*dialog, "cbProject")->isHidden());
+            EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Later today");
+            EXPECT_EQ(control<QSlider>(*dialog, "TrackBar1")->value(), 4);
+            EXPECT_EQ(control<QComboBox>(*dialog, "cbPriority")->currentText(), "Critical");
+            control<QLineEdit>(*dialog, "edtName")->setText(QStringLiteral("Tomorrow"));
+            control<QSlider>(*dialog, "TrackBar1")->setValue(7);
+            control<QComboBox>(*dialog, "cbPriority")->setCurrentIndex(1);
+            control<QPushButton>(*dialog, "Button2")->click();
         });
         run(driver, [&] { doubleClick(kLater); });
         EXPECT_EQ(driver.seen, QStringList("Task Properties: "));
@@ -323,8 +323,8 @@ TEST_F(TasksPage, DoubleClickEditsATaskAndNeverAProject)
         driver.then([](QWidget* w) {
             auto* dialog = qobject_cast<TfrmTask*>(w);
             ASSERT_NE(dialog, nullptr);
-            dialog->edtName->setText(QStringLiteral("Not this"));
-            dialog->Button1->click();
+            control<QLineEdit>(*dialog, "edtName")->setText(QStringLiteral("Not this"));
+            control<QPushButton>(*dialog, "Button1")->click();
         });
         select(kReview);
         run(driver, [&] { frm->tbEditTaskClick(); });
@@ -433,9 +433,9 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
         driver.then([](QWidget* w) {
             auto* dialog = qobject_cast<TfrmTask*>(w);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->edtName->text(), "Renamed by Dorvane");
-            dialog->TrackBar1->setValue(9);
-            dialog->Button2->click();
+            EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Renamed by Dorvane");
+            control<QSlider>(*dialog, "TrackBar1")->setValue(9);
+            control<QPushButton>(*dialog, "Button2")->click();
         });
         run(driver, [&] { frm->tbEditTaskClick(); });
     }
@@ -476,8 +476,8 @@ TEST_F(TasksPage, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
             ASSERT_TRUE(other.Load());
             other.Projects().at(0)->Tasks().DeleteChildTasks(kLater);
             ASSERT_TRUE(other.Save());
-            dialog->TrackBar1->setValue(9);
-            dialog->Button2->click();
+            control<QSlider>(*dialog, "TrackBar1")->setValue(9);
+            control<QPushButton>(*dialog, "Button2")->click();
         });
         driver.press(QMessageBox::Ok);
         run(driver, [&] { frm->tbEditTaskClick(); });

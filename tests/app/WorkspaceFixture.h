@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/Main.h"
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/crypto/HCMngr.h"

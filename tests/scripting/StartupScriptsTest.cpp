@@ -1,6 +1,6 @@
 // The main window's start-up hands scripts its objects, and Run Script runs the chosen file.
 #include "app/Main.h"
-#include "app/NoteEditor.h"
+#include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "tests/scripting/MainWindowFixture.h"

@@ -11,7 +11,7 @@
 namespace testing_support {
 
 // The child of 'window' named 'name' (its control's name); fails the test when there is none.
-template<typename T>
+template <typename T>
 T* control(const QObject& window, const QString& name)
 {
     T* found = window.findChild<T*>(name);
@@ -19,7 +19,7 @@ T* control(const QObject& window, const QString& name)
     return found;
 }
 
-template<typename T>
+template <typename T>
 T* control(const QObject& window, const char* name)
 {
     return control<T>(window, QLatin1String(name));

@@ -2,6 +2,7 @@
 #include "widgets/TfrmTask.h"
 
 #include "core/projects/TSFProjectManager.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QTimeEdit>
 
+using testing_support::control;
 using testing_support::TempDir;
 
 namespace {
@@ -77,20 +79,20 @@ TEST_P(TaskDialog, OkStoresWhatTheControlsHoldThroughTheSetters)
     TfrmTask dlg(&m_manager);
     dlg.SetTaskID(m_taskId);
     dlg.LoadTask();
-    EXPECT_EQ(dlg.TrackBar1->value(), qMin(c.progress, 10));
-    EXPECT_EQ(dlg.cbPriority->currentIndex(), c.priority >= 1 && c.priority <= 5 ? c.priority - 1 : -1);
-    EXPECT_EQ(dlg.edtName->text(), "Old name");
-    EXPECT_EQ(dlg.Memo1->toPlainText(), "first\nsecond");
-    EXPECT_EQ(QDateTime(dlg.dtStart->date(), dlg.tmStart->time()), dt(1, 8, 30, 15));
-    EXPECT_EQ(QDateTime(dlg.dtEnd->date(), dlg.tmEnd->time()), dt(2, 17, 45, 59));
+    EXPECT_EQ(control<QSlider>(dlg, "TrackBar1")->value(), qMin(c.progress, 10));
+    EXPECT_EQ(control<QComboBox>(dlg, "cbPriority")->currentIndex(), c.priority >= 1 && c.priority <= 5 ? c.priority - 1 : -1);
+    EXPECT_EQ(control<QLineEdit>(dlg, "edtName")->text(), "Old name");
+    EXPECT_EQ(control<QPlainTextEdit>(dlg, "Memo1")->toPlainText(), "first\nsecond");
+    EXPECT_EQ(QDateTime(control<QDateEdit>(dlg, "dtStart")->date(), control<QTimeEdit>(dlg, "tmStart")->time()), dt(1, 8, 30, 15));
+    EXPECT_EQ(QDateTime(control<QDateEdit>(dlg, "dtEnd")->date(), control<QTimeEdit>(dlg, "tmEnd")->time()), dt(2, 17, 45, 59));
 
     if (c.typed)
-        dlg.edtName->setText(QString::fromUtf8(c.typed));
+        control<QLineEdit>(dlg, "edtName")->setText(QString::fromUtf8(c.typed));
     if (c.start.isValid()) {
-        dlg.dtStart->setDate(c.start.date());
-        dlg.tmStart->setTime(c.start.time());
-        dlg.dtEnd->setDate(c.end.date());
-        dlg.tmEnd->setTime(c.end.time());
+        control<QDateEdit>(dlg, "dtStart")->setDate(c.start.date());
+        control<QTimeEdit>(dlg, "tmStart")->setTime(c.start.time());
+        control<QDateEdit>(dlg, "dtEnd")->setDate(c.end.date());
+        control<QTimeEdit>(dlg, "tmEnd")->setTime(c.end.time());
     }
     ASSERT_TRUE(dlg.SaveTask());
 
@@ -125,8 +127,8 @@ TEST(TaskDialogForm, UnknownTaskShowsDefaultsAndOkWritesNothing)
     TfrmTask dlg(&manager);
     dlg.SetTaskID("NO SUCH TASK");
     dlg.LoadTask();
-    EXPECT_EQ(dlg.cbPriority->currentText(), "Normal");
-    EXPECT_EQ(dlg.TrackBar1->value(), 0);
+    EXPECT_EQ(control<QComboBox>(dlg, "cbPriority")->currentText(), "Normal");
+    EXPECT_EQ(control<QSlider>(dlg, "TrackBar1")->value(), 0);
     EXPECT_FALSE(dlg.SaveTask());
     EXPECT_FALSE(dir.exists("Tasks.xml"));
 }
@@ -137,38 +139,38 @@ TEST(TaskDialogForm, LayoutsAndTheProgressHint)
     TfrmTask vardelle(nullptr);
     vardelle.layout()->activate();
     EXPECT_EQ(vardelle.windowTitle(), "Task Properties");
-    EXPECT_TRUE(vardelle.cbProject->isHidden());
-    EXPECT_LE(vardelle.Label1->geometry().bottom(), vardelle.edtName->geometry().top());
-    EXPECT_EQ(vardelle.edtName->geometry().left(), vardelle.Memo1->geometry().left());
-    EXPECT_EQ(vardelle.edtName->width(), vardelle.Memo1->width());
-    EXPECT_GE(vardelle.Memo1->width(), 305);
-    EXPECT_GT(vardelle.TrackBar1->geometry().top(), vardelle.edtName->geometry().bottom());
+    EXPECT_TRUE(control<QComboBox>(vardelle, "cbProject")->isHidden());
+    EXPECT_LE(control<QLabel>(vardelle, "Label1")->geometry().bottom(), control<QLineEdit>(vardelle, "edtName")->geometry().top());
+    EXPECT_EQ(control<QLineEdit>(vardelle, "edtName")->geometry().left(), control<QPlainTextEdit>(vardelle, "Memo1")->geometry().left());
+    EXPECT_EQ(control<QLineEdit>(vardelle, "edtName")->width(), control<QPlainTextEdit>(vardelle, "Memo1")->width());
+    EXPECT_GE(control<QPlainTextEdit>(vardelle, "Memo1")->width(), 305);
+    EXPECT_GT(control<QSlider>(vardelle, "TrackBar1")->geometry().top(), control<QLineEdit>(vardelle, "edtName")->geometry().bottom());
 
     // Dorvane's form: every label in a column left of its field, on the field's row.
     TfrmTask dorvane(nullptr, TfrmTask::Layout::WithProjectSelector);
     dorvane.setProjectSelectorVisible(true);
     dorvane.layout()->activate();
-    const QList<std::pair<QWidget*, QWidget*>> rows = {{dorvane.Label7, dorvane.cbProject},
-                                                       {dorvane.Label1, dorvane.edtName},
-                                                       {dorvane.Label2, dorvane.TrackBar1},
-                                                       {dorvane.Label3, dorvane.cbPriority},
-                                                       {dorvane.Label4, dorvane.dtStart},
-                                                       {dorvane.Label5, dorvane.dtEnd}};
+    const QList<std::pair<QWidget*, QWidget*>> rows = {{control<QLabel>(dorvane, "Label7"), control<QComboBox>(dorvane, "cbProject")},
+                                                       {control<QLabel>(dorvane, "Label1"), control<QLineEdit>(dorvane, "edtName")},
+                                                       {control<QLabel>(dorvane, "Label2"), control<QSlider>(dorvane, "TrackBar1")},
+                                                       {control<QLabel>(dorvane, "Label3"), control<QComboBox>(dorvane, "cbPriority")},
+                                                       {control<QLabel>(dorvane, "Label4"), control<QDateEdit>(dorvane, "dtStart")},
+                                                       {control<QLabel>(dorvane, "Label5"), control<QDateEdit>(dorvane, "dtEnd")}};
     for (const auto& [label, field] : rows) {
         EXPECT_LT(label->geometry().right(), field->geometry().left()) << label->objectName().toStdString();
         EXPECT_LE(std::abs(label->geometry().center().y() - field->geometry().center().y()), 2)
             << label->objectName().toStdString();
     }
-    EXPECT_LT(dorvane.dtStart->geometry().right(), dorvane.tmStart->geometry().left());
-    EXPECT_LT(dorvane.Memo1->geometry().bottom(), dorvane.Button2->geometry().top());
-    EXPECT_LT(dorvane.Button2->geometry().right(), dorvane.Button1->geometry().left());
-    EXPECT_FALSE(dorvane.cbProject->isHidden());
-    EXPECT_FALSE(dorvane.Label7->isHidden());
+    EXPECT_LT(control<QDateEdit>(dorvane, "dtStart")->geometry().right(), control<QTimeEdit>(dorvane, "tmStart")->geometry().left());
+    EXPECT_LT(control<QPlainTextEdit>(dorvane, "Memo1")->geometry().bottom(), control<QPushButton>(dorvane, "Button2")->geometry().top());
+    EXPECT_LT(control<QPushButton>(dorvane, "Button2")->geometry().right(), control<QPushButton>(dorvane, "Button1")->geometry().left());
+    EXPECT_FALSE(control<QComboBox>(dorvane, "cbProject")->isHidden());
+    EXPECT_FALSE(control<QLabel>(dorvane, "Label7")->isHidden());
 
-    dorvane.TrackBar1->setValue(7);
-    EXPECT_EQ(dorvane.TrackBar1->toolTip(), "70 %");
+    control<QSlider>(dorvane, "TrackBar1")->setValue(7);
+    EXPECT_EQ(control<QSlider>(dorvane, "TrackBar1")->toolTip(), "70 %");
     QStringList items;
-    for (int i = 0; i < dorvane.cbPriority->count(); ++i)
-        items << dorvane.cbPriority->itemText(i);
+    for (int i = 0; i < control<QComboBox>(dorvane, "cbPriority")->count(); ++i)
+        items << control<QComboBox>(dorvane, "cbPriority")->itemText(i);
     EXPECT_EQ(items, QStringList({"Lowest", "Low", "Normal", "High", "Critical"}));
 }

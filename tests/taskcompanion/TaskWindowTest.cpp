@@ -4,12 +4,13 @@
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
-#include "widgets/Prompts.h"
-#include "widgets/TfrmTask.h"
 #include "taskcompanion/Images.h"
+#include "TestConfig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
-#include "TestConfig.h"
+#include "widgets/Prompts.h"
+#include "widgets/TfrmTask.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+using testing_support::control;
 using namespace dorvane;
 using widgets::Prompts;
 using testing_support::readFile;
@@ -340,13 +342,13 @@ TEST_F(TaskWindow, AddTaskProposesAStartJustBeforeNowAndAnEndADayLater)
         bool selectorShown = false;
         answerDialog([&](QDialog& d) {
             auto& dlg = dynamic_cast<TfrmTask&>(d);
-            start = QDateTime(dlg.dtStart->date(), dlg.tmStart->time());
-            end = QDateTime(dlg.dtEnd->date(), dlg.tmEnd->time());
-            for (int i = 0; i < dlg.cbProject->count(); ++i)
-                projects << dlg.cbProject->itemText(i);
-            selectorShown = !dlg.cbProject->isHidden() && !dlg.Label7->isHidden();
-            EXPECT_EQ(dlg.cbProject->currentIndex(), -1);
-            EXPECT_EQ(dlg.cbPriority->currentText(), "Normal");
+            start = QDateTime(control<QDateEdit>(dlg, "dtStart")->date(), control<QTimeEdit>(dlg, "tmStart")->time());
+            end = QDateTime(control<QDateEdit>(dlg, "dtEnd")->date(), control<QTimeEdit>(dlg, "tmEnd")->time());
+            for (int i = 0; i < control<QComboBox>(dlg, "cbProject")->count(); ++i)
+                projects << control<QComboBox>(dlg, "cbProject")->itemText(i);
+            selectorShown = !control<QComboBox>(dlg, "cbProject")->isHidden() && !control<QLabel>(dlg, "Label7")->isHidden();
+            EXPECT_EQ(control<QComboBox>(dlg, "cbProject")->currentIndex(), -1);
+            EXPECT_EQ(control<QComboBox>(dlg, "cbPriority")->currentText(), "Normal");
             return false;
         });
         w->ToolButton2Click();
@@ -363,7 +365,7 @@ TEST_F(TaskWindow, AddTaskAsksForANameFirstThenForAProject)
     answerDialog([](QDialog&) { return true; });
     w->ToolButton2Click();
     answerDialog([](QDialog& d) {
-        dynamic_cast<TfrmTask&>(d).edtName->setText("  x ");
+        control<QLineEdit>(d, "edtName")->setText("  x ");
         return true;
     });
     w->ToolButton2Click();
@@ -379,13 +381,13 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
     auto w = open();
     answerDialog([](QDialog& d) {
         auto& dlg = dynamic_cast<TfrmTask&>(d);
-        EXPECT_EQ(dlg.cbProject->itemText(0), "Alpha");
-        EXPECT_EQ(dlg.cbProject->currentIndex(), 0);
-        dlg.cbProject->setCurrentIndex(1);
-        dlg.edtName->setText(" New one ");
-        dlg.TrackBar1->setValue(3);
-        dlg.cbPriority->setCurrentIndex(3);
-        dlg.Memo1->setPlainText("two\nlines");
+        EXPECT_EQ(control<QComboBox>(dlg, "cbProject")->itemText(0), "Alpha");
+        EXPECT_EQ(control<QComboBox>(dlg, "cbProject")->currentIndex(), 0);
+        control<QComboBox>(dlg, "cbProject")->setCurrentIndex(1);
+        control<QLineEdit>(dlg, "edtName")->setText(" New one ");
+        control<QSlider>(dlg, "TrackBar1")->setValue(3);
+        control<QComboBox>(dlg, "cbPriority")->setCurrentIndex(3);
+        control<QPlainTextEdit>(dlg, "Memo1")->setPlainText("two\nlines");
         return true;
     });
     w->ToolButton2Click();
@@ -415,7 +417,7 @@ TEST_F(TaskWindow, AddTaskToAProjectDeletedMeanwhileIsRefused)
     auto w = open();
     answerDialog([&w](QDialog& d) {
         auto& dlg = dynamic_cast<TfrmTask&>(d);
-        dlg.edtName->setText("Late");
+        control<QLineEdit>(dlg, "edtName")->setText("Late");
         w->ProjectManager().DeleteProject("A0000000000000000000000000000001");
         return true;
     });
@@ -435,14 +437,14 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
     select(*w, "Write plan");
     answerDialog([](QDialog& d) {
         auto& dlg = dynamic_cast<TfrmTask&>(d);
-        EXPECT_TRUE(dlg.cbProject->isHidden());
-        EXPECT_EQ(dlg.edtName->text(), "Write plan");
-        EXPECT_EQ(dlg.TrackBar1->value(), 10);
-        EXPECT_EQ(dlg.cbPriority->currentText(), "Normal");
-        EXPECT_EQ(dlg.Memo1->toPlainText(), "Outline & scope\nsecond line");
-        EXPECT_EQ(dlg.tmEnd->time(), QTime(17, 0));
-        dlg.edtName->setText("   ");
-        dlg.TrackBar1->setValue(6);
+        EXPECT_TRUE(control<QComboBox>(dlg, "cbProject")->isHidden());
+        EXPECT_EQ(control<QLineEdit>(dlg, "edtName")->text(), "Write plan");
+        EXPECT_EQ(control<QSlider>(dlg, "TrackBar1")->value(), 10);
+        EXPECT_EQ(control<QComboBox>(dlg, "cbPriority")->currentText(), "Normal");
+        EXPECT_EQ(control<QPlainTextEdit>(dlg, "Memo1")->toPlainText(), "Outline & scope\nsecond line");
+        EXPECT_EQ(control<QTimeEdit>(dlg, "tmEnd")->time(), QTime(17, 0));
+        control<QLineEdit>(dlg, "edtName")->setText("   ");
+        control<QSlider>(dlg, "TrackBar1")->setValue(6);
         return true;
     });
     w->ToolButton3Click();
@@ -468,7 +470,7 @@ TEST_F(TaskWindow, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
         TSFProject* project = other.Projects().Items(other.Projects().GetProjectIndex(projectId));
         project->Tasks().DeleteChildTasks(id);
         EXPECT_TRUE(other.Save());
-        dynamic_cast<TfrmTask&>(d).TrackBar1->setValue(3);
+        control<QSlider>(d, "TrackBar1")->setValue(3);
         return true;
     });
     w->ToolButton3Click();
@@ -557,7 +559,7 @@ TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
     // Dorvane then edits another task and deletes one.
     select(*w, "Odd priority");
     answerDialog([](QDialog& d) {
-        dynamic_cast<TfrmTask&>(d).TrackBar1->setValue(9);
+        control<QSlider>(d, "TrackBar1")->setValue(9);
         return true;
     });
     w->ToolButton3Click();

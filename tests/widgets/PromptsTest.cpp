@@ -1,7 +1,7 @@
 // Prompts: queued answers are taken in order without a window; unattended, nothing waits for a user;
 // without either, the real box appears and gives the button pressed.
-#include "widgets/DesktopPrompts.h"
 #include "widgets/Prompts.h"
+#include "widgets/DesktopPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct PromptsTest : ::testing::Test {
 };
 
 // Runs 'act' on the first modal window that appears while 'prompt' runs.
-template<typename Prompt, typename Act>
+template <typename Prompt, typename Act>
 auto whileModal(Prompt prompt, Act act)
 {
     QTimer poll;
@@ -57,8 +57,9 @@ TEST_F(PromptsTest, QueuedAnswersAreTakenInOrderAndEveryPromptIsNoted)
     EXPECT_EQ(Prompts::text(nullptr, QStringLiteral("New"), QStringLiteral("Name")), std::nullopt);
     EXPECT_EQ(Prompts::saveFileName(nullptr, QStringLiteral("Save As"), QStringLiteral("/tmp")),
               QStringLiteral("/tmp/a.txt"));
-    EXPECT_EQ(Prompts::openFileName(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp"), QStringLiteral("Text (*.txt)")),
-              QString());
+    EXPECT_EQ(
+        Prompts::openFileName(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp"), QStringLiteral("Text (*.txt)")),
+        QString());
     EXPECT_EQ(Prompts::color(nullptr, Qt::red, QStringLiteral("Colour")), QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(Prompts::question(nullptr, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
@@ -150,26 +151,35 @@ TEST_F(PromptsTest, TheModelsQuestionsAndMessagesGoThroughTheSameSeam)
 TEST_F(PromptsTest, WithoutAnAnswerTheRealBoxAppearsWithItsDefaultAndEscapeButtons)
 {
     // Enter presses the default button.
-    EXPECT_EQ(whileModal([] { return Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Go?"),
-                                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes); },
-                         [](QWidget* box) {
-                             EXPECT_EQ(box->windowTitle(), QStringLiteral("Q"));
-                             QTest::keyClick(box, Qt::Key_Return);
-                         }),
+    EXPECT_EQ(whileModal(
+                  [] {
+                      return Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Go?"),
+                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+                  },
+                  [](QWidget* box) {
+                      EXPECT_EQ(box->windowTitle(), QStringLiteral("Q"));
+                      QTest::keyClick(box, Qt::Key_Return);
+                  }),
               QMessageBox::Yes);
     // Escape gives Cancel where the box has one.
-    EXPECT_EQ(whileModal([] { return Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Save?"),
-                                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                                       QMessageBox::Yes); },
-                         [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }),
+    EXPECT_EQ(whileModal(
+                  [] {
+                      return Prompts::question(nullptr, QStringLiteral("Q"), QStringLiteral("Save?"),
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                               QMessageBox::Yes);
+                  },
+                  [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }),
               QMessageBox::Cancel);
     // A text box gives what was typed.
-    EXPECT_EQ(whileModal([] { return Prompts::text(nullptr, QStringLiteral("Create New Project"),
-                                                   QStringLiteral("Enter Project Name")); },
-                         [](QWidget* box) {
-                             QTest::keyClicks(box->findChild<QLineEdit*>(), QStringLiteral("Home"));
-                             QTest::keyClick(box, Qt::Key_Return);
-                         }),
+    EXPECT_EQ(whileModal(
+                  [] {
+                      return Prompts::text(nullptr, QStringLiteral("Create New Project"),
+                                           QStringLiteral("Enter Project Name"));
+                  },
+                  [](QWidget* box) {
+                      QTest::keyClicks(box->findChild<QLineEdit*>(), QStringLiteral("Home"));
+                      QTest::keyClick(box, Qt::Key_Return);
+                  }),
               QStringLiteral("Home"));
     EXPECT_TRUE(Prompts::takeAsked().isEmpty());
 }

@@ -3,10 +3,11 @@
 // screen, Dorvane's tool bar shows all its buttons and its prompt has room for its title.
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
-#include "widgets/TfrmTask.h"
 #include "taskcompanion/ReportOptionsDialog.h"
 #include "taskcompanion/TfrmMain.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
+#include "widgets/TfrmTask.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using testing_support::control;
 namespace {
 
 // Every visible label of the window: its text's size fits, and no other visible widget of the same
@@ -73,7 +75,7 @@ TEST(DialogLabelsOnX11, TaskDialogsShowEveryLabelWholeInTheMiddleOfTheScreen)
     {
         TfrmTask dorvane(&projects, TfrmTask::Layout::WithProjectSelector, &owner);
         dorvane.setProjectSelectorVisible(true);
-        dorvane.cbProject->addItem(QStringLiteral("A project with a long name"));
+        control<QComboBox>(dorvane, "cbProject")->addItem(QStringLiteral("A project with a long name"));
         showFramed(dorvane);
         expectLabelsWhole(dorvane, "Dorvane's task dialog");
         expectCentredOnScreen(dorvane, "Dorvane's task dialog");

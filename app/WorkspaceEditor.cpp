@@ -1,23 +1,23 @@
-// The note editor of the main window: the rich-text note editor, telling when it loses the focus.
-#include "app/NoteEditor.h"
+// The note editor of the main window's notes workspace: the rich-text note editor, telling when it loses the focus.
+#include "app/WorkspaceEditor.h"
 
 #include <QFocusEvent>
 #include <QTextDocument>
 
-NoteEditor::NoteEditor(QWidget* parent) : rtf::NoteEditor(parent)
+WorkspaceEditor::WorkspaceEditor(QWidget* parent) : rtf::NoteEditor(parent)
 {
     setObjectName(QStringLiteral("Editor"));
     setTabChangesFocus(false); // the Tab key is typed into the text
 }
 
-void NoteEditor::clearDocument()
+void WorkspaceEditor::clearDocument()
 {
     rtf::NoteEditor::clearDocument();
     document()->setModified(false);
     emit cleared();
 }
 
-void NoteEditor::showDocument(std::unique_ptr<QTextDocument> shown)
+void WorkspaceEditor::showDocument(std::unique_ptr<QTextDocument> shown)
 {
     // Documents given here belong to the editor; its first one belongs to its text control, which
     // deletes it when it is replaced.
@@ -32,7 +32,7 @@ void NoteEditor::showDocument(std::unique_ptr<QTextDocument> shown)
     moveCursor(QTextCursor::Start);
 }
 
-void NoteEditor::showText(const QString& text)
+void WorkspaceEditor::showText(const QString& text)
 {
     clearDocument();
     insertTextAtCaret(text);
@@ -40,7 +40,7 @@ void NoteEditor::showText(const QString& text)
     document()->setModified(false);
 }
 
-void NoteEditor::focusOutEvent(QFocusEvent* event)
+void WorkspaceEditor::focusOutEvent(QFocusEvent* event)
 {
     rtf::NoteEditor::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)

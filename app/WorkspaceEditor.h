@@ -1,14 +1,14 @@
-// The note editor of the main window: the rich-text note editor, telling when it loses the focus.
+// The note editor of the main window's notes workspace: the rich-text note editor, telling when it loses the focus.
 #pragma once
 
 #include "platform/rtf/NoteEditor.h"
 
 #include <memory>
 
-class NoteEditor : public rtf::NoteEditor {
+class WorkspaceEditor : public rtf::NoteEditor {
     Q_OBJECT
 public:
-    explicit NoteEditor(QWidget* parent = nullptr);
+    explicit WorkspaceEditor(QWidget* parent = nullptr);
 
     // Empties the document and its undo history; the document counts as unmodified.
     void clearDocument();
