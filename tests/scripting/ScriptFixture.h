@@ -3,6 +3,7 @@
 
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/TSFProjectManager.h"
@@ -35,7 +36,7 @@ protected:
         Log = new TLog;
         Log->FileName = m_dir.file(QStringLiteral("Vardelle.log"));
         TNoteBook::setMessageHandler([this](const QString& m) { messages.append(m); });
-        core::projects::setConfirm([this](const QString&) { return confirmAnswer; });
+        core::setUserPrompts(&prompts);
 
         tree = std::make_unique<QTreeWidget>();
         editor = std::make_unique<rtf::NoteEditor>();
@@ -71,7 +72,7 @@ protected:
         pm.reset();
         editor.reset();
         tree.reset();
-        core::projects::setConfirm({});
+        core::setUserPrompts(nullptr);
         TNoteBook::setMessageHandler({});
         delete Log;
         Log = nullptr;
@@ -105,6 +106,14 @@ protected:
     std::vector<script::ScriptError> errors;
     QStringList messages;
     bool confirmAnswer = false;
+    // The program's prompts as scripts reach them: questions get confirmAnswer, messages go to the log.
+    struct Prompts : core::UserPrompts {
+        explicit Prompts(const bool& answer) : m_answer(answer) {}
+        bool confirm(const QString&) override { return m_answer; }
+        void message(const QString& text) override { core::writeLog(text); }
+        void setBusy(bool) override {}
+        const bool& m_answer;
+    } prompts{confirmAnswer};
     TNote* a = nullptr;
     TNote* b = nullptr;
 };

@@ -276,17 +276,17 @@ TEST(ProjectModel, DeletingATaskWithSubTasksAsksFirst)
     const QStringList before = taskIds(*p);
     {
         ScriptedConfirm no(false);
-        p->DeleteTask("A");
+        p->DeleteTask("A", &no);
         ASSERT_EQ(no.questions.size(), 1);
         EXPECT_EQ(no.questions.at(0), "Are you sure you want to delete selected task and all the children tasks?");
         EXPECT_EQ(taskIds(*p), before);
     }
     {
         ScriptedConfirm yes(true);
-        p->DeleteTask("A");
+        p->DeleteTask("A", &yes);
         EXPECT_EQ(taskIds(*p), QStringList({"B", "O", "X", "Y", "Z", "DUP"}));
-        p->DeleteTask("B");
-        p->DeleteTask("none");
+        p->DeleteTask("B", &yes);
+        p->DeleteTask("none", &yes);
         EXPECT_EQ(yes.questions.size(), 1);
         EXPECT_EQ(taskIds(*p), QStringList({"O", "X", "Y", "Z", "DUP"}));
     }
@@ -298,7 +298,7 @@ TEST(ProjectModel, DeletingAProjectWithACycleOfParentsEnds)
         TSFProjectManager pm;
         loadFixture(pm, "tree.xml");
         ScriptedConfirm confirm(answer);
-        pm.DeleteProject("P");
+        pm.DeleteProject("P", &confirm);
         ASSERT_EQ(pm.Projects().Count(), 1);
         EXPECT_EQ(pm.Projects().at(0)->ID(), "Q");
     }
@@ -309,10 +309,10 @@ TEST(ProjectModel, DeletingAProjectByATaskOfIt)
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     ScriptedConfirm yes(true);
-    pm.DeleteProject("C");
+    pm.DeleteProject("C", &yes);
     ASSERT_EQ(pm.Projects().Count(), 1);
     EXPECT_EQ(pm.Projects().at(0)->ID(), "P");
-    pm.DeleteProject("nothing");
+    pm.DeleteProject("nothing", &yes);
     EXPECT_EQ(pm.Projects().Count(), 1);
     EXPECT_TRUE(yes.questions.isEmpty());
 }
