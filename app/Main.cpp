@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -134,7 +135,7 @@ void TfrmMain::createPages()
     tsTasks->setObjectName(QStringLiteral("tsTasks"));
     auto* taskLayout = new QVBoxLayout(tsTasks);
     taskLayout->setContentsMargins(0, 0, 0, 0);
-    vtTask = new QTreeWidget(tsTasks);
+    vtTask = new QTreeView(tsTasks);
     vtTask->setObjectName(QStringLiteral("vtTask"));
     taskLayout->addWidget(vtTask);
 

@@ -49,7 +49,11 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
+class QTreeView;
 class QVBoxLayout;
+namespace widgets {
+class ProjectTreeModel;
+}
 
 namespace os {
 class DriveWatch;
@@ -319,12 +323,14 @@ public:
     void tbLinkReminderClick() { mnuOnStartClick(); }
     void mnuOnStartClick();
     void mnuOnEndClick();
-    // The text of a cell of the task tree, from the node's record and the projects now.
-    QString vtTaskGetText(const QTreeWidgetItem* node, int column) const;
+    // The text of a cell of the task tree, from the projects now.
+    QString vtTaskGetText(const QModelIndex& node, int column) const;
     // The image number of a cell of the task tree; -1 for none.
-    int vtTaskGetImageIndex(const QTreeWidgetItem* node, int column) const;
-    // Rebuilds the task tree from the projects and selects the item (when it is there).
+    int vtTaskGetImageIndex(const QModelIndex& node, int column) const;
+    // Selects the item in the task tree (when it is there); the tree follows the projects itself.
     void reloadTaskTree(const QString& selectId = QString());
+    // The task tree's model of the projects.
+    widgets::ProjectTreeModel* taskModel() const { return m_taskModel; }
     QToolBar* ToolBar7 = nullptr; // the tasks page's tool bar
     QMenu* PopupMenu6 = nullptr;  // the task tree's context menu
 
@@ -371,7 +377,7 @@ public:
     QTreeWidget* RTree = nullptr;
     QCalendarWidget* Calendar = nullptr;
     QWidget* pnlReminders = nullptr; // the reminders list and its tool bar live here
-    QTreeWidget* vtTask = nullptr;
+    QTreeView* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
     WorkspaceEditor* Editor = nullptr;
     QWidget* EditorPane = nullptr;         // the ruler above the editor
@@ -462,6 +468,7 @@ private:
     // After a refresh, true when a project or task has this identifier; otherwise the user
     // is told that it was deleted meanwhile.
     bool taskItemStillThere(const QString& id);
+    widgets::ProjectTreeModel* m_taskModel = nullptr;
     void lockCommand(bool lockButton);
     void createRecycleArea();
     void dropRecycleView();

@@ -1,6 +1,7 @@
 // The data objects the main window owns for the whole run: the open notebook, the recycle
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
+#include "app/TaskTreeView.h"
 #include "app/ReminderSticker.h"
 
 #include "platform/icons/Icons.h"
@@ -153,11 +154,12 @@ void TfrmMain::loadProjects()
     PM = std::make_unique<TSFProjectManager>();
     PM->setOwnedByProgram(true);
     PM->setFileName(UserFolder + QStringLiteral("/Tasks.xml"));
-    vtTask->clear();
-    QString error;
-    if (!PM->Load(&error))
-        core::writeLog(error);
-    reloadTaskTree();
+    // The tree follows the projects from now on (a failed load was logged by the projects).
+    delete m_taskModel;
+    m_taskModel = taskpage::makeModel(PM.get(), this);
+    vtTask->setModel(m_taskModel);
+    taskpage::sizeColumns(vtTask);
+    PM->Load();
 }
 
 void TfrmMain::openDefaultNotebook(const QString& name, const QString& lastNote)
@@ -206,9 +208,8 @@ void TfrmMain::saveProjects()
 {
     if (!PM)
         return;
-    QString error;
-    if (!PM->Save(&error))
-        reportNotSaved(error);
+    if (const core::Result<> saved = PM->Save(); !saved)
+        reportNotSaved(saved.error().message);
 }
 
 void TfrmMain::saveRecycle()

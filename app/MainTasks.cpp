@@ -6,7 +6,7 @@
 #include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Log.h"
-#include "core/projects/TaskTree.h"
+#include "widgets/ProjectTreeModel.h"
 #include "widgets/TfrmTask.h"
 
 #include <QAction>
@@ -15,7 +15,7 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,11 +31,8 @@ bool isBlank(const QString& text)
 
 void TfrmMain::createTasksPage()
 {
-    taskpage::setUpTree(vtTask, [this](const QString& id) {
-        QString projectId;
-        return PM && PM->IsTask(id, projectId);
-    });
-    connect(vtTask, &QTreeWidget::itemDoubleClicked, this, [this] { core::runGuarded([this] { vtTaskDblClick(); }); });
+    taskpage::setUpTree(vtTask);
+    connect(vtTask, &QAbstractItemView::doubleClicked, this, [this] { core::runGuarded([this] { vtTaskDblClick(); }); });
 
     ToolBar7 = new QToolBar(tsTasks);
     ToolBar7->setObjectName(QStringLiteral("ToolBar7"));
@@ -102,10 +99,14 @@ void TfrmMain::createTasksPage()
 
 bool TfrmMain::refreshTasks()
 {
-    if (!PM || !PM->Refresh())
+    if (!PM)
         return false;
+    // The selection is taken first: a refresh that brings in another program's file replaces the rows.
     QString id;
     selectedTaskNode(id);
+    const core::Result<bool> refreshed = PM->Refresh();
+    if (!refreshed || !refreshed.value())
+        return false;
     reloadTaskTree(id);
     return true;
 }
@@ -122,54 +123,40 @@ bool TfrmMain::taskItemStillThere(const QString& id)
     return false;
 }
 
-QString TfrmMain::vtTaskGetText(const QTreeWidgetItem* node, int column) const
+QString TfrmMain::vtTaskGetText(const QModelIndex& node, int column) const
 {
-    bool hasRecord = false;
-    core::projects::recordId(node, &hasRecord);
-    if (!hasRecord)
-        return QString();
-    const TTaskNodeData record = core::projects::taskNodeData(node);
-    QString projectId;
-    return taskpage::cellText(record, column, PM && PM->IsTask(record.ID, projectId));
+    return node.siblingAtColumn(column).data().toString();
 }
 
-int TfrmMain::vtTaskGetImageIndex(const QTreeWidgetItem* node, int column) const
+int TfrmMain::vtTaskGetImageIndex(const QModelIndex& node, int column) const
 {
-    bool hasRecord = false;
-    core::projects::recordId(node, &hasRecord);
-    return hasRecord ? taskpage::imageIndex(core::projects::taskNodeData(node), column) : -1;
+    return taskpage::imageIndex(node.siblingAtColumn(column));
 }
 
 void TfrmMain::reloadTaskTree(const QString& selectId)
 {
-    if (!PM) {
-        vtTask->clear();
-        return;
-    }
-    PM->LoadVTree(vtTask);
-    taskpage::addOrphans(vtTask, *PM);
-    if (!selectId.isEmpty())
-        PM->GoToItem(selectId, vtTask);
+    if (m_taskModel && !selectId.isEmpty())
+        widgets::goToItem(vtTask, *m_taskModel, selectId);
 }
 
 bool TfrmMain::selectedTaskNode(QString& id) const
 {
-    const QList<QTreeWidgetItem*> selected = vtTask->selectedItems();
+    if (!m_taskModel || !vtTask->selectionModel())
+        return false;
+    const QModelIndexList selected = vtTask->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return false;
-    bool hasRecord = false;
-    id = core::projects::recordId(selected.first(), &hasRecord);
-    return hasRecord;
+    id = m_taskModel->idOf(selected.first());
+    return true;
 }
 
 void TfrmMain::saveTasksAndShow(const QString& selectId, const QString& what)
 {
-    QString error;
     // Written first: what another program wrote meanwhile joins the model, and the tree shows both.
-    const bool saved = PM->Save(&error);
+    const core::Result<> saved = PM->Save();
     reloadTaskTree(selectId);
     if (!saved)
-        QMessageBox::warning(this, kTitle, what + QStringLiteral(" could not be saved: ") + error);
+        QMessageBox::warning(this, kTitle, what + QStringLiteral(" could not be saved: ") + saved.error().message);
 }
 
 void TfrmMain::tbNewProject2Click()
@@ -194,7 +181,8 @@ void TfrmMain::tbNewTaskClick()
 {
     if (!PM)
         return;
-    const QList<QTreeWidgetItem*> selected = vtTask->selectedItems();
+    const QModelIndexList selected =
+        vtTask->selectionModel() ? vtTask->selectionModel()->selectedRows() : QModelIndexList();
     if (selected.isEmpty()) {
         QMessageBox::information(this, kTitle, QStringLiteral("You should select a project before adding a task."));
         return;
@@ -205,7 +193,7 @@ void TfrmMain::tbNewTaskClick()
         return;
     }
     try {
-        const QString parentId = core::projects::recordId(selected.first());
+        const QString parentId = m_taskModel->idOf(selected.first());
         if (PM->Projects().GetProjectIndex(parentId) < 0)
             return;
         QString name;

@@ -1,57 +1,21 @@
-// How the tasks page's tree shows its nodes.
+// How the tasks page's tree shows the projects.
 #include "app/TaskTreeView.h"
 
 #include "app/DateColumn.h"
-#include "core/DateText.h"
-#include "core/projects/ProjectHost.h"
 #include "core/projects/TSFProjectManager.h"
 #include "platform/icons/Icons.h"
 
-#include <QApplication>
-#include <QHash>
-#include <QSet>
 #include <QHeaderView>
 #include <QPainter>
-#include <QStyle>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
-
-#include <vector>
+#include <QTreeView>
 
 namespace taskpage {
 
-QString cellText(const TTaskNodeData& record, int column, bool isTask)
+int imageIndex(const QModelIndex& index)
 {
-    switch (column) {
-    case ColName:
-        return record.Name;
-    case ColStartDate:
-        return core::dateTimeToText(record.StartDate);
-    case ColEndDate:
-        return core::dateTimeToText(record.EndDate);
-    case ColPriority:
-        return isTask ? core::projects::priorityName(record.Priority) : QString();
-    case ColProgress:
-        return isTask ? QString::number(record.Progress * 10) + QLatin1Char('%') : QString();
-    case ColDescription: {
-        if (!isTask)
-            return QString();
-        // One line per row: the line breaks of a description show as blanks.
-        QString text = record.Description;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        return text;
-    }
-    default:
-        return QString();
-    }
-}
-
-int imageIndex(const TTaskNodeData& record, int column)
-{
-    if (column != ColName)
+    if (!index.isValid() || index.column() != ColName)
         return -1;
-    return record.IsProject ? kProjectImage : kTaskImage;
+    return index.data(widgets::ProjectTreeModel::IsProjectRole).toBool() ? kProjectImage : kTaskImage;
 }
 
 QList<QIcon> taskImages()
@@ -64,15 +28,27 @@ QList<QIcon> taskImages()
     return images;
 }
 
-void setUpTree(QTreeWidget* tree, std::function<bool(const QString& id)> isTask)
+widgets::ProjectTreeModel* makeModel(TSFProjectManager* manager, QObject* parent)
 {
-    tree->setColumnCount(ColumnCount);
-    tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Start Date"), QStringLiteral("End Date"),
-                           QStringLiteral("Priority"), QStringLiteral("Progress"), QStringLiteral("Description")});
+    auto* model = new widgets::ProjectTreeModel(manager, widgets::ProjectTreeModel::Shape::TreeWithStrays,
+                                                widgets::ProjectTreeModel::taskPageColumns(), parent);
+    model->setDecoration([images = taskImages()](const QModelIndex& index) {
+        const int image = imageIndex(index);
+        return image >= 0 && image < images.size() ? images.at(image) : QIcon();
+    });
+    return model;
+}
+
+void sizeColumns(QTreeView* tree)
+{
     const int dates = dateTimeColumnWidth(*tree, 120);
     const int widths[ColumnCount] = {200, dates, dates, 70, 80, 120};
     for (int c = 0; c < ColumnCount; ++c)
         tree->setColumnWidth(c, widths[c]);
+}
+
+void setUpTree(QTreeView* tree)
+{
     tree->header()->setSectionsMovable(true);
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree->header()->setStretchLastSection(false);
@@ -83,63 +59,7 @@ void setUpTree(QTreeWidget* tree, std::function<bool(const QString& id)> isTask)
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A double click opens the task dialog; expanding is the expand buttons' job.
     tree->setExpandsOnDoubleClick(false);
-    tree->setItemDelegate(new TaskTreeDelegate(std::move(isTask), tree));
-}
-
-void addOrphans(QTreeWidget* tree, const TSFProjectManager& manager)
-{
-    QHash<QString, QTreeWidgetItem*> nodes;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        nodes.insert(core::projects::recordId(*it), *it);
-    const TSFProjectCollection& projects = manager.Projects();
-    for (int p = 0; p < projects.Count(); ++p) {
-        const TSFProject* project = projects.at(p);
-        QTreeWidgetItem* projectNode = nodes.value(project->ID());
-        if (!projectNode)
-            continue;
-        const TSFTaskCollection& tasks = project->Tasks();
-        auto addNode = [&](QTreeWidgetItem* parent, const TSFTask& task) {
-            const TTaskNodeData d = core::projects::taskRecord(task, core::projects::recordId(parent));
-            auto* item = new QTreeWidgetItem(parent);
-            item->setText(ColName, d.Name);
-            item->setData(ColName, core::projects::RecordRole, QVariant::fromValue(d));
-            item->setData(ColName, core::projects::ImageIndexRole, task.ImageIndex());
-            nodes.insert(d.ID, item);
-            return item;
-        };
-        for (int t = 0; t < tasks.Count(); ++t) {
-            if (nodes.contains(tasks.at(t)->ID()))
-                continue;
-            // The topmost task above it whose parent is no task goes under the project; in a
-            // loop of parents, the task met first does.
-            const TSFTask* top = tasks.at(t);
-            QSet<QString> seen{top->ID()};
-            for (;;) {
-                const int up = tasks.GetTaskIndex(top->ParentID());
-                if (up < 0)
-                    break;
-                if (seen.contains(tasks.at(up)->ID())) {
-                    top = tasks.at(t);
-                    break;
-                }
-                top = tasks.at(up);
-                seen.insert(top->ID());
-            }
-            // That task, then its subtree depth first, each task once.
-            std::vector<std::pair<QTreeWidgetItem*, QString>> stack{{addNode(projectNode, *top), top->ID()}};
-            while (!stack.empty()) {
-                const auto [node, id] = stack.back();
-                stack.pop_back();
-                std::vector<std::pair<QTreeWidgetItem*, QString>> children;
-                for (int c = 0; c < tasks.Count(); ++c) {
-                    const TSFTask* child = tasks.at(c);
-                    if (child->ParentID() == id && !nodes.contains(child->ID()))
-                        children.emplace_back(addNode(node, *child), child->ID());
-                }
-                stack.insert(stack.end(), children.rbegin(), children.rend());
-            }
-        }
-    }
+    tree->setItemDelegate(new TaskTreeDelegate(tree));
 }
 
 bool reminderPreset(const TSFProjectManager& manager, const QString& id, bool atEnd, QString& text, QDateTime& date)
@@ -164,38 +84,6 @@ bool reminderPreset(const TSFProjectManager& manager, const QString& id, bool at
     text = tasks.at(t)->TaskName();
     date = atEnd ? tasks.at(t)->EndDate() : tasks.at(t)->StartDate();
     return true;
-}
-
-TaskTreeDelegate::TaskTreeDelegate(std::function<bool(const QString& id)> isTask, QObject* parent)
-    : QStyledItemDelegate(parent), m_isTask(std::move(isTask)), m_images(taskImages())
-{
-}
-
-bool TaskTreeDelegate::cell(const QModelIndex& index, QString& text, int& image) const
-{
-    const QVariant data = index.siblingAtColumn(ColName).data(core::projects::RecordRole);
-    if (data.metaType() != QMetaType::fromType<TTaskNodeData>())
-        return false;
-    const TTaskNodeData record = data.value<TTaskNodeData>();
-    const bool isTask = m_isTask ? m_isTask(record.ID) : record.IsTask;
-    text = cellText(record, index.column(), isTask);
-    image = imageIndex(record, index.column());
-    return true;
-}
-
-void TaskTreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    QString text;
-    int image = -1;
-    if (!cell(index, text, image))
-        return;
-    option->text = text;
-    option->features |= QStyleOptionViewItem::HasDisplay;
-    if (image >= 0 && image < m_images.size() && !m_images.at(image).isNull()) {
-        option->icon = m_images.at(image);
-        option->features |= QStyleOptionViewItem::HasDecoration;
-    }
 }
 
 void TaskTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -2,13 +2,15 @@
 #include "scripting/Bindings.h"
 
 #include "core/Helpers.h"
+#include "core/UserPrompts.h"
 #include "core/projects/FileIcons.h"
 #include "core/projects/TSFProjectManager.h"
-#include "core/projects/TaskTree.h"
 #include "scripting/ClassBinder.h"
 #include "scripting/ClassLibrary.h"
+#include "scripting/ProjectViews.h"
 
 #include <QListWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace scripting {
@@ -84,7 +86,7 @@ void bindTask(script::NamespaceInfo* ns)
                 })
         .method(QStringLiteral("procedure Browse(ListView: TListView);"),
                 [](T& t, CallContext& c) {
-                    t.Browse(&needWidget<QListWidget>(c.arg(0), QStringLiteral("ListView")));
+                    browse(t, &needWidget<QListWidget>(c.arg(0), QStringLiteral("ListView")));
                     return Value();
                 })
         .byName(QStringLiteral("Init"), {None}, [](T& t, CallContext&) { return call(t, &T::Init); })
@@ -139,19 +141,20 @@ void bindProject(script::NamespaceInfo* ns)
         .classMethod(QStringLiteral("procedure Load(Node: IXMLNode);"), refuseXmlNode)
         .method(QStringLiteral("procedure LoadVTree(Tree: TVirtualStringTree);"),
                 [](P& p, CallContext& c) {
-                    p.LoadVTree(&needWidget<QTreeWidget>(c.arg(0), QStringLiteral("Tree")));
+                    loadVTree(p, &needWidget<QTreeView>(c.arg(0), QStringLiteral("Tree")));
                     return Value();
                 })
         .method(QStringLiteral("function AddTask(TaskName: string; ParentTaskID: string = ''): string;"),
                 [](P& p, CallContext& c) { return Value(p.AddTask(str(c, 0), str(c, 1))); })
         .byName(QStringLiteral("DeleteTask"), {Str, None},
                 [](P& p, CallContext& c) {
-                    p.DeleteTask(str(c, 0));
+                    // The program's own prompts ask the question; without them the answer is No.
+                    p.DeleteTask(str(c, 0), core::userPrompts());
                     return Value();
                 })
         .method(QStringLiteral("procedure Browse(ListView: TListView);"),
                 [](P& p, CallContext& c) {
-                    p.Browse(&needWidget<QListWidget>(c.arg(0), QStringLiteral("ListView")));
+                    browse(p, &needWidget<QListWidget>(c.arg(0), QStringLiteral("ListView")));
                     return Value();
                 })
         .byName(QStringLiteral("Init"), {None}, [](P& p, CallContext&) { return call(p, &P::Init); });
@@ -193,12 +196,12 @@ void bindManager(script::NamespaceInfo* ns)
         .byName(QStringLiteral("AddProject"), {Str, Str}, [](M& m, CallContext& c) { return Value(m.AddProject(str(c, 0))); })
         .byName(QStringLiteral("DeleteProject"), {Str, None},
                 [](M& m, CallContext& c) {
-                    m.DeleteProject(str(c, 0));
+                    m.DeleteProject(str(c, 0), core::userPrompts());
                     return Value();
                 })
         .method(QStringLiteral("procedure GoToItem(ItemID: string; Tree: TVirtualStringTree);"),
                 [](M& m, CallContext& c) {
-                    m.GoToItem(str(c, 0), &needWidget<QTreeWidget>(c.arg(1), QStringLiteral("Tree")));
+                    goToItem(str(c, 0), &needWidget<QTreeView>(c.arg(1), QStringLiteral("Tree")));
                     return Value();
                 })
         .byName(QStringLiteral("IsProject"), {Str, Bool}, [](M& m, CallContext& c) { return Value(m.IsProject(str(c, 0))); })
@@ -212,7 +215,7 @@ void bindManager(script::NamespaceInfo* ns)
                 })
         .method(QStringLiteral("procedure LoadVTree(Tree: TVirtualStringTree);"),
                 [](M& m, CallContext& c) {
-                    m.LoadVTree(&needWidget<QTreeWidget>(c.arg(0), QStringLiteral("Tree")));
+                    loadVTree(m, &needWidget<QTreeView>(c.arg(0), QStringLiteral("Tree")));
                     return Value();
                 })
         .property(QStringLiteral("FileName"), QStringLiteral("String"), [](M& m) { return Value(m.FileName()); },
@@ -221,12 +224,12 @@ void bindManager(script::NamespaceInfo* ns)
         .property(QStringLiteral("Projects"), QStringLiteral("TSFProjectCollection"),
                   [](M& m) { return wrap(&m.Projects()); },
                   [](M& m, const Value& v) { m.setProjects(need<TSFProjectCollection>(v, QStringLiteral("Projects"))); })
-        // The program's image list is not an object scripts can hold; only nil (no images) can be set.
+        // The program's image list is not an object scripts can hold (the model never reads it);
+        // only nil can be set.
         .property(QStringLiteral("ImageList"), QStringLiteral("TImageList"), [](M&) { return Value::null(); },
-                  [](M& m, const Value& v) {
+                  [](M&, const Value& v) {
                       if (!v.isNil())
                           throw RunError(QStringLiteral("Only nil can be given as the image list"));
-                      m.setImageList(nullptr);
                   });
 }
 

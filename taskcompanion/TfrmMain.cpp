@@ -9,9 +9,11 @@
 #include "core/Log.h"
 #include "core/projects/ProjectHost.h"
 #include "widgets/Prompts.h"
+#include "widgets/ProjectTreeModel.h"
 #include "widgets/TfrmTask.h"
 #include "taskcompanion/Images.h"
 #include "taskcompanion/ReportOptionsDialog.h"
+#include "taskcompanion/TaskListFilter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,7 +28,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 namespace dorvane {
@@ -109,20 +111,31 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_projectManager(std:
     Calendar->setMinimumWidth(120);
     ToolBar2->addWidget(Calendar);
 
-    List = new QTreeWidget(this);
+    using widgets::ProjectTreeModel;
+    m_listModel = new ProjectTreeModel(m_projectManager.get(), ProjectTreeModel::Shape::Tasks,
+                                       {{ProjectTreeModel::Column::Name, QStringLiteral("Task")},
+                                        {ProjectTreeModel::Column::Project, QStringLiteral("Project")},
+                                        {ProjectTreeModel::Column::Progress, QStringLiteral("Progress")}},
+                                       this);
+    m_listModel->setDecoration([](const QModelIndex& index) {
+        return priorityImage(priorityImageIndex(index.data(ProjectTreeModel::PriorityRole).toInt()));
+    });
+    m_listFilter = new TaskListFilter(this);
+    m_listFilter->setSourceModel(m_listModel);
+    List = new QTreeView(this);
     List->setObjectName(QStringLiteral("List"));
+    List->setModel(m_listFilter);
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->setIconSize(QSize(16, 16));
-    List->setHeaderLabels({QStringLiteral("Task"), QStringLiteral("Project"), QStringLiteral("Progress")});
     List->setColumnWidth(0, 100);
     List->setColumnWidth(1, 90);
     List->setColumnWidth(2, 60);
     setCentralWidget(List);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { ListDblClick(); }));
+    connect(List, &QAbstractItemView::doubleClicked, this, core::guarded([this] { ListDblClick(); }));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -158,8 +171,8 @@ void TfrmMain::projectsFileChanged()
     const QString file = m_projectManager->FileName();
     if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
         m_watcher->addPath(file);
-    QString error;
-    if (m_projectManager->Refresh(&error))
+    const core::Result<bool> replaced = m_projectManager->Refresh();
+    if (replaced && replaced.value())
         RefreshList(calendarValue());
 }
 
@@ -208,9 +221,8 @@ void TfrmMain::FormCreate()
     for (const QString& folder : {QFileInfo(tasks).absolutePath(), core::programFolder()})
         core::removeStaleTemporaries(folder);
     m_projectManager->setFileName(tasks);
-    QString error;
-    if (!m_projectManager->Load(&error))
-        showError(this, error);
+    if (const core::Result<> loaded = m_projectManager->Load(); !loaded)
+        showError(this, loaded.error().message);
     setCalendarValue(core::Clock::now());
     RefreshList(calendarValue());
 }
@@ -236,45 +248,27 @@ void TfrmMain::CalendarChange()
 
 void TfrmMain::RefreshList(const QDateTime& when)
 {
-    List->clear();
     QDateTime moment = when;
     const QDateTime now = core::Clock::now();
     if (moment.date() == now.date())
         moment = now;
-    const TSFProjectCollection& projects = m_projectManager->Projects();
-    for (int p = 0; p < projects.Count(); ++p) {
-        const TSFProject* project = projects.Items(p);
-        const TSFTaskCollection& tasks = project->Tasks();
-        for (int t = 0; t < tasks.Count(); ++t) {
-            const TSFTask* task = tasks.Items(t);
-            if (!(task->StartDate() <= moment && moment <= task->EndDate()))
-                continue;
-            auto* row = new QTreeWidgetItem(List);
-            row->setText(0, task->TaskName());
-            row->setText(1, project->ProjectName());
-            row->setText(2, QString::number(task->Progress() * 10) + QLatin1Char('%'));
-            row->setData(0, Qt::UserRole, task->ID());
-            const int image = priorityImageIndex(task->Priority());
-            if (image >= 0)
-                row->setIcon(0, priorityImage(image));
-        }
-    }
+    m_listFilter->setMoment(moment);
 }
 
 QString TfrmMain::selectedTaskId() const
 {
-    const QList<QTreeWidgetItem*> rows = List->selectedItems();
+    const QModelIndexList rows = List->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return QString();
-    return rows.first()->data(0, Qt::UserRole).toString();
+    return rows.first().data(widgets::ProjectTreeModel::IdRole).toString();
 }
 
 bool TfrmMain::saveProjects()
 {
-    QString error;
-    if (m_projectManager->Save(&error))
+    const core::Result<> saved = m_projectManager->Save();
+    if (saved)
         return true;
-    showError(this, QStringLiteral("The tasks could not be saved: ") + error);
+    showError(this, QStringLiteral("The tasks could not be saved: ") + saved.error().message);
     return false;
 }
 
@@ -396,10 +390,10 @@ QStringList TfrmMain::BuildReport(bool mail)
     const ReportTemplate tmpl = readReportTemplate(templatePath());
     const QString today = core::dateToText(core::Clock::today());
     QList<ReportTask> rows;
-    for (int i = 0; i < List->topLevelItemCount(); ++i) {
+    for (int i = 0; i < m_listFilter->rowCount(); ++i) {
         ReportTask row;
-        const TSFTask* task =
-            TfrmTask::findTask(*m_projectManager, List->topLevelItem(i)->data(0, Qt::UserRole).toString());
+        const TSFTask* task = TfrmTask::findTask(
+            *m_projectManager, m_listFilter->index(i, 0).data(widgets::ProjectTreeModel::IdRole).toString());
         row.found = task != nullptr;
         if (task) {
             row.taskName = task->TaskName();

@@ -15,9 +15,15 @@ class QFileSystemWatcher;
 class QTimer;
 class QStatusBar;
 class QToolBar;
-class QTreeWidget;
+class QTreeView;
+
+namespace widgets {
+class ProjectTreeModel;
+}
 
 namespace dorvane {
+
+class TaskListFilter;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -62,7 +68,10 @@ public:
     QToolBar* ToolBar1;
     QToolBar* ToolBar2;
     QDateEdit* Calendar;
-    QTreeWidget* List;
+    QTreeView* List;
+    // The list's rows: every task of the projects, of which the filter keeps those of the moment.
+    widgets::ProjectTreeModel* listModel() const { return m_listModel; }
+    TaskListFilter* listFilter() const { return m_listFilter; }
     QStatusBar* StatusBar1;
     QAction* ToolButton1;
     QAction* ToolButton2;
@@ -93,6 +102,8 @@ private:
     bool m_placedAfterShow = false;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_refreshTimer = nullptr;
+    widgets::ProjectTreeModel* m_listModel = nullptr;
+    TaskListFilter* m_listFilter = nullptr;
 };
 
 } // namespace dorvane

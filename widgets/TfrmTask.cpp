@@ -251,8 +251,11 @@ bool TfrmTask::SaveTask(QString* error)
         return false;
     }
     applyValues(*task, values());
-    if (!m_manager->Save(error))
+    if (const core::Result<> saved = m_manager->Save(); !saved) {
+        if (error)
+            *error = saved.error().message;
         return false;
+    }
     // The other program may have deleted the task since this one last read the file: saving
     // took the file as it is now, and the edit had nothing left to go into.
     if (!findTask(*m_manager, m_taskId)) {

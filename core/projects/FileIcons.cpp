@@ -1,11 +1,9 @@
-// File and folder icons, numbered in the order they were first asked for.
+// File and folder icons, numbered in the order their kinds were first asked for.
 #include "core/projects/FileIcons.h"
 
 #include "core/Error.h"
 
-#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QList>
 #include <QMimeDatabase>
@@ -16,7 +14,8 @@ namespace {
 
 struct IconList {
     QHash<QString, int> byKind;
-    QList<QIcon> icons;
+    // The path each number was first given for.
+    QStringList paths;
 };
 
 IconList& iconList()
@@ -37,12 +36,12 @@ QString kindOf(const QFileInfo& info)
 
 } // namespace
 
-QIcon systemImage(int index)
+QString imagePath(int index)
 {
     const IconList& list = iconList();
-    if (index < 0 || index >= list.icons.size())
-        return QIcon();
-    return list.icons.at(index);
+    if (index < 0 || index >= list.paths.size())
+        return QString();
+    return list.paths.at(index);
 }
 
 } // namespace core::projects
@@ -60,13 +59,8 @@ int GetImageIndex(const QString& fileName)
     auto it = list.byKind.constFind(kind);
     if (it != list.byKind.constEnd())
         return it.value();
-    QIcon icon;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QFileIconProvider provider;
-        icon = provider.icon(info);
-    }
-    list.icons.append(icon);
-    const int index = static_cast<int>(list.icons.size()) - 1;
+    list.paths.append(info.absoluteFilePath());
+    const int index = static_cast<int>(list.paths.size()) - 1;
     list.byKind.insert(kind, index);
     return index;
 }

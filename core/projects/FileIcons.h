@@ -1,7 +1,6 @@
 // The desktop's icons for files and folders as numbers in one list shared by the whole program.
 #pragma once
 
-#include <QIcon>
 #include <QString>
 
 // The number of the icon the desktop shows for the file or folder, -1 when the
@@ -13,7 +12,8 @@ QString GetAppFolderPath();
 
 namespace core::projects {
 
-// The icon behind a number GetImageIndex gave; a null icon for any other number.
-QIcon systemImage(int index);
+// The first path GetImageIndex gave this number for (its icon stands for every path of its kind);
+// empty for any other number. The icon itself is the widgets' business.
+QString imagePath(int index);
 
 } // namespace core::projects

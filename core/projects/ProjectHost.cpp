@@ -2,13 +2,11 @@
 #include "core/projects/ProjectHost.h"
 
 #include "core/Helpers.h"
-#include "core/UserPrompts.h"
 
 namespace core::projects {
 namespace {
 
 int g_taskImageIndex = 10;
-ConfirmFunction g_confirm;
 
 } // namespace
 
@@ -20,18 +18,6 @@ int taskImageIndex()
 void setTaskImageIndex(int index)
 {
     g_taskImageIndex = index;
-}
-
-void setConfirm(ConfirmFunction confirm)
-{
-    g_confirm = std::move(confirm);
-}
-
-bool confirm(const QString& question)
-{
-    if (g_confirm)
-        return g_confirm(question);
-    return core::confirm(question);
 }
 
 QString tasksFilePath()

@@ -1,21 +1,13 @@
-// What the projects model asks of the program it is built into: the task image and the confirmation box.
+// What the projects model asks of the program it is built into: the task image.
 #pragma once
 
 #include <QString>
-
-#include <functional>
 
 namespace core::projects {
 
 // The image number given to task nodes: 10 in Vardelle (the default), 1 in Dorvane.
 int taskImageIndex();
 void setTaskImageIndex(int index);
-
-// Asks a Yes/No question; true only for Yes. The default asks the program's prompts
-// (core/UserPrompts.h), which answer No in a program without a window.
-using ConfirmFunction = std::function<bool(const QString& question)>;
-void setConfirm(ConfirmFunction confirm);
-bool confirm(const QString& question);
 
 // The projects file both programs share: "Tasks.xml" in the data folder "Notes"
 // beside the program.

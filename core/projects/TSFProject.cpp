@@ -5,27 +5,98 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/ProjectsXml.h"
+#include "core/projects/TSFProjectManager.h"
 
 #include <QDomElement>
 #include <QXmlStreamWriter>
 
 using namespace core::projects;
 
+TSFProject::TSFProject()
+{
+    m_tasks.setProject(this);
+}
+
+TSFProjectManager* TSFProject::manager() const
+{
+    const auto* projects = static_cast<const TSFProjectCollection*>(collection());
+    return projects ? projects->manager() : nullptr;
+}
+
+void TSFProject::changed()
+{
+    if (TSFProjectManager* m = manager())
+        emit m->itemChanged(m_id);
+}
+
+void TSFProject::setProjectName(const QString& v)
+{
+    m_projectName = v;
+    changed();
+}
+
+void TSFProject::setStartDate(const QDateTime& v)
+{
+    m_startDate = v;
+    changed();
+}
+
+void TSFProject::setTasks(const TSFTaskCollection& tasks)
+{
+    TSFProjectManager* m = manager();
+    if (m)
+        emit m->modelAboutToBeReset();
+    m_tasks.assign(tasks);
+    if (m)
+        emit m->modelReset();
+}
+
+void TSFProject::setPriority(int v)
+{
+    m_priority = v;
+    changed();
+}
+
+void TSFProject::setDescription(const QString& v)
+{
+    m_description = v;
+    changed();
+}
+
+void TSFProject::setImageIndex(int v)
+{
+    m_imageIndex = v;
+    changed();
+}
+
 void TSFProject::Init()
 {
+    // A new identifier and no tasks: the project is another one now.
+    TSFProjectManager* m = manager();
+    if (m)
+        emit m->modelAboutToBeReset();
     m_tasks.Clear();
     m_id = GetGUID();
     m_startDate = core::Clock::now();
     m_priority = 3;
+    if (m)
+        emit m->modelReset();
 }
 
 TSFProject* TSFProject::Create(TSFProjectCollection* collection)
 {
-    TSFProject* project = collection ? collection->Add() : nullptr;
-    if (project)
-        project->m_id = GetGUID();
+    if (!collection)
+        return nullptr;
+    TSFProjectManager* m = collection->manager();
+    if (m)
+        emit m->projectAboutToBeAdded(collection->Count());
+    TSFProject* project = collection->Add();
+    project->m_id = GetGUID();
+    if (m)
+        emit m->projectAdded(project->m_id);
     return project;
 }
 
@@ -42,26 +113,37 @@ QDateTime TSFProject::EndDate() const
 
 QString TSFProject::AddTask(const QString& taskName, const QString& parentTaskId)
 {
-    TSFTask* task = m_tasks.Add();
-    task->Init();
-    task->setTaskName(taskName);
-    task->setParentID(parentTaskId.isEmpty() ? m_id : parentTaskId);
-    task->setImageIndex(taskImageIndex());
-    return task->ID();
+    const QString parentId = parentTaskId.isEmpty() ? m_id : parentTaskId;
+    TSFProjectManager* m = manager();
+    if (m)
+        emit m->taskAboutToBeAdded(m_id, parentId);
+    // Filled before it joins the project, so that it is announced once, whole.
+    auto fresh = std::make_unique<TSFTask>();
+    fresh->Init();
+    fresh->setTaskName(taskName);
+    fresh->setParentID(parentId);
+    fresh->setImageIndex(taskImageIndex());
+    const QString id = fresh->ID();
+    m_tasks.append(std::move(fresh));
+    if (m)
+        emit m->taskAdded(m_id, id);
+    return id;
 }
 
-void TSFProject::DeleteTask(const QString& id)
+void TSFProject::DeleteTask(const QString& id, core::UserPrompts* prompts)
 {
     try {
         const int index = m_tasks.GetTaskIndex(id);
         if (index < 0)
             return;
         if (m_tasks.HasChild(id)) {
-            if (!confirm(QStringLiteral("Are you sure you want to delete selected task and all the children tasks?")))
+            if (!prompts ||
+                !prompts->confirm(
+                    QStringLiteral("Are you sure you want to delete selected task and all the children tasks?")))
                 return;
             m_tasks.DeleteChildTasks(id);
         } else {
-            m_tasks.Delete(index);
+            m_tasks.deleteTasks({index});
         }
     } catch (const std::exception& e) {
         core::writeLog(core::exceptionText(e));

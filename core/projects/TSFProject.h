@@ -5,19 +5,21 @@
 #include "core/projects/TSFTask.h"
 
 #include <QDateTime>
-#include <QIcon>
-#include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QDomElement;
-class QListWidget;
-class QTreeWidget;
 class QXmlStreamWriter;
 class TSFProjectCollection;
+class TSFProjectManager;
+
+namespace core {
+class UserPrompts;
+}
 
 class TSFProject : public core::CollectionItem {
 public:
+    TSFProject();
     QString className() const override { return QStringLiteral("TSFProject"); }
 
     // New identifier, start now, Priority 3, no tasks.
@@ -27,28 +29,33 @@ public:
     static TSFProject* Create(TSFProjectCollection* collection);
 
     const QString& ProjectName() const { return m_projectName; }
-    void setProjectName(const QString& v) { m_projectName = v; }
+    void setProjectName(const QString& v);
     const QDateTime& StartDate() const { return m_startDate; }
-    void setStartDate(const QDateTime& v) { m_startDate = v; }
+    void setStartDate(const QDateTime& v);
     TSFTaskCollection& Tasks() { return m_tasks; }
     const TSFTaskCollection& Tasks() const { return m_tasks; }
-    // Copies the tasks of the given collection in place of the project's own.
-    void setTasks(const TSFTaskCollection& tasks) { m_tasks.assign(tasks); }
+    // Copies the tasks of the given collection in place of the project's own (a reset).
+    void setTasks(const TSFTaskCollection& tasks);
     // Any value is kept.
     int Priority() const { return m_priority; }
-    void setPriority(int v) { m_priority = v; }
+    void setPriority(int v);
     const QString& Description() const { return m_description; }
-    void setDescription(const QString& v) { m_description = v; }
+    void setDescription(const QString& v);
     const QString& ID() const { return m_id; }
     int ImageIndex() const { return m_imageIndex; }
-    void setImageIndex(int v) { m_imageIndex = v; }
+    void setImageIndex(int v);
     // The latest of the start and the tasks' ends.
     QDateTime EndDate() const;
 
     // Appends a task under the given parent task (the project itself when empty); returns its identifier.
     QString AddTask(const QString& taskName, const QString& parentTaskId = QString());
-    // Removes the task; a task with sub-tasks only after the user agreed, with all of them.
-    void DeleteTask(const QString& id);
+    // Removes the task; a task with sub-tasks only after 'prompts' said Yes, with all of them (no
+    // prompts: no answer, and the task stays).
+    void DeleteTask(const QString& id, core::UserPrompts* prompts = nullptr);
+
+    // The manager that holds the project, to announce changes through; none for a project of a
+    // collection of its own (a copy being read or merged).
+    TSFProjectManager* manager() const;
 
     // Copies every field of the other project, its identifier and tasks included.
     void assign(const TSFProject& other);
@@ -61,14 +68,10 @@ public:
     void Save(QXmlStreamWriter& xml) const;
     // Fills the project from a root child; throws core::Error for an unreadable value.
     void Load(const QDomElement& node);
-    // Adds the project's node and its tasks' nodes at the end of the tree.
-    void LoadVTree(QTreeWidget* tree) const;
-    // The same, passing over identifiers in 'placed' and adding the new ones to it.
-    void loadVTree(QTreeWidget* tree, QSet<QString>& placed, const QList<QIcon>* images = nullptr) const;
-    // Lists the project's tasks.
-    void Browse(QListWidget* listView) const;
 
 private:
+    void changed();
+
     QString m_projectName;
     QDateTime m_startDate;
     TSFTaskCollection m_tasks;
@@ -88,4 +91,11 @@ public:
 
     // Makes this collection a copy of the other one (each project copied).
     void assign(const TSFProjectCollection& other);
+
+    // The manager the collection belongs to; none for a collection of its own.
+    TSFProjectManager* manager() const { return m_manager; }
+    void setManager(TSFProjectManager* manager) { m_manager = manager; }
+
+private:
+    TSFProjectManager* m_manager = nullptr;
 };

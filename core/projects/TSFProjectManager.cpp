@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QXmlStreamWriter>
 
@@ -49,18 +50,54 @@ bool readWhole(const QString& path, QByteArray& data, QString* error)
     return true;
 }
 
+core::Failure failure(const QString& why)
+{
+    core::writeLog(why);
+    return core::Failure{why, why};
+}
+
 } // namespace
+
+TSFProjectManager::TSFProjectManager(QObject* parent) : QObject(parent)
+{
+    m_projects.setManager(this);
+}
+
+TSFProjectManager::~TSFProjectManager() = default;
+
+void TSFProjectManager::setProjects(const TSFProjectCollection& projects)
+{
+    replaceProjects(projects);
+}
+
+void TSFProjectManager::replaceProjects(const TSFProjectCollection& with)
+{
+    if (&with == &m_projects)
+        return;
+    emit modelAboutToBeReset();
+    {
+        const QSignalBlocker quiet(this);
+        m_projects.assign(with);
+    }
+    emit modelReset();
+}
 
 QString TSFProjectManager::AddProject(const QString& name)
 {
-    TSFProject* project = m_projects.Add();
-    project->setProjectName(name);
-    project->Init();
-    project->setImageIndex(0);
+    emit projectAboutToBeAdded(m_projects.Count());
+    TSFProject* project;
+    {
+        const QSignalBlocker quiet(this);
+        project = m_projects.Add();
+        project->setProjectName(name);
+        project->Init();
+        project->setImageIndex(0);
+    }
+    emit projectAdded(project->ID());
     return project->ID();
 }
 
-void TSFProjectManager::DeleteProject(const QString& id)
+void TSFProjectManager::DeleteProject(const QString& id, core::UserPrompts* prompts)
 {
     try {
         const int index = m_projects.GetProjectIndex(id);
@@ -70,9 +107,15 @@ void TSFProjectManager::DeleteProject(const QString& id)
         for (int i = project->Tasks().Count() - 1; i >= 0; --i) {
             // A task may take others with it, so the position is checked again each time.
             if (i < project->Tasks().Count())
-                project->DeleteTask(project->Tasks().at(i)->ID());
+                project->DeleteTask(project->Tasks().at(i)->ID(), prompts);
         }
+        // Tasks that stayed (one with sub-tasks the prompts kept) go with their project.
+        QStringList gone{project->ID()};
+        for (int i = 0; i < project->Tasks().Count(); ++i)
+            gone << project->Tasks().at(i)->ID();
+        emit itemsAboutToBeRemoved(gone);
         m_projects.Delete(m_projects.indexOf(project));
+        emit itemsRemoved(gone);
     } catch (const std::exception& e) {
         core::writeLog(core::exceptionText(e));
     }
@@ -142,37 +185,29 @@ bool TSFProjectManager::parseXml(const QByteArray& data, TSFProjectCollection& i
     return true;
 }
 
-bool TSFProjectManager::Load(QString* error)
+core::Result<> TSFProjectManager::Load()
 {
     if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile())
-        return true;
+        return {};
     QByteArray data;
     QString why;
-    if (!readWhole(m_fileName, data, &why)) {
-        core::writeLog(why);
-        if (error)
-            *error = why;
-        return false;
-    }
+    if (!readWhole(m_fileName, data, &why))
+        return failure(why);
     TSFProjectCollection fresh;
     if (!parseXml(data, fresh, &why)) {
-        why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why);
-        core::writeLog(why);
-        if (error)
-            *error = why;
         m_loadFailed = true;
         m_failedDigest = digestOf(data);
         m_fileSeen = true;
         m_fileDigest = m_failedDigest;
-        return false;
+        return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why));
     }
     adoptRead(fresh, data);
-    return true;
+    return {};
 }
 
 void TSFProjectManager::adoptRead(const TSFProjectCollection& fresh, const QByteArray& data)
 {
-    m_projects.assign(fresh);
+    replaceProjects(fresh);
     m_base.assign(fresh);
     m_fileSeen = true;
     m_fileDigest = digestOf(data);
@@ -189,22 +224,21 @@ bool TSFProjectManager::fileChangedOnDisk() const
     return !m_fileSeen || digestOf(data) != m_fileDigest;
 }
 
-bool TSFProjectManager::Refresh(QString* error)
+core::Result<bool> TSFProjectManager::Refresh()
 {
     if (!fileChangedOnDisk())
         return false;
-    if (hasUnsavedChanges())
-        return Save(error);
+    if (hasUnsavedChanges()) {
+        core::Result<> saved = Save();
+        if (!saved)
+            return saved.error();
+        return true;
+    }
     QByteArray data;
     QString why;
     TSFProjectCollection fresh;
-    if (!readWhole(m_fileName, data, &why) || !parseXml(data, fresh, &why)) {
-        why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why);
-        core::writeLog(why);
-        if (error)
-            *error = why;
-        return false;
-    }
+    if (!readWhole(m_fileName, data, &why) || !parseXml(data, fresh, &why))
+        return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why));
     adoptRead(fresh, data);
     return true;
 }
@@ -214,14 +248,9 @@ bool TSFProjectManager::hasUnsavedChanges() const
     return !sameProjects(m_base, m_projects);
 }
 
-bool TSFProjectManager::Save(QString* error)
+core::Result<> TSFProjectManager::Save()
 {
-    auto fail = [&](const QString& why) {
-        core::writeLog(why);
-        if (error)
-            *error = why;
-        return false;
-    };
+    auto fail = [](const QString& why) { return failure(why); };
     if (m_fileName.isEmpty())
         return fail(QStringLiteral("The projects file has no name"));
     if (CloseWithoutSaving)
@@ -232,7 +261,7 @@ bool TSFProjectManager::Save(QString* error)
         return fail(QStringLiteral("The projects were not saved: the folder of %1 does not exist")
                         .arg(QDir::toNativeSeparators(m_fileName)));
     if (!hasUnsavedChanges())
-        return true;
+        return {};
 
     // Both programs write this file; one at a time reads, merges and writes it, and never
     // without the lock. A lock whose holder died is taken over at once, one held longer than
@@ -261,17 +290,12 @@ bool TSFProjectManager::Save(QString* error)
         return fail(QStringLiteral("The projects were not saved: the lock file %1 could not be made%2")
                         .arg(lockName, reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
     }
-    return writeModel(error);
+    return writeModel();
 }
 
-bool TSFProjectManager::writeModel(QString* error)
+core::Result<> TSFProjectManager::writeModel()
 {
-    auto fail = [&](const QString& why) {
-        core::writeLog(why);
-        if (error)
-            *error = why;
-        return false;
-    };
+    auto fail = [](const QString& why) { return failure(why); };
     QByteArray onDisk;
     const bool exists = QFileInfo(m_fileName).isFile();
     QString why;
@@ -285,7 +309,7 @@ bool TSFProjectManager::writeModel(QString* error)
         TSFProjectCollection theirs;
         if (parseXml(onDisk, theirs, &why)) {
             mergeChanges(m_base, m_projects, theirs);
-            m_projects.assign(theirs);
+            replaceProjects(theirs);
             m_loadFailed = false;
         } else {
             core::writeLog(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why));
@@ -312,5 +336,5 @@ bool TSFProjectManager::writeModel(QString* error)
     m_fileSeen = true;
     m_fileDigest = digestOf(data);
     m_loadFailed = false;
-    return true;
+    return {};
 }

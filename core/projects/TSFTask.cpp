@@ -4,6 +4,8 @@
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/projects/ProjectsXml.h"
+#include "core/projects/TSFProject.h"
+#include "core/projects/TSFProjectManager.h"
 
 #include <QDomElement>
 #include <QFileInfo>
@@ -11,12 +13,29 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <unordered_set>
 
 using namespace core::projects;
 
+TSFProjectManager* TSFTask::manager() const
+{
+    const auto* tasks = static_cast<const TSFTaskCollection*>(collection());
+    return tasks ? tasks->manager() : nullptr;
+}
+
+void TSFTask::changed()
+{
+    if (TSFProjectManager* m = manager())
+        emit m->itemChanged(m_id);
+}
+
 void TSFTask::Init()
 {
+    // A new identifier: the task is another one now.
+    TSFProjectManager* m = manager();
+    if (m)
+        emit m->modelAboutToBeReset();
     m_id = GetGUID();
     m_folders.Clear();
     m_priority = 3;
@@ -24,6 +43,62 @@ void TSFTask::Init()
     m_startDate = core::Clock::now();
     m_endDate = m_startDate.addDays(1);
     m_files.Clear();
+    if (m)
+        emit m->modelReset();
+}
+
+void TSFTask::setTaskName(const QString& v)
+{
+    m_taskName = v;
+    changed();
+}
+
+void TSFTask::setProjectID(const QString& v)
+{
+    m_projectId = v;
+    changed();
+}
+
+void TSFTask::setFolders(const TSFFolderCollection& folders)
+{
+    m_folders.assign(folders);
+    changed();
+}
+
+void TSFTask::setStartDate(const QDateTime& v)
+{
+    m_startDate = v;
+    changed();
+}
+
+void TSFTask::setEndDate(const QDateTime& v)
+{
+    m_endDate = v;
+    changed();
+}
+
+void TSFTask::setDescription(const QString& v)
+{
+    m_description = v;
+    changed();
+}
+
+void TSFTask::setAssignedTo(TSFContact* contact)
+{
+    m_assignedTo = core::ObjectRef<TSFContact>(contact);
+    changed();
+}
+
+void TSFTask::setParentID(const QString& v)
+{
+    m_parentId = v;
+    changed();
+}
+
+void TSFTask::setImageIndex(int v)
+{
+    m_imageIndex = v;
+    changed();
 }
 
 std::unique_ptr<TSFTask> TSFTask::CreateParented(const QString& projectId)
@@ -36,14 +111,18 @@ std::unique_ptr<TSFTask> TSFTask::CreateParented(const QString& projectId)
 
 void TSFTask::setProgress(int v)
 {
-    if (v >= 0 && v <= 10)
-        m_progress = v;
+    if (v < 0 || v > 10)
+        return;
+    m_progress = v;
+    changed();
 }
 
 void TSFTask::setPriority(int v)
 {
-    if (v >= 1 && v <= 5)
-        m_priority = v;
+    if (v < 1 || v > 5)
+        return;
+    m_priority = v;
+    changed();
 }
 
 QString TSFTask::Files(int index) const
@@ -55,8 +134,10 @@ QString TSFTask::Files(int index) const
 
 void TSFTask::setFiles(int index, const QString& fileName)
 {
-    if (index >= 0 && index < m_files.Count())
-        m_files.setStrings(index, fileName);
+    if (index < 0 || index >= m_files.Count())
+        return;
+    m_files.setStrings(index, fileName);
+    changed();
 }
 
 void TSFTask::AddFolder(const QString& path, const QString& name)
@@ -73,22 +154,26 @@ void TSFTask::AddFolder(const QString& path, const QString& name)
 
 void TSFTask::AddFile(const QString& fileName, const QString& name)
 {
-    if (!fileName.isEmpty() && QFileInfo(fileName).isDir())
+    if (!fileName.isEmpty() && QFileInfo(fileName).isDir()) {
         AddFolder(fileName, name);
-    else
+    } else {
         m_files.Add(fileName);
+    }
     Update();
 }
 
 void TSFTask::RemoveFolder(int index)
 {
-    if (index >= 0 && index < m_folders.Count())
-        m_folders.Delete(index);
+    if (index < 0 || index >= m_folders.Count())
+        return;
+    m_folders.Delete(index);
+    changed();
 }
 
 void TSFTask::RemoveFile(int index)
 {
     m_files.Delete(index);
+    changed();
 }
 
 int TSFTask::GetFolderIndex(const QString& path) const
@@ -212,6 +297,32 @@ void TSFTask::Load(const QDomElement& node)
         setLines(m_files, fileNames(files));
 }
 
+TSFProjectManager* TSFTaskCollection::manager() const
+{
+    return m_project ? m_project->manager() : nullptr;
+}
+
+void TSFTaskCollection::deleteTasks(const std::vector<int>& positions)
+{
+    std::vector<int> doomed;
+    for (int i : positions)
+        if (i >= 0 && i < Count() && std::find(doomed.begin(), doomed.end(), i) == doomed.end())
+            doomed.push_back(i);
+    if (doomed.empty())
+        return;
+    std::sort(doomed.begin(), doomed.end());
+    QStringList ids;
+    for (int i : doomed)
+        ids << at(i)->ID();
+    TSFProjectManager* m = manager();
+    if (m)
+        emit m->itemsAboutToBeRemoved(ids);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        Delete(*it);
+    if (m)
+        emit m->itemsRemoved(ids);
+}
+
 int TSFTaskCollection::GetTaskIndex(const QString& id) const
 {
     for (int i = 0; i < Count(); ++i)
@@ -253,15 +364,19 @@ void TSFTaskCollection::DeleteChildTasks(const QString& parentId)
     const int self = GetTaskIndex(parentId);
     if (self >= 0)
         doomed[static_cast<size_t>(self)] = true;
-    for (int i = Count() - 1; i >= 0; --i)
+    std::vector<int> positions;
+    for (int i = 0; i < Count(); ++i)
         if (doomed[static_cast<size_t>(i)])
-            Delete(i);
+            positions.push_back(i);
+    deleteTasks(positions);
 }
 
 void TSFTaskCollection::ClearAll()
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        Delete(i);
+    std::vector<int> all;
+    for (int i = 0; i < Count(); ++i)
+        all.push_back(i);
+    deleteTasks(all);
 }
 
 void TSFTaskCollection::assign(const TSFTaskCollection& other)

@@ -9,10 +9,12 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QDomElement;
-class QListWidget;
 class QXmlStreamWriter;
+class TSFProject;
+class TSFProjectManager;
 
 class TSFTask : public core::CollectionItem {
 public:
@@ -24,12 +26,12 @@ public:
     static std::unique_ptr<TSFTask> CreateParented(const QString& projectId);
 
     const QString& TaskName() const { return m_taskName; }
-    void setTaskName(const QString& v) { m_taskName = v; }
+    void setTaskName(const QString& v);
     // 0..10 in tenths; other values are ignored.
     int Progress() const { return m_progress; }
     void setProgress(int v);
     const QString& ProjectID() const { return m_projectId; }
-    void setProjectID(const QString& v) { m_projectId = v; }
+    void setProjectID(const QString& v);
     const QString& ID() const { return m_id; }
     // 1 "Lowest" .. 5 "Critical"; other values are ignored.
     int Priority() const { return m_priority; }
@@ -37,19 +39,19 @@ public:
     TSFFolderCollection& Folders() { return m_folders; }
     const TSFFolderCollection& Folders() const { return m_folders; }
     // Copies the folders of the given collection in place of the task's own.
-    void setFolders(const TSFFolderCollection& folders) { m_folders.assign(folders); }
+    void setFolders(const TSFFolderCollection& folders);
     const QDateTime& StartDate() const { return m_startDate; }
-    void setStartDate(const QDateTime& v) { m_startDate = v; }
+    void setStartDate(const QDateTime& v);
     const QDateTime& EndDate() const { return m_endDate; }
-    void setEndDate(const QDateTime& v) { m_endDate = v; }
+    void setEndDate(const QDateTime& v);
     const QString& Description() const { return m_description; }
-    void setDescription(const QString& v) { m_description = v; }
+    void setDescription(const QString& v);
     TSFContact* AssignedTo() const { return m_assignedTo.get(); }
-    void setAssignedTo(TSFContact* contact) { m_assignedTo = core::ObjectRef<TSFContact>(contact); }
+    void setAssignedTo(TSFContact* contact);
     const QString& ParentID() const { return m_parentId; }
-    void setParentID(const QString& v) { m_parentId = v; }
+    void setParentID(const QString& v);
     int ImageIndex() const { return m_imageIndex; }
-    void setImageIndex(int v) { m_imageIndex = v; }
+    void setImageIndex(int v);
 
     // Attached files: reading outside the list gives "", writing there does nothing.
     QString Files(int index) const;
@@ -78,10 +80,14 @@ public:
     void Save(QXmlStreamWriter& xml) const;
     // Fills the task from a "Task" element; throws core::Error for an unreadable value.
     void Load(const QDomElement& node);
-    // Lists the task's folders, then its files.
-    void Browse(QListWidget* listView) const;
+
+    // The manager that holds the task's project, to announce changes through; none for a task
+    // outside a manager's projects.
+    TSFProjectManager* manager() const;
 
 private:
+    void changed();
+
     QString m_taskName;
     int m_progress = 0;
     QString m_projectId;
@@ -101,6 +107,13 @@ class TSFTaskCollection : public core::TypedCollection<TSFTask> {
 public:
     QString className() const override { return QStringLiteral("TSFTaskCollection"); }
 
+    // The project that owns the collection; none for a collection of its own.
+    TSFProject* project() const { return m_project; }
+    void setProject(TSFProject* project) { m_project = project; }
+    TSFProjectManager* manager() const;
+    // Removes the tasks at these positions, announced as one removal.
+    void deleteTasks(const std::vector<int>& positions);
+
     int GetTaskIndex(const QString& id) const;
     bool HasChild(const QString& id) const;
     // Removes every descendant of the task 'parentId' and then that task itself.
@@ -111,4 +124,7 @@ public:
 
     // Makes this collection a copy of the other one (each task copied).
     void assign(const TSFTaskCollection& other);
+
+private:
+    TSFProject* m_project = nullptr;
 };

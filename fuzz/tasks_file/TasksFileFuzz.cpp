@@ -1,10 +1,9 @@
 // Feeds any bytes to the projects file reader, writes back what it read and reads that again,
-// and fills the task tree with it.
+// and shows it through the task tree's model in both tree shapes.
 #include "../FuzzApp.h"
 
 #include "core/projects/TSFProjectManager.h"
-
-#include <QTreeWidget>
+#include "widgets/ProjectTreeModel.h"
 
 #include <cstdint>
 
@@ -25,9 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TSFProjectCollection again;
     if (!TSFProjectManager::parseXml(written, again, &error) || again.Count() != manager.Projects().Count())
         __builtin_trap();
-    QTreeWidget tree;
-    manager.LoadVTree(&tree);
-    if (manager.Projects().Count() > 0)
-        manager.GoToItem(manager.Projects().at(manager.Projects().Count() - 1)->ID(), &tree);
+    using widgets::ProjectTreeModel;
+    for (const auto shape : {ProjectTreeModel::Shape::Tree, ProjectTreeModel::Shape::TreeWithStrays}) {
+        const ProjectTreeModel model(&manager, shape, ProjectTreeModel::taskPageColumns());
+        if (manager.Projects().Count() > 0
+            && !model.indexOf(manager.Projects().at(manager.Projects().Count() - 1)->ID()).isValid())
+            __builtin_trap();
+    }
     return 0;
 }

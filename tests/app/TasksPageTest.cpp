@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 
 using testing_support::control;
 using namespace workspace_fixture;
@@ -106,59 +106,47 @@ protected:
         return QString();
     }
 
-    QTreeWidgetItem* nodeOf(const QString& id) const
-    {
-        for (QTreeWidgetItemIterator it(frm->vtTask); *it; ++it)
-            if (core::projects::recordId(*it) == id)
-                return *it;
-        return nullptr;
-    }
+    // The row of the tree that shows the project or task.
+    QModelIndex nodeOf(const QString& id) const { return frm->taskModel()->indexOf(id); }
     QString selectedId() const
     {
-        const QList<QTreeWidgetItem*> s = frm->vtTask->selectedItems();
-        return s.isEmpty() ? QString() : core::projects::recordId(s.first());
+        const QModelIndexList s = frm->vtTask->selectionModel()->selectedRows();
+        return s.isEmpty() ? QString() : frm->taskModel()->idOf(s.first());
     }
     void select(const QString& id)
     {
-        QTreeWidgetItem* item = nodeOf(id);
-        ASSERT_NE(item, nullptr) << id.toStdString();
-        frm->vtTask->scrollToItem(item);
-        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualItemRect(item).center());
+        const QModelIndex item = nodeOf(id);
+        ASSERT_TRUE(item.isValid()) << id.toStdString();
+        frm->vtTask->scrollTo(item);
+        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualRect(item).center());
         ASSERT_EQ(selectedId(), id);
     }
     void doubleClick(const QString& id)
     {
-        QTreeWidgetItem* item = nodeOf(id);
-        ASSERT_NE(item, nullptr) << id.toStdString();
-        frm->vtTask->scrollToItem(item);
+        const QModelIndex item = nodeOf(id);
+        ASSERT_TRUE(item.isValid()) << id.toStdString();
+        frm->vtTask->scrollTo(item);
         // As the mouse does it: a click, then the second press arrives as a double click.
-        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualItemRect(item).center());
-        QTest::mouseDClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualItemRect(item).center());
-    }
-    // The model index of a node's cell, found the way the view finds it.
-    QModelIndex indexOf(const QTreeWidgetItem* item, int column) const
-    {
-        const QAbstractItemModel* model = frm->vtTask->model();
-        if (!item->parent())
-            return model->index(frm->vtTask->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)), column);
-        return model->index(item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item)), column,
-                            indexOf(item->parent(), 0));
+        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualRect(item).center());
+        QTest::mouseDClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualRect(item).center());
     }
     // The tree as text: name{children...} for every top-level node.
-    static QString shape(const QTreeWidgetItem* item)
+    QString shape(const QModelIndex& item) const
     {
+        const QAbstractItemModel* model = frm->vtTask->model();
         QStringList kids;
-        for (int i = 0; i < item->childCount(); ++i)
-            kids << shape(item->child(i));
+        for (int i = 0; i < model->rowCount(item); ++i)
+            kids << shape(model->index(i, 0, item));
         if (kids.isEmpty())
-            return item->text(0);
-        return item->text(0) + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
+            return item.data().toString();
+        return item.data().toString() + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
     }
     QString treeShape() const
     {
+        const QAbstractItemModel* model = frm->vtTask->model();
         QStringList tops;
-        for (int i = 0; i < frm->vtTask->topLevelItemCount(); ++i)
-            tops << shape(frm->vtTask->topLevelItem(i));
+        for (int i = 0; i < model->rowCount(); ++i)
+            tops << shape(model->index(i, 0));
         return tops.join(QLatin1Char(' '));
     }
 };
@@ -173,8 +161,8 @@ TEST_F(TasksPage, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
     startWithTasks();
     ASSERT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review},Later today} Beta{Odd priority}"));
     QStringList headers;
-    for (int c = 0; c < frm->vtTask->columnCount(); ++c)
-        headers << frm->vtTask->headerItem()->text(c);
+    for (int c = 0; c < frm->vtTask->model()->columnCount(); ++c)
+        headers << frm->vtTask->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, QStringList({"Name", "Start Date", "End Date", "Priority", "Progress", "Description"}));
 
     const QList<CellCase> cases = {
@@ -187,19 +175,15 @@ TEST_F(TasksPage, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
         {kBeta, {"Beta", "3/1/2024 8:15:00 AM", "3/5/2024 10:00:00 AM", "", "", ""}},
         {kOdd, {"Odd priority", "3/4/2024", "3/5/2024 10:00:00 AM", "", "70%", ""}},
     };
-    auto* delegate = dynamic_cast<taskpage::TaskTreeDelegate*>(frm->vtTask->itemDelegate());
-    ASSERT_NE(delegate, nullptr);
+    ASSERT_NE(dynamic_cast<taskpage::TaskTreeDelegate*>(frm->vtTask->itemDelegate()), nullptr);
     for (const CellCase& c : cases) {
-        QTreeWidgetItem* node = nodeOf(c.id);
-        ASSERT_NE(node, nullptr) << c.id.toStdString();
-        for (int column = 0; column < c.cells.size(); ++column) {
+        const QModelIndex node = nodeOf(c.id);
+        ASSERT_TRUE(node.isValid()) << c.id.toStdString();
+        for (int column = 0; column < c.cells.size(); ++column)
             EXPECT_EQ(frm->vtTaskGetText(node, column), c.cells.at(column)) << c.id.toStdString() << " " << column;
-            // The tree draws the same text.
-            QString drawn;
-            int image = -1;
-            ASSERT_TRUE(delegate->cell(indexOf(node, column), drawn, image));
-            EXPECT_EQ(drawn, c.cells.at(column));
-        }
+        // Projects and tasks show their images in the first column only.
+        EXPECT_FALSE(node.data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_FALSE(node.siblingAtColumn(1).data(Qt::DecorationRole).isValid());
         // The date columns are wide enough for the whole time (and the cell's margins).
         for (int column : {1, 2})
             EXPECT_GE(frm->vtTask->columnWidth(column),
@@ -210,11 +194,14 @@ TEST_F(TasksPage, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
         EXPECT_EQ(frm->vtTaskGetImageIndex(node, 1), -1);
     }
 
-    // A node whose task is gone from the model shows no task columns, before any rebuild.
+    // A task deleted from the projects leaves the tree at once; one deleted without a word (a
+    // script's TCollection.Delete) shows nothing, and nothing reads the freed task.
     frm->PM->Projects().at(0)->Tasks().DeleteChildTasks(kLater);
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColName), "Later today");
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColPriority), "");
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColProgress), "");
+    EXPECT_FALSE(nodeOf(kLater).isValid());
+    EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review}} Beta{Odd priority}"));
+    frm->PM->Projects().at(1)->Tasks().Delete(0);
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kOdd), taskpage::ColName), "");
+    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kOdd), taskpage::ColProgress), "");
 }
 
 TEST_F(TasksPage, AddProjectThenTaskThenSubTaskEachWrittenAtOnce)
@@ -396,7 +383,7 @@ TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
     // Opening the page again shows it.
     frm->PageControl1->setCurrentWidget(frm->tsNotes);
     frm->PageControl1->setCurrentWidget(frm->tsTasks);
-    EXPECT_NE(nodeOf(fromDorvane), nullptr);
+    EXPECT_TRUE(nodeOf(fromDorvane).isValid());
 
     // Dorvane deletes a task while Vardelle adds a project: both changes reach the file.
     ASSERT_TRUE(other.Load());
@@ -411,7 +398,7 @@ TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
     EXPECT_TRUE(items.contains(fromDorvane));
     EXPECT_FALSE(items.contains(kLater));
     EXPECT_FALSE(idNamed(QStringLiteral("From Vardelle")).isEmpty());
-    EXPECT_EQ(nodeOf(kLater), nullptr);
+    EXPECT_FALSE(nodeOf(kLater).isValid());
     EXPECT_EQ(treeShape(),
               QStringLiteral("Alpha{Write plan{Review}} Beta{Odd priority} From Dorvane From Vardelle"));
 }
@@ -455,7 +442,7 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
         EXPECT_EQ(driver.seen.value(1), "Vardelle: The selected item no longer exists: it was deleted meanwhile.");
     }
     EXPECT_TRUE(idNamed(QStringLiteral("Under a deleted task")).isEmpty());
-    EXPECT_EQ(nodeOf(kLater), nullptr);
+    EXPECT_FALSE(nodeOf(kLater).isValid());
     EXPECT_FALSE(fileItems().contains(kLater));
     EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
 }
@@ -485,7 +472,7 @@ TEST_F(TasksPage, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
                   "Vardelle: The task could not be saved: The task no longer exists: it was deleted meanwhile.");
     }
     EXPECT_FALSE(fileItems().contains(kLater));
-    EXPECT_EQ(nodeOf(kLater), nullptr);
+    EXPECT_FALSE(nodeOf(kLater).isValid());
 }
 
 TEST_F(TasksPage, ButtonsMenusAndPopupRunTheirCommands)

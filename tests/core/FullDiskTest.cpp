@@ -190,8 +190,8 @@ std::vector<Kind> kinds()
              },
              [](const QString&, qint64 size) {
                  g_model->projects.AddProject(letters(size, 5));
-                 QString error;
-                 return g_model->projects.Save(&error) ? QString() : error;
+                 const core::Result<> saved = g_model->projects.Save();
+                 return saved ? QString() : saved.error().message;
              },
              [](const QString& folder, qint64 size) {
                  return testing_support::readFile(folder + "/Tasks.xml").contains(letters(size, 5).toUtf8());

@@ -38,7 +38,6 @@ TEST(UserPrompts, WithoutPromptsNoQuestionIsAnsweredYesAndMessagesGoToTheLog)
     TLog* old = Log;
     Log = new TLog;
     EXPECT_FALSE(core::confirm(QStringLiteral("Delete?")));
-    EXPECT_FALSE(core::projects::confirm(QStringLiteral("Delete?")));
     core::showMessage(QStringLiteral("disk full"));
     EXPECT_TRUE(Log->lines().join('\n').contains(QStringLiteral("disk full")));
     { core::BusyScope busy; } // nothing to show it on
@@ -46,7 +45,7 @@ TEST(UserPrompts, WithoutPromptsNoQuestionIsAnsweredYesAndMessagesGoToTheLog)
     Log = old;
 }
 
-TEST(UserPrompts, ATaskWithSubTasksIsDeletedOnlyAfterTheProgramsPromptsSayYes)
+TEST(UserPrompts, ATaskWithSubTasksIsDeletedOnlyAfterThePromptsItWasGivenSayYes)
 {
     using namespace projects_test;
     for (bool answer : {false, true}) {
@@ -56,13 +55,29 @@ TEST(UserPrompts, ATaskWithSubTasksIsDeletedOnlyAfterTheProgramsPromptsSayYes)
         const QStringList before = taskIds(*p);
         RecordedPrompts prompts;
         prompts.answer = answer;
-        Lent lent(&prompts);
-        p->DeleteTask("A");
+        p->DeleteTask("A", &prompts);
         ASSERT_EQ(prompts.questions.size(), 1);
         EXPECT_EQ(prompts.questions.at(0),
                   "Are you sure you want to delete selected task and all the children tasks?");
         EXPECT_EQ(taskIds(*p) == before, !answer);
     }
+}
+
+TEST(UserPrompts, TheProjectsAskOnlyThePromptsTheCallerGives)
+{
+    using namespace projects_test;
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    TSFProject* p = pm.Projects().at(0);
+    const QStringList before = taskIds(*p);
+    // The program's prompts are not asked behind the caller's back: without prompts of its own
+    // the question has no answer, and the task stays.
+    RecordedPrompts programs;
+    programs.answer = true;
+    Lent lent(&programs);
+    p->DeleteTask("A");
+    EXPECT_TRUE(programs.questions.isEmpty());
+    EXPECT_EQ(taskIds(*p), before);
 }
 
 class PromptsNotebook : public notebook_test::NotebookTest {};

@@ -3,6 +3,7 @@
 
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/UserPrompts.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/TSFProjectManager.h"
@@ -35,8 +36,7 @@ protected:
         QDir().mkpath(UserFolder);
         Log = new TLog;
         Log->FileName = m_dir.file(QStringLiteral("Vardelle.log"));
-        messageSink = std::make_unique<testing_support::RecordedPrompts>(&messages);
-        core::projects::setConfirm([this](const QString&) { return confirmAnswer; });
+        messageSink = std::make_unique<testing_support::RecordedPrompts>(&messages, &confirmAnswer);
 
         tree = std::make_unique<QTreeWidget>();
         editor = std::make_unique<rtf::NoteEditor>();
@@ -72,7 +72,6 @@ protected:
         pm.reset();
         editor.reset();
         tree.reset();
-        core::projects::setConfirm({});
         messageSink.reset();
         delete Log;
         Log = nullptr;
@@ -106,7 +105,7 @@ protected:
     std::vector<script::ScriptError> errors;
     QStringList messages; // what reached the user through the program's prompts
     std::unique_ptr<testing_support::RecordedPrompts> messageSink;
-    bool confirmAnswer = false;
+    bool confirmAnswer = false; // what the program's prompts answer a script's questions
     TNote* a = nullptr;
     TNote* b = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
+#include "widgets/ProjectTreeModel.h"
+#include "widgets/TfrmTask.h"
 #include "taskcompanion/Images.h"
 #include "TestConfig.h"
 #include "tests/support/Controls.h"
@@ -26,7 +28,7 @@
 #include <QSlider>
 #include <QTimeEdit>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -98,22 +100,25 @@ protected:
     static QStringList names(const TfrmMain& w)
     {
         QStringList out;
-        for (int i = 0; i < w.List->topLevelItemCount(); ++i)
-            out << w.List->topLevelItem(i)->text(0);
+        for (int i = 0; i < w.List->model()->rowCount(); ++i)
+            out << text(w.List->model()->index(i, 0), 0);
         return out;
     }
-    static QTreeWidgetItem* row(const TfrmMain& w, const QString& name)
+    // The list's row showing this task name; invalid when none does.
+    static QModelIndex row(const TfrmMain& w, const QString& name)
     {
-        for (int i = 0; i < w.List->topLevelItemCount(); ++i)
-            if (w.List->topLevelItem(i)->text(0) == name)
-                return w.List->topLevelItem(i);
-        return nullptr;
+        for (int i = 0; i < w.List->model()->rowCount(); ++i)
+            if (text(w.List->model()->index(i, 0), 0) == name)
+                return w.List->model()->index(i, 0);
+        return QModelIndex();
     }
+    static QString text(const QModelIndex& row, int column) { return row.siblingAtColumn(column).data().toString(); }
+    static QIcon icon(const QModelIndex& row) { return row.data(Qt::DecorationRole).value<QIcon>(); }
     static void select(TfrmMain& w, const QString& name)
     {
-        QTreeWidgetItem* r = row(w, name);
-        ASSERT_NE(r, nullptr) << name.toStdString();
-        w.List->setCurrentItem(r);
+        const QModelIndex r = row(w, name);
+        ASSERT_TRUE(r.isValid()) << name.toStdString();
+        w.List->setCurrentIndex(r);
     }
     QString tasksFile() const { return QString::fromUtf8(m_dir.read("Notes/Tasks.xml")); }
 
@@ -188,7 +193,7 @@ TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
     withFixture();
     setNow(at(3, 5, 11, 30));
     auto w = open();
-    ASSERT_EQ(w->List->columnCount(), 3);
+    ASSERT_EQ(w->List->model()->columnCount(), 3);
     struct Expected {
         const char* name;
         const char* project;
@@ -201,19 +206,19 @@ TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
         {"Review", "Alpha", "0%", "A1000000000000000000000000000003", 2},
         {"R&D #1 50% done? yes", "Gamma", "50%", "C1000000000000000000000000000001", 2},
     };
-    ASSERT_EQ(w->List->topLevelItemCount(), 4);
+    ASSERT_EQ(w->List->model()->rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        const QTreeWidgetItem* r = w->List->topLevelItem(i);
-        EXPECT_EQ(r->text(0), rows[i].name);
-        EXPECT_EQ(r->text(1), rows[i].project);
-        EXPECT_EQ(r->text(2), rows[i].progress);
-        EXPECT_EQ(r->data(0, Qt::UserRole).toString(), rows[i].id);
-        EXPECT_EQ(r->icon(0).pixmap(16).toImage(), priorityImage(rows[i].image).pixmap(16).toImage()) << rows[i].name;
+        const QModelIndex r = w->List->model()->index(i, 0);
+        EXPECT_EQ(text(r, 0), rows[i].name);
+        EXPECT_EQ(text(r, 1), rows[i].project);
+        EXPECT_EQ(text(r, 2), rows[i].progress);
+        EXPECT_EQ(r.data(widgets::ProjectTreeModel::IdRole).toString(), rows[i].id);
+        EXPECT_EQ(icon(r).pixmap(16).toImage(), priorityImage(rows[i].image).pixmap(16).toImage()) << rows[i].name;
     }
     setNow(at(3, 5, 10, 0));
     w->setCalendarValue(at(3, 5, 10, 0));
-    EXPECT_TRUE(row(*w, "Odd priority")->icon(0).isNull());
-    EXPECT_EQ(row(*w, "Odd priority")->text(2), "70%");
+    EXPECT_TRUE(icon(row(*w, "Odd priority")).isNull());
+    EXPECT_EQ(text(row(*w, "Odd priority"), 2), "70%");
 }
 
 TEST_F(TaskWindow, TheWindowAndEveryToolHaveAPictureWithOrWithoutAnIconTheme)
@@ -392,15 +397,15 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
     });
     w->ToolButton2Click();
     EXPECT_EQ(said(), QStringList());
-    QTreeWidgetItem* r = row(*w, " New one ");
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->text(1), "Beta");
-    EXPECT_EQ(r->text(2), "30%");
+    const QModelIndex r = row(*w, " New one ");
+    ASSERT_TRUE(r.isValid());
+    EXPECT_EQ(text(r, 1), "Beta");
+    EXPECT_EQ(text(r, 2), "30%");
 
     TSFProjectManager other;
     other.setFileName(m_dir.file("Notes/Tasks.xml"));
     ASSERT_TRUE(other.Load());
-    const TSFTask* task = TfrmTask::findTask(other, r->data(0, Qt::UserRole).toString());
+    const TSFTask* task = TfrmTask::findTask(other, r.data(widgets::ProjectTreeModel::IdRole).toString());
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->TaskName(), " New one ");
     EXPECT_EQ(task->Priority(), 4);
@@ -423,7 +428,7 @@ TEST_F(TaskWindow, AddTaskToAProjectDeletedMeanwhileIsRefused)
     });
     w->ToolButton2Click();
     EXPECT_EQ(said(), QStringList({"The project \"Alpha\" no longer exists; the task was not added."}));
-    EXPECT_EQ(row(*w, "Late"), nullptr);
+    EXPECT_FALSE(row(*w, "Late").isValid());
 }
 
 TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
@@ -448,7 +453,7 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
         return true;
     });
     w->ToolButton3Click();
-    EXPECT_EQ(row(*w, "Write plan")->text(2), "60%");
+    EXPECT_EQ(text(row(*w, "Write plan"), 2), "60%");
     EXPECT_TRUE(tasksFile().contains("TaskName=\"Write plan\""));
     EXPECT_TRUE(tasksFile().contains("Progress=\"6\""));
 }
@@ -477,7 +482,7 @@ TEST_F(TaskWindow, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
     EXPECT_EQ(said(),
               QStringList({"The task could not be saved: The task no longer exists: it was deleted meanwhile."}));
     EXPECT_FALSE(tasksFile().contains("TaskName=\"Write plan\""));
-    EXPECT_EQ(row(*w, "Write plan"), nullptr);
+    EXPECT_FALSE(row(*w, "Write plan").isValid());
 }
 
 TEST_F(TaskWindow, DeleteTaskAsksAndRemovesTheTaskWithItsSubTasks)
@@ -533,7 +538,7 @@ TEST_F(TaskWindow, AFileThatFailedToLoadIsShownAndCopiedAsideBeforeAnyWrite)
     m_dir.write("Notes/Tasks.xml", "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
     auto w = open();
     EXPECT_EQ(said().size(), 1);
-    EXPECT_EQ(w->List->topLevelItemCount(), 0);
+    EXPECT_EQ(w->List->model()->rowCount(), 0);
     Prompts::setNextText(QStringLiteral("Omega"));
     w->ToolButton1Click();
     EXPECT_EQ(m_dir.read("Notes/Tasks.xml.bad"), "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
@@ -578,7 +583,7 @@ TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
     EXPECT_EQ(TfrmTask::findTask(check, "B1000000000000000000000000000001")->Progress(), 9);
     EXPECT_EQ(TfrmTask::findTask(check, "A1000000000000000000000000000001"), nullptr);
     // Dorvane's list shows the other writer's task after its own save.
-    EXPECT_NE(row(*w, "Vardelle's task"), nullptr);
+    EXPECT_TRUE(row(*w, "Vardelle's task").isValid());
 }
 
 TEST_F(TaskWindow, WhatAnotherProgramWritesShowsInTheList)
@@ -592,7 +597,7 @@ TEST_F(TaskWindow, WhatAnotherProgramWritesShowsInTheList)
     const QString tid = p->AddTask("Written elsewhere");
     p->Tasks().Items(p->Tasks().GetTaskIndex(tid))->setStartDate(at(3, 1, 0, 0));
     ASSERT_TRUE(vardelle.Save());
-    EXPECT_TRUE(testing_support::waitUntil([&] { return row(*w, "Written elsewhere") != nullptr; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return row(*w, "Written elsewhere").isValid(); }, 5000));
     EXPECT_FALSE(w->ProjectManager().hasUnsavedChanges());
 }
 

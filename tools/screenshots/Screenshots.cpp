@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <iostream>
@@ -175,6 +177,15 @@ protected:
             found.first()->setSelected(true);
         }
     }
+    void selectIn(QTreeView* tree, const QString& text)
+    {
+        const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) {
+            tree->clearSelection();
+            tree->setCurrentIndex(found.first());
+        }
+    }
 };
 
 TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
@@ -280,8 +291,8 @@ TEST_F(Screenshots, DorvanesWindowAndDialogs)
         dorvane::TfrmMain w;
         shootWindow(&w, QStringLiteral("dorvane"));
         shootDialog(QStringLiteral("dorvane-dialog-create-project"), [&] { w.ToolButton1Click(); });
-        if (w.List->topLevelItemCount() > 0) {
-            w.List->setCurrentItem(w.List->topLevelItem(0));
+        if (w.List->model()->rowCount() > 0) {
+            w.List->setCurrentIndex(w.List->model()->index(0, 0));
             shootDialog(QStringLiteral("dorvane-dialog-edit-task"), [&] { w.ToolButton3Click(); });
         }
         shootDialog(QStringLiteral("dorvane-dialog-add-task"), [&] { w.ToolButton2Click(); });

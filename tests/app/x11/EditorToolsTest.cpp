@@ -33,6 +33,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QWidgetAction>
 
+#include <functional>
+
 using namespace workspace_fixture;
 using testing_support::waitUntil;
 
@@ -324,10 +326,20 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
             if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
                 bare << bar->objectName() + QLatin1Char('/') + a->text();
     // The reminder kinds and the task kinds.
-    for (QTreeWidget* tree : {frm->RTree, frm->vtTask})
+    for (QTreeWidget* tree : {frm->RTree})
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if (image((*it)->icon(0)).isNull())
                 bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
+    const QAbstractItemModel* tasks = frm->vtTask->model();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < tasks->rowCount(parent); ++r) {
+            const QModelIndex row = tasks->index(r, 0, parent);
+            if (image(row.data(Qt::DecorationRole).value<QIcon>()).isNull())
+                bare << frm->vtTask->objectName() + QLatin1Char('/') + row.data().toString();
+            walk(row);
+        }
+    };
+    walk(QModelIndex());
     EXPECT_TRUE(bare.isEmpty()) << bare.join(QStringLiteral(", ")).toStdString();
     // The pages' bars name their buttons beside the pictures.
     for (QToolBar* bar : {frm->ToolBar6, frm->ToolBar7})

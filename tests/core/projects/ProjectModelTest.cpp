@@ -12,6 +12,7 @@ using testing_support::TempDir;
 #include <QDir>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace projects_test;
 
@@ -276,17 +277,17 @@ TEST(ProjectModel, DeletingATaskWithSubTasksAsksFirst)
     const QStringList before = taskIds(*p);
     {
         ScriptedConfirm no(false);
-        p->DeleteTask("A");
+        p->DeleteTask("A", &no);
         ASSERT_EQ(no.questions.size(), 1);
         EXPECT_EQ(no.questions.at(0), "Are you sure you want to delete selected task and all the children tasks?");
         EXPECT_EQ(taskIds(*p), before);
     }
     {
         ScriptedConfirm yes(true);
-        p->DeleteTask("A");
+        p->DeleteTask("A", &yes);
         EXPECT_EQ(taskIds(*p), QStringList({"B", "O", "X", "Y", "Z", "DUP"}));
-        p->DeleteTask("B");
-        p->DeleteTask("none");
+        p->DeleteTask("B", &yes);
+        p->DeleteTask("none", &yes);
         EXPECT_EQ(yes.questions.size(), 1);
         EXPECT_EQ(taskIds(*p), QStringList({"O", "X", "Y", "Z", "DUP"}));
     }
@@ -298,7 +299,7 @@ TEST(ProjectModel, DeletingAProjectWithACycleOfParentsEnds)
         TSFProjectManager pm;
         loadFixture(pm, "tree.xml");
         ScriptedConfirm confirm(answer);
-        pm.DeleteProject("P");
+        pm.DeleteProject("P", &confirm);
         ASSERT_EQ(pm.Projects().Count(), 1);
         EXPECT_EQ(pm.Projects().at(0)->ID(), "Q");
     }
@@ -309,10 +310,10 @@ TEST(ProjectModel, DeletingAProjectByATaskOfIt)
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     ScriptedConfirm yes(true);
-    pm.DeleteProject("C");
+    pm.DeleteProject("C", &yes);
     ASSERT_EQ(pm.Projects().Count(), 1);
     EXPECT_EQ(pm.Projects().at(0)->ID(), "P");
-    pm.DeleteProject("nothing");
+    pm.DeleteProject("nothing", &yes);
     EXPECT_EQ(pm.Projects().Count(), 1);
     EXPECT_TRUE(yes.questions.isEmpty());
 }
@@ -335,4 +336,71 @@ TEST(ProjectModel, PriorityNames)
     for (int p = 0; p <= 6; ++p)
         EXPECT_EQ(core::projects::priorityName(p), names.at(p)) << p;
     EXPECT_EQ(core::projects::priorityName(-1), "");
+}
+
+namespace {
+
+// What the manager announced, one line per signal: "name args...".
+class Announcements : public QObject {
+public:
+    explicit Announcements(TSFProjectManager& pm)
+    {
+        auto say = [this](const QString& line) { lines << line; };
+        connect(&pm, &TSFProjectManager::projectAboutToBeAdded, this,
+                [say](int index) { say(QStringLiteral("about to add project %1").arg(index)); });
+        connect(&pm, &TSFProjectManager::projectAdded, this, [say](const QString& id) { say("project added " + id); });
+        connect(&pm, &TSFProjectManager::taskAboutToBeAdded, this,
+                [say](const QString& p, const QString& parent) { say("about to add task " + p + " " + parent); });
+        connect(&pm, &TSFProjectManager::taskAdded, this,
+                [say](const QString& p, const QString& id) { say("task added " + p + " " + id); });
+        connect(&pm, &TSFProjectManager::itemsAboutToBeRemoved, this,
+                [say](const QStringList& ids) { say("about to remove " + ids.join(',')); });
+        connect(&pm, &TSFProjectManager::itemsRemoved, this,
+                [say](const QStringList& ids) { say("removed " + ids.join(',')); });
+        connect(&pm, &TSFProjectManager::itemChanged, this, [say](const QString& id) { say("changed " + id); });
+        connect(&pm, &TSFProjectManager::modelAboutToBeReset, this, [say] { say("about to reset"); });
+        connect(&pm, &TSFProjectManager::modelReset, this, [say] { say("reset"); });
+    }
+    QStringList take() { return std::exchange(lines, {}); }
+    QStringList lines;
+};
+
+} // namespace
+
+TEST(ProjectModel, ChangesAreAnnouncedByIdentifier)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    Announcements said(pm);
+    const QString p = pm.AddProject("New");
+    EXPECT_EQ(said.take(), QStringList({"about to add project 2", "project added " + p}));
+    TSFProject* garden = pm.Projects().at(0);
+    const QString t = garden->AddTask("Water", "A1");
+    EXPECT_EQ(said.take(), QStringList({"about to add task P A1", "task added P " + t}));
+
+    garden->Tasks().at(2)->setProgress(7);
+    garden->Tasks().at(2)->setProgress(11); // refused: nothing changed, nothing said
+    garden->setProjectName("Yard");
+    EXPECT_EQ(said.take(), QStringList({"changed A1", "changed P"}));
+
+    // A subtree goes as one removal, the task asked for with everything under it.
+    garden->Tasks().DeleteChildTasks("A1");
+    EXPECT_EQ(said.take(), QStringList({"about to remove A1,A1a," + t, "removed A1,A1a," + t}));
+
+    // A task kept from the question is not announced; a project goes after its tasks.
+    ScriptedConfirm no(false);
+    pm.DeleteProject("Q", &no);
+    EXPECT_EQ(said.take(),
+              QStringList({"about to remove C", "removed C", "about to remove DUP", "removed DUP", "about to remove Q",
+                           "removed Q"}));
+    garden->DeleteTask("X", &no);
+    EXPECT_TRUE(said.take().isEmpty());
+
+    TSFProjectCollection other;
+    pm.setProjects(other);
+    EXPECT_EQ(said.take(), QStringList({"about to reset", "reset"}));
+    // A copy of the projects (being read or merged) announces nothing.
+    other.Add()->Init();
+    TSFProject::Create(&other)->AddTask("quiet");
+    EXPECT_TRUE(said.take().isEmpty());
 }

@@ -138,10 +138,9 @@ TEST(ProjectsFile, ARichModelComesBackWhole)
     core::projects::setTaskImageIndex(1);
     TSFProjectManager back;
     back.setFileName(dir.file("Tasks.xml"));
-    QString error;
-    const bool loaded = back.Load(&error);
+    const core::Result<> loaded = back.Load();
     core::projects::setTaskImageIndex(10);
-    ASSERT_TRUE(loaded) << error.toStdString();
+    ASSERT_TRUE(loaded) << loaded.error().message.toStdString();
     ASSERT_EQ(back.Projects().Count(), 2);
     EXPECT_FALSE(back.hasUnsavedChanges());
     // The contact is written but not read back; everything else is equal.
@@ -315,8 +314,10 @@ TEST_P(BadFile, FailsWithTheLineAndLeavesTheModelAsItWas)
     TSFProjectManager pm;
     pm.AddProject("kept");
     pm.setFileName(dir.file("Tasks.xml"));
-    QString error;
-    EXPECT_FALSE(pm.Load(&error));
+    const core::Result<> loaded = pm.Load();
+    ASSERT_FALSE(loaded);
+    const QString error = loaded.error().message;
+    EXPECT_EQ(loaded.error().detail, error);
     EXPECT_TRUE(error.contains(GetParam().errorPart)) << error.toStdString();
     EXPECT_TRUE(error.contains("Tasks.xml")) << error.toStdString();
     ASSERT_EQ(pm.Projects().Count(), 1);
@@ -429,9 +430,9 @@ TEST(ProjectsFile, NothingIsWrittenWhereThereIsNoFolderOrTheDriveIsGone)
     TSFProjectManager pm;
     pm.AddProject("x");
     pm.setFileName(dir.file("Notes/Tasks.xml"));
-    QString error;
-    EXPECT_FALSE(pm.Save(&error));
-    EXPECT_TRUE(error.contains("does not exist")) << error.toStdString();
+    const core::Result<> saved = pm.Save();
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().message.contains("does not exist")) << saved.error().message.toStdString();
     EXPECT_FALSE(dir.exists("Notes"));
 
     pm.setFileName(dir.file("Tasks.xml"));

@@ -20,11 +20,10 @@ void answer(const QString& text)
 
 void saved(TSFProjectManager& pm, const QString& what)
 {
-    QString error;
-    if (pm.Save(&error))
+    if (const core::Result<> result = pm.Save())
         answer(QStringLiteral("ok ") + what);
     else
-        answer(QStringLiteral("error ") + error);
+        answer(QStringLiteral("error ") + result.error().message);
 }
 
 TSFTask* findTask(TSFProjectManager& pm, const QString& id, TSFProject** project = nullptr)
@@ -54,8 +53,8 @@ int main(int argc, char** argv)
         const QString rest2 = text.section(QLatin1Char(' '), 2);
         if (command == QLatin1String("open")) {
             pm.setFileName(rest1);
-            QString error;
-            answer(pm.Load(&error) ? QStringLiteral("ok") : QStringLiteral("error ") + error);
+            const core::Result<> loaded = pm.Load();
+            answer(loaded ? QStringLiteral("ok") : QStringLiteral("error ") + loaded.error().message);
         } else if (command == QLatin1String("add-project")) {
             const QString id = pm.AddProject(rest1);
             saved(pm, id);
@@ -93,15 +92,14 @@ int main(int argc, char** argv)
             QString failure;
             for (int i = 0; i < n && failure.isEmpty(); ++i) {
                 const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
-                QString error;
                 auto step = [&](const std::function<void()>& change) {
                     if (pm.Projects().GetProjectIndex(arg1) < 0) {
                         failure = QStringLiteral("no project ") + arg1;
                         return;
                     }
                     change();
-                    if (!pm.Save(&error))
-                        failure = error;
+                    if (const core::Result<> result = pm.Save(); !result)
+                        failure = result.error().message;
                 };
                 QString kept, dropped;
                 step([&] { kept = pm.Projects().at(pm.Projects().GetProjectIndex(arg1))->AddTask(name + "-A", {}); });

@@ -1,8 +1,9 @@
-// Shared bits of the projects tests: a fixed clock, the tree fixture and a scripted confirmation box.
+// Shared bits of the projects tests: a fixed clock, the tree fixture and scripted answers to questions.
 #pragma once
 
 #include "TestConfig.h"
 #include "core/Clock.h"
+#include "core/UserPrompts.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/TSFProjectManager.h"
 #include "tests/support/TempDir.h"
@@ -41,17 +42,21 @@ inline QStringList taskIds(const TSFProject& project)
 }
 
 // Answers every question with the given answer and remembers the questions.
-class ScriptedConfirm {
+class ScriptedConfirm : public core::UserPrompts {
 public:
-    explicit ScriptedConfirm(bool answer)
+    explicit ScriptedConfirm(bool answer) : m_answer(answer) {}
+    bool confirm(const QString& question) override
     {
-        core::projects::setConfirm([this, answer](const QString& q) {
-            questions << q;
-            return answer;
-        });
+        questions << question;
+        return m_answer;
     }
-    ~ScriptedConfirm() { core::projects::setConfirm({}); }
+    void message(const QString& text) override { messages << text; }
+    void setBusy(bool) override {}
     QStringList questions;
+    QStringList messages;
+
+private:
+    bool m_answer;
 };
 
 } // namespace projects_test

@@ -140,11 +140,11 @@ TEST_F(SharedFile, AFileTheOtherLeftUnreadableIsCopiedAsideFirst)
 TEST_F(SharedFile, RefreshBringsInWhatTheOtherWrote)
 {
     EXPECT_FALSE(b.fileChangedOnDisk());
-    EXPECT_FALSE(b.Refresh());
+    EXPECT_FALSE(b.Refresh().value());
     const QString added = a.Projects().at(0)->AddTask("From a");
     ASSERT_TRUE(a.Save());
     EXPECT_TRUE(b.fileChangedOnDisk());
-    EXPECT_TRUE(b.Refresh());
+    EXPECT_TRUE(b.Refresh().value());
     EXPECT_GE(tasks(b).GetTaskIndex(added), 0);
     EXPECT_FALSE(b.fileChangedOnDisk());
     EXPECT_FALSE(b.hasUnsavedChanges());
@@ -153,7 +153,7 @@ TEST_F(SharedFile, RefreshBringsInWhatTheOtherWrote)
     tasks(b).DeleteChildTasks("T1");
     tasks(a).at(0)->setDescription("edited by a");
     ASSERT_TRUE(a.Save());
-    EXPECT_TRUE(b.Refresh());
+    EXPECT_TRUE(b.Refresh().value());
     EXPECT_EQ(tasks(b).GetTaskIndex("T1"), -1);
     EXPECT_FALSE(b.hasUnsavedChanges());
     TSFProjectManager file;

@@ -1,22 +1,24 @@
-// The task tree, finding nodes in tree views, and the list views of a task or a project.
-#include "ProjectsFixture.h"
+// The task tree scripts fill, finding nodes in tree views, and the list views of a task or a project.
+#include "tests/core/projects/ProjectsFixture.h"
 
 #include "core/Helpers.h"
 #include "core/projects/FileIcons.h"
-#include "core/projects/TaskTree.h"
+#include "scripting/ProjectViews.h"
 #include "tests/support/TempDir.h"
+#include "widgets/ProjectTreeModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QListWidget>
-#include <QPixmap>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 using namespace projects_test;
-using core::projects::RecordRole;
-using core::projects::taskNodeData;
+using scripting::ImageIndexRole;
+using scripting::RecordRole;
+using scripting::taskNodeData;
 using testing_support::TempDir;
 
 namespace {
@@ -42,6 +44,11 @@ QTreeWidgetItem* find(QTreeWidget& tree, const QString& id)
     return nullptr;
 }
 
+void goToItemIn(const TSFProjectManager&, const QString& id, QTreeWidget* tree)
+{
+    scripting::goToItem(id, tree);
+}
+
 } // namespace
 
 TEST(TaskTree, EachTaskStandsOnceUnderItsParentInCollectionOrder)
@@ -50,7 +57,7 @@ TEST(TaskTree, EachTaskStandsOnceUnderItsParentInCollectionOrder)
     loadFixture(pm, "tree.xml");
     QTreeWidget tree;
     new QTreeWidgetItem(&tree, QStringList{"left over"});
-    pm.LoadVTree(&tree);
+    scripting::loadVTree(pm, &tree);
     // Orphans, cycles and a second task with a used identifier get no node.
     EXPECT_EQ(outline(tree),
               QStringList({"P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "DUP@1", "Q@0", "C@1"}));
@@ -62,7 +69,7 @@ TEST(TaskTree, NodeRecordsOfProjectsAndTasks)
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     QTreeWidget tree;
-    pm.LoadVTree(&tree);
+    scripting::loadVTree(pm, &tree);
     const TTaskNodeData p = taskNodeData(find(tree, "P"));
     EXPECT_TRUE(p.IsProject);
     EXPECT_FALSE(p.IsTask);
@@ -87,36 +94,24 @@ TEST(TaskTree, NodeRecordsOfProjectsAndTasks)
     EXPECT_EQ(taskNodeData(find(tree, "A1")).Progress, 5);
 }
 
-TEST(TaskTree, NodesShowTheHostsImages)
+TEST(TaskTree, NodesCarryTheItemsImageNumbers)
 {
-    QList<QIcon> images;
-    for (int i = 0; i < 11; ++i) {
-        QPixmap pixmap(4, 4);
-        pixmap.fill(QColor(i * 20, 0, 0));
-        images << QIcon(pixmap);
-    }
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     QTreeWidget tree;
-    pm.LoadVTree(&tree);
-    EXPECT_TRUE(find(tree, "A")->icon(0).isNull());
-    EXPECT_EQ(find(tree, "A")->data(0, core::projects::ImageIndexRole).toInt(), 10);
-    EXPECT_EQ(find(tree, "P")->data(0, core::projects::ImageIndexRole).toInt(), 0);
-
-    pm.setImageList(&images);
-    pm.LoadVTree(&tree);
-    EXPECT_EQ(find(tree, "P")->icon(0).cacheKey(), images.at(0).cacheKey());
-    EXPECT_EQ(find(tree, "A1a")->icon(0).cacheKey(), images.at(10).cacheKey());
+    scripting::loadVTree(pm, &tree);
+    EXPECT_EQ(find(tree, "A")->data(0, ImageIndexRole).toInt(), 10);
+    EXPECT_EQ(find(tree, "P")->data(0, ImageIndexRole).toInt(), 0);
 }
 
 TEST(TaskTree, EmptyModelsAndProjectsWithoutTasks)
 {
     TSFProjectManager pm;
     QTreeWidget tree;
-    pm.LoadVTree(&tree);
+    scripting::loadVTree(pm, &tree);
     EXPECT_EQ(tree.topLevelItemCount(), 0);
     pm.AddProject("alone");
-    pm.LoadVTree(&tree);
+    scripting::loadVTree(pm, &tree);
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
 }
@@ -126,8 +121,8 @@ TEST(TaskTree, AProjectAddedToAFilledTreePassesOverIdentifiersAlreadyThere)
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     QTreeWidget tree;
-    pm.Projects().at(0)->LoadVTree(&tree);
-    pm.Projects().at(1)->LoadVTree(&tree);
+    scripting::loadVTree(*pm.Projects().at(0), &tree);
+    scripting::loadVTree(*pm.Projects().at(1), &tree);
     EXPECT_EQ(outline(tree),
               QStringList({"P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "DUP@1", "Q@0", "C@1"}));
 }
@@ -141,9 +136,9 @@ TEST(TaskTree, AVeryDeepChainOfTasks)
     for (int i = 0; i < 2000; ++i)
         parent = p->AddTask(QString::number(i), parent);
     QTreeWidget tree;
-    pm.LoadVTree(&tree);
+    scripting::loadVTree(pm, &tree);
     EXPECT_EQ(outline(tree).size(), 2001);
-    pm.GoToItem(parent, &tree);
+    goToItemIn(pm, parent, &tree);
     EXPECT_EQ(taskNodeData(tree.currentItem()).ID, parent);
     p->Tasks().DeleteChildTasks(p->Tasks().at(0)->ID());
     EXPECT_EQ(p->Tasks().Count(), 0);
@@ -154,15 +149,15 @@ TEST(TaskTree, GoToItemOpensTheWayToADeepTaskAndSelectsIt)
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     QTreeWidget tree;
-    pm.LoadVTree(&tree);
+    scripting::loadVTree(pm, &tree);
     tree.collapseAll();
     tree.setCurrentItem(find(tree, "Q"));
 
-    pm.GoToItem("nothing", &tree);
+    goToItemIn(pm, "nothing", &tree);
     EXPECT_EQ(tree.currentItem(), find(tree, "Q"));
     EXPECT_FALSE(find(tree, "P")->isExpanded());
 
-    pm.GoToItem("A1a", &tree);
+    goToItemIn(pm, "A1a", &tree);
     EXPECT_EQ(tree.currentItem(), find(tree, "A1a"));
     EXPECT_TRUE(find(tree, "A1a")->isSelected());
     for (const char* id : {"P", "A", "A1"})
@@ -176,7 +171,7 @@ TEST(TaskTree, GoToByIdSearchesEveryTopLevelNode)
     loadFixture(pm, "tree.xml");
     QTreeWidget tree;
     EXPECT_FALSE(GoToByID("C", &tree));
-    pm.LoadVTree(&tree);
+    scripting::loadVTree(pm, &tree);
     tree.collapseAll();
     EXPECT_TRUE(GoToByID("C", &tree));
     EXPECT_EQ(tree.currentItem(), find(tree, "C"));
@@ -214,7 +209,7 @@ TEST(TaskLists, ATaskListsItsFoldersThenItsFiles)
 
     QListWidget list;
     list.addItem("left over");
-    task->Browse(&list);
+    scripting::browse(*task, &list);
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.item(0)->text(), "My docs");
     EXPECT_EQ(list.item(1)->text(), "a.txt");
@@ -230,12 +225,12 @@ TEST(TaskLists, ATaskListsItsFoldersThenItsFiles)
     EXPECT_EQ(file.ID, "-1");
     EXPECT_EQ(file.Path, dir.file("a.txt"));
     EXPECT_EQ(file.Name, "a.txt");
-    EXPECT_EQ(list.item(0)->data(core::projects::ImageIndexRole).toInt(), GetImageIndex(dir.file("Docs")));
-    EXPECT_GE(list.item(1)->data(core::projects::ImageIndexRole).toInt(), 0);
-    EXPECT_EQ(list.item(2)->data(core::projects::ImageIndexRole).toInt(), -1);
+    EXPECT_EQ(list.item(0)->data(ImageIndexRole).toInt(), GetImageIndex(dir.file("Docs")));
+    EXPECT_GE(list.item(1)->data(ImageIndexRole).toInt(), 0);
+    EXPECT_EQ(list.item(2)->data(ImageIndexRole).toInt(), -1);
 
     auto empty = TSFTask::CreateParented("P");
-    empty->Browse(&list);
+    scripting::browse(*empty, &list);
     EXPECT_EQ(list.count(), 0);
 }
 
@@ -244,7 +239,7 @@ TEST(TaskLists, AProjectListsItsTasksWithTheProgramFolderIcon)
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     QListWidget list;
-    pm.Projects().at(1)->Browse(&list);
+    scripting::browse(*pm.Projects().at(1), &list);
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(1)->text(), "Paint");
     const auto record = list.item(1)->data(RecordRole).value<TFolderRecord>();
@@ -254,19 +249,33 @@ TEST(TaskLists, AProjectListsItsTasksWithTheProgramFolderIcon)
     EXPECT_EQ(record.Name, "Paint");
     const int image = GetImageIndex(core::programFolder());
     EXPECT_GE(image, 0);
-    EXPECT_EQ(list.item(0)->data(core::projects::ImageIndexRole).toInt(), image);
-    EXPECT_EQ(list.item(1)->data(core::projects::ImageIndexRole).toInt(), image);
+    EXPECT_EQ(list.item(0)->data(ImageIndexRole).toInt(), image);
+    EXPECT_EQ(list.item(1)->data(ImageIndexRole).toInt(), image);
 }
 
-TEST(FileIcons, OneNumberPerKindAndMinusOneForNothing)
+// A tree view other than a tree of items shows the projects through their item model, which follows
+// them from then on.
+TEST(TaskTree, AViewOfTheModelFollowsTheProjectsAndGoesToAnItem)
 {
-    TempDir dir;
-    dir.write("a.txt", "x");
-    dir.write("b.txt", "y");
-    QDir().mkpath(dir.file("sub"));
-    EXPECT_EQ(GetImageIndex(dir.file("missing")), -1);
-    EXPECT_EQ(GetImageIndex(QString()), -1);
-    EXPECT_EQ(GetImageIndex(dir.file("a.txt")), GetImageIndex(dir.file("b.txt")));
-    EXPECT_EQ(GetImageIndex(dir.file("sub")), GetImageIndex(dir.path()));
-    EXPECT_NE(GetImageIndex(dir.file("sub")), GetImageIndex(dir.file("a.txt")));
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeView view;
+    scripting::loadVTree(pm, &view);
+    auto* model = qobject_cast<widgets::ProjectTreeModel*>(view.model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->rowCount(), 2);
+    // Filled again, the view keeps its one model.
+    scripting::loadVTree(*pm.Projects().at(1), &view);
+    EXPECT_EQ(view.model(), model);
+
+    const QString id = pm.Projects().at(1)->AddTask("Tiles", "C");
+    view.collapseAll();
+    scripting::goToItem(id, &view);
+    ASSERT_TRUE(view.currentIndex().isValid());
+    EXPECT_EQ(model->idOf(view.currentIndex()), id);
+    EXPECT_TRUE(view.isExpanded(model->indexOf("C")));
+    EXPECT_TRUE(view.isExpanded(model->indexOf("Q")));
+    EXPECT_FALSE(view.isExpanded(model->indexOf("P")));
+    scripting::goToItem("nothing", &view);
+    EXPECT_EQ(model->idOf(view.currentIndex()), id);
 }

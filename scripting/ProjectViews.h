@@ -1,0 +1,82 @@
+// The projects in the controls scripts hand over: a tree filled with the projects and their tasks,
+// list views of a task's folders and files or of a project's tasks, and the search of a tree view
+// for a node that carries an identifier.
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+
+class QListWidget;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TSFProject;
+class TSFProjectManager;
+class TSFTask;
+
+// What every node of a task tree carries: a snapshot taken when the tree was filled.
+struct TTaskNodeData {
+    QString ID;
+    QString ParentID;
+    QString Name;
+    bool IsTask = false;
+    bool IsProject = false;
+    int Progress = 0;
+    int Priority = 0;
+    QString Description;
+    QDateTime StartDate;
+    QDateTime EndDate;
+};
+Q_DECLARE_METATYPE(TTaskNodeData)
+
+// What every item Browse lists carries.
+struct TFolderRecord {
+    QString ID;
+    QString Path;
+    QString Name;
+    bool IsFile = false;
+    bool IsFolder = false;
+    bool IsTask = false;
+};
+Q_DECLARE_METATYPE(TFolderRecord)
+
+namespace scripting {
+
+// The role under which items keep their record (column 0).
+constexpr int RecordRole = Qt::UserRole;
+// The role under which tree nodes and list items keep their image number.
+constexpr int ImageIndexRole = Qt::UserRole + 1;
+
+// The node's record; empty when the node has none (or is null).
+TTaskNodeData taskNodeData(const QTreeWidgetItem* node);
+// The identifier a node's record begins with; empty when it has no record.
+QString recordId(const QTreeWidgetItem* node, bool* hasRecord = nullptr);
+
+// Empties the tree and fills it with every project and its tasks, as the projects' item model
+// places them (tasks whose chain of parents does not lead to their project are left out).
+void loadVTree(const TSFProjectManager& manager, QTreeWidget* tree);
+// Adds the project's node and its tasks' nodes at the end of the tree, passing over identifiers
+// the tree already shows.
+void loadVTree(const TSFProject& project, QTreeWidget* tree);
+// Selects the first node (in pre-order) with this identifier and makes it visible.
+void goToItem(const QString& itemId, QTreeWidget* tree);
+
+// The same for any tree view a script gives: a tree of items (a TTreeView) is filled as above;
+// another tree view (one of the program's, as its task tree) is given the projects' item model
+// instead, in the shape above, which follows the projects from then on (a project's LoadVTree
+// shows all of its manager's).
+void loadVTree(const TSFProjectManager& manager, QTreeView* tree);
+void loadVTree(const TSFProject& project, QTreeView* tree);
+void goToItem(const QString& itemId, QTreeView* tree);
+
+// Lists the task's folders, then its files; lists the project's tasks.
+void browse(const TSFTask& task, QListWidget* listView);
+void browse(const TSFProject& project, QListWidget* listView);
+
+} // namespace scripting
+
+// Searches the node and what hangs under it for the identifier and selects what it finds.
+bool GoToNode(const QString& id, QTreeWidgetItem* node);
+// Searches every top-level node of the tree in order; true when a node was selected.
+bool GoToByID(const QString& id, QTreeWidget* tree);
