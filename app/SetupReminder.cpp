@@ -438,11 +438,10 @@ int runModal(TfrmSetupReminder& dialog)
 void afterOk(TReminderCollection& reminders)
 {
     // The reminder stays in the list: the next save writes it.
-    QString error;
-    if (!reminders.Save(&error))
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"), error);
+    if (const core::Result<> saved = reminders.Save(); !saved)
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"),
+                             saved.error().message + QLatin1Char(' ') + saved.error().detail);
     reminders.CheckReminders();
-    reminders.UpdateTree();
 }
 
 } // namespace
@@ -499,6 +498,7 @@ bool TfrmSetupReminder::editReminder(TReminderCollection& reminders, TReminder& 
     if (!collection || !ref || reminders.indexOf(&reminder) < 0)
         return false;
     dialog->writeTo(reminder);
+    reminders.notifyChanged(&reminder);
     afterOk(reminders);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/rtf/NoteEditor.h"
 #include "scripting/ClassBinder.h"
 #include "scripting/ClassLibrary.h"
+#include "scripting/ReminderTree.h"
 
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -331,7 +332,7 @@ void bindReminders(script::NamespaceInfo* ns)
                 })
         .byName(QStringLiteral("UpdateTree"), {None},
                 [](C& r, CallContext&) {
-                    r.UpdateTree();
+                    updateReminderTree(r);
                     return Value();
                 })
         .method(QStringLiteral("procedure CheckReminders(Sender: TObject);"),
@@ -350,8 +351,8 @@ void bindReminders(script::NamespaceInfo* ns)
         .property(QStringLiteral("FileName"), QStringLiteral("String"), [](C& r) { return Value(r.FileName()); },
                   [](C& r, const Value& v) { r.SetFileName(v.toString()); })
         .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
-                  [](C& r) { return wrapWidget(r.Tree(), QStringLiteral("TTreeView")); },
-                  [](C& r, const Value& v) { r.SetTree(widgetOf<QTreeWidget>(v, QStringLiteral("Tree"))); });
+                  [](C& r) { return wrapWidget(reminderTree(r), QStringLiteral("TTreeView")); },
+                  [](C& r, const Value& v) { setReminderTree(r, widgetOf<QTreeView>(v, QStringLiteral("Tree"))); });
 }
 
 void bindLog(script::NamespaceInfo* ns)
