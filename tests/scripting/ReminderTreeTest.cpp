@@ -1,5 +1,6 @@
 // The reminder collection's category tree as scripts use it: Tree, UpdateTree and a load fill any
 // tree view with the categories, a tree set by a script is filled at once, and a freed tree is let go.
+// What a script changes in a reminder is told to the collection's views.
 #include "scripting/ReminderTree.h"
 #include "tests/scripting/ScriptFixture.h"
 
@@ -117,4 +118,26 @@ TEST_F(ScriptTest, AScriptsTreeIsFilledWhenSetAndLetGoWhenFreed)
     EXPECT_EQ(scripting::reminderTree(*reminders), nullptr);
     // Only trees can be given.
     EXPECT_FALSE(run(QStringLiteral("paxJavaScript"), QStringLiteral("ReminderCollection.Tree = TButton.Create(null);")));
+}
+
+// Each change a script makes to a reminder of the collection (a field, a run, a new reminder, a
+// freed one) reaches the collection's views; a reminder of no collection tells nobody.
+TEST_F(ScriptTest, AScriptsChangesOfRemindersAreTold)
+{
+    reminders->CreateReminder()->ID = QStringLiteral("A");
+    QStringList told;
+    QObject context;
+    QObject::connect(reminders.get(), &TReminderCollection::reminderChanged, &context,
+                     [&](int i) { told << "changed " + reminders->at(i)->ID; });
+    QObject::connect(reminders.get(), &TReminderCollection::reminderAdded, &context,
+                     [&](int i) { told << QStringLiteral("added %1").arg(i); });
+    QObject::connect(reminders.get(), &TReminderCollection::reminderRemoved, &context,
+                     [&](int i) { told << QStringLiteral("removed %1").arg(i); });
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"),
+                    QStringLiteral("var R, N: TReminder;\nbegin\n  R := ReminderCollection.GetById('A');\n"
+                                   "  R.Caption := 'renamed';\n  R.Completed := True;\n  R.NextTime := Now;\n"
+                                   "  R.Run;\n  N := TReminder.Create(ReminderCollection);\n  N.Free;\nend.")))
+        << lastError().toStdString();
+    EXPECT_EQ(told, (QStringList{"changed A", "changed A", "changed A", "changed A", "added 1", "removed 1"}));
+    EXPECT_EQ(reminders->GetById("A")->Caption, "renamed");
 }
