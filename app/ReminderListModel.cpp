@@ -5,7 +5,7 @@
 #include "core/reminders/ReminderCollection.h"
 #include "platform/icons/Icons.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 ReminderListModel::ReminderListModel(QObject* parent) : QAbstractItemModel(parent) {}
 
@@ -87,10 +87,11 @@ void ReminderListModel::sync(const TReminder* leaving)
     if (m_resetting)
         return;
     const std::vector<const TReminder*> want = wanted(leaving);
+    const std::unordered_set<const TReminder*> stay(want.begin(), want.end());
     // Both lists follow the collection's order, so once the rows that went are gone the rows are
     // a part of what is wanted, in the same order, and the new ones go into the gaps.
     for (int row = static_cast<int>(m_rows.size()) - 1; row >= 0; --row) {
-        if (std::find(want.begin(), want.end(), m_rows[row]) != want.end())
+        if (stay.count(m_rows[row]))
             continue;
         beginRemoveRows(QModelIndex(), row, row);
         m_rows.erase(m_rows.begin() + row);
