@@ -24,7 +24,7 @@ class WorkspaceEditor;
 class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
-struct ReminderRow;
+class ReminderListModel;
 class ValueListGrid;
 class RecycleImage;
 namespace rtf {
@@ -48,6 +48,7 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTabWidget;
 class QToolBar;
+class QTreeView;
 class QTreeWidget;
 class QTreeView;
 class QVBoxLayout;
@@ -295,16 +296,16 @@ public:
     QString PresetText;
     QDateTime PresetDate;
     bool UsePresetDate = false;
-    QTreeWidget* RView = nullptr;
+    QTreeView* RView = nullptr;
+    ReminderListModel* reminderList() const { return m_reminderList; }
     QToolBar* ToolBar6 = nullptr;
     QMenu* ReminderPopup = nullptr;
 
 private:
-    enum class ReminderListing { None, Category, Day };
     void createReminderPage();
-    void showReminderRows(const QList<ReminderRow>& rows);
-    ReminderListing m_reminderListing = ReminderListing::None;
-    QStringList m_reminderCategory; // the text of the listed category node, its parent's first
+    // The list follows the collection and the category tree is the collection's tree for scripts.
+    void attachReminderCollection();
+    ReminderListModel* m_reminderList = nullptr;
 
 public:
 

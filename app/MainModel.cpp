@@ -1,8 +1,9 @@
 // The data objects the main window owns for the whole run: the open notebook, the recycle
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
-#include "app/TaskTreeView.h"
+#include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
+#include "app/TaskTreeView.h"
 
 #include "platform/icons/Icons.h"
 #include "core/Clock.h"
@@ -88,14 +89,12 @@ void TfrmMain::createManagers()
 void TfrmMain::createReminders()
 {
     installStickerWindowHook();
+    lendReminderDesktopServices();
     ReminderCollection = std::make_unique<TReminderCollection>();
     ReminderCollection->setOwnedByProgram(true);
-    ReminderCollection->SetTree(RTree);
     ReminderCollection->SetFileName(UserFolder + QStringLiteral("/Reminders.xml"));
-    // The list follows what the timer changes (next dates, completed reminders).
-    ReminderCollection->setChangeHandler([this] { refreshReminderList(); });
+    attachReminderCollection();
     ReminderCollection->Load();
-    ReminderCollection->UpdateTree();
 }
 
 void TfrmMain::createNoteBook()

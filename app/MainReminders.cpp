@@ -2,13 +2,14 @@
 #include "app/DateColumn.h"
 #include "app/Main.h"
 #include "app/ReminderList.h"
+#include "app/ReminderListModel.h"
 #include "app/ReminderSticker.h"
 #include "app/SetupReminder.h"
 #include "app/WorkspaceEditor.h"
 
-#include "core/Clock.h"
 #include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"
+#include "scripting/ReminderTree.h"
 
 #include <QAction>
 #include <QHash>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -76,20 +78,31 @@ void TfrmMain::createReminderPage()
            QStringLiteral("Delete Reminder"), [this] { tbDeleteReminderClick(); });
     layout->addWidget(ToolBar6);
 
-    RView = new QTreeWidget(pnlReminders);
+    m_reminderList = new ReminderListModel(this);
+    RView = new QTreeView(pnlReminders);
     RView->setObjectName(QStringLiteral("RView"));
+    // When the selected row goes (its reminder was deleted or left the listing), nothing is
+    // selected: the view would select the next row, and a command meant for the row that went
+    // would act on a reminder the user did not choose. Connected before the view's own handler.
+    connect(m_reminderList, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                const int current = RView->currentIndex().row();
+                if (current >= first && current <= last)
+                    RView->selectionModel()->clear();
+            });
+    RView->setModel(m_reminderList);
     RView->setRootIsDecorated(false);
     RView->setItemsExpandable(false);
     RView->setUniformRowHeights(true);
     RView->setSelectionMode(QAbstractItemView::SingleSelection);
+    RView->setSelectionBehavior(QAbstractItemView::SelectRows);
     RView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RView->setHeaderLabels({QStringLiteral("Caption"), QStringLiteral("Date"), QStringLiteral("Next Date")});
     RView->header()->setStretchLastSection(false);
-    RView->setColumnWidth(0, 250);
-    RView->setColumnWidth(1, dateTimeColumnWidth(*RView, 120));
-    RView->setColumnWidth(2, dateTimeColumnWidth(*RView, 150));
+    RView->setColumnWidth(ReminderListModel::CaptionColumn, 250);
+    RView->setColumnWidth(ReminderListModel::DateColumn, dateTimeColumnWidth(*RView, 120));
+    RView->setColumnWidth(ReminderListModel::NextDateColumn, dateTimeColumnWidth(*RView, 150));
     layout->addWidget(RView, 1);
-    connect(RView, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { RViewDblClick(); }));
+    connect(RView, &QTreeView::doubleClicked, this, core::guarded([this] { RViewDblClick(); }));
 
     ReminderPopup = new QMenu(this);
     ReminderPopup->setObjectName(QStringLiteral("ReminderPopup"));
@@ -136,90 +149,59 @@ void TfrmMain::createReminderPage()
         addCommand(noteReminder, [this] { mnuAddReminderClick(); });
 }
 
-void TfrmMain::showReminderRows(const QList<ReminderRow>& rows)
+void TfrmMain::attachReminderCollection()
 {
-    // The selected reminder stays selected when the list is made again.
-    const QString selected = selectedReminderId();
-    RView->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    QTreeWidgetItem* again = nullptr;
-    for (const ReminderRow& row : rows) {
-        auto* it = new QTreeWidgetItem(QStringList{row.caption, row.date, row.nextDate});
-        it->setData(0, Qt::UserRole, row.id);
-        it->setIcon(0, icons::get(QStringLiteral("view-calendar-list")));
-        items.append(it);
-        if (!again && !selected.isEmpty() && row.id == selected)
-            again = it;
-    }
-    RView->addTopLevelItems(items);
-    if (again)
-        RView->setCurrentItem(again);
+    m_reminderList->setReminders(ReminderCollection.get());
+    scripting::setReminderTree(*ReminderCollection, RTree);
 }
+
+namespace {
+
+// Lists 'listing' in the view, the selected reminder staying selected when it is listed again.
+void showListing(QTreeView& view, ReminderListModel& model, const ReminderListing& listing)
+{
+    const QModelIndex current = view.currentIndex();
+    const QString selected = current.isValid() && view.selectionModel()->isSelected(current)
+                               ? current.data(ReminderListModel::IdRole).toString()
+                               : QString();
+    model.setListing(listing);
+    const int row = selected.isEmpty() ? -1 : model.rowOfId(selected);
+    if (row >= 0)
+        view.setCurrentIndex(model.index(row, 0));
+}
+
+} // namespace
 
 void TfrmMain::RTreeClick()
 {
     QTreeWidgetItem* node = RTree->currentItem();
     if (!node || !ReminderCollection)
         return;
-    m_reminderListing = ReminderListing::Category;
-    m_reminderCategory.clear();
-    for (QTreeWidgetItem* n = node; n; n = n->parent())
-        m_reminderCategory.prepend(n->text(0));
     QTreeWidgetItem* parent = node->parent();
-    showReminderRows(remindersOfCategory(*ReminderCollection, node->text(0), parent == nullptr,
-                                         parent ? parent->text(0) : QString(), core::Clock::today()));
+    showListing(*RView, *m_reminderList,
+                ReminderListing::ofCategory(node->text(0), parent == nullptr, parent ? parent->text(0) : QString()));
 }
 
 void TfrmMain::CalendarClick()
 {
     if (!ReminderCollection)
         return;
-    m_reminderListing = ReminderListing::Day;
-    showReminderRows(remindersOfDay(*ReminderCollection, Calendar->selectedDate()));
+    showListing(*RView, *m_reminderList, ReminderListing::ofDay(Calendar->selectedDate()));
 }
 
 void TfrmMain::refreshReminderList()
 {
-    switch (m_reminderListing) {
-    case ReminderListing::Category: {
-        // The tree may have been rebuilt since (a reminder was added or edited): the category is
-        // found again by its name.
-        QTreeWidgetItem* node = nullptr;
-        for (const QString& name : m_reminderCategory) {
-            QTreeWidgetItem* found = nullptr;
-            const int count = node ? node->childCount() : RTree->topLevelItemCount();
-            for (int i = 0; i < count && !found; ++i) {
-                QTreeWidgetItem* candidate = node ? node->child(i) : RTree->topLevelItem(i);
-                if (candidate->text(0) == name)
-                    found = candidate;
-            }
-            node = found;
-            if (!node)
-                break;
-        }
-        if (!node) {
-            RView->clear();
-            break;
-        }
-        RTree->setCurrentItem(node);
-        RTreeClick();
-        break;
-    }
-    case ReminderListing::Day:
-        CalendarClick();
-        break;
-    case ReminderListing::None:
-        break;
-    }
+    m_reminderList->refresh();
 }
 
 QString TfrmMain::selectedReminderId() const
 {
-    QTreeWidgetItem* row = RView ? RView->currentItem() : nullptr;
-    if (!row || !row->isSelected())
+    if (!RView)
         return QString();
-    return row->data(0, Qt::UserRole).toString();
+    const QModelIndex current = RView->currentIndex();
+    if (!current.isValid() || !RView->selectionModel()->isSelected(current))
+        return QString();
+    return current.data(ReminderListModel::IdRole).toString();
 }
 
 void TfrmMain::tbAddReminderClick()
@@ -271,7 +253,7 @@ void TfrmMain::tbRunReminderClick()
     r->Run();
     // A run may complete the reminder or move its next date on: the file and the list follow.
     ReminderCollection->Save();
-    refreshReminderList();
+    ReminderCollection->notifyChanged(r);
 }
 
 void TfrmMain::tbMakeCompleteClick()
@@ -284,9 +266,9 @@ void TfrmMain::tbMakeCompleteClick()
     // Looked up after the question: the timer or a script may have changed the reminders meanwhile.
     if (TReminder* r = ReminderCollection->GetById(id)) {
         r->Completed = true;
-        QString error;
-        if (!ReminderCollection->Save(&error))
-            reportNotSaved(error);
+        ReminderCollection->notifyChanged(r);
+        if (const core::Result<> saved = ReminderCollection->Save(); !saved)
+            reportNotSaved(saved.error().message + QLatin1Char(' ') + saved.error().detail);
     }
     refreshReminderList();
 }
@@ -300,9 +282,8 @@ void TfrmMain::tbDeleteReminderClick()
         return;
     if (TReminder* r = ReminderCollection->GetById(id)) {
         ReminderCollection->Delete(r->index());
-        QString error;
-        if (!ReminderCollection->Save(&error))
-            reportNotSaved(error);
+        if (const core::Result<> saved = ReminderCollection->Save(); !saved)
+            reportNotSaved(saved.error().message + QLatin1Char(' ') + saved.error().detail);
     }
     refreshReminderList();
 }

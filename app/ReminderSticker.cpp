@@ -38,6 +38,7 @@ void TfrmReminder::remindLater()
     if (r->ReminderType == rtOnce || r->ReminderType == rtStartIn) {
         r->NextTime = std::max(r->NextTime, core::Clock::now()).addSecs(qint64(minutes) * 60);
         r->Completed = false;
+        reminders->notifyChanged(r);
         reminders->Save();
         close();
         return;

@@ -408,11 +408,10 @@ namespace {
 void afterOk(TReminderCollection& reminders)
 {
     // The reminder stays in the list: the next save writes it.
-    QString error;
-    if (!reminders.Save(&error))
-        widgets::Prompts::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"), error);
+    if (const core::Result<> saved = reminders.Save(); !saved)
+        widgets::Prompts::warning(QApplication::activeWindow(), QStringLiteral("Vardelle"),
+                                  saved.error().message + QLatin1Char(' ') + saved.error().detail);
     reminders.CheckReminders();
-    reminders.UpdateTree();
 }
 
 } // namespace
@@ -469,6 +468,7 @@ bool TfrmSetupReminder::editReminder(TReminderCollection& reminders, TReminder& 
     if (!collection || !ref || reminders.indexOf(&reminder) < 0)
         return false;
     dialog->writeTo(reminder);
+    reminders.notifyChanged(&reminder);
     afterOk(reminders);
     return true;
 }

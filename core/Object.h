@@ -73,11 +73,12 @@ public:
     CollectionItem* Items(int index) const;
     int indexOf(const CollectionItem* item) const;
 
-    // Takes ownership; position -1 appends.
-    CollectionItem* insertItem(std::unique_ptr<CollectionItem> item, int position = -1);
-    std::unique_ptr<CollectionItem> takeItem(int index);
+    // Takes ownership; position -1 appends. Every change of the list passes through these three
+    // (a collection that announces its changes overrides them).
+    virtual CollectionItem* insertItem(std::unique_ptr<CollectionItem> item, int position = -1);
+    virtual std::unique_ptr<CollectionItem> takeItem(int index);
     void Delete(int index);
-    void Clear();
+    virtual void Clear();
     void move(int from, int to);
 
 protected:

@@ -12,6 +12,7 @@
 #include "platform/rtf/NoteEditor.h"
 #include "scripting/ClassBinder.h"
 #include "scripting/ClassLibrary.h"
+#include "scripting/ReminderTree.h"
 
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -81,6 +82,26 @@ std::function<void(TReminder&, const Value&)> enumSetter(void (TReminder::*set)(
             throw RunError(QStringLiteral("%1 is not a value of %2").arg(n).arg(QLatin1String(type)));
         (r.*set)(static_cast<E>(n));
     };
+}
+
+// A reminder's setter as scripts use it: afterwards the reminder's collection tells its views.
+std::function<void(TReminder&, const Value&)> told(std::function<void(TReminder&, const Value&)> put)
+{
+    return [put = std::move(put)](TReminder& r, const Value& v) {
+        put(r, v);
+        if (TReminderCollection* c = r.reminderCollection())
+            c->notifyChanged(&r);
+    };
+}
+
+std::function<void(TReminder&, const Value&)> toldText(QString TReminder::*field)
+{
+    return told([field](TReminder& r, const Value& v) { r.*field = v.toString(); });
+}
+
+std::function<void(TReminder&, const Value&)> toldDate(QDateTime TReminder::*field)
+{
+    return told([field](TReminder& r, const Value& v) { r.*field = dateOf(v); });
 }
 
 void bindTags(script::NamespaceInfo* ns)
@@ -321,6 +342,8 @@ void bindReminders(script::NamespaceInfo* ns)
         .byName(QStringLiteral("Run"), {None},
                 [](R& r, CallContext&) {
                     r.Run();
+                    if (TReminderCollection* c = r.reminderCollection())
+                        c->notifyChanged(&r);
                     return Value();
                 })
         .method(QStringLiteral("function Check(aDate: TDateTime): boolean;"),
@@ -330,31 +353,41 @@ void bindReminders(script::NamespaceInfo* ns)
                     r.SetNextDate();
                     return Value();
                 })
-        .text(QStringLiteral("ID"), &R::ID)
-        .text(QStringLiteral("Caption"), &R::Caption)
-        .date(QStringLiteral("DateTime"), &R::DateTime)
-        .date(QStringLiteral("NextTime"), &R::NextTime)
+        .property(QStringLiteral("ID"), QStringLiteral("String"), [](R& r) { return Value(r.ID); },
+                  toldText(&R::ID))
+        .property(QStringLiteral("Caption"), QStringLiteral("String"), [](R& r) { return Value(r.Caption); },
+                  toldText(&R::Caption))
+        .property(QStringLiteral("DateTime"), QStringLiteral("TDateTime"), [](R& r) { return dateValue(r.DateTime); },
+                  toldDate(&R::DateTime))
+        .property(QStringLiteral("NextTime"), QStringLiteral("TDateTime"), [](R& r) { return dateValue(r.NextTime); },
+                  toldDate(&R::NextTime))
         .property(QStringLiteral("ReminderType"), QStringLiteral("TReminderType"),
                   [](R& r) { return Value(static_cast<int>(r.ReminderType)); })
         .property(QStringLiteral("Scenario"), QStringLiteral("TScenario"), [](R& r) { return scenarioValue(r.Scenario); },
-                  [](R& r, const Value& v) { r.SetScenario(scenarioOf(v)); })
-        .text(QStringLiteral("Text"), &R::Text)
+                  told([](R& r, const Value& v) { r.SetScenario(scenarioOf(v)); }))
+        .property(QStringLiteral("Text"), QStringLiteral("String"), [](R& r) { return Value(r.Text); },
+                  toldText(&R::Text))
         .property(QStringLiteral("Email"), QStringLiteral("TEmail"), [](R& r) { return emailValue(r.Email); },
-                  [](R& r, const Value& v) { r.SetEmail(emailOf(v)); })
-        .text(QStringLiteral("EmailText"), &R::EmailText)
-        .text(QStringLiteral("SoundFile"), &R::SoundFile)
-        .text(QStringLiteral("ScriptText"), &R::ScriptText)
+                  told([](R& r, const Value& v) { r.SetEmail(emailOf(v)); }))
+        .property(QStringLiteral("EmailText"), QStringLiteral("String"), [](R& r) { return Value(r.EmailText); },
+                  toldText(&R::EmailText))
+        .property(QStringLiteral("SoundFile"), QStringLiteral("String"), [](R& r) { return Value(r.SoundFile); },
+                  toldText(&R::SoundFile))
+        .property(QStringLiteral("ScriptText"), QStringLiteral("String"), [](R& r) { return Value(r.ScriptText); },
+                  toldText(&R::ScriptText))
         .property(QStringLiteral("ActionType"), QStringLiteral("TActionType"),
                   [](R& r) { return Value(static_cast<int>(r.ActionType)); },
-                  enumSetter(&R::SetActionType, atCloseProgram, "TActionType"))
-        .text(QStringLiteral("ActionFile"), &R::ActionFile)
+                  told(enumSetter(&R::SetActionType, atCloseProgram, "TActionType")))
+        .property(QStringLiteral("ActionFile"), QStringLiteral("String"), [](R& r) { return Value(r.ActionFile); },
+                  toldText(&R::ActionFile))
         .property(QStringLiteral("Period"), QStringLiteral("TPeriod"), [](R& r) { return periodValue(r.Period); },
-                  [](R& r, const Value& v) { r.SetPeriod(periodOf(v)); })
-        .flag(QStringLiteral("Completed"), &R::Completed)
+                  told([](R& r, const Value& v) { r.SetPeriod(periodOf(v)); }))
+        .property(QStringLiteral("Completed"), QStringLiteral("Boolean"), [](R& r) { return Value(r.Completed); },
+                  told([](R& r, const Value& v) { r.Completed = v.toBool(); }))
         .property(QStringLiteral("StartAtMinutes"), QStringLiteral("Integer"),
                   [](R& r) { return Value(static_cast<int>(r.StartAtMinutes)); })
         .property(QStringLiteral("Color"), QStringLiteral("TColor"), [](R& r) { return Value(static_cast<int>(r.Color)); },
-                  [](R& r, const Value& v) { r.SetColor(v.toInt32()); });
+                  told([](R& r, const Value& v) { r.SetColor(v.toInt32()); }));
 
     using C = TReminderCollection;
     ClassBinder<C>(QStringLiteral("TReminderCollection"), QStringLiteral("TCollection"), ns)
@@ -373,7 +406,7 @@ void bindReminders(script::NamespaceInfo* ns)
                 })
         .byName(QStringLiteral("UpdateTree"), {None},
                 [](C& r, CallContext&) {
-                    r.UpdateTree();
+                    updateReminderTree(r);
                     return Value();
                 })
         .method(QStringLiteral("procedure CheckReminders(Sender: TObject);"),
@@ -392,8 +425,8 @@ void bindReminders(script::NamespaceInfo* ns)
         .property(QStringLiteral("FileName"), QStringLiteral("String"), [](C& r) { return Value(r.FileName()); },
                   [](C& r, const Value& v) { r.SetFileName(v.toString()); })
         .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
-                  [](C& r) { return wrapWidget(r.Tree(), QStringLiteral("TTreeView")); },
-                  [](C& r, const Value& v) { r.SetTree(widgetOf<QTreeWidget>(v, QStringLiteral("Tree"))); });
+                  [](C& r) { return wrapWidget(reminderTree(r), QStringLiteral("TTreeView")); },
+                  [](C& r, const Value& v) { setReminderTree(r, widgetOf<QTreeView>(v, QStringLiteral("Tree"))); });
 }
 
 void bindLog(script::NamespaceInfo* ns)

@@ -1,20 +1,15 @@
-// The real system operations behind reminders: programs, printing, power-off, processes, sound, mail.
+// The real system operations behind reminders: programs, printing, processes and mail here; the
+// desktop's (documents, power-off, sound) as the program lends them.
 #include "core/reminders/ReminderActions.h"
 
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/reminders/ReminderMail.h"
-#include "platform/os/PowerOff.h"
 #include "platform/os/ProcessList.h"
 
-#include <QAudioOutput>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QProcess>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace core::reminders {
 namespace {
@@ -22,11 +17,6 @@ namespace {
 bool realStartProgram(const QString& program, const QStringList& args, const QString& workDir)
 {
     return QProcess::startDetached(program, args, workDir);
-}
-
-bool realOpenDocument(const QString& file)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
 }
 
 bool realPrintFile(const QString& file)
@@ -54,77 +44,49 @@ int realCloseProgram(const QString& name)
     return 1;
 }
 
-bool isWaveFile(const QString& file)
+DesktopServices& lentDesktop()
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+    static DesktopServices desktop;
+    return desktop;
 }
 
-// Qt's media player needs GStreamer's base plugins; without them it cannot even start.
-bool mediaPlayerUsable()
+// What stands in for the desktop's operations until the program lends them.
+bool cannotOpen(const QString&)
 {
-    static const bool usable = [] {
-        const QChar colon(QLatin1Char(':'));
-        QStringList dirs = qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH_1_0").split(colon, Qt::SkipEmptyParts);
-        dirs += qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH").split(colon, Qt::SkipEmptyParts);
-        dirs << QStringLiteral("/usr/lib/x86_64-linux-gnu/gstreamer-1.0")
-             << QStringLiteral("/usr/lib/aarch64-linux-gnu/gstreamer-1.0") << QStringLiteral("/usr/lib/gstreamer-1.0")
-             << QStringLiteral("/usr/lib64/gstreamer-1.0");
-        for (const QString& dir : dirs) {
-            bool all = true;
-            for (const char* plugin : {"playback", "audioconvert", "audioresample", "volume"}) {
-                const QString so = dir + QStringLiteral("/libgst") + QLatin1String(plugin) + QStringLiteral(".so");
-                all = all && QFileInfo::exists(so);
-            }
-            if (all)
-                return true;
-        }
-        return false;
-    }();
-    return usable;
+    return false;
 }
 
-// One player of each kind for the whole run; a new sound stops the one playing.
-void realPlaySound(const QString& file)
+bool cannotPowerOff()
 {
-    static QSoundEffect* effect = nullptr;
-    static QMediaPlayer* player = nullptr;
-    if (effect)
-        effect->stop();
-    if (player)
-        player->stop();
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
-    if (isWaveFile(file)) {
-        if (!effect)
-            effect = new QSoundEffect();
-        effect->setSource(url);
-        effect->play();
-        return;
-    }
-    if (!mediaPlayerUsable())
-        throw core::Error(QStringLiteral("Can't play %1: this system plays wave files only.").arg(file));
-    if (!player) {
-        player = new QMediaPlayer();
-        player->setAudioOutput(new QAudioOutput(player));
-    }
-    player->setSource(url);
-    player->play();
+    return false;
+}
+
+void cannotPlay(const QString& file)
+{
+    throw core::Error(QStringLiteral("Can't play %1: no sound player is at hand.").arg(file));
+}
+
+// Whether the service is still the stand-in: only those are replaced by a lent operation, so fakes
+// a test put in place stay.
+template <class F, class S>
+bool isStandIn(const std::function<S>& service, F standIn)
+{
+    const F* target = service.template target<F>();
+    return target && *target == standIn;
 }
 
 ReminderServices realServices()
 {
     ReminderServices s;
     s.startProgram = &realStartProgram;
-    s.openDocument = &realOpenDocument;
     s.printFile = &realPrintFile;
-    s.powerOff = [] { return platform::os::PowerOff(); };
     s.closeProgram = &realCloseProgram;
-    s.playSound = &realPlaySound;
     s.sendMail = &sendMailMessage;
     s.programFolder = [] { return core::programFolder(); };
+    const DesktopServices& desktop = lentDesktop();
+    s.openDocument = desktop.openDocument ? desktop.openDocument : &cannotOpen;
+    s.powerOff = desktop.powerOff ? desktop.powerOff : &cannotPowerOff;
+    s.playSound = desktop.playSound ? desktop.playSound : &cannotPlay;
     return s;
 }
 
@@ -145,6 +107,24 @@ ReminderServices& reminderServices()
 void restoreReminderServices()
 {
     reminderServices() = realServices();
+}
+
+void lendDesktopServices(DesktopServices desktop)
+{
+    ReminderServices& services = reminderServices();
+    if (desktop.openDocument && isStandIn(services.openDocument, &cannotOpen))
+        services.openDocument = desktop.openDocument;
+    if (desktop.powerOff && isStandIn(services.powerOff, &cannotPowerOff))
+        services.powerOff = desktop.powerOff;
+    if (desktop.playSound && isStandIn(services.playSound, &cannotPlay))
+        services.playSound = desktop.playSound;
+    DesktopServices& lent = lentDesktop();
+    if (desktop.openDocument)
+        lent.openDocument = std::move(desktop.openDocument);
+    if (desktop.powerOff)
+        lent.powerOff = std::move(desktop.powerOff);
+    if (desktop.playSound)
+        lent.playSound = std::move(desktop.playSound);
 }
 
 void setStickerWindowHook(StickerWindowHook hook)

@@ -14,7 +14,9 @@ struct MailMessage;
 
 // The operations reminders use to reach the system. Each member starts as the real
 // operation; tests put fakes in their place and restoreReminderServices() brings the
-// real ones back.
+// real ones back. Those only a desktop session offers (a document's handler, switching
+// off, sound) are lent by the program at its start (lendDesktopServices); until then
+// each fails with its message.
 struct ReminderServices {
     // Starts a program with an argument list (no shell) without waiting; false when it cannot start.
     std::function<bool(const QString& program, const QStringList& args, const QString& workDir)> startProgram;
@@ -38,6 +40,16 @@ struct ReminderServices {
 
 ReminderServices& reminderServices();
 void restoreReminderServices();
+
+// What the program lends of the desktop; an empty member keeps the one that fails.
+struct DesktopServices {
+    std::function<bool(const QString& file)> openDocument;
+    std::function<bool()> powerOff;
+    std::function<void(const QString& file)> playSound;
+};
+// Puts the desktop's operations in place of those still failing, and for every later
+// restoreReminderServices(); a fake a test put in place stays until that restore.
+void lendDesktopServices(DesktopServices desktop);
 
 // The main window's sticker window. When Pellory does not stand beside the program,
 // TReminder::ShowText calls this hook with the reminder; the main window sets it at

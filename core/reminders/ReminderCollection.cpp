@@ -88,8 +88,6 @@ TReminderCollection::TReminderCollection() : m_timer(std::make_unique<QTimer>())
     m_timer->start();
 }
 
-TReminderCollection::~TReminderCollection() = default;
-
 TReminder* TReminderCollection::CreateReminder()
 {
     TReminder* r = Add();
@@ -97,12 +95,59 @@ TReminder* TReminderCollection::CreateReminder()
     return r;
 }
 
-bool TReminderCollection::Load(QString* error)
+TReminderCollection::~TReminderCollection()
+{
+    // The views let go of the reminders while the collection is still whole.
+    Clear();
+}
+
+core::CollectionItem* TReminderCollection::insertItem(std::unique_ptr<core::CollectionItem> item, int position)
+{
+    if (m_resetting)
+        return TypedCollection::insertItem(std::move(item), position);
+    const int at = position < 0 || position >= Count() ? Count() : position;
+    Q_EMIT reminderAboutToBeAdded(at);
+    core::CollectionItem* added = TypedCollection::insertItem(std::move(item), at);
+    Q_EMIT reminderAdded(at);
+    return added;
+}
+
+std::unique_ptr<core::CollectionItem> TReminderCollection::takeItem(int index)
+{
+    if (m_resetting || index < 0 || index >= Count())
+        return TypedCollection::takeItem(index);
+    Q_EMIT reminderAboutToBeRemoved(index);
+    auto taken = TypedCollection::takeItem(index);
+    Q_EMIT reminderRemoved(index);
+    return taken;
+}
+
+void TReminderCollection::Clear()
+{
+    if (m_resetting) {
+        TypedCollection::Clear();
+        return;
+    }
+    Q_EMIT aboutToBeReset();
+    m_resetting = true;
+    TypedCollection::Clear();
+    m_resetting = false;
+    Q_EMIT reset();
+}
+
+void TReminderCollection::notifyChanged(const TReminder* reminder)
+{
+    const int index = reminder ? indexOf(reminder) : -1;
+    if (index >= 0 && !m_resetting)
+        Q_EMIT reminderChanged(index);
+}
+
+core::Result<> TReminderCollection::Load()
 {
     if (!QFileInfo(m_fileName).isFile()) {
         Clear();
         core::writeLog(m_fileName + QStringLiteral(" file not found (reminders info)"));
-        return true;
+        return {};
     }
     QFile f(m_fileName);
     QString why;
@@ -113,43 +158,43 @@ bool TReminderCollection::Load(QString* error)
     else
         ok = parseRemindersFile(f.readAll(), m_fileName, fresh, &why);
     if (!ok) {
-        core::writeLog(QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not reminders file"));
+        const QString message = QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not reminders file");
+        core::writeLog(message);
         core::writeLog(why);
         m_loadFailed = true;
-        if (error)
-            *error = why;
-        return false;
+        return core::Failure{message, why};
     }
-    Clear();
     const QDate today = core::Clock::today();
+    Q_EMIT aboutToBeReset();
+    m_resetting = true;
+    TypedCollection::Clear();
     for (auto& r : fresh) {
         // Annual reminders whose next date lies in an earlier year come to this year.
         if (isAnnual(*r) && r->NextTime.date().isValid() && r->NextTime.date().year() < today.year())
             rollAnnual(*r, QDate(today.year(), 1, 1));
         append(std::move(r));
     }
+    m_resetting = false;
     m_loadFailed = false;
-    UpdateTree();
-    return true;
+    Q_EMIT reset();
+    Q_EMIT loaded();
+    return {};
 }
 
-bool TReminderCollection::Save(QString* error)
+core::Result<> TReminderCollection::Save()
 {
     if (m_fileName.isEmpty() || CloseWithoutSaving)
-        return true;
+        return {};
     if (!QFileInfo(m_fileName).absoluteDir().exists())
-        return true;
-    auto fail = [&](const QString& why) {
-        core::writeLog(why);
-        if (error)
-            *error = why;
-        return false;
-    };
+        return {};
     if (m_loadFailed && QFileInfo::exists(m_fileName)) {
         const QString aside = core::copyAside(m_fileName);
-        if (aside.isEmpty())
-            return fail(QStringLiteral("Can't save reminders to the ") + m_fileName +
-                        QStringLiteral(" file: it failed to load and could not be copied aside."));
+        if (aside.isEmpty()) {
+            const QString message = QStringLiteral("Can't save reminders to the ") + m_fileName +
+                                    QStringLiteral(" file: it failed to load and could not be copied aside.");
+            core::writeLog(message);
+            return core::Failure{message, QStringLiteral("Save: copying %1 aside failed").arg(m_fileName)};
+        }
         core::writeLog(QStringLiteral("The reminders file that failed to load is kept as ") + aside);
     }
     m_loadFailed = false;
@@ -158,11 +203,9 @@ bool TReminderCollection::Save(QString* error)
         const QString message = QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file.");
         if (Log)
             Log->Add(message);
-        if (error)
-            *error = message + QLatin1Char(' ') + why;
-        return false;
+        return core::Failure{message, why};
     }
-    return true;
+    return {};
 }
 
 TReminder* TReminderCollection::GetById(const QString& id) const
@@ -194,18 +237,24 @@ void TReminderCollection::checkAll(const QDateTime& from, const QDateTime& to)
     if (m_checking)
         return;
     m_checking = true;
-    bool changed = false;
+    std::vector<core::ObjectRef<TReminder>> changed;
     for (int i = 0; i < Count(); ++i) {
         TReminder* r = at(i);
         if (!r->Completed)
-            core::runGuarded([&] { changed = checkOne(*r, from, to) || changed; });
+            core::runGuarded([&] {
+                if (checkOne(*r, from, to))
+                    changed.emplace_back(r);
+            });
     }
     m_checking = false;
-    if (!changed)
+    if (changed.empty())
         return;
     Save();
-    if (m_changeHandler)
-        core::runGuarded([this] { m_changeHandler(); });
+    // A run's steps may have removed reminders (a script): only those still here are told.
+    for (const auto& r : changed) {
+        if (TReminder* still = r.get())
+            core::runGuarded([&] { notifyChanged(still); });
+    }
 }
 
 void TReminderCollection::runDue(TReminder& r, const QDateTime& due)
@@ -401,20 +450,4 @@ void TReminderCollection::CheckMissedReminders(const QDateTime& aCloseTime)
     if (from > to)
         return;
     checkAll(from, to);
-}
-
-void TReminderCollection::UpdateTree()
-{
-    if (!m_tree)
-        return;
-    m_tree->setUpdatesEnabled(false);
-    m_tree->clear();
-    m_tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Today")}));
-    auto* periodical = new QTreeWidgetItem(QStringList{QStringLiteral("Periodical")});
-    m_tree->addTopLevelItem(periodical);
-    for (const char* child : {"Daily", "Weekly", "Monthly", "Yearly"})
-        periodical->addChild(new QTreeWidgetItem(QStringList{QString::fromLatin1(child)}));
-    for (const char* top : {"Once", "Holidays", "Birthdays", "Start in"})
-        m_tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(top)}));
-    m_tree->setUpdatesEnabled(true);
 }

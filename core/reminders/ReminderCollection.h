@@ -2,19 +2,21 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 #include "core/reminders/Reminder.h"
 
 #include <QDateTime>
-#include <QPointer>
-#include <QTreeWidget>
+#include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QTimer;
 
-class TReminderCollection : public core::TypedCollection<TReminder> {
+// The collection announces every change of its list and of its reminders as signals, so that
+// lists and trees of any kind can follow it; it knows none of them.
+class TReminderCollection : public QObject, public core::TypedCollection<TReminder> {
+    Q_OBJECT
 public:
     // Starts the minute timer at once: the first tick comes 60 seconds later and
     // covers the minute of creation too.
@@ -27,19 +29,16 @@ public:
 
     void SetFileName(const QString& fileName) { m_fileName = fileName; }
     const QString& FileName() const { return m_fileName; }
-    // The category tree of the reminders page; not owned.
-    void SetTree(QTreeWidget* tree) { m_tree = tree; }
-    QTreeWidget* Tree() const { return m_tree; }
 
-    // Reads FileName into fresh reminders and puts them in place of the present ones.
-    // A missing file empties the collection (true). A file that cannot be read keeps the
-    // present reminders, is logged, and is copied aside before the next Save writes;
-    // the result is false and 'error' says where and why.
-    bool Load(QString* error = nullptr);
+    // Reads FileName into fresh reminders and puts them in place of the present ones (one reset).
+    // A missing file empties the collection (done). A file that cannot be read keeps the
+    // present reminders, is logged, and is copied aside before the next Save writes; the
+    // failure's detail says where and why.
+    core::Result<> Load();
     // Writes every reminder to FileName (nothing when the name is empty or its folder is
-    // missing). A failure is logged and the result is false, 'error' naming the file; the
-    // reminders stay as they are, to be written by the next save.
-    bool Save(QString* error = nullptr);
+    // missing). A failure is logged, its message naming the file; the reminders stay as they
+    // are, to be written by the next save.
+    core::Result<> Save();
     // The first reminder with exactly this ID, or null.
     TReminder* GetById(const QString& id) const;
 
@@ -55,10 +54,15 @@ public:
     // Runs the reminders that fell due after aCloseTime's minute and before the current one,
     // each due moment once (what ran is kept in the file).
     void CheckMissedReminders(const QDateTime& aCloseTime);
-    // Called after the timer or the missed-reminder pass changed reminders (and saved them).
-    void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
-    // Rebuilds the category nodes of the tree.
-    void UpdateTree();
+
+    // A reminder's fields are plain members: whoever changes them outside the collection (a
+    // dialog, a command, a script) says so here, and reminderChanged goes out.
+    void notifyChanged(const TReminder* reminder);
+
+    core::CollectionItem* insertItem(std::unique_ptr<core::CollectionItem> item, int position = -1) override;
+    std::unique_ptr<core::CollectionItem> takeItem(int index) override;
+    // Empties the collection as one reset.
+    void Clear() override;
 
     static bool periodMatches(const TReminder& r, const QDateTime& aDate);
     static bool periodMatchesOn(const TReminder& r, const QDate& date, const QTime& time);
@@ -68,6 +72,20 @@ public:
     // Whether the last Load failed (the file is copied aside before the next Save).
     bool loadFailed() const { return m_loadFailed; }
 
+Q_SIGNALS:
+    void reminderAboutToBeAdded(int index);
+    void reminderAdded(int index);
+    void reminderAboutToBeRemoved(int index);
+    void reminderRemoved(int index);
+    // The reminder at 'index' changed: a run, the timer, a dialog or a command.
+    void reminderChanged(int index);
+    // The whole list is replaced (a load, an emptying).
+    void aboutToBeReset();
+    void reset();
+    // A load from the file has put its reminders in place (after the reset): trees of the
+    // categories are built again.
+    void loaded();
+
 private:
     // Runs what fell due from 'from' to 'to' (whole minutes); saves and tells when anything changed.
     void checkAll(const QDateTime& from, const QDateTime& to);
@@ -76,11 +94,11 @@ private:
     void runDue(TReminder& r, const QDateTime& due);
 
     std::unique_ptr<QTimer> m_timer;
-    QPointer<QTreeWidget> m_tree;
     QString m_fileName;
     QDateTime m_createdMinute;
     QDateTime m_lastChecked;
     bool m_loadFailed = false;
     bool m_checking = false;
-    std::function<void()> m_changeHandler;
+    // While a reset is under way the single changes are not announced.
+    bool m_resetting = false;
 };

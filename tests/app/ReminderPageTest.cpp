@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <QToolBar>
+#include <QTreeView>
 
 using testing_support::control;
 using namespace workspace_fixture;
@@ -110,13 +111,16 @@ QList<StoredReminder> fixture()
     return stored;
 }
 
-QStringList rowsText(QTreeWidget* view)
+// The rows the list view shows, as "ID|Caption|Date|Next Date".
+QStringList rowsText(QTreeView* view)
 {
     QStringList out;
-    for (int i = 0; i < view->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* it = view->topLevelItem(i);
-        out << it->data(0, Qt::UserRole).toString() + QLatin1Char('|') + it->text(0) + QLatin1Char('|') + it->text(1) +
-                   QLatin1Char('|') + it->text(2);
+    const QAbstractItemModel* model = view->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        QStringList cells{model->index(i, 0).data(Qt::UserRole).toString()};
+        for (int column = 0; column < 3; ++column)
+            cells << model->index(i, column).data().toString();
+        out << cells.join(QLatin1Char('|'));
     }
     return out;
 }
@@ -179,10 +183,10 @@ protected:
     }
     void selectRow(const QString& id)
     {
-        for (int i = 0; i < frm->RView->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = frm->RView->topLevelItem(i);
-            if (it->data(0, Qt::UserRole).toString() == id) {
-                frm->RView->setCurrentItem(it);
+        const QAbstractItemModel* model = frm->RView->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->index(i, 0).data(Qt::UserRole).toString() == id) {
+                frm->RView->setCurrentIndex(model->index(i, 0));
                 return;
             }
         }
@@ -231,14 +235,15 @@ TEST_F(ReminderPage, AtStartTheListShowsTodaysReminders)
                                          "K|Tue Thu Sat|1/1/2026 9:00:00 AM|Never",
                                      }));
     // The date columns show the whole time (with the cell's margins).
-    for (int i = 0; i < frm->RView->topLevelItemCount(); ++i)
+    const QAbstractItemModel* model = frm->RView->model();
+    for (int i = 0; i < model->rowCount(); ++i)
         for (int column : {1, 2})
             EXPECT_GE(frm->RView->columnWidth(column),
-                      frm->RView->fontMetrics().horizontalAdvance(frm->RView->topLevelItem(i)->text(column)) + 8);
-    ASSERT_EQ(frm->RView->columnCount(), 3);
-    EXPECT_EQ(frm->RView->headerItem()->text(0), "Caption");
-    EXPECT_EQ(frm->RView->headerItem()->text(1), "Date");
-    EXPECT_EQ(frm->RView->headerItem()->text(2), "Next Date");
+                      frm->RView->fontMetrics().horizontalAdvance(model->index(i, column).data().toString()) + 8);
+    ASSERT_EQ(model->columnCount(), 3);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Caption");
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Date");
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Next Date");
 }
 
 // A calendar day lists the reminders due on it and the periodical ones whose rule holds on it.
@@ -360,8 +365,8 @@ TEST_F(ReminderPage, DeleteAsksAndWritesTheFile)
     EXPECT_TRUE(none.seen.isEmpty());
 }
 
-// A reminder removed behind the list's back (by a script): Run and Delete on its row do nothing to
-// the other reminders and the row goes.
+// A reminder removed behind the list's back (by a script): its row goes at once and no other row
+// takes its selection, so Run and Delete do nothing and ask nothing.
 TEST_F(ReminderPage, RowOfARemovedReminderIsHarmless)
 {
     startWith(fixture());
@@ -377,9 +382,11 @@ TEST_F(ReminderPage, RowOfARemovedReminderIsHarmless)
     clickCategory("Once");
     selectRow("B");
     frm->ReminderCollection->Delete(frm->ReminderCollection->GetById("B")->index());
-    DialogDriver driver;
-    driver.press(QMessageBox::Yes);
-    run(driver, [this] { frm->tbDeleteReminderClick(); });
+    EXPECT_EQ(ids(rowsText(frm->RView)), (QStringList{"A", "C"}));
+    EXPECT_TRUE(frm->selectedReminderId().isEmpty());
+    DialogDriver none;
+    run(none, [this] { frm->tbDeleteReminderClick(); });
+    EXPECT_TRUE(none.seen.isEmpty());
     EXPECT_EQ(frm->ReminderCollection->Count(), count - 1);
     EXPECT_EQ(ids(rowsText(frm->RView)), (QStringList{"A", "C"}));
 }
@@ -502,8 +509,7 @@ TEST_F(ReminderPage, EditChangesTheSelectedReminder)
     frm->PageControl1->setCurrentWidget(frm->tsReminders);
     QApplication::processEvents();
     selectRow("A");
-    QTreeWidgetItem* row = frm->RView->currentItem();
-    const QPoint at = frm->RView->visualItemRect(row).center();
+    const QPoint at = frm->RView->visualRect(frm->RView->currentIndex()).center();
     QTest::mouseClick(frm->RView->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(frm->RView->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(shown->count, 1);
@@ -519,8 +525,7 @@ TEST_F(ReminderPage, EditChangesTheSelectedReminder)
     EXPECT_EQ(frm->ReminderCollection->GetById("H")->Caption, "Dentist at 3");
 }
 
-// The category tree is rebuilt when a reminder is edited; Delete and Complete still list the
-// category that was listed.
+// After an edit, Delete and Complete still list the category that was listed.
 TEST_F(ReminderPage, CategoryListStaysAfterTheTreeIsRebuilt)
 {
     startWith(fixture());
@@ -638,8 +643,8 @@ TEST_F(ReminderPage, AnnualAndWeeklyRemindersRunOncePerDueMomentAcrossRestarts)
     }
     EXPECT_EQ(services.count("poweroff"), 1);
     EXPECT_EQ(rowsText(frm->RView), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/17/2026 8:00:00 AM"});
-    ASSERT_NE(frm->RView->currentItem(), nullptr);
-    EXPECT_EQ(frm->RView->currentItem()->text(0), "Backup");
+    ASSERT_TRUE(frm->RView->currentIndex().isValid());
+    EXPECT_EQ(frm->RView->currentIndex().siblingAtColumn(0).data().toString(), "Backup");
 
     // The list follows: the holidays show next year's date.
     clickCategory(QStringLiteral("Holidays"));

@@ -91,8 +91,8 @@ protected:
     {
         auto again = std::make_unique<TReminderCollection>();
         again->SetFileName(m_reminders->FileName());
-        QString error;
-        EXPECT_TRUE(again->Load(&error)) << error.toStdString();
+        const core::Result<> loaded = again->Load();
+        EXPECT_TRUE(loaded) << (loaded ? std::string() : loaded.error().detail.toStdString());
         return again;
     }
 

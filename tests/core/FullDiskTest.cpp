@@ -176,8 +176,8 @@ std::vector<Kind> kinds()
              },
              [](const QString&, qint64 size) {
                  g_model->reminders->CreateReminder()->Caption = letters(size, 4);
-                 QString error;
-                 return g_model->reminders->Save(&error) ? QString() : error;
+                 const core::Result<> saved = g_model->reminders->Save();
+                 return saved ? QString() : saved.error().message + QLatin1Char(' ') + saved.error().detail;
              },
              [](const QString& folder, qint64 size) {
                  return testing_support::readFile(folder + "/Reminders.xml").contains(letters(size, 4).toUtf8());

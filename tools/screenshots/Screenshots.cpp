@@ -222,8 +222,8 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     // The reminders page's dialogs.
     frm->PageControl1->setCurrentWidget(frm->tsReminders);
     shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->New3Click(); });
-    if (frm->RView->topLevelItemCount() > 0) {
-        frm->RView->setCurrentItem(frm->RView->topLevelItem(0));
+    if (frm->RView->model()->rowCount() > 0) {
+        frm->RView->setCurrentIndex(frm->RView->model()->index(0, 0));
         shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"), [this] { frm->Edit1Click(); });
     }
 

@@ -1,4 +1,5 @@
 // What a due reminder does: Pellory or the sticker hook, the actions, the sound, the run order and its flags.
+#include "core/Error.h"
 #include "core/reminders/Reminder.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 #include "tests/support/ProgramFolder.h"
@@ -119,6 +120,50 @@ TEST_F(ReminderActions, FailedPowerOffIsLogged)
     r.Scenario.RunAction = true;
     r.Run();
     EXPECT_TRUE(log.contains("The computer could not be switched off."));
+}
+
+// Until the program lends the desktop's operations, each of them fails with its line and the
+// other steps still run; what is lent stays through a restore.
+TEST_F(ReminderActions, DesktopStepsFailUntilLentAndStayLent)
+{
+    core::reminders::restoreReminderServices();
+    dir.write("bell.wav", "RIFF");
+    dir.write("notes.txt", "text");
+    TReminder r;
+    r.Caption = QStringLiteral("c");
+    r.Scenario.RunAction = true;
+    r.Scenario.PlaySound = true;
+    r.SoundFile = dir.file("bell.wav");
+    r.ActionFile = dir.file("notes.txt");
+    r.Run();
+    r.ActionType = atShutdownSystem;
+    r.Run();
+    EXPECT_TRUE(log.contains("Can't open " + dir.file("notes.txt") + "."));
+    EXPECT_TRUE(log.contains("The computer could not be switched off."));
+    EXPECT_EQ(log.lines().filter("no sound player is at hand").size(), 2) << log.lines().join('\n').toStdString();
+
+    QStringList lent;
+    // A fake in place stays when the desktop's operations are lent; a restore brings the lent ones.
+    core::reminders::reminderServices().powerOff = [&] { return lent << "fake poweroff", true; };
+    core::reminders::lendDesktopServices({[&](const QString& f) { return lent << "open " + f, true; },
+                                          [&] { return lent << "poweroff", true; },
+                                          [&](const QString& f) { lent << "sound " + f; }});
+    r.Run();
+    core::reminders::restoreReminderServices();
+    r.ActionType = atStartProgram;
+    r.Run();
+    r.ActionType = atShutdownSystem;
+    r.Run();
+    EXPECT_EQ(lent, QStringList({"fake poweroff", "sound " + dir.file("bell.wav"), "open " + dir.file("notes.txt"),
+                                 "sound " + dir.file("bell.wav"), "poweroff", "sound " + dir.file("bell.wav")}));
+    // A member left empty keeps what was lent before.
+    core::reminders::lendDesktopServices({});
+    r.Run();
+    EXPECT_EQ(lent.size(), 8);
+    // Nothing refers to this test's list once it has ended.
+    core::reminders::lendDesktopServices({[](const QString&) { return false; }, [] { return false; },
+                                          [](const QString&) { throw core::Error(QStringLiteral("no")); }});
+    core::reminders::restoreReminderServices();
 }
 
 TEST_F(ReminderActions, SoundOnlyWhenTheFileExists)

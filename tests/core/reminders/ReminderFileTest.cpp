@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QRegularExpression>
-#include <QTreeWidget>
 
 using reminder_testing::FakeClock;
 using reminder_testing::MemoryLog;
@@ -285,9 +284,10 @@ TEST_F(ReminderFile, DamagedFileIsKeptAsideBeforeTheNextSave)
     dir.write("Reminders.xml", damaged);
     TReminderCollection c;
     c.SetFileName(file());
-    QString error;
-    EXPECT_FALSE(c.Load(&error));
-    EXPECT_TRUE(error.startsWith(file() + ":")) << error.toStdString();
+    const core::Result<> loaded = c.Load();
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().detail.startsWith(file() + ":")) << loaded.error().detail.toStdString();
+    EXPECT_EQ(loaded.error().message, "Specified file " + file() + "is not reminders file");
     EXPECT_TRUE(log.contains("Specified file " + file() + "is not reminders file"));
     EXPECT_EQ(c.Count(), 0);
     // Nothing is written by loading.
@@ -309,9 +309,9 @@ TEST_F(ReminderFile, UnreadableNumberFailsTheLoadAndKeepsWhatIsInMemory)
     c.CreateReminder()->Caption = QStringLiteral("in memory");
     dir.write("Reminders.xml",
               "<RemindersList><Reminders><Reminder ID=\"A\" Color=\"red\"/></Reminders></RemindersList>");
-    QString error;
-    EXPECT_FALSE(c.Load(&error));
-    EXPECT_TRUE(error.contains(":1: \"Color\"")) << error.toStdString();
+    const core::Result<> loaded = c.Load();
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().detail.contains(":1: \"Color\"")) << loaded.error().detail.toStdString();
     ASSERT_EQ(c.Count(), 1);
     EXPECT_EQ(c.at(0)->Caption, QStringLiteral("in memory"));
 
@@ -319,38 +319,14 @@ TEST_F(ReminderFile, UnreadableNumberFailsTheLoadAndKeepsWhatIsInMemory)
     EXPECT_FALSE(c.Load());
 }
 
-TEST_F(ReminderFile, MissingFileEmptiesAndLeavesTheTree)
+TEST_F(ReminderFile, MissingFileEmptiesTheCollection)
 {
-    QTreeWidget tree;
-    tree.addTopLevelItem(new QTreeWidgetItem(QStringList{"mine"}));
     TReminderCollection c;
-    c.SetTree(&tree);
     c.SetFileName(file());
     c.CreateReminder();
     EXPECT_TRUE(c.Load());
     EXPECT_EQ(c.Count(), 0);
     EXPECT_TRUE(log.contains(file() + " file not found (reminders info)"));
-    ASSERT_EQ(tree.topLevelItemCount(), 1);
-    EXPECT_EQ(tree.topLevelItem(0)->text(0), "mine");
-}
-
-TEST_F(ReminderFile, LoadRebuildsTheCategoryTree)
-{
-    QTreeWidget tree;
-    tree.addTopLevelItem(new QTreeWidgetItem(QStringList{"old"}));
-    TReminderCollection c;
-    c.SetTree(&tree);
-    c.SetFileName(file());
-    c.Save();
-    ASSERT_TRUE(c.Load());
-    QStringList top;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        top << tree.topLevelItem(i)->text(0);
-    EXPECT_EQ(top, QStringList({"Today", "Periodical", "Once", "Holidays", "Birthdays", "Start in"}));
-    QStringList sub;
-    for (int i = 0; i < tree.topLevelItem(1)->childCount(); ++i)
-        sub << tree.topLevelItem(1)->child(i)->text(0);
-    EXPECT_EQ(sub, QStringList({"Daily", "Weekly", "Monthly", "Yearly"}));
 }
 
 TEST_F(ReminderFile, NothingIsWrittenWithoutNameOrFolder)
