@@ -72,31 +72,27 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
     // Calls made by this loop that have not returned yet lie above callBase.
     const size_t callBase = m_calls.size();
 
+    // Where locals, temporaries, globals and constants lie, by operand kind.
+    Value* bases[4] = {frame, temps, globals, const_cast<Value*>(consts)};
     auto read = [&](const Operand& o) __attribute__((always_inline)) -> const Value& {
-        switch (o.kind) {
-        case Operand::Temp:
-            return temps[o.index];
-        case Operand::Local: {
+        if (o.kind == Operand::RefLocal) [[unlikely]] {
             const Value& v = frame[o.index];
             return v.isRef() ? *v.refTarget() : v;
         }
-        case Operand::Global:
-            return globals[o.index];
-        default:
-            return consts[o.index];
-        }
+        return bases[o.kind][o.index];
     };
     auto place = [&](const Operand& o) __attribute__((always_inline)) -> Value* {
-        switch (o.kind) {
-        case Operand::Temp:
-            return &temps[o.index];
-        case Operand::Local: {
+        if (o.kind == Operand::RefLocal) [[unlikely]] {
             Value& v = frame[o.index];
             return v.isRef() ? v.refTarget() : &v;
         }
-        default:
-            return &globals[o.index];
-        }
+        return &bases[o.kind][o.index];
+    };
+    auto rebase = [&]() __attribute__((always_inline)) {
+        bases[0] = frame;
+        bases[1] = temps;
+        bases[2] = globals;
+        bases[3] = const_cast<Value*>(consts);
     };
     // A result into its destination: temporaries take it as it is, variables as their type asks.
     auto put = [&](const Instr& in, Value&& v) __attribute__((always_inline)) {
@@ -145,6 +141,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         m_onError = c.onError;
         m_line = c.line;
         globals = m_module->globalValues.data();
+        rebase();
         if (ip->dst.kind == Operand::Temp)
             temps[ip->dst.index].take(std::move(*result));
         else
@@ -175,8 +172,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
     try {
         for (;;) {
             const Instr& in = *ip;
-            if (in.stop)
-                checkStop();
             switch (in.code) {
             case Code::Move:
                 if (in.dst.kind == Operand::Temp)
@@ -214,12 +209,20 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ++ip;
                 break;
             case Code::Jump:
+                if (in.stop)
+                    checkStop();
                 ip = code + in.target;
                 break;
             case Code::JumpIf: {
                 const Value& v = read(in.a);
                 const bool yes = v.isBool() ? v.boolValue() : truth(v);
-                ip = yes == in.when ? code + in.target : ip + 1;
+                if (yes != in.when) {
+                    ++ip;
+                    break;
+                }
+                if (in.stop)
+                    checkStop();
+                ip = code + in.target;
                 break;
             }
             case Code::IncJumpIfCmp: {
@@ -230,7 +233,13 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     if (in.a.kind == in.dst.kind && in.a.index == in.dst.index && in.b.kind == Operand::Const
                         && slot->isInt() && consts[in.b.index].isInt()) {
                         const bool yes = compareInts(in.op, slot->intValue(), consts[in.b.index].intValue());
-                        ip = yes == in.when ? code + in.target : ip + 1;
+                        if (yes != in.when) {
+                            ++ip;
+                            break;
+                        }
+                        if (in.stop)
+                            checkStop();
+                        ip = code + in.target;
                         break;
                     }
                 } else {
@@ -252,7 +261,13 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 const Value& y = read(in.b);
                 const bool yes = x.isInt() && y.isInt() ? compareInts(in.op, x.intValue(), y.intValue())
                                                         : truth(arith(in.op, x, y, in.js));
-                ip = yes == in.when ? code + in.target : ip + 1;
+                if (yes != in.when) {
+                    ++ip;
+                    break;
+                }
+                if (in.stop)
+                    checkStop();
+                ip = code + in.target;
                 break;
             }
             case Code::ForPrep: {
@@ -302,6 +317,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     }
                     assign(s->target.get(), Value(i));
                 }
+                if (in.stop)
+                    checkStop();
                 ip = code + in.target;
                 break;
             }
@@ -353,6 +370,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 consts = callee->consts.data();
                 code = callee->code.data();
                 ip = code;
+                rebase();
                 break;
             }
             case Code::GetMember: {
@@ -400,9 +418,15 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             case Code::UpdateVar: {
                 const Value& r = read(in.a);
                 Value* slot = place(in.dst);
-                if (slot->isInt() && r.isInt() && (in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub))
+                const bool adds = in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub;
+                if (slot->isInt() && r.isInt() && adds) {
                     intUpdate(slot, in.type, in.op, r.intValue());
-                else
+                } else if (slot->isFloat() && r.isNumber() && adds
+                           && (!in.type || in.type->kind != TypeRef::Kind::Int)) {
+                    // a sum past 32 bits in Basic and JavaScript goes on as a real number
+                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
+                    slot->setFloat(in.op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
+                } else
                     updateVar(slot, in.type, in.op, r, in.js);
                 ++ip;
                 break;
