@@ -46,6 +46,7 @@ struct Instr {
     Op op = Op::Add;
     bool js = false;
     bool when = false; // JumpIf, JumpIfCmp: the truth that jumps
+    bool inHand = false; // IncJumpIfCmp: the counter against a whole-number constant
     bool stop = false; // a jump back (a loop's next round): the stop check runs when it is taken
     int32_t line = 0;
     Operand dst, a, b;

@@ -561,6 +561,9 @@ private:
                     step.a = cmp.a;
                     step.b = cmp.b;
                     step.target = cmp.target;
+                    step.inHand = step.a.kind == step.dst.kind && step.a.index == step.dst.index
+                                  && step.b.kind == Operand::Const
+                                  && m_chunk->consts[static_cast<size_t>(step.b.index)].isInt();
                     m_chunk->code.pop_back();
                 }
             } else {

@@ -230,8 +230,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 if (Value* slot = place(in.dst); slot->isInt()) {
                     intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
                     // i++ and i < n with n a whole-number constant: the counter is in hand
-                    if (in.a.kind == in.dst.kind && in.a.index == in.dst.index && in.b.kind == Operand::Const
-                        && slot->isInt() && consts[in.b.index].isInt()) {
+                    if (in.inHand && slot->isInt()) {
                         const bool yes = compareInts(in.op, slot->intValue(), consts[in.b.index].intValue());
                         if (yes != in.when) {
                             ++ip;
