@@ -10,11 +10,13 @@
 namespace script {
 
 // Where an instruction reads or writes.
+// Local, Temp, Global and Const index a table of the running frame's bases; RefLocal is a slot that
+// may refer to another variable (a var parameter or a captured variable).
 struct Operand {
-    enum Kind : uint8_t { None, Local, Temp, Global, Const };
+    enum Kind : uint8_t { Local, Temp, Global, Const, RefLocal, None };
     Kind kind = None;
     int32_t index = 0;
-    bool isVariable() const { return kind == Local || kind == Global; }
+    bool isVariable() const { return kind == Local || kind == Global || kind == RefLocal; }
 };
 
 enum class Code : uint8_t {
@@ -44,7 +46,8 @@ struct Instr {
     Op op = Op::Add;
     bool js = false;
     bool when = false; // JumpIf, JumpIfCmp: the truth that jumps
-    bool stop = false; // a loop's back edge: the stop check runs first
+    bool inHand = false; // IncJumpIfCmp: the counter against a whole-number constant
+    bool stop = false; // a jump back (a loop's next round): the stop check runs when it is taken
     int32_t line = 0;
     Operand dst, a, b;
     int32_t target = -1;

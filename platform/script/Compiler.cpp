@@ -48,7 +48,19 @@ bool hasOnError(const Stmt* s)
 
 class Compiler {
 public:
-    Compiler(Module* module, Function* fn) : m_module(module), m_fn(fn), m_chunk(std::make_shared<Chunk>()) {}
+    Compiler(Module* module, Function* fn) : m_module(module), m_fn(fn), m_chunk(std::make_shared<Chunk>())
+    {
+        // the slots that may hold a reference: var parameters and captured variables
+        if (fn) {
+            m_refSlots.assign(static_cast<size_t>(fn->slotCount), false);
+            for (size_t i = 0; i < fn->params.size() && i < m_refSlots.size(); ++i)
+                m_refSlots[i] = fn->params[i].byRef;
+            for (const auto& c : fn->captures)
+                m_refSlots[static_cast<size_t>(c.second)] = true;
+            for (const int b : fn->boxedSlots)
+                m_refSlots[static_cast<size_t>(b)] = true;
+        }
+    }
 
     std::shared_ptr<Chunk> compile(const Stmt* body)
     {
@@ -56,6 +68,13 @@ public:
             return nullptr;
         stmt(body);
         put(Code::Leave);
+        // Every jump back (a loop's next round) checks the stop request first.
+        for (size_t i = 0; i < m_chunk->code.size(); ++i) {
+            Instr& in = m_chunk->code[i];
+            const bool jumps = in.code == Code::Jump || in.code == Code::JumpIf || in.code == Code::JumpIfCmp
+                               || in.code == Code::IncJumpIfCmp || in.code == Code::ForNext;
+            in.stop = jumps && in.target >= 0 && static_cast<size_t>(in.target) <= i;
+        }
         return m_chunk;
     }
 
@@ -73,8 +92,6 @@ private:
         Instr in;
         in.code = code;
         in.line = m_line;
-        in.stop = m_stopNext;
-        m_stopNext = false;
         m_chunk->code.push_back(in);
         return here() - 1;
     }
@@ -91,8 +108,10 @@ private:
     // The operand of a variable that lives in this routine's frame or this module's globals; None else.
     Operand variable(const Expr* e) const
     {
-        if (e->kind == ExprKind::Local && m_fn)
-            return {Operand::Local, e->slot};
+        if (e->kind == ExprKind::Local && m_fn) {
+            const bool ref = static_cast<size_t>(e->slot) >= m_refSlots.size() || m_refSlots[static_cast<size_t>(e->slot)];
+            return {ref ? Operand::RefLocal : Operand::Local, e->slot};
+        }
         if (e->kind == ExprKind::Global && e->module == m_module)
             return {Operand::Global, e->slot};
         return {};
@@ -199,6 +218,10 @@ private:
             return;
         }
         case ExprKind::Binary: {
+            if (e->op == Op::LogAnd || e->op == Op::LogOr || e->op == Op::JsAnd || e->op == Op::JsOr) {
+                shortCircuit(e, dst, type);
+                return;
+            }
             if (isShortCircuit(e->op))
                 break;
             const int mark = m_temps;
@@ -276,15 +299,52 @@ private:
         evalTree(e, dst, type);
     }
 
+    // C's && and || give a Boolean; JavaScript's give the operand that decided.
+    void shortCircuit(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const int mark = m_temps;
+        const bool isAnd = e->op == Op::LogAnd || e->op == Op::JsAnd;
+        if (e->op == Op::JsAnd || e->op == Op::JsOr) {
+            const Operand t = temp(newTemp());
+            into(e->a.get(), t, nullptr);
+            int i = put(Code::JumpIf);
+            at(i).a = t;
+            at(i).when = !isAnd;
+            into(e->b.get(), t, nullptr);
+            jumpTo(i, here());
+            if (dst.kind != Operand::None) {
+                i = put(Code::Move);
+                at(i).dst = dst;
+                at(i).type = type;
+                at(i).a = t;
+            }
+            m_temps = mark;
+            return;
+        }
+        // and: false as soon as a side is false; or: true as soon as a side is true
+        const int first = jumpOn(e->a.get(), !isAnd);
+        const int second = jumpOn(e->b.get(), !isAnd);
+        const Operand out = dst.kind == Operand::None ? temp(newTemp()) : dst;
+        int i = put(Code::Move);
+        at(i).dst = out;
+        at(i).type = type;
+        at(i).a = constant(Value(isAnd));
+        const int over = put(Code::Jump);
+        jumpTo(first, here());
+        jumpTo(second, here());
+        i = put(Code::Move);
+        at(i).dst = out;
+        at(i).type = type;
+        at(i).a = constant(Value(!isAnd));
+        jumpTo(over, here());
+        m_temps = mark;
+    }
+
     // A jump taken when the truth of e is 'when'; its target is set later.
     int jumpIfNot(const Expr* e) { return jumpOn(e, false); }
 
-    // The continue point of a loop: its first instruction checks the stop request first.
-    int continuePoint()
-    {
-        m_stopNext = true;
-        return here();
-    }
+    // The continue point of a loop.
+    int continuePoint() { return here(); }
 
     int jumpOn(const Expr* e, bool when)
     {
@@ -501,6 +561,9 @@ private:
                     step.a = cmp.a;
                     step.b = cmp.b;
                     step.target = cmp.target;
+                    step.inHand = step.a.kind == step.dst.kind && step.a.index == step.dst.index
+                                  && step.b.kind == Operand::Const
+                                  && m_chunk->consts[static_cast<size_t>(step.b.index)].isInt();
                     m_chunk->code.pop_back();
                 }
             } else {
@@ -549,6 +612,29 @@ private:
             m_loops.pop_back();
             break;
         }
+        case StmtKind::VarDecl: {
+            const Expr* target = s->target.get();
+            const Operand var = variable(target);
+            if (var.kind == Operand::None || s->type.kind == TypeRef::Kind::Array) {
+                tree(s);
+                break;
+            }
+            if (s->a) {
+                into(s->a.get(), var, typeOf(target));
+                break;
+            }
+            // a fresh zero; records are made anew each time by the tree walker
+            const Value zero = zeroValue(s->type);
+            if (!(zero.isNil() || zero.isBool() || zero.isNumber() || zero.isString())) {
+                tree(s);
+                break;
+            }
+            const int i = put(Code::Move);
+            at(i).dst = var;
+            at(i).type = typeOf(target);
+            at(i).a = constant(zero);
+            break;
+        }
         case StmtKind::Return: {
             if (!s->a) {
                 put(Code::Leave);
@@ -579,9 +665,9 @@ private:
     Function* m_fn;
     std::shared_ptr<Chunk> m_chunk;
     std::vector<Loop> m_loops;
+    std::vector<bool> m_refSlots;
     int m_temps = 0;
     int m_line = 0;
-    bool m_stopNext = false; // the next instruction starts with the stop check
 };
 
 } // namespace

@@ -72,31 +72,27 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
     // Calls made by this loop that have not returned yet lie above callBase.
     const size_t callBase = m_calls.size();
 
+    // Where locals, temporaries, globals and constants lie, by operand kind.
+    Value* bases[4] = {frame, temps, globals, const_cast<Value*>(consts)};
     auto read = [&](const Operand& o) __attribute__((always_inline)) -> const Value& {
-        switch (o.kind) {
-        case Operand::Temp:
-            return temps[o.index];
-        case Operand::Local: {
+        if (o.kind == Operand::RefLocal) [[unlikely]] {
             const Value& v = frame[o.index];
             return v.isRef() ? *v.refTarget() : v;
         }
-        case Operand::Global:
-            return globals[o.index];
-        default:
-            return consts[o.index];
-        }
+        return bases[o.kind][o.index];
     };
     auto place = [&](const Operand& o) __attribute__((always_inline)) -> Value* {
-        switch (o.kind) {
-        case Operand::Temp:
-            return &temps[o.index];
-        case Operand::Local: {
+        if (o.kind == Operand::RefLocal) [[unlikely]] {
             Value& v = frame[o.index];
             return v.isRef() ? v.refTarget() : &v;
         }
-        default:
-            return &globals[o.index];
-        }
+        return &bases[o.kind][o.index];
+    };
+    auto rebase = [&]() __attribute__((always_inline)) {
+        bases[0] = frame;
+        bases[1] = temps;
+        bases[2] = globals;
+        bases[3] = const_cast<Value*>(consts);
     };
     // The object of a call into the host: a temporary or a plain local is read in place (nothing the
     // host runs can reach them), anything else is copied first.
@@ -154,6 +150,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         m_onError = c.onError;
         m_line = c.line;
         globals = m_module->globalValues.data();
+        rebase();
         if (ip->dst.kind == Operand::Temp)
             temps[ip->dst.index].take(std::move(*result));
         else
@@ -184,8 +181,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
     try {
         for (;;) {
             const Instr& in = *ip;
-            if (in.stop)
-                checkStop();
             switch (in.code) {
             case Code::Move:
                 if (in.dst.kind == Operand::Temp)
@@ -223,12 +218,20 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ++ip;
                 break;
             case Code::Jump:
+                if (in.stop)
+                    checkStop();
                 ip = code + in.target;
                 break;
             case Code::JumpIf: {
                 const Value& v = read(in.a);
                 const bool yes = v.isBool() ? v.boolValue() : truth(v);
-                ip = yes == in.when ? code + in.target : ip + 1;
+                if (yes != in.when) {
+                    ++ip;
+                    break;
+                }
+                if (in.stop)
+                    checkStop();
+                ip = code + in.target;
                 break;
             }
             case Code::IncJumpIfCmp: {
@@ -236,10 +239,15 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 if (Value* slot = place(in.dst); slot->isInt()) {
                     intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
                     // i++ and i < n with n a whole-number constant: the counter is in hand
-                    if (in.a.kind == in.dst.kind && in.a.index == in.dst.index && in.b.kind == Operand::Const
-                        && slot->isInt() && consts[in.b.index].isInt()) {
+                    if (in.inHand && slot->isInt()) {
                         const bool yes = compareInts(in.op, slot->intValue(), consts[in.b.index].intValue());
-                        ip = yes == in.when ? code + in.target : ip + 1;
+                        if (yes != in.when) {
+                            ++ip;
+                            break;
+                        }
+                        if (in.stop)
+                            checkStop();
+                        ip = code + in.target;
                         break;
                     }
                 } else {
@@ -261,7 +269,13 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 const Value& y = read(in.b);
                 const bool yes = x.isInt() && y.isInt() ? compareInts(in.op, x.intValue(), y.intValue())
                                                         : truth(arith(in.op, x, y, in.js));
-                ip = yes == in.when ? code + in.target : ip + 1;
+                if (yes != in.when) {
+                    ++ip;
+                    break;
+                }
+                if (in.stop)
+                    checkStop();
+                ip = code + in.target;
                 break;
             }
             case Code::ForPrep: {
@@ -311,6 +325,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     }
                     assign(s->target.get(), Value(i));
                 }
+                if (in.stop)
+                    checkStop();
                 ip = code + in.target;
                 break;
             }
@@ -362,6 +378,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 consts = callee->consts.data();
                 code = callee->code.data();
                 ip = code;
+                rebase();
                 break;
             }
             case Code::GetMember: {
@@ -411,9 +428,15 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             case Code::UpdateVar: {
                 const Value& r = read(in.a);
                 Value* slot = place(in.dst);
-                if (slot->isInt() && r.isInt() && (in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub))
+                const bool adds = in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub;
+                if (slot->isInt() && r.isInt() && adds) {
                     intUpdate(slot, in.type, in.op, r.intValue());
-                else
+                } else if (slot->isFloat() && r.isNumber() && adds
+                           && (!in.type || in.type->kind != TypeRef::Kind::Int)) {
+                    // a sum past 32 bits in Basic and JavaScript goes on as a real number
+                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
+                    slot->setFloat(in.op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
+                } else
                     updateVar(slot, in.type, in.op, r, in.js);
                 ++ip;
                 break;

@@ -48,13 +48,13 @@ inline void store(Value& slot, const Value& v, const TypeRef* type)
 {
     if (type && isSimple(*type) && !v.isNil()) {
         if ((type->kind == TypeRef::Kind::Int && v.isInt()) || (type->kind == TypeRef::Kind::String && v.isString()))
-            slot = v;
+            slot.assign(v);
         else
             slot = convertTo(v, *type);
     } else if (v.isRecord()) {
         slot = v.deepCopy();
     } else {
-        slot = v;
+        slot.assign(v);
     }
 }
 

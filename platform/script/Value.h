@@ -105,7 +105,7 @@ public:
     bool isFunc() const { return m_kind == ValueKind::Func; }
 
     // Stores an integer in place (cheaper than assigning a new value when this one holds no text or object).
-    void setInt(int64_t i)
+    [[gnu::always_inline]] void setInt(int64_t i)
     {
         if (m_kind != ValueKind::Int && (m_kind == ValueKind::String || m_heap)) {
             *this = Value(i);

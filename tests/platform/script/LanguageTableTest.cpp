@@ -745,6 +745,15 @@ const Program Programs[] = {
      "function safe(n) { try { return outer(n); } catch (e) { return e + n; } }\n"
      "print(safe(1), safe(3));\nfor (var k = 1; k <= 2; k++) { try { down(k); } catch (e) { print(k); } }\n"
      "print(outer(2));\nprint(outer(1));"},
+    // && and || decide on the left side alone where they can; declarations with values inside loops
+    {"CShortCircuitAndDeclarations", "paxC",
+     "int n = 0;\nint Hit(int v) { n++; return v; }\nfor (int i = 0; i < 3; i++) {\n  int k = i * 2;\n  string t;\n"
+     "  t += \"a\";\n  bool b = Hit(i) && Hit(k);\n  bool c = Hit(i) || Hit(k - 2);\n  print(k, t, b, c, n);\n}\n"
+     "if (n > 0 && 10 / n > 1) print(\"ok\");\nint z = 0;\nprint(z != 0 && 1 / z > 0);\nprint(1 / z || true);"},
+    {"JavaScriptShortCircuitAndDeclarations", "paxJavaScript",
+     "var n = 0;\nfunction hit(v) { n++; return v; }\nfor (var i = 0; i < 3; i++) {\n  var k = i * 2;\n  var t;\n"
+     "  var a = hit(i) && hit(\"x\" + k);\n  var o = hit(\"\") || hit(k) || \"none\";\n  print(k, t, a, o, n);\n}\n"
+     "var d = null;\nprint(d && d.x, d || \"dflt\");\nprint(d.x || 1);"},
     {"PascalRealFor", "paxPascal",
      "var X: Variant; S: Double;\nbegin\n  for X := 0.5 to 3 do S := S + X;\n  print(S);\n  print(X);\nend."},
     {"BasicLoops", "paxBasic",
