@@ -31,25 +31,38 @@ bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b)
 
 } // namespace
 
-Value Value::object(void* ptr, const QString& className, std::weak_ptr<void> token)
+Value Value::object(void* ptr, const QString& className, const std::weak_ptr<void>& token)
+{
+    const bool tracked = !sameOwner(token, std::weak_ptr<void>{});
+    return object(ptr, className, tracked ? &token : nullptr,
+                  [](const std::weak_ptr<void>& held, const void* t) {
+                      return sameOwner(held, *static_cast<const std::weak_ptr<void>*>(t));
+                  },
+                  [](const void* t) { return *static_cast<const std::weak_ptr<void>*>(t); });
+}
+
+Value Value::object(void* ptr, const QString& className, const void* token,
+                    bool (*sameToken)(const std::weak_ptr<void>&, const void*),
+                    std::weak_ptr<void> (*makeToken)(const void*))
 {
     if (!ptr)
         return null();
     Value v;
     v.m_kind = ValueKind::Object;
-    const bool tracked = !sameOwner(token, std::weak_ptr<void>{});
+    const bool tracked = token != nullptr;
     std::shared_ptr<ObjectHandle>& slot = handleCache.entries[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
     // The same object, class name and lifetime token: a new object at a freed one's address has a token
     // of its own (the handle's weak reference keeps the old token's block from being reused).
     if (slot && slot->ptr == ptr && slot->tracked == tracked && slot->className.constData() == className.constData()
-        && slot->className.size() == className.size() && (!tracked || sameOwner(slot->token, token))) {
+        && slot->className.size() == className.size() && (!tracked || sameToken(slot->token, token))) {
         v.m_heap = slot;
         return v;
     }
     auto h = std::make_shared<ObjectHandle>();
     h->ptr = ptr;
     h->tracked = tracked;
-    h->token = std::move(token);
+    if (tracked)
+        h->token = makeToken(token);
     h->className = className;
     slot = h;
     v.m_heap = std::move(h);

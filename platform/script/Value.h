@@ -78,7 +78,16 @@ public:
     }
     // A host object; an empty pointer gives nil. The token (core objects have one) lets the
     // engine see that the object was destroyed.
-    static Value object(void* ptr, const QString& className, std::weak_ptr<void> token = {});
+    static Value object(void* ptr, const QString& className, const std::weak_ptr<void>& token = {});
+    // The same with the owner of the token: nothing is copied when the object was just handed out.
+    template <class T>
+    static Value object(void* ptr, const QString& className, const std::shared_ptr<T>& token)
+    {
+        return object(ptr, className, token ? &token : nullptr, [](const std::weak_ptr<void>& held, const void* t) {
+            const auto& owner = *static_cast<const std::shared_ptr<T>*>(t);
+            return !held.owner_before(owner) && !owner.owner_before(held);
+        }, [](const void* t) { return std::weak_ptr<void>(*static_cast<const std::shared_ptr<T>*>(t)); });
+    }
     static Value untrackedObject(void* ptr, const QString& className);
     static Value record(const RecordType* type);
     static Value array(int64_t low, size_t count);
@@ -200,6 +209,12 @@ public:
     bool sameObject(const Value& other) const;
 
 private:
+    // An object whose token (null: untracked) is compared with a cached handle's by sameToken and
+    // copied by makeToken only for a new handle.
+    static Value object(void* ptr, const QString& className, const void* token,
+                        bool (*sameToken)(const std::weak_ptr<void>&, const void*),
+                        std::weak_ptr<void> (*makeToken)(const void*));
+
     ValueKind m_kind = ValueKind::Empty;
     union {
         bool b;
