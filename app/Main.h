@@ -4,6 +4,7 @@
 #include "app/EditorBinding.h"
 #include "app/NotebookResult.h"
 #include "core/crypto/HCMngr.h"
+#include "core/notebook/NoteBodies.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/notebook/TextSearch.h"
 #include "core/projects/TSFProjectManager.h"
@@ -544,9 +545,8 @@ private:
                         NoteLoadResult&& result, const QString& password = QString());
     void noteLoaded();
     void noteViewCleared();
-    // Note files whose write failed, with the content kept for the next save (by file path): the
-    // bytes the file gets, for a locked note enciphered.
-    QHash<QString, QByteArray> m_unsavedNotes;
+    // Reads and writes the notes' files, and keeps the content of those whose write failed for the next save.
+    core::notebook::NoteBodies m_noteBodies;
     QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.
     void writeUnsavedNotes();

@@ -7,13 +7,9 @@
 #include "app/NoteLoader.h"
 #include "app/PlainNoteView.h"
 #include "app/WorkspaceEditor.h"
-#include "core/AtomicFile.h"
 #include "core/CommandGuard.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
-#include "core/crypto/HCMngr.h"
-#include "core/crypto/LockedContent.h"
 #include "core/crypto/SecureWipe.h"
 #include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
@@ -24,7 +20,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -45,63 +40,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <optional>
 
 namespace {
 
 const QString kProtectedText =
     QStringLiteral("This record protected by password. You should enter password to access record.");
-
-// A locked note's content deciphered in the reading's thread, by a cipher of its own set up as the
-// notebook's (whose own is keyed for each call on the GUI thread): from the bytes kept after a write
-// that failed, else from its file.
-NoteLoader::Source decipheringSource(TCipherManager* settings, const QString& path, const QByteArray* kept,
-                                     const QString& password)
-{
-    struct Parts {
-        QString cipherClass;
-        TCipherMode mode = cmCTS;
-        QString hashClass;
-        QString path;
-        std::optional<QByteArray> kept;
-        QString password;
-        ~Parts() { std::fill(password.begin(), password.end(), QChar(u'\0')); }
-    };
-    auto parts = std::make_shared<Parts>();
-    if (settings) {
-        parts->cipherClass = settings->StoredClassName();
-        parts->mode = settings->Mode();
-        if (settings->HashManager())
-            parts->hashClass = settings->HashManager()->StoredClassName();
-    }
-    parts->path = path;
-    if (kept)
-        parts->kept = *kept;
-    parts->password = QString(password.constData(), password.size()); // a copy of its own, wiped at the end
-    return [parts](QByteArray& rtf, QString& error) {
-        try {
-            THashManager hash;
-            if (!parts->hashClass.isEmpty())
-                hash.SetStoredClassName(parts->hashClass);
-            TCipherManager cipher;
-            if (!parts->cipherClass.isEmpty())
-                cipher.SetStoredClassName(parts->cipherClass);
-            cipher.SetMode(parts->mode);
-            cipher.SetHashManager(&hash);
-            const core::Result<QByteArray> bytes =
-                parts->kept ? core::Result<QByteArray>(*parts->kept) : core::crypto::readWholeFile(parts->path);
-            if (!bytes) {
-                error = bytes.error().message;
-                return false;
-            }
-            rtf = core::crypto::decipherContent(bytes.value(), parts->password, &cipher);
-            return true;
-        } catch (const std::exception& e) {
-            error = core::exceptionText(e);
-            return false;
-        }
-    };
-}
 
 // Sets a flag for the life of a scope; reset also when something throws.
 class HoldFlag {
@@ -360,62 +303,27 @@ bool TfrmMain::writeBoundNote()
 {
     if (CloseWithoutSaving || !m_binding.isWritable() || !Editor || !Editor->document()->isModified())
         return false;
-    // The note must still be in the open notebook: a note just deleted never gets its file back.
-    if (!NoteBook || NoteBook->Find(m_binding.noteId()) < 0
-        || NoteBook->GetFilePath(m_binding.noteId()) != m_binding.filePath())
+    if (!NoteBook)
         return false;
-    // With the program's drive or the notebook's folder gone nothing is written.
-    if (!QFileInfo(core::programFolder()).isDir() || !QFileInfo(QFileInfo(m_binding.filePath()).absolutePath()).isDir())
+    // The note's file gets the RTF, or for a locked note only its enciphered bytes; what could not be
+    // written is kept for the next save, and the note shows it when opened again.
+    const core::Result<bool> written = m_binding.kind() == EditorBinding::Kind::Plain
+        ? m_noteBodies.write(*NoteBook, m_binding.noteId(), m_binding.filePath(), Editor->rtf())
+        : m_noteBodies.writeLocked(*NoteBook, m_binding.noteId(), m_binding.filePath(), Editor->rtf(),
+                                   m_binding.password());
+    if (!written) {
+        reportNotSaved(written.error().message);
         return false;
-    QByteArray rtf = Editor->rtf();
-    const QString caption = NoteBook->GetNoteName(m_binding.noteId());
-    // What the note's file gets: the RTF, or for a locked note only its enciphered bytes.
-    QByteArray content;
-    if (m_binding.kind() == EditorBinding::Kind::Plain) {
-        content = rtf;
-    } else {
-        try {
-            content = NoteBook->EncryptContent(m_binding.filePath(), m_binding.password(), rtf);
-        } catch (const std::exception& e) {
-            reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, core::exceptionText(e)));
-        }
-        core::crypto::secureZero(rtf);
-        if (content.isEmpty())
-            return false;
     }
-    QString error;
-    const bool written = core::writeFileAtomic(m_binding.filePath(), content, &error);
-    if (written) {
-        m_unsavedNotes.remove(m_binding.filePath());
+    if (written.value())
         Editor->document()->setModified(false);
-    } else {
-        // Kept for the next save (a locked note's enciphered, as its file would hold it); the note
-        // shows it when opened again.
-        m_unsavedNotes.insert(m_binding.filePath(), content);
-        reportNotSaved(QStringLiteral("The note \"%1\" could not be saved. %2").arg(caption, error));
-    }
-    return written;
+    return written.value();
 }
 
 void TfrmMain::writeUnsavedNotes()
 {
-    for (auto it = m_unsavedNotes.begin(); it != m_unsavedNotes.end();) {
-        const QString path = it.key();
-        const QString id = QFileInfo(path).completeBaseName();
-        // A note deleted meanwhile, or one of a notebook no longer open, never gets its file back.
-        if (!NoteBook || NoteBook->Find(id) < 0 || NoteBook->GetFilePath(id) != path || CloseWithoutSaving) {
-            it = m_unsavedNotes.erase(it);
-            continue;
-        }
-        QString error;
-        if (core::writeFileAtomic(path, it.value(), &error)) {
-            it = m_unsavedNotes.erase(it);
-        } else {
-            reportNotSaved(
-                QStringLiteral("The note \"%1\" could not be saved. %2").arg(NoteBook->GetNoteName(id), error));
-            ++it;
-        }
-    }
+    for (const core::Failure& failure : m_noteBodies.writeKept(NoteBook.get(), CloseWithoutSaving))
+        reportNotSaved(failure.message);
 }
 
 void TfrmMain::releaseEditor()
@@ -486,35 +394,39 @@ void TfrmMain::TreeClick()
         // The prompt let events through: the selection may have moved on meanwhile.
         if (Tree->currentItem() != node || m_binding.noteId() != id)
             return;
-        if (password.trimmed().isEmpty() || !NoteBook->IsPasswordCorrect(id, password)) {
+        if (!core::notebook::NoteBodies::opens(*NoteBook, id, password)) {
             QMessageBox::warning(this, QStringLiteral("Vardelle"), QStringLiteral("Invalid password!"));
             return;
         }
         // Its last write failed: the content kept in memory is the note, still to be written.
-        const bool unsaved = m_unsavedNotes.contains(path);
-        const auto kept = m_unsavedNotes.constFind(path);
-        if ((unsaved ? kept->size() : QFileInfo(path).size()) > NoteLoader::kBackgroundBytes) {
+        const bool unsaved = m_noteBodies.isUnsaved(path);
+        if (m_noteBodies.size(path) > NoteLoader::kBackgroundBytes) {
             // Deciphered and read in the background: the window goes on answering, and nothing is
             // written to the note meanwhile.
             m_binding.bind(EditorBinding::Kind::OpeningLocked, id, path, password);
             m_noteMessage->setText(QStringLiteral("Opening the note..."));
             m_noteMessage->show();
-            m_noteLoader->start(decipheringSource(NoteBook->CryptManager, path, unsaved ? &*kept : nullptr, password),
-                                Editor->document()->defaultFont());
+            m_noteLoader->start(
+                [read = m_noteBodies.lockedReader(*NoteBook, path, password)](QByteArray& rtf, QString& error) {
+                    core::Result<QByteArray> deciphered = read();
+                    if (!deciphered) {
+                        error = deciphered.error().message;
+                        return false;
+                    }
+                    rtf = std::move(deciphered.value());
+                    return true;
+                },
+                Editor->document()->defaultFont());
             FillLinkView();
             ShowNoteTags(id);
             return;
         }
-        QByteArray rtf;
-        if (unsaved || QFileInfo(path).isFile()) {
-            try {
-                rtf = unsaved ? NoteBook->DecryptContent(path, password, m_unsavedNotes.value(path))
-                              : NoteBook->LoadDecrypted(path, password);
-            } catch (const std::exception& e) {
-                core::writeLog(core::exceptionText(e));
-                return; // stays closed: nothing is written over a file that could not be read
-            }
+        core::Result<QByteArray> deciphered = m_noteBodies.readLocked(*NoteBook, path, password);
+        if (!deciphered) {
+            core::writeLog(deciphered.error().detail);
+            return; // stays closed: nothing is written over a file that could not be read
         }
+        QByteArray rtf = std::move(deciphered.value());
         Editor->clearDocument();
         QString error;
         if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error) && !NoteLoader::looksLikeRtf(rtf))
@@ -530,11 +442,11 @@ void TfrmMain::TreeClick()
         return;
     }
 
-    if (m_unsavedNotes.contains(path)) {
+    if (m_noteBodies.isUnsaved(path)) {
         // Its last write failed: the content kept in memory is the note, still to be written.
         Editor->setReadOnly(false);
         QString error;
-        Editor->loadRtf(m_unsavedNotes.value(path), &error);
+        Editor->loadRtf(m_noteBodies.kept(path), &error);
         Editor->document()->setModified(true);
         PushRecentNote(id);
         bindEditor(EditorBinding::Kind::Plain, id, path);
@@ -559,11 +471,11 @@ void TfrmMain::openNoteFile(EditorBinding::Kind kind, const QString& noteId, con
         return;
     }
     NoteLoadResult result;
-    QFile file(filePath);
-    if (file.open(QIODevice::ReadOnly))
-        result = NoteLoader::read(file.readAll(), font);
+    const core::Result<QByteArray> bytes = core::notebook::NoteBodies::readFile(filePath);
+    if (bytes)
+        result = NoteLoader::read(bytes.value(), font);
     else
-        result.error = file.errorString();
+        result.error = bytes.error().message;
     showLoadedNote(kind, noteId, filePath, std::move(result));
 }
 
@@ -589,7 +501,7 @@ void TfrmMain::noteLoaded()
         showLoadedNote(EditorBinding::Kind::LockedOpen, noteId, filePath, std::move(result), password);
         std::fill(password.begin(), password.end(), QChar(u'\0'));
         // Its last write failed: what is shown is still to be written.
-        if (m_binding.kind() == EditorBinding::Kind::LockedOpen && m_unsavedNotes.contains(filePath))
+        if (m_binding.kind() == EditorBinding::Kind::LockedOpen && m_noteBodies.isUnsaved(filePath))
             Editor->document()->setModified(true);
         return;
     }

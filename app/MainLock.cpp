@@ -171,7 +171,7 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
                 throw core::Error(QStringLiteral("There is no note with the ID \"%1\".").arg(id));
             // A note never written has no file yet: it gets an empty document, which is then locked.
             const QString path = NoteBook->GetFilePath(id);
-            if (m_unsavedNotes.contains(path))
+            if (m_noteBodies.isUnsaved(path))
                 throw core::Error(kChangesNotSaved);
             if (!path.isEmpty() && !QFileInfo::exists(path)) {
                 QTextDocument empty;
@@ -260,7 +260,7 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
         }
         try {
             const QString path = NoteBook->GetFilePath(id);
-            if (m_unsavedNotes.contains(path))
+            if (m_noteBodies.isUnsaved(path))
                 throw core::Error(kChangesNotSaved);
             core::Result<> written;
             if (QFileInfo::exists(path)) {

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -152,8 +153,11 @@ TEST_F(NoteSearch, ALongSearchLeavesTheWindowAnsweringAndANewSearchCancelsIt)
     std::atomic<const core::notebook::SearchControl*> held {nullptr};
     std::atomic<int> heldNotes {0};
     std::atomic<bool> heldLeft {false};
+    std::atomic<QThread*> heldThread {nullptr};
     core::notebook::setSearchNoteHook([&](const core::notebook::SearchControl& control, int) {
         const core::notebook::SearchControl* none = nullptr;
+        if (!held.load())
+            heldThread = QThread::currentThread(); // told before the search is seen held
         held.compare_exchange_strong(none, &control);
         if (held.load() != &control)
             return; // a later search runs freely
@@ -179,6 +183,9 @@ TEST_F(NoteSearch, ALongSearchLeavesTheWindowAnsweringAndANewSearchCancelsIt)
     frm->edtFind->setText(QStringLiteral("pear"));
     QTest::mouseClick(frm->btnFind, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return held.load() != nullptr; })) << "the search did not reach its first note";
+    // Its thread stays until the search is let go.
+    const QPointer<QThread> heldSearch(heldThread.load());
+    ASSERT_FALSE(heldSearch.isNull());
     // The search is held: a zero timer still fires, typed keys still reach the box.
     bool fired = false;
     QTimer::singleShot(0, frm.get(), [&] { fired = true; });
@@ -194,11 +201,9 @@ TEST_F(NoteSearch, ALongSearchLeavesTheWindowAnsweringAndANewSearchCancelsIt)
     waitForSearch();
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
     ASSERT_TRUE(waitFor([&] { return heldLeft.load(); }));
-    // Give the cancelled thread time to go on, if it wrongly did, before counting its notes.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200)
-        QApplication::processEvents();
+    // The cancelled search's thread has ended: whatever it read, it has read.
+    ASSERT_TRUE(waitFor([&] { return heldSearch.isNull() || heldSearch->isFinished(); }))
+        << "the cancelled search did not end";
     EXPECT_EQ(heldNotes.load(), 1) << "the cancelled search read further notes";
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
 }
