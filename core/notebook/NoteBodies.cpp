@@ -93,8 +93,10 @@ std::function<Result<QByteArray>()> NoteBodies::lockedReader(const TNoteBook& no
                 cipher.SetStoredClassName(parts->cipherClass);
             cipher.SetMode(parts->mode);
             cipher.SetHashManager(&hash);
-            const QByteArray bytes = parts->kept ? *parts->kept : crypto::readWholeFile(parts->path);
-            return crypto::decipherContent(bytes, parts->password, &cipher);
+            const Result<QByteArray> bytes = parts->kept ? Result<QByteArray>(*parts->kept) : crypto::readWholeFile(parts->path);
+            if (!bytes)
+                return bytes;
+            return crypto::decipherContent(bytes.value(), parts->password, &cipher);
         } catch (const std::exception& e) {
             const QString reason = exceptionText(e);
             return Failure{reason, reason};
