@@ -83,6 +83,7 @@ core::Result<> TNoteBook::EncryptNote(const QString& NoteID, const QString& Pass
     EncryptFile(GetFilePath(NoteID), Password);
     note->Locked = true;
     note->PasswordHash = HashPassword(Password);
+    emit TreeEvents()->changed(NoteID);
     return Save(false);
 }
 
@@ -98,6 +99,7 @@ core::Result<> TNoteBook::DecryptNote(const QString& NoteID, const QString& Pass
     DecryptFile(GetFilePath(NoteID), Password);
     note->Locked = false;
     note->PasswordHash.clear();
+    emit TreeEvents()->changed(NoteID);
     return Save(false);
 }
 

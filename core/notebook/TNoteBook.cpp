@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTreeWidget>
 
 namespace {
 
@@ -31,7 +30,7 @@ QString folderOf(const QString& path)
 
 } // namespace
 
-TNoteBook::TNoteBook()
+TNoteBook::TNoteBook() : m_events(std::make_unique<NoteTreeEvents>())
 {
     m_notes.HoldsIndex = true;
 }
@@ -168,8 +167,6 @@ core::Result<> TNoteBook::Save(bool pack)
 
 bool TNoteBook::Load(bool unpack)
 {
-    if (!Tree)
-        return false;
     m_lastError.clear();
     auto failed = [&](const QString& message, bool block) {
         m_lastError = message;
@@ -218,7 +215,7 @@ bool TNoteBook::Load(bool unpack)
         m_notes.CollectionDir = dir;
     }
     m_loadBlocked = false;
-    FillTree(nullptr);
+    RebuildHierarchy();
     if (m_notes.Count() > 0)
         GoToNote(m_notes.at(m_notes.Count() - 1)->ID);
     return true;
@@ -228,11 +225,17 @@ void TNoteBook::Close()
 {
     if (!m_loadBlocked)
         Save(true);
-    if (Tree)
-        Tree->clear();
-    m_notes.Clear();
+    Clear();
     setFileName(QString());
     Locked = false;
+}
+
+void TNoteBook::Clear()
+{
+    emit m_events->aboutToReset();
+    clearHierarchy();
+    m_notes.Clear();
+    emit m_events->reset();
 }
 
 int TNoteBook::Find(const QString& ID) const

@@ -1,4 +1,5 @@
-// Shared set-up of the notebook tests: a data folder, a tree, a captured log and messages.
+// Shared set-up of the notebook tests: a data folder, the note the views are asked to select,
+// a captured log and messages.
 #pragma once
 
 #include "core/Helpers.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -27,14 +27,12 @@ protected:
         QDir().mkpath(UserFolder);
         Log = new TLog;
         TNoteBook::setMessageHandler([this](const QString& m) { messages.append(m); });
-        tree = std::make_unique<QTreeWidget>();
         nb = std::make_unique<TNoteBook>();
-        nb->Tree = tree.get();
+        QObject::connect(nb->TreeEvents(), &NoteTreeEvents::currentRequested, [this](const QString& id) { current = id; });
     }
     void TearDown() override
     {
         nb.reset();
-        tree.reset();
         TNoteBook::setMessageHandler({});
         delete Log;
         Log = nullptr;
@@ -72,8 +70,8 @@ protected:
 
     testing_support::TempDir m_dir;
     QString m_oldProgramFolder;
-    std::unique_ptr<QTreeWidget> tree;
     std::unique_ptr<TNoteBook> nb;
+    QString current; // the note the notebook last asked its views to select
     QStringList messages;
     TNote* a = nullptr;
     TNote* b = nullptr;
