@@ -138,10 +138,12 @@ QIcon NoteTreeBinder::iconFor(int image, int selected) const
 void NoteTreeBinder::setItemImages(QTreeWidgetItem* item, const QString& id) const
 {
     const TNoteBook* nb = m_notebook.get();
-    if (!nb)
-        return;
-    const int image = nb->NodeImage(id);
-    const int selected = nb->NodeSelectedImage(id);
+    if (nb)
+        setItemImages(item, nb->NodeImage(id), nb->NodeSelectedImage(id));
+}
+
+void NoteTreeBinder::setItemImages(QTreeWidgetItem* item, int image, int selected) const
+{
     if (NodeImage(item) == image && NodeSelectedImage(item) == selected)
         return;
     item->setData(0, NodeImageRole, image);
@@ -150,11 +152,12 @@ void NoteTreeBinder::setItemImages(QTreeWidgetItem* item, const QString& id) con
         item->setIcon(0, iconFor(image, selected));
 }
 
-QTreeWidgetItem* NoteTreeBinder::makeItem(const QString& id, const QString& parent) const
+QTreeWidgetItem* NoteTreeBinder::makeItem(const QString& id, const QString& parent, const TNote* note) const
 {
-    auto* item = new QTreeWidgetItem(QStringList(m_notebook->NodeCaption(id)));
+    const TNoteBook::NodeLook look = m_notebook->NodeLookOf(id, note);
+    auto* item = new QTreeWidgetItem(QStringList(look.caption));
     SetNodeData(item, TNode{id, parent});
-    setItemImages(item, id);
+    setItemImages(item, look.image, look.selectedImage);
     return item;
 }
 
@@ -169,7 +172,15 @@ void NoteTreeBinder::fill()
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
     if (nb->HasRoot()) {
-        QTreeWidgetItem* top = makeItem(kRoot, kRoot);
+        // Each note looked up once: the first with its identifier, as the notebook finds it.
+        QHash<QString, const TNote*> notes;
+        notes.reserve(nb->NoteCollection()->Count());
+        for (int i = 0; i < nb->NoteCollection()->Count(); ++i) {
+            const TNote* note = nb->NoteCollection()->at(i);
+            if (!notes.contains(note->ID))
+                notes.insert(note->ID, note);
+        }
+        QTreeWidgetItem* top = makeItem(kRoot, kRoot, notes.value(kRoot));
         m_items.insert(kRoot, top);
         // Depth first: every item gets its children before it joins its parent.
         struct Frame {
@@ -185,7 +196,7 @@ void NoteTreeBinder::fill()
             Frame& f = stack.back();
             if (f.next < f.kids.size()) {
                 const QString child = f.kids.at(f.next++);
-                QTreeWidgetItem* item = makeItem(child, f.id);
+                QTreeWidgetItem* item = makeItem(child, f.id, notes.value(child));
                 m_items.insert(child, item);
                 f.made.append(item);
                 const QStringList kids = nb->ChildrenOf(child);
@@ -228,7 +239,7 @@ void NoteTreeBinder::added(const QString& id)
         return;
     Hold hold(m_changing);
     if (id == kRoot) {
-        QTreeWidgetItem* top = makeItem(kRoot, kRoot);
+        QTreeWidgetItem* top = makeItem(kRoot, kRoot, nb->GetNoteByID(kRoot));
         m_tree->addTopLevelItem(top);
         if (m_itemsValid && !m_items.contains(kRoot))
             m_items.insert(kRoot, top);
@@ -238,7 +249,7 @@ void NoteTreeBinder::added(const QString& id)
     QTreeWidgetItem* parent = item(parentId);
     if (!parent)
         return;
-    QTreeWidgetItem* child = makeItem(id, parentId);
+    QTreeWidgetItem* child = makeItem(id, parentId, nb->GetNoteByID(id));
     parent->addChild(child);
     if (m_itemsValid)
         m_items.insert(id, child);

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+class TNote;
 class TNoteBook;
 
 namespace widgets {
@@ -49,7 +50,8 @@ public:
 private:
     NoteTreeBinder(TNoteBook* notebook, QTreeWidget* tree, bool follow);
     void unregister();
-    QTreeWidgetItem* makeItem(const QString& id, const QString& parent) const;
+    QTreeWidgetItem* makeItem(const QString& id, const QString& parent, const TNote* note) const;
+    void setItemImages(QTreeWidgetItem* item, int image, int selected) const;
     void setItemImages(QTreeWidgetItem* item, const QString& id) const;
     QIcon iconFor(int image, int selected) const;
     void added(const QString& id);

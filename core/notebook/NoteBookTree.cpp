@@ -288,6 +288,14 @@ bool TNoteBook::IsDescendant(const QString& ID, const QString& Ancestor) const
     }
 }
 
+TNoteBook::NodeLook TNoteBook::NodeLookOf(const QString& ID, const TNote* note) const
+{
+    const bool locked = (note && note->Locked) || (ID == kRoot && Locked);
+    const int image = locked ? niLocked : ID == kRoot ? niRoot : ChildCount(ID) > 0 ? niParent : niLeaf;
+    const QString caption = ID == kRoot ? m_rootCaption : note ? note->Caption : QString();
+    return NodeLook{caption, image, image == niParent ? niParentSelected : image};
+}
+
 QString TNoteBook::NodeCaption(const QString& ID) const
 {
     if (ID == kRoot)

@@ -153,6 +153,14 @@ public:
     bool IsNodeLocked(const QString& ID) const;
     int NodeImage(const QString& ID) const;
     int NodeSelectedImage(const QString& ID) const;
+    // The same three for a note already looked up (null: none has that identifier), for views
+    // that go through every note at once.
+    struct NodeLook {
+        QString caption;
+        int image;
+        int selectedImage;
+    };
+    NodeLook NodeLookOf(const QString& ID, const TNote* note) const;
 
     // ---- locking a subtree (NoteBookTree.cpp) ----------------------------------------------------
     struct LockOutcome {
