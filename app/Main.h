@@ -11,6 +11,8 @@
 #include "core/reminders/ReminderCollection.h"
 #include "scripting/ScriptEditor.h"
 #include "scripting/ScriptHost.h"
+#include "widgets/NoteTreeBinder.h"
+#include "widgets/TNode.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -160,15 +162,15 @@ public:
     // Lock and unlock the selected note, asking first when it is already in that state (MainLock.cpp).
     void tbLockNoteClick();
     void tbUnlockNoteClick();
-    // Locks the note of 'Node' and, with 'Recursive', the notes below it that are not locked yet;
+    // Locks the note and, with 'Recursive', the notes below it that are not locked yet;
     // notes that could not be locked are named to the user.
-    void LockNoteTree(const QString& NoteID, const QString& Password, bool Recursive, QTreeWidgetItem* Node);
-    // Unlocks the note of 'Node' and, with 'Recursive', the notes below it locked with the same password
-    // (the others stay locked and are named to the user); then opens the note of 'Node'.
-    void UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive, QTreeWidgetItem* Node);
+    void LockNoteTree(const QString& NoteID, const QString& Password, bool Recursive);
+    // Unlocks the note and, with 'Recursive', the notes below it locked with the same password
+    // (the others stay locked and are named to the user); then opens the note.
+    void UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive);
     // Prepares the tree's context menu for the selected note: Lock or Unlock, Tag Editor.
     void PopupMenu3Popup();
-    // True when the node's note is locked (by its node's data or by the note itself).
+    // True when the node's note is locked (for the root also when the notebook is).
     bool isNodeLocked(const QTreeWidgetItem* node) const;
     void Notebook1Click();
     void New2Click();

@@ -255,7 +255,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             if (event->type() == QEvent::DragEnter)
-                DragNoteID = NoteBook ? NoteBook->GetNote(Tree->currentItem()) : QString();
+                DragNoteID = widgets::NoteTreeBinder::noteOf(Tree->currentItem());
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             return true;
@@ -265,13 +265,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             // Copy: the view must not remove the dragged rows itself; the tree is rebuilt instead.
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            const QString targetId = NoteBook ? NoteBook->GetNote(Tree->itemAt(drop->position().toPoint())) : QString();
+            const QString targetId = NoteBook ? widgets::NoteTreeBinder::noteOf(Tree->itemAt(drop->position().toPoint())) : QString();
             QPointer<QObject> source = drop->source();
             // The view is still inside its drag: rebuild the tree once the drag is over.
             QTimer::singleShot(0, this, [this, targetId, source] {
                 core::runGuarded([&] {
                     if (NoteBook && !targetId.isEmpty())
-                        TreeDragDrop(NoteBook->GetNode(targetId), source.data());
+                        TreeDragDrop(widgets::nodeOf(NoteBook.get(), targetId), source.data());
                 });
             });
             return true;
@@ -373,13 +373,12 @@ void TfrmMain::TreeClick()
         HoldFlag hold(m_treeEventsHeld);
         node->setFlags(node->flags() | Qt::ItemIsEditable); // renamed in place; the root is not
     }
-    const TNode nodeData = NodeData(node);
-    const QString id = nodeData.ID;
+    const QString id = NodeData(node).ID;
     const QString path = NoteBook->GetFilePath(id);
     if (path.isEmpty())
         return;
 
-    if (nodeData.Locked) {
+    if (NoteBook->IsNodeLocked(id)) {
         Editor->showText(kProtectedText);
         m_binding.bind(EditorBinding::Kind::LockedClosed, id, path);
         // Nothing of the note shown before stays in the links panel and the tags grid.
@@ -615,7 +614,7 @@ void TfrmMain::FillLinkView()
     for (int i = 0; i < note->LinkCollection.Count(); ++i) {
         const TLink* link = note->LinkCollection.at(i);
         auto* item = new QListWidgetItem(link->Comment);
-        item->setData(Qt::UserRole, QVariant::fromValue(TNode{link->ChildId, link->ParentId, false}));
+        item->setData(Qt::UserRole, QVariant::fromValue(TNode{link->ChildId, link->ParentId}));
         LinkView->addItem(item);
     }
 }

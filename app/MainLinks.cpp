@@ -81,7 +81,7 @@ void TfrmMain::mnuAddLinkClick()
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || !NoteBook)
         return;
-    const QString source = NoteBook->GetNote(node);
+    const QString source = widgets::NoteTreeBinder::noteOf(node);
     if (source.isEmpty() || !NoteBook->GetNoteByID(source))
         return;
     // Owned by the program rather than the window, freed however it ends.

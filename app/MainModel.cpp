@@ -101,10 +101,9 @@ void TfrmMain::createNoteBook()
 {
     NoteBook = std::make_unique<TNoteBook>();
     NoteBook->setOwnedByProgram(true);
-    NoteBook->Tree = Tree;
     NoteBook->HashManager = HashManager.get();
     NoteBook->CryptManager = CryptManager.get();
-    NoteBook->Images = noteTreeImages();
+    widgets::NoteTreeBinder::bind(NoteBook.get(), Tree)->setImages(noteTreeImages());
 }
 
 void TfrmMain::createRecycle()
@@ -113,9 +112,9 @@ void TfrmMain::createRecycle()
     Recycle->setOwnedByProgram(true);
     Recycle->HashManager = HashManager.get();
     Recycle->CryptManager = CryptManager.get();
-    Recycle->Tree = RecycleTree;
-    Recycle->Images = noteTreeImages();
-    Recycle->Images[niRoot] = icons::get(QStringLiteral("user-trash"));
+    QList<QIcon> images = noteTreeImages();
+    images[niRoot] = icons::get(QStringLiteral("user-trash"));
+    widgets::NoteTreeBinder::bind(Recycle.get(), RecycleTree)->setImages(images);
     const QString path = UserFolder + QStringLiteral("/Recycle/Recycle.ntb");
     if (QFileInfo(path).isFile()) {
         // Left unpacked by a run that did not end cleanly: newer than the archive.
@@ -233,7 +232,7 @@ QString TfrmMain::noteBookName() const
 
 QString TfrmMain::selectedNoteId() const
 {
-    return NoteBook ? NoteBook->GetNote(Tree->currentItem()) : QString();
+    return widgets::NoteTreeBinder::noteOf(Tree->currentItem());
 }
 
 void TfrmMain::RunMissedReminders()

@@ -200,8 +200,7 @@ void TfrmMain::MenuClick(const QString& Name)
         openDefaultNotebook(Name, QString());
         if (NoteBook->IsLoadBlocked()) {
             // Nothing of the notebook closed before may look like this one's notes.
-            Tree->clear();
-            NoteBook->NoteCollection()->Clear();
+            NoteBook->Clear();
         }
     });
     setTrayHint(noteBookName());
@@ -248,8 +247,7 @@ void TfrmMain::New2Click()
         if (m_noteBookReady) {
             reportNotebookResult(NoteBook->Close());
         } else {
-            Tree->clear();
-            NoteBook->NoteCollection()->Clear();
+            NoteBook->Clear();
         }
         // The path as typed: the file name drops the "&", the root's caption keeps it.
         NoteBook->NewNotebook(UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
@@ -375,13 +373,12 @@ void TfrmMain::tbRenameNoteClick()
     QString text = node->text(0);
     if (!inputQuery(QStringLiteral("Rename Note"), QStringLiteral("Enter New Name"), text) || isBlank(text))
         return;
-    TNote* note = HasNodeData(node) ? NoteBook->GetNoteByID(NodeData(node).ID) : nullptr;
-    if (!note || Tree->currentItem() != node)
+    const QString id = widgets::NoteTreeBinder::noteOf(node);
+    if (!NoteBook->GetNoteByID(id) || Tree->currentItem() != node)
         return;
-    note->Caption = text;
     {
         FlagHold hold(m_treeEventsHeld);
-        node->setText(0, text);
+        NoteBook->RenameNote(id, text);
     }
     reportNotebookResult(NoteBook->Save(false));
 }
@@ -390,7 +387,8 @@ void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
 {
     if (!Node || !NoteBook || !HasNodeData(Node))
         return;
-    TNote* note = NoteBook->GetNoteByID(NodeData(Node).ID);
+    const QString id = NodeData(Node).ID;
+    const TNote* note = NoteBook->GetNoteByID(id);
     if (!note)
         return;
     const QString text = Node->text(0);
@@ -403,7 +401,7 @@ void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
         Node->setText(0, old);
         return;
     }
-    note->Caption = text;
+    NoteBook->RenameNote(id, text);
     reportNotebookResult(NoteBook->Save(false));
 }
 
@@ -412,10 +410,9 @@ void TfrmMain::tbDeleteNoteClick()
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || !HasNodeData(node) || !NoteBook)
         return;
-    QTreeWidgetItem* parent = node->parent();
-    const TNode nodeData = NodeData(node);
-    const TNote* note = NoteBook->GetNoteByID(nodeData.ID);
-    if (nodeData.Locked || (note && note->Locked)) {
+    const QString id = NodeData(node).ID;
+    const QString parent = NoteBook->ParentOf(id);
+    if (NoteBook->IsNodeLocked(id)) {
         QMessageBox::warning(this, QStringLiteral("Warning"),
             QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. "));
         return;
@@ -429,10 +426,9 @@ void TfrmMain::tbDeleteNoteClick()
         return; // the selection moved while the question was open
     // The editor lets go of the note before it and its file go.
     rebuildingTree([&] {
-        NoteBook->DeleteNote(nodeData.ID);
+        NoteBook->DeleteNote(id);
         reportNotebookResult(NoteBook->Save(false));
-        if (parent)
-            Tree->setCurrentItem(parent);
+        NoteBook->GoToNote(parent);
     });
     TreeClick();
 }
@@ -443,15 +439,13 @@ void TfrmMain::TreeDragDrop(QTreeWidgetItem* target, QObject* source)
     if (source != Tree || DragNoteID.isEmpty() || !target || !HasNodeData(target) || !NoteBook)
         return;
     const QString targetId = NodeData(target).ID;
-    TNote* dragged = NoteBook->GetNoteByID(DragNoteID);
-    QTreeWidgetItem* draggedNode = NoteBook->GetNode(DragNoteID);
-    if (targetId == DragNoteID || !dragged || DragNoteID == kRoot || !draggedNode || isInSubtree(target, draggedNode))
+    if (targetId == DragNoteID || !NoteBook->GetNoteByID(DragNoteID) || DragNoteID == kRoot
+        || !NoteBook->IsPlaced(DragNoteID) || NoteBook->IsDescendant(targetId, DragNoteID))
         return;
     const QString id = DragNoteID;
     rebuildingTree([&] {
-        dragged->ChangeParent(targetId);
-        reportNotebookResult(NoteBook->Save(false));
-        logNotebookResult(NoteBook->Load(false));
+        if (NoteBook->MoveNote(id, targetId))
+            reportNotebookResult(NoteBook->Save(false));
     });
     setTrayHint(noteBookName());
     openNote(id);
@@ -462,10 +456,10 @@ void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
     if (!Node || !NoteBook)
         return;
     // Sorting waits until the expansion (which may come from selecting a node) is over.
-    const QString id = NoteBook->GetNote(Node);
+    const QString id = widgets::NoteTreeBinder::noteOf(Node);
     QTimer::singleShot(0, this, [this, id] {
         core::runGuarded([this, id] {
-            QTreeWidgetItem* node = NoteBook ? NoteBook->GetNode(id) : nullptr;
+            QTreeWidgetItem* node = NoteBook ? widgets::nodeOf(NoteBook.get(), id) : nullptr;
             if (!node || node->childCount() < 2)
                 return;
             QCollator collator;

@@ -34,17 +34,17 @@ const QString kProtectedText =
 const QString kShowCaption = QStringLiteral("Deleted Notes");
 const QString kHideCaption = QStringLiteral("Hide Recycled Notes");
 
-// ": <why>" for an index the notebook could not write.
+// ": <why>" for a write of the notebook's index that failed.
 QString reasonOf(const TNoteBook& nb, const core::Result<>& written)
 {
     const QString why = written ? QString() : core::writeFailureReason(written.error().detail, nb.FileName());
     return why.isEmpty() ? QString() : QStringLiteral(": ") + why;
 }
 
-// True when the notebook can take a note: it is open, read, and its root is in its tree.
+// True when the notebook can take a note: it is open, read, and its root is in its hierarchy.
 bool canTakeNotes(const TNoteBook* nb)
 {
-    return nb && !nb->FileName().isEmpty() && !nb->IsLoadBlocked() && nb->Find(kRoot) >= 0 && nb->GetNode(kRoot);
+    return nb && !nb->FileName().isEmpty() && !nb->IsLoadBlocked() && nb->Find(kRoot) >= 0 && nb->IsPlaced(kRoot);
 }
 
 // Copies a note's body file to 'to', replacing it; a note without a file has nothing to copy.
@@ -168,44 +168,43 @@ void TfrmMain::imgRecycleDragDrop(QObject* source)
     // Only a note dragged from the note tree moves; it is the selected node (a press selects).
     if (source == nullptr || source != Tree || !NoteBook)
         return;
-    QTreeWidgetItem* node = Tree->currentItem();
+    const QString id = widgets::NoteTreeBinder::noteOf(Tree->currentItem());
     // The notebook's root never goes to the bin, and nothing is said about it.
-    if (!node || !HasNodeData(node) || !node->parent())
+    if (id.isEmpty() || id == kRoot || !NoteBook->IsPlaced(id))
         return;
-    if (node->childCount() > 0) {
+    if (NoteBook->ChildCount(id) > 0) {
         QMessageBox::warning(this, QStringLiteral("Warning"),
                              QStringLiteral("You can't move this note to recycle bin, because it has child notes."));
         return;
     }
-    if (isNodeLocked(node)) {
+    if (NoteBook->IsNodeLocked(id)) {
         QMessageBox::warning(this, QStringLiteral("Warning"),
             QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. "));
         return;
     }
-    moveToRecycle(NodeData(node).ID);
+    moveToRecycle(id);
 }
 
 bool TfrmMain::moveToRecycle(const QString& noteId)
 {
-    QTreeWidgetItem* node = NoteBook ? NoteBook->GetNode(noteId) : nullptr;
-    if (!node || !node->parent() || node->childCount() > 0 || isNodeLocked(node))
+    if (!NoteBook || !NoteBook->IsPlaced(noteId) || noteId == kRoot || NoteBook->ChildCount(noteId) > 0
+        || NoteBook->IsNodeLocked(noteId))
         return false;
     if (!canTakeNotes(Recycle.get())) {
         QMessageBox::warning(this, QStringLiteral("Warning"),
                              QStringLiteral("The recycle bin can't be used now; the note stays where it is."));
         return false;
     }
-    const QString caption = node->text(0);
+    const QString caption = NoteBook->NodeCaption(noteId);
     QString failure;
     // The editor writes the note first: the file that moves is the note as it was last shown.
     rebuildingTree([&] {
-        TNote* recycled = Recycle->Add(caption, kRoot);
-        const QString newId = recycled->ID;
+        const QString newId = Recycle->Add(caption, kRoot)->ID;
         // Written whole: once it succeeds, the index on disk lists the note.
-        const core::Result<> listed = Recycle->Save(false);
-        reportNotebookResult(listed);
-        if (!listed) {
-            failure = QStringLiteral("the recycle bin's index could not be written") + reasonOf(*Recycle, listed);
+        const core::Result<> written = Recycle->Save(false);
+        reportNotebookResult(written);
+        if (!written) {
+            failure = QStringLiteral("the recycle bin's index could not be written") + reasonOf(*Recycle, written);
         } else if (!copyBody(NoteBook->GetFilePath(noteId), Recycle->GetFilePath(newId), &failure)) {
             // 'failure' says why.
         } else {
@@ -241,11 +240,10 @@ void TfrmMain::RecycleTreeClick()
         return;
     const QString id = NodeData(item).ID;
     const QString path = Recycle->GetFilePath(id);
-    const TNote* note = Recycle->GetNoteByID(id);
     if (path.isEmpty())
         return;
 
-    if (NodeData(item).Locked || (note && note->Locked)) {
+    if (Recycle->IsNodeLocked(id)) {
         Editor->showText(kProtectedText);
         bindEditor(EditorBinding::Kind::RecycleView, id, path);
         if (m_loadingNotebook)
@@ -297,7 +295,7 @@ void TfrmMain::mnuRestoreClick()
         return;
     }
     const QString recycledId = NodeData(item).ID;
-    const QString caption = item->text(0);
+    const QString caption = Recycle->NodeCaption(recycledId);
     const TNote* recycled = Recycle->GetNoteByID(recycledId);
     const bool locked = recycled && recycled->Locked;
     const QString checkValue = recycled ? recycled->PasswordHash : QString();
@@ -306,24 +304,15 @@ void TfrmMain::mnuRestoreClick()
     // The note is made and its file copied before anything opens it, so that no write of an empty
     // editor can come over the copied content.
     rebuildingTree([&] {
-        TNote* note = NoteBook->Add(caption, kRoot);
-        newId = note->ID;
-        if (locked) {
-            // A locked note stays locked: its file is enciphered.
-            note->Locked = true;
-            note->PasswordHash = checkValue;
-            if (QTreeWidgetItem* node = NoteBook->GetNode(newId)) {
-                TNode nodeData = NodeData(node);
-                nodeData.Locked = true;
-                SetNodeData(node, nodeData);
-                NoteBook->UpdateNodeImages(node);
-            }
-        }
+        newId = NoteBook->Add(caption, kRoot)->ID;
+        // A locked note stays locked: its file is enciphered.
+        if (locked)
+            NoteBook->SetNoteLocked(newId, true, checkValue);
         // Written whole: once it succeeds, the index on disk lists the note (and its lock).
-        const core::Result<> listed = NoteBook->Save(false);
-        reportNotebookResult(listed);
-        if (!listed) {
-            failure = QStringLiteral("the notebook's index could not be written") + reasonOf(*NoteBook, listed);
+        const core::Result<> written = NoteBook->Save(false);
+        reportNotebookResult(written);
+        if (!written) {
+            failure = QStringLiteral("the notebook's index could not be written") + reasonOf(*NoteBook, written);
         } else if (copyBody(Recycle->GetFilePath(recycledId), NoteBook->GetFilePath(newId), &failure)) {
             Recycle->DeleteNote(recycledId);
             reportNotebookResult(Recycle->Save(false));
@@ -369,7 +358,7 @@ void TfrmMain::mnuDelete5Click()
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
-    if (!Recycle->GetNode(id))
+    if (!Recycle->IsPlaced(id))
         return; // gone while the question was open
     dropRecycleView();
     Recycle->DeleteNote(id);
@@ -381,27 +370,15 @@ void TfrmMain::mnuDeleteAllClick()
 {
     if (!Recycle)
         return;
-    QTreeWidgetItem* root = Recycle->GetNode(kRoot);
-    if (!root || root->childCount() == 0)
+    if (Recycle->ChildCount(kRoot) == 0)
         return;
     if (QMessageBox::question(this, QStringLiteral("Confirm"),
                               QStringLiteral("Do you wish to delete all the notes from recycled bin?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
-    root = Recycle->GetNode(kRoot);
-    if (!root)
-        return;
     dropRecycleView();
-    while (root->childCount() > 0) {
-        const int before = root->childCount();
-        const QString id = Recycle->GetNote(root->child(0));
-        if (id.isEmpty())
-            delete root->child(0); // a node that stands for no note
-        else
-            Recycle->DeleteNote(id);
-        if (root->childCount() >= before)
-            break; // nothing could be deleted: stop rather than loop
-    }
+    for (const QString& id : Recycle->ChildrenOf(kRoot))
+        Recycle->DeleteNote(id);
     reportNotebookResult(Recycle->Save(false));
 }

@@ -1,7 +1,7 @@
 // The lists of notes found by the search and by the tag filter.
 #include "app/NoteHitList.h"
 
-#include "core/notebook/TNode.h"
+#include "widgets/TNode.h"
 #include "core/notebook/TNote.h"
 
 #include <QHeaderView>

@@ -2,7 +2,8 @@
 #include "app/SelectionTree.h"
 
 #include "core/notebook/TNoteBook.h"
-#include "core/notebook/TNode.h"
+#include "widgets/NoteTreeBinder.h"
+#include "widgets/TNode.h"
 
 #include <QCollator>
 #include <QGuiApplication>
@@ -65,15 +66,7 @@ void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook)
 {
     if (!Dialog || !Notebook)
         return;
-    QTreeWidget* const mainTree = Notebook->Tree;
-    Notebook->Tree = Dialog->SelTree;
-    try {
-        Notebook->FillTree();
-    } catch (...) {
-        Notebook->Tree = mainTree;
-        throw;
-    }
-    Notebook->Tree = mainTree;
+    widgets::NoteTreeBinder::fillOnce(Notebook, Dialog->SelTree);
 
     // Sorted by caption at every level, as the user reads them.
     QCollator collator;

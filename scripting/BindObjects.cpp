@@ -13,6 +13,7 @@
 #include "scripting/ClassBinder.h"
 #include "scripting/ClassLibrary.h"
 #include "scripting/ReminderTree.h"
+#include "widgets/NoteTreeBinder.h"
 
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -240,9 +241,13 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .byName(QStringLiteral("FindCaption"), {Str, Int},
                 [](B& b, CallContext& c) { return Value(b.FindCaption(str(c, 0))); })
         .method(QStringLiteral("function GetNode(NoteID: string): TTreeNode;"),
-                [](B& b, CallContext& c) { return wrapTreeNode(b.Tree, b.GetNode(str(c, 0))); })
+                [](B& b, CallContext& c) {
+                    return wrapTreeNode(widgets::NoteTreeBinder::treeOf(&b), widgets::nodeOf(&b, str(c, 0)));
+                })
         .method(QStringLiteral("function GetNote(Node: TTreeNode): string;"),
-                [](B& b, CallContext& c) { return Value(b.GetNote(treeItemOf(c.arg(0), QStringLiteral("Node")))); })
+                [](B&, CallContext& c) {
+                    return Value(widgets::NoteTreeBinder::noteOf(treeItemOf(c.arg(0), QStringLiteral("Node"))));
+                })
         .byName(QStringLiteral("GoToNote"), {Str, Bool},
                 [](B& b, CallContext& c) { return Value(b.GoToNote(str(c, 0))); })
         .byName(QStringLiteral("GetNoteName"), {Str, Str},
@@ -296,20 +301,14 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .property(QStringLiteral("FileName"), QStringLiteral("String"), [](B& b) { return Value(b.FileName()); },
                   [](B& b, const Value& v) { b.setFileName(v.toString()); })
         .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
-                  [](B& b) { return wrapWidget(b.Tree, QStringLiteral("TTreeView")); },
+                  [](B& b) { return wrapWidget(widgets::NoteTreeBinder::treeOf(&b), QStringLiteral("TTreeView")); },
                   [](B& b, const Value& v) {
                       QTreeWidget* tree = widgetOf<QTreeWidget>(v, QStringLiteral("Tree"));
-                      // The notebook keeps a plain pointer: a control of the run must not outlive it there.
+                      // A control of the run must not show a notebook that outlives the run.
                       if (tree && need<WidgetRef>(v, QStringLiteral("Tree")).owned() && !ScriptObjects::owns(&b))
                           throw RunError(QStringLiteral("A tree made by a script can only be given to a notebook made by a script"));
-                      b.Tree = tree;
-                      if (tree) {
-                          // A tree destroyed before the notebook leaves it without a tree, not with a dangling one.
-                          QObject::connect(tree, &QObject::destroyed, [ref = core::ObjectRef<TNoteBook>(&b), tree] {
-                              if (TNoteBook* nb = ref.get(); nb && nb->Tree == tree)
-                                  nb->Tree = nullptr;
-                          });
-                      }
+                      // The tree shows the notebook at once (once it has a root) and follows every change.
+                      widgets::NoteTreeBinder::bind(&b, tree, b.HasRoot());
                   })
         .flag(QStringLiteral("Locked"), &B::Locked)
         .text(QStringLiteral("PasswordHash"), &B::PasswordHash)

@@ -3,8 +3,8 @@
 
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
-#include "core/notebook/TNode.h"
 #include "scripting/ClassBinder.h"
+#include "widgets/TNode.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "widgets/NoteTreeBinder.h"
+
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -70,7 +72,7 @@ void BM_CoreLoad(benchmark::State& state)
         state.ResumeTiming();
         QTreeWidget tree;
         TNoteBook nb;
-        nb.Tree = &tree;
+        widgets::NoteTreeBinder::bind(&nb, &tree);
         nb.setFileName(UserFolder + QStringLiteral("/Default/Default.ntb"));
         if (!nb.Load(true))
             state.SkipWithError("load failed");

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "widgets/NoteTreeBinder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -50,9 +52,7 @@ void generate(Generated& g, int notes)
 {
     UserFolder = g.dir.path() + QStringLiteral("/Notes");
     QDir().mkpath(UserFolder);
-    QTreeWidget tree;
     TNoteBook nb;
-    nb.Tree = &tree;
     nb.NewNotebook(UserFolder + QStringLiteral("/Big/Big.ntb"));
     QString parent = QStringLiteral("0");
     QString previous = QStringLiteral("0");
@@ -114,7 +114,7 @@ struct NotebookWithTree {
     {
         Generated& g = notebookOf(static_cast<int>(state.range(0)));
         useFolderOf(g);
-        nb.Tree = &tree;
+        widgets::NoteTreeBinder::bind(&nb, &tree);
         nb.setFileName(g.index);
     }
     QTreeWidget tree;

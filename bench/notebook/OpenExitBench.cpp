@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "widgets/NoteTreeBinder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +101,7 @@ int child(const QString& step, const QString& userFolder)
     UserFolder = userFolder;
     QTreeWidget tree;
     TNoteBook nb;
-    nb.Tree = &tree;
+    widgets::NoteTreeBinder::bind(&nb, &tree);
     nb.setFileName(userFolder + QStringLiteral("/Big/Big.ntb"));
     if (step == QLatin1String("open"))
         return nb.Load(true) ? 0 : 1;

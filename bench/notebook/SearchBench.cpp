@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +32,6 @@ namespace {
 // tenth note), one note in fifty holding the word the benchmarks look for.
 struct Generated {
     QTemporaryDir dir;
-    std::unique_ptr<QTreeWidget> tree;
     std::unique_ptr<TNoteBook> nb;
     QString folder;
 };
@@ -42,9 +40,7 @@ void generate(Generated& g, int notes)
 {
     UserFolder = g.dir.path() + QStringLiteral("/Notes");
     QDir().mkpath(UserFolder);
-    g.tree = std::make_unique<QTreeWidget>();
     g.nb = std::make_unique<TNoteBook>();
-    g.nb->Tree = g.tree.get();
     g.nb->NewNotebook(UserFolder + QStringLiteral("/Big/Big.ntb"));
     QByteArray filler;
     for (int i = 0; filler.size() < 2000; ++i)

@@ -96,6 +96,7 @@ core::Result<> TNoteBook::EncryptNote(const QString& NoteID, const QString& Pass
         return enciphered;
     note->Locked = true;
     note->PasswordHash = HashPassword(Password);
+    emit TreeEvents()->changed(NoteID);
     return Save(false);
 }
 
@@ -113,6 +114,7 @@ core::Result<> TNoteBook::DecryptNote(const QString& NoteID, const QString& Pass
         return deciphered;
     note->Locked = false;
     note->PasswordHash.clear();
+    emit TreeEvents()->changed(NoteID);
     return Save(false);
 }
 

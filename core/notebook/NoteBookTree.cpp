@@ -1,90 +1,91 @@
-// The notebook tree (a QTreeWidget) and the note operations that work through it.
+// The notebook's hierarchy (each note under its ParentID, the root "0" on top), the note
+// operations that change it, and the lock and unlock of a subtree. Views follow TreeEvents().
 #include "core/notebook/TNoteBook.h"
 
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <vector>
 
-QIcon TNoteBook::iconFor(int image, int selected)
+namespace {
+
+const QString kRoot = QStringLiteral("0");
+
+} // namespace
+
+void TNoteBook::clearHierarchy()
 {
-    if (image < 0 || image >= Images.size())
-        return QIcon();
-    if (selected == image || selected < 0 || selected >= Images.size())
-        return Images.at(image);
-    QIcon icon = Images.at(image);
-    const QIcon sel = Images.at(selected);
-    for (const QSize& size : sel.availableSizes())
-        icon.addPixmap(sel.pixmap(size), QIcon::Selected);
-    return icon;
+    m_nodes.clear();
+    m_hasRoot = false;
+    m_rootCaption.clear();
 }
 
-void TNoteBook::setItemImages(QTreeWidgetItem* item, int image, int selected)
+void TNoteBook::placeNote(const QString& id, const QString& parent)
 {
-    item->setData(0, NodeImageRole, image);
-    item->setData(0, NodeSelectedImageRole, selected);
-    if (!Images.isEmpty())
-        item->setIcon(0, iconFor(image, selected));
+    m_nodes.insert(id, Node{parent, {}});
+    m_nodes[parent].children.append(id);
+}
+
+void TNoteBook::removeLeaf(const QString& id)
+{
+    auto it = m_nodes.find(id);
+    if (it == m_nodes.end() || id == kRoot)
+        return;
+    const QString parent = it->parent;
+    const int row = RowOf(id);
+    emit m_events->aboutToRemove(id);
+    m_nodes[parent].children.removeAt(row);
+    m_nodes.erase(it);
+    emit m_events->removed(id, parent, row);
+    if (m_nodes.value(parent).children.isEmpty())
+        emit m_events->changed(parent); // no longer a parent: its images change
 }
 
 TNote* TNoteBook::AddRootNote(const QString& Caption)
 {
-    TNote* note = m_notes.AddNote(QStringLiteral("0"), QStringLiteral("0"), Caption);
+    TNote* note = m_notes.AddNote(kRoot, kRoot, Caption);
     note->CreationTime = core::Clock::now();
-    if (Tree) {
-        auto* item = new QTreeWidgetItem(QStringList(Caption));
-        SetNodeData(item, TNode{QStringLiteral("0"), QStringLiteral("0"), false});
-        setItemImages(item, niRoot, niRoot);
-        Tree->addTopLevelItem(item);
-        Tree->setCurrentItem(item);
+    // A second root note stays in the notes only: the hierarchy has one node per identifier.
+    if (!m_hasRoot) {
+        emit m_events->aboutToAdd(QString(), 0);
+        m_nodes.insert(kRoot, Node{});
+        m_hasRoot = true;
+        m_rootCaption = Caption;
+        emit m_events->added(kRoot);
+        emit m_events->currentRequested(kRoot);
     }
     return note;
 }
 
-void TNoteBook::FillTree(QTreeWidgetItem* Node)
+void TNoteBook::RebuildHierarchy()
 {
-    if (!Tree)
-        return;
+    emit m_events->aboutToReset();
+    clearHierarchy();
 
     // The children of every identifier, in collection order; the root note is never a child.
     QHash<QString, std::vector<const TNote*>> children;
     children.reserve(m_notes.Count());
     for (int i = 0; i < m_notes.Count(); ++i) {
         const TNote* note = m_notes.at(i);
-        if (note->ID != QLatin1String("0"))
+        if (note->ID != kRoot)
             children[note->ParentID].push_back(note);
     }
+    m_hasRoot = true;
+    m_rootCaption = TruncExt(m_fileName);
+    m_nodes.reserve(m_notes.Count() + 1);
+    m_nodes.insert(kRoot, Node{});
 
-    const bool whole = Node == nullptr;
-    QTreeWidgetItem* top = Node;
-    if (whole) {
-        Tree->setUpdatesEnabled(false);
-        Tree->clear();
-        top = new QTreeWidgetItem(QStringList(TruncExt(m_fileName)));
-        // A locked root note shows its lock like any other note: its file is enciphered.
-        const TNote* rootNote = GetNoteByID(QStringLiteral("0"));
-        const bool rootLocked = Locked || (rootNote && rootNote->Locked);
-        SetNodeData(top, TNode{QStringLiteral("0"), QStringLiteral("0"), rootLocked});
-        setItemImages(top, rootLocked ? niLocked : niRoot, rootLocked ? niLocked : niRoot);
-    }
-
-    // Depth first, children in collection order. Every identifier gets at most one node, so
+    // Depth first, children in collection order. Every identifier is placed at most once, so
     // duplicate identifiers or a cycle of parents cannot make the walk endless.
-    QSet<QString> placed;
-    placed.reserve(m_notes.Count() + 1);
-    placed.insert(NodeData(top).ID);
     struct Frame {
-        QTreeWidgetItem* item;
+        QString id;
         const std::vector<const TNote*>* kids;
         size_t next;
-        QList<QTreeWidgetItem*> made;
     };
     static const std::vector<const TNote*> none;
     auto kidsOf = [&](const QString& id) -> const std::vector<const TNote*>* {
@@ -92,40 +93,20 @@ void TNoteBook::FillTree(QTreeWidgetItem* Node)
         return it == children.constEnd() ? &none : &it.value();
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{top, kidsOf(NodeData(top).ID), 0, {}});
+    stack.push_back(Frame{kRoot, kidsOf(kRoot), 0});
     while (!stack.empty()) {
         Frame& f = stack.back();
-        if (f.next < f.kids->size()) {
-            const TNote* note = (*f.kids)[f.next++];
-            if (placed.contains(note->ID))
-                continue;
-            placed.insert(note->ID);
-            auto* child = new QTreeWidgetItem(QStringList(note->Caption));
-            SetNodeData(child, TNode{note->ID, NodeData(f.item).ID, note->Locked});
-            f.made.append(child);
-            stack.push_back(Frame{child, kidsOf(note->ID), 0, {}});
+        if (f.next >= f.kids->size()) {
+            stack.pop_back();
             continue;
         }
-        // All children made: hang them on the node and set the node's images.
-        Frame done = std::move(stack.back());
-        stack.pop_back();
-        if (!done.made.isEmpty())
-            done.item->addChildren(done.made);
-        if (done.item == top)
-            break;
-        const TNode data = NodeData(done.item);
-        if (data.Locked)
-            setItemImages(done.item, niLocked, niLocked);
-        else if (done.item->childCount() > 0)
-            setItemImages(done.item, niParent, niParentSelected);
-        else
-            setItemImages(done.item, niLeaf, niLeaf);
+        const TNote* note = (*f.kids)[f.next++];
+        if (m_nodes.contains(note->ID))
+            continue;
+        placeNote(note->ID, f.id);
+        stack.push_back(Frame{note->ID, kidsOf(note->ID), 0});
     }
-
-    if (whole) {
-        Tree->addTopLevelItem(top);
-        Tree->setUpdatesEnabled(true);
-    }
+    emit m_events->reset();
 }
 
 TNote* TNoteBook::Add(const QString& Caption, const QString& ParentID)
@@ -138,130 +119,352 @@ TNote* TNoteBook::Add(const QString& Caption, const QString& ParentID)
         note->TagCollection.Assign(m_notes.at(parentPos)->TagCollection);
     Save(false);
 
-    if (Tree) {
-        QTreeWidgetItem* parent = Tree->currentItem();
-        if (!parent || !HasNodeData(parent) || NodeData(parent).ID != ParentID)
-            parent = GetNode(ParentID);
-        if (parent) {
-            auto* item = new QTreeWidgetItem(QStringList(Caption));
-            SetNodeData(item, TNode{id, ParentID, false});
-            setItemImages(item, niLeaf, niLeaf);
-            parent->addChild(item);
-            if (parent->parent())
-                setItemImages(parent, niParent, niParentSelected);
-            Tree->setCurrentItem(item);
-        }
+    if (m_nodes.contains(ParentID)) {
+        const int row = ChildCount(ParentID);
+        emit m_events->aboutToAdd(ParentID, row);
+        placeNote(id, ParentID);
+        emit m_events->added(id);
+        if (row == 0)
+            emit m_events->changed(ParentID); // a parent now: its images change
+        emit m_events->currentRequested(id);
     }
     return note;
 }
 
 void TNoteBook::DeleteNote(const QString& ID)
 {
-    if (!Tree)
-        return;
-    QTreeWidgetItem* item = GetNode(ID);
-    if (!item || !item->parent())
+    if (!m_nodes.contains(ID) || ID == kRoot)
         return; // the root note cannot be deleted
 
-    // Descendants first, deepest first, children in order (a walk without recursion).
-    std::vector<QTreeWidgetItem*> order;
+    // Descendants first, deepest first, children in order.
+    QStringList order;
     struct Frame {
-        QTreeWidgetItem* item;
+        QString id;
         int next;
     };
-    std::vector<Frame> stack{{item, 0}};
+    std::vector<Frame> stack{{ID, 0}};
     while (!stack.empty()) {
         Frame& f = stack.back();
-        if (f.next < f.item->childCount()) {
-            QTreeWidgetItem* child = f.item->child(f.next++);
-            if (HasNodeData(child))
-                stack.push_back({child, 0});
+        const QStringList& kids = m_nodes[f.id].children;
+        if (f.next < kids.size()) {
+            const QString child = kids.at(f.next++);
+            stack.push_back({child, 0});
             continue;
         }
-        order.push_back(f.item);
+        order.append(f.id);
         stack.pop_back();
     }
 
-    for (QTreeWidgetItem* node : order) {
-        const QString id = NodeData(node).ID;
+    for (const QString& id : order) {
         const int pos = Find(id);
         if (pos >= 0)
             m_notes.Delete(pos);
         const QString body = GetFilePath(id);
         if (!body.isEmpty())
             QFile::remove(body);
-        QTreeWidgetItem* parent = node->parent();
         // The note is gone from the collection before the selection moves off it.
-        if (parent)
-            Tree->setCurrentItem(parent);
-        delete node;
+        emit m_events->currentRequested(ParentOf(id));
+        removeLeaf(id);
     }
 }
 
-void TNoteBook::UpdateNodeImages(QTreeWidgetItem* item)
+bool TNoteBook::MoveNote(const QString& ID, const QString& NewParentID)
 {
-    if (!item || !HasNodeData(item))
-        return;
-    if (NodeData(item).Locked)
-        setItemImages(item, niLocked, niLocked);
-    else if (!item->parent())
-        setItemImages(item, niRoot, niRoot);
-    else if (item->childCount() > 0)
-        setItemImages(item, niParent, niParentSelected);
-    else
-        setItemImages(item, niLeaf, niLeaf);
+    TNote* note = GetNoteByID(ID);
+    if (!note || ID == kRoot || !m_nodes.contains(ID) || !m_nodes.contains(NewParentID)
+        || IsDescendant(NewParentID, ID))
+        return false;
+    const QString oldParent = ParentOf(ID);
+    if (oldParent == NewParentID) {
+        note->ChangeParent(NewParentID);
+        return true;
+    }
+    note->ChangeParent(NewParentID);
+    // Among its new siblings the note takes the place its position in the notes gives it, as a
+    // rebuild from the notes would.
+    const int pos = m_notes.indexOf(note);
+    const QStringList& siblings = m_nodes[NewParentID].children;
+    int row = 0;
+    while (row < siblings.size() && Find(siblings.at(row)) < pos)
+        ++row;
+    const int oldRow = RowOf(ID);
+    emit m_events->aboutToMove(ID, NewParentID, row);
+    m_nodes[oldParent].children.removeAt(oldRow);
+    m_nodes[NewParentID].children.insert(row, ID);
+    m_nodes[ID].parent = NewParentID;
+    emit m_events->moved(ID, oldParent, oldRow);
+    if (m_nodes[oldParent].children.isEmpty())
+        emit m_events->changed(oldParent);
+    if (m_nodes[NewParentID].children.size() == 1)
+        emit m_events->changed(NewParentID);
+    return true;
+}
+
+bool TNoteBook::RenameNote(const QString& ID, const QString& Caption)
+{
+    TNote* note = GetNoteByID(ID);
+    if (!note)
+        return false;
+    note->Caption = Caption;
+    if (m_nodes.contains(ID) && ID != kRoot)
+        emit m_events->changed(ID);
+    return true;
+}
+
+bool TNoteBook::SetNoteLocked(const QString& ID, bool locked, const QString& passwordHash)
+{
+    TNote* note = GetNoteByID(ID);
+    if (!note)
+        return false;
+    note->Locked = locked;
+    note->PasswordHash = passwordHash;
+    if (m_nodes.contains(ID))
+        emit m_events->changed(ID);
+    return true;
 }
 
 bool TNoteBook::GoToNote(const QString& ID)
 {
-    QTreeWidgetItem* item = findInTree(ID, true);
-    if (!item)
+    if (!m_nodes.contains(ID))
         return false;
-    Tree->setCurrentItem(item);
+    emit m_events->currentRequested(ID);
     return true;
 }
 
-QTreeWidgetItem* TNoteBook::findInTree(const QString& ID, bool fromRootSkippingBare) const
+QString TNoteBook::ParentOf(const QString& ID) const
 {
-    if (!Tree)
-        return nullptr;
-    if (!fromRootSkippingBare) {
-        for (QTreeWidgetItemIterator it(Tree); *it; ++it)
-            if (HasNodeData(*it) && NodeData(*it).ID == ID)
-                return *it;
-        return nullptr;
-    }
-    QTreeWidgetItem* root = GetRootNode();
-    if (!root || !HasNodeData(root))
-        return nullptr;
-    std::vector<QTreeWidgetItem*> stack{root};
+    return ID == kRoot ? QString() : m_nodes.value(ID).parent;
+}
+
+QStringList TNoteBook::ChildrenOf(const QString& ID) const
+{
+    return m_nodes.value(ID).children;
+}
+
+int TNoteBook::ChildCount(const QString& ID) const
+{
+    auto it = m_nodes.constFind(ID);
+    return it == m_nodes.constEnd() ? 0 : int(it->children.size());
+}
+
+int TNoteBook::RowOf(const QString& ID) const
+{
+    auto it = m_nodes.constFind(ID);
+    if (it == m_nodes.constEnd())
+        return -1;
+    if (ID == kRoot)
+        return 0;
+    return int(m_nodes.value(it->parent).children.indexOf(ID));
+}
+
+QStringList TNoteBook::Walk(const QString& ID) const
+{
+    QStringList order;
+    if (!m_nodes.contains(ID))
+        return order;
+    std::vector<QString> stack{ID};
     while (!stack.empty()) {
-        QTreeWidgetItem* node = stack.back();
+        const QString id = stack.back();
         stack.pop_back();
-        if (NodeData(node).ID == ID)
-            return node;
-        for (int i = node->childCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* child = node->child(i);
-            if (HasNodeData(child))
-                stack.push_back(child);
+        order.append(id);
+        const QStringList& kids = m_nodes.constFind(id)->children;
+        for (qsizetype i = kids.size() - 1; i >= 0; --i)
+            stack.push_back(kids.at(i));
+    }
+    return order;
+}
+
+bool TNoteBook::IsDescendant(const QString& ID, const QString& Ancestor) const
+{
+    if (!m_nodes.contains(ID) || !m_nodes.contains(Ancestor))
+        return false;
+    for (QString id = ID;;) {
+        if (id == Ancestor)
+            return true;
+        if (id == kRoot)
+            return false;
+        id = m_nodes.value(id).parent;
+    }
+}
+
+TNoteBook::NodeLook TNoteBook::NodeLookOf(const QString& ID, const TNote* note) const
+{
+    const bool locked = (note && note->Locked) || (ID == kRoot && Locked);
+    const int image = locked ? niLocked : ID == kRoot ? niRoot : ChildCount(ID) > 0 ? niParent : niLeaf;
+    const QString caption = ID == kRoot ? m_rootCaption : note ? note->Caption : QString();
+    return NodeLook{caption, image, image == niParent ? niParentSelected : image};
+}
+
+QString TNoteBook::NodeCaption(const QString& ID) const
+{
+    if (ID == kRoot)
+        return m_rootCaption;
+    const TNote* note = GetNoteByID(ID);
+    return note ? note->Caption : QString();
+}
+
+bool TNoteBook::IsNodeLocked(const QString& ID) const
+{
+    const TNote* note = GetNoteByID(ID);
+    // A locked root note shows its lock like any other note: its file is enciphered.
+    return (note && note->Locked) || (ID == kRoot && Locked);
+}
+
+int TNoteBook::NodeImage(const QString& ID) const
+{
+    if (IsNodeLocked(ID))
+        return niLocked;
+    if (ID == kRoot)
+        return niRoot;
+    return ChildCount(ID) > 0 ? niParent : niLeaf;
+}
+
+int TNoteBook::NodeSelectedImage(const QString& ID) const
+{
+    const int image = NodeImage(ID);
+    return image == niParent ? niParentSelected : image;
+}
+
+// ---- locking a subtree
+
+namespace {
+
+// The notes changed in memory whose change the index on disk does not hold yet. Each write of the
+// index writes it whole, so one that succeeds records every change made before it.
+class UnrecordedChanges {
+public:
+    // Takes the result of the index write that followed the note's change.
+    void changed(const QString& id, const core::Result<>& written, const QString& indexFile)
+    {
+        if (written) {
+            m_ids.clear();
+            m_why.clear();
+        } else {
+            m_ids << id;
+            m_why = core::writeFailureReason(written.error().detail, indexFile);
         }
     }
-    return nullptr;
+    const QStringList& ids() const { return m_ids; }
+    QString why() const
+    {
+        return QStringLiteral("the notebook's index could not be written")
+            + (m_why.isEmpty() ? QString() : QStringLiteral(": ") + m_why);
+    }
+
+private:
+    QStringList m_ids;
+    QString m_why;
+};
+
+// Logs why a note was left as it was ("Lock note "A": why").
+void logLockStep(const QString& verb, const QString& caption, const QString& why)
+{
+    core::writeLog(verb + QStringLiteral(" note \"") + caption + QStringLiteral("\": ") + why);
 }
 
-QTreeWidgetItem* TNoteBook::GetNode(const QString& ID) const
+} // namespace
+
+TNoteBook::LockOutcome TNoteBook::LockNotes(const QString& ID, const QString& Password, bool Recursive,
+                                            const PrepareNote& prepare)
 {
-    return findInTree(ID, false);
+    const QString verb = QStringLiteral("Lock");
+    LockOutcome out;
+    const QStringList walk = Recursive ? Walk(ID) : (m_nodes.contains(ID) ? QStringList{ID} : QStringList());
+    UnrecordedChanges unrecorded;
+    for (const QString& id : walk) {
+        // Passed over: it keeps its own password.
+        if (IsNodeLocked(id))
+            continue;
+        const QString caption = NodeCaption(id);
+        if (!GetNoteByID(id)) {
+            logLockStep(verb, caption, QStringLiteral("There is no note with the ID \"%1\".").arg(id));
+            out.failed << id;
+            continue;
+        }
+        if (const core::Result<> ready = prepare ? prepare(id) : core::Result<>(); !ready) {
+            logLockStep(verb, caption, ready.error().message);
+            out.failed << id;
+            continue;
+        }
+        const core::Result<> written = EncryptNote(id, Password);
+        // A note left unlocked: its file could not be enciphered.
+        if (const TNote* note = GetNoteByID(id); !note || !note->Locked) {
+            logLockStep(verb, caption, written ? QString() : written.error().message);
+            out.failed << id;
+            continue;
+        }
+        out.changed << id;
+        unrecorded.changed(id, written, m_fileName);
+    }
+
+    // The index on disk must say which notes are locked, or their files would later be read as plain
+    // notes. A note the index could not take goes back to plain, so that file and index agree.
+    for (const QString& id : unrecorded.ids()) {
+        const QString caption = NodeCaption(id);
+        const core::Result<> undone = DecryptNote(id, Password);
+        if (const TNote* note = GetNoteByID(id); note && note->Locked && !undone)
+            logLockStep(verb, caption, undone.error().message);
+        logLockStep(verb, caption, unrecorded.why());
+        out.failed << id;
+        out.changed.removeAll(id);
+    }
+    return out;
 }
 
-QString TNoteBook::GetNote(const QTreeWidgetItem* Node) const
+TNoteBook::LockOutcome TNoteBook::UnlockNotes(const QString& ID, const QString& Password, bool Recursive,
+                                              const PrepareNote& prepare)
 {
-    if (!Node || !HasNodeData(Node))
-        return QString();
-    return NodeData(Node).ID;
-}
+    const QString verb = QStringLiteral("Unlock");
+    LockOutcome out;
+    const QStringList walk = Recursive ? Walk(ID) : (m_nodes.contains(ID) ? QStringList{ID} : QStringList());
+    UnrecordedChanges unrecorded;
+    for (const QString& id : walk) {
+        TNote* note = GetNoteByID(id);
+        if (!note || !note->Locked)
+            continue;
+        const QString caption = NodeCaption(id);
+        // A note locked with another password is left as it is: deciphering it with this one would
+        // destroy its content.
+        if (!IsPasswordCorrect(id, Password)) {
+            out.otherPassword << id;
+            continue;
+        }
+        if (const core::Result<> ready = prepare ? prepare(id) : core::Result<>(); !ready) {
+            logLockStep(verb, caption, ready.error().message);
+            out.failed << id;
+            continue;
+        }
+        core::Result<> written;
+        if (QFile::exists(GetFilePath(id))) {
+            written = DecryptNote(id, Password);
+            // A note still locked: its file could not be deciphered.
+            if (note->Locked) {
+                logLockStep(verb, caption, written ? QString() : written.error().message);
+                out.failed << id;
+                continue;
+            }
+        } else {
+            // Nothing to decipher: the note simply is not locked any more.
+            SetNoteLocked(id, false, QString());
+            written = Save(false);
+        }
+        out.changed << id;
+        unrecorded.changed(id, written, m_fileName);
+    }
 
-QTreeWidgetItem* TNoteBook::GetRootNode() const
-{
-    return Tree && Tree->topLevelItemCount() > 0 ? Tree->topLevelItem(0) : nullptr;
+    // A note whose index entry still says locked is locked again, so that file and index agree.
+    for (const QString& id : unrecorded.ids()) {
+        const QString caption = NodeCaption(id);
+        if (QFile::exists(GetFilePath(id))) {
+            const core::Result<> redone = EncryptNote(id, Password);
+            if (const TNote* note = GetNoteByID(id); note && !note->Locked && !redone)
+                logLockStep(verb, caption, redone.error().message);
+        } else {
+            SetNoteLocked(id, true, HashPassword(Password));
+        }
+        logLockStep(verb, caption, unrecorded.why());
+        out.failed << id;
+        out.changed.removeAll(id);
+    }
+    return out;
 }

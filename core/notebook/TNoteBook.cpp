@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTreeWidget>
 
 namespace {
 
@@ -24,7 +23,7 @@ QString folderOf(const QString& path)
 
 } // namespace
 
-TNoteBook::TNoteBook()
+TNoteBook::TNoteBook() : m_events(std::make_unique<NoteTreeEvents>())
 {
     m_notes.HoldsIndex = true;
 }
@@ -139,8 +138,6 @@ core::Result<> TNoteBook::Save(bool pack)
 
 core::Result<> TNoteBook::Load(bool unpack)
 {
-    if (!Tree)
-        return {}; // nothing to show the notes in: nothing is read
     auto failed = [&](const QString& message, const QString& detail, bool block) {
         if (block) {
             m_loadBlocked = true;
@@ -183,7 +180,7 @@ core::Result<> TNoteBook::Load(bool unpack)
         m_notes.CollectionDir = dir;
     }
     m_loadBlocked = false;
-    FillTree(nullptr);
+    RebuildHierarchy();
     if (m_notes.Count() > 0)
         GoToNote(m_notes.at(m_notes.Count() - 1)->ID);
     return {};
@@ -195,12 +192,18 @@ core::Result<> TNoteBook::Close()
     core::Result<> saved;
     if (!m_loadBlocked && !m_fileName.isEmpty() && QFileInfo(folderOf(m_fileName)).isDir())
         saved = Save(true);
-    if (Tree)
-        Tree->clear();
-    m_notes.Clear();
+    Clear();
     setFileName(QString());
     Locked = false;
     return saved;
+}
+
+void TNoteBook::Clear()
+{
+    emit m_events->aboutToReset();
+    clearHierarchy();
+    m_notes.Clear();
+    emit m_events->reset();
 }
 
 int TNoteBook::Find(const QString& ID) const

@@ -12,18 +12,18 @@
 //   new:    nb.Close(); nb.NewNotebook(path); nb.Save(false);
 //   save:   nb.Save(false)   writes the index at once (every structural change)
 //   close:  nb.Close()       writes the index, packs the folder into N.vrk and removes the folder
-// The notebook fills 'Tree' (a QTreeWidget lent by the caller) on Load/FillTree; every node
-// carries a TNode (see TNode.h) and image indexes; set 'Images' to show icons.
+// The notebook keeps the hierarchy of its notes itself (each note placed under its ParentID, the
+// root "0" on top) and tells every change of it through TreeEvents(); views adapt those signals.
 // A notebook whose index failed to load is never written or packed until it loads (IsLoadBlocked).
 #pragma once
 
 #include "core/Object.h"
 #include "core/Result.h"
 #include "core/notebook/TNote.h"
-#include "core/notebook/TNode.h"
+#include "core/notebook/NoteTreeEvents.h"
 
 #include <QByteArray>
-#include <QIcon>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,8 +31,6 @@
 #include <functional>
 #include <memory>
 
-class QTreeWidget;
-class QTreeWidgetItem;
 class THashManager;
 class TCipherManager;
 
@@ -47,12 +45,10 @@ public:
     QString className() const override { return QStringLiteral("TNoteBook"); }
 
     // ---- fields -------------------------------------------------------------------------------
-    QTreeWidget* Tree = nullptr;             // not owned; may be null
     bool Locked = false;                     // notebook-wide lock flag (root image only)
     QString PasswordHash;                    // notebook-wide check value (kept for scripts)
     THashManager* HashManager = nullptr;     // lent by the main window
     TCipherManager* CryptManager = nullptr;  // lent by the main window
-    QList<QIcon> Images;                     // the tree's image list (indexes as TNodeImage)
 
     // The full path of the index file; empty while no notebook is open.
     const QString& FileName() const { return m_fileName; }
@@ -88,13 +84,15 @@ public:
     // Without 'pack' the result says whether the index on disk now holds what is in memory;
     // with it, a failed packing is the result too (the index was written then, and the folder kept).
     core::Result<> Save(bool pack);
-    // Optionally unpacks the archive, then reads the index, rebuilds the tree and selects the
-    // last note. Without a Tree it does nothing (no failure either). On failure the notes in
-    // memory stay as they were and the result says why.
+    // Optionally unpacks the archive, then reads the index, rebuilds the hierarchy and asks the
+    // views to select the last note. On failure the notes in memory stay as they were and the
+    // result says why.
     core::Result<> Load(bool unpack);
-    // Saves with packing, empties the tree and the notes and leaves the notebook without a file;
-    // the result is the save's.
+    // Saves with packing, empties the hierarchy and the notes and leaves the notebook without a
+    // file; the result is the save's.
     core::Result<> Close();
+    // Empties the hierarchy and the notes and writes nothing (a notebook that is not shown any more).
+    void Clear();
 
     // Index in NoteCollection of the first note with that ID / Caption (exact), or -1.
     int Find(const QString& ID) const;
@@ -108,20 +106,74 @@ public:
     // True after an index failed to load (the file is kept as it is, nothing writes over it).
     bool IsLoadBlocked() const { return m_loadBlocked; }
 
-    // ---- tree and note operations ---------------------------------------------------------------
+    // ---- hierarchy and note operations (NoteBookTree.cpp) ----------------------------------------
+    // The signals every view of the hierarchy follows (owned by the notebook).
+    NoteTreeEvents* TreeEvents() const { return m_events.get(); }
+
+    // A root note "0"; it becomes the top of the hierarchy unless one is there already.
     TNote* AddRootNote(const QString& Caption);
-    // Rebuilds the whole tree (null) or fills one node's subtree.
-    void FillTree(QTreeWidgetItem* Node = nullptr);
-    // A new note under the parent, given the parent's tags; the index is written at once.
+    // Rebuilds the hierarchy from the notes: one node per note reachable from the root through
+    // ParentID, children in collection order; duplicate identifiers and cycles are placed once.
+    void RebuildHierarchy();
+    // A new note under the parent, given the parent's tags; the index is written at once. It is
+    // placed in the hierarchy (last child) when its parent is, and the views are asked to select it.
     TNote* Add(const QString& Caption, const QString& ParentID);
-    // Deletes the note, its descendants and their body files (through the tree); not saved.
+    // Deletes the note, its descendants (deepest first) and their body files; not saved. The
+    // views are asked to select each deleted note's parent in turn. The root cannot be deleted.
     void DeleteNote(const QString& ID);
+    // Moves a note with its subtree under another note (its ParentID changes; not saved). False,
+    // and nothing changes, for the root, a note not in the hierarchy, or a parent inside its subtree.
+    bool MoveNote(const QString& ID, const QString& NewParentID);
+    // Changes a note's caption and tells the views; not saved.
+    bool RenameNote(const QString& ID, const QString& Caption);
+    // Sets a note's lock flag and check value and tells the views; not saved, the file untouched.
+    bool SetNoteLocked(const QString& ID, bool locked, const QString& passwordHash);
+    // Asks the views to select the note; false when the note is not in the hierarchy.
     bool GoToNote(const QString& ID);
-    QTreeWidgetItem* GetNode(const QString& ID) const;
-    QString GetNote(const QTreeWidgetItem* Node) const;
-    QTreeWidgetItem* GetRootNode() const;
-    // Gives the node the images of what its TNode says: locked, the notebook, with or without children.
-    void UpdateNodeImages(QTreeWidgetItem* item);
+
+    // Queries of the hierarchy. The root is "0"; a note not reachable from it is not placed.
+    bool HasRoot() const { return m_hasRoot; }
+    bool IsPlaced(const QString& ID) const { return m_nodes.contains(ID); }
+    // The parent of a placed note ("" for the root and for notes not placed).
+    QString ParentOf(const QString& ID) const;
+    // The children of a placed note, in order (empty for others).
+    QStringList ChildrenOf(const QString& ID) const;
+    int ChildCount(const QString& ID) const;
+    // The position of a placed note among its parent's children (0 for the root, -1 when not placed).
+    int RowOf(const QString& ID) const;
+    // The note and every placed note below it, each before its children, children in order.
+    QStringList Walk(const QString& ID) const;
+    // True when 'ID' lies in the subtree of 'Ancestor' (itself included).
+    bool IsDescendant(const QString& ID, const QString& Ancestor) const;
+    // What a view shows for a placed note: its caption (the notebook's name for the root), whether
+    // it is locked (for the root also the notebook's Locked), and its images (TNodeImage).
+    QString NodeCaption(const QString& ID) const;
+    bool IsNodeLocked(const QString& ID) const;
+    int NodeImage(const QString& ID) const;
+    int NodeSelectedImage(const QString& ID) const;
+    // The same three for a note already looked up (null: none has that identifier), for views
+    // that go through every note at once.
+    struct NodeLook {
+        QString caption;
+        int image;
+        int selectedImage;
+    };
+    NodeLook NodeLookOf(const QString& ID, const TNote* note) const;
+
+    // ---- locking a subtree (NoteBookTree.cpp) ----------------------------------------------------
+    struct LockOutcome {
+        QStringList changed;       // notes locked (or unlocked) and recorded in the index
+        QStringList failed;        // notes left as they were (the log tells why)
+        QStringList otherPassword; // unlocking: notes locked with another password, left locked
+    };
+    // Locks the note and, when Recursive, every note below it (a note already locked keeps its own
+    // password; the walk goes on into its children). 'prepare' runs before each note is changed and
+    // may refuse it with a reason. A note whose lock the index could not take is unlocked again, so
+    // that its file and the index agree; it counts as failed.
+    using PrepareNote = std::function<core::Result<>(const QString& id)>;
+    LockOutcome LockNotes(const QString& ID, const QString& Password, bool Recursive, const PrepareNote& prepare = {});
+    // The mirror image: unlocks the locked notes that open with the password.
+    LockOutcome UnlockNotes(const QString& ID, const QString& Password, bool Recursive, const PrepareNote& prepare = {});
 
     // ---- tags ------------------------------------------------------------------------------------
     // With 'HandDown', merges the note's tags into every note below it (depth first) and writes
@@ -178,9 +230,18 @@ public:
     static bool IsValidNoteID(const QString& id);
 
 private:
-    void setItemImages(QTreeWidgetItem* item, int image, int selected);
-    QIcon iconFor(int image, int selected);
-    QTreeWidgetItem* findInTree(const QString& ID, bool skipWithoutData) const;
+    struct Node {
+        QString parent;
+        QStringList children;
+    };
+    void clearHierarchy();
+    void placeNote(const QString& id, const QString& parent);
+    void removeLeaf(const QString& id);
+
+    std::unique_ptr<NoteTreeEvents> m_events;
+    QHash<QString, Node> m_nodes; // the placed notes
+    bool m_hasRoot = false;
+    QString m_rootCaption;
 
     QString m_fileName;
     TNoteCollection m_notes;

@@ -9,7 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <cstdint>
 #include <cstdio>
@@ -70,8 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     {
         TNoteBook nb;
-        QTreeWidget tree;
-        nb.Tree = &tree;
         try {
             nb.setFileName(parent + QStringLiteral("/Fuzz/Fuzz.ntb"));
         } catch (const std::exception&) {

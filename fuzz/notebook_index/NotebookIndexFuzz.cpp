@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "widgets/NoteTreeBinder.h"
+
 #include <cstdint>
 #include <exception>
 
@@ -44,7 +46,7 @@ void loadInNotebook(const QByteArray& data)
     const QString index = root.path() + QStringLiteral("/Fuzz/Fuzz.ntb");
     TNoteBook nb;
     QTreeWidget tree;
-    nb.Tree = &tree;
+    widgets::NoteTreeBinder::bind(&nb, &tree);
     try {
         nb.setFileName(index);
     } catch (const std::exception&) {
@@ -56,10 +58,14 @@ void loadInNotebook(const QByteArray& data)
     f.write(data);
     f.close();
     if (nb.Load(false)) {
-        // Every note that made it into the tree can be found again.
-        for (int i = 0; i < nb.NoteCollection()->Count(); ++i)
-            nb.GetNode(nb.NoteCollection()->at(i)->ID);
-        nb.FillTree(nullptr);
+        // Every note that made it into the hierarchy can be found again, in the tree too.
+        for (int i = 0; i < nb.NoteCollection()->Count(); ++i) {
+            const QString id = nb.NoteCollection()->at(i)->ID;
+            if (nb.IsPlaced(id) != (widgets::nodeOf(&nb, id) != nullptr))
+                __builtin_trap();
+            nb.Walk(id);
+        }
+        nb.RebuildHierarchy();
     }
 }
 

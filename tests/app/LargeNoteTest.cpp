@@ -122,8 +122,6 @@ TEST_P(TooLargeForTheEditor, IsShownReadOnlyInThePlainViewAndNeverWritten)
     openInTheBackground(A);
     exitProgram();
     TNoteBook nb;
-    QTreeWidget tree;
-    nb.Tree = &tree;
     nb.setFileName(userFolder() + QStringLiteral("/Default/Default.ntb"));
     ASSERT_TRUE(nb.Load(true));
     EXPECT_TRUE(testing_support::readFile(noteFile(A)) == rtf);
@@ -256,8 +254,6 @@ TEST_F(LargeLockedNote, SessionEndWhileOneIsReadSavesEverythingElse)
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     TNoteBook nb;
-    QTreeWidget tree;
-    nb.Tree = &tree;
     nb.setFileName(userFolder() + QStringLiteral("/Default/Default.ntb"));
     ASSERT_TRUE(nb.Load(true));
     EXPECT_TRUE(textOf(testing_support::readFile(noteFile(B))).contains(QStringLiteral("beta text typed before")));

@@ -176,7 +176,7 @@ TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
     ASSERT_EQ(root->child(0)->childCount(), 1);
     EXPECT_EQ(NodeData(root->child(0)->child(0)).ID, C);
     EXPECT_FALSE(root->child(0)->icon(0).isNull());
-    EXPECT_EQ(frm->NoteBook->Tree, frm->Tree);
+    EXPECT_EQ(widgets::NoteTreeBinder::treeOf(frm->NoteBook.get()), frm->Tree);
 }
 
 TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)

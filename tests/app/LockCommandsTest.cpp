@@ -72,7 +72,8 @@ protected:
     {
         return textOf(frm->NoteBook->LoadDecrypted(noteFile(noteId), password));
     }
-    bool nodeLocked(const QString& noteId) const { return NodeData(node(noteId)).Locked; }
+    // What the tree shows: the lock image.
+    bool nodeLocked(const QString& noteId) const { return NodeImage(node(noteId)) == niLocked; }
     // Runs the command with a driver of its own answering its dialogs; what the dialogs showed.
     QStringList answer(const std::function<void(DialogDriver&)>& answers, const std::function<void()>& command)
     {

@@ -179,8 +179,6 @@ TEST_F(NoteEditorBinding, LockedLastNoteAtStartAsksNothingAndStaysUnchanged)
     // Packed at Exit: the archive's copy of the note is the same bytes.
     ASSERT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
     TNoteBook nb;
-    QTreeWidget tree;
-    nb.Tree = &tree;
     nb.setFileName(userFolder() + QStringLiteral("/Default/Default.ntb"));
     ASSERT_TRUE(nb.Load(true));
     EXPECT_EQ(testing_support::readFile(noteFile(L)), before);

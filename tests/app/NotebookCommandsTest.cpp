@@ -123,7 +123,7 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     const QString moved = idOf(QStringLiteral("Renamed"));
     ASSERT_FALSE(moved.isEmpty());
     frm->DragNoteID = moved;
-    frm->TreeDragDrop(frm->NoteBook->GetNode(idOf(QStringLiteral("Parent"))), frm->Tree);
+    frm->TreeDragDrop(widgets::nodeOf(frm->NoteBook.get(), idOf(QStringLiteral("Parent"))), frm->Tree);
     EXPECT_EQ(frm->selectedNoteId(), moved);
     EXPECT_EQ(frm->trayIcon()->toolTip(), QStringLiteral("Vardelle (Default)"));
 
@@ -351,7 +351,7 @@ TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenThe
         frm->MenuClick(QStringLiteral("Other"));
         c.showAgain();
         ASSERT_TRUE(frm->Tree->isVisible());
-        QTreeWidgetItem* root = frm->NoteBook->GetRootNode();
+        QTreeWidgetItem* root = widgets::nodeOf(frm->NoteBook.get(), kRoot);
         ASSERT_NE(root, nullptr);
         EXPECT_TRUE(testing_support::waitUntil([&] { return root->isExpanded(); }, 5000))
             << "the root shows closed, without an expander";
@@ -366,8 +366,6 @@ TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
         userFolder(), QStringLiteral("Other"), {{id('A'), kRoot, QStringLiteral("Packed"), "old text", {}, {}}});
     // A run that did not end cleanly left the folder, newer than the archive.
     TNoteBook nb;
-    QTreeWidget tree;
-    nb.Tree = &tree;
     nb.setFileName(userFolder() + QStringLiteral("/Other/Other.ntb"));
     ASSERT_TRUE(nb.Load(true));
     testing_support::writeFile(nb.GetFilePath(id('A')), rtfOf("newer text"));
@@ -431,7 +429,7 @@ TEST_P(RefusedDrop, ChangesNothing)
         = [&](const char* c) { return QLatin1String(c) == QLatin1String("root") ? kRoot : idOf(QLatin1String(c)); };
     frm->DragNoteID = idFor(GetParam().dragged);
     QObject* source = GetParam().fromTree ? static_cast<QObject*>(frm->Tree) : frm->LinkView;
-    frm->TreeDragDrop(*GetParam().target ? frm->NoteBook->GetNode(idFor(GetParam().target)) : nullptr, source);
+    frm->TreeDragDrop(*GetParam().target ? widgets::nodeOf(frm->NoteBook.get(), idFor(GetParam().target)) : nullptr, source);
     EXPECT_EQ(testing_support::readFile(indexPath), before);
     EXPECT_EQ(treeShape(), shapeBefore);
 }

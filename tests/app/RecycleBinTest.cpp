@@ -57,7 +57,7 @@ protected:
     QStringList recycled() const
     {
         QStringList ids;
-        QTreeWidgetItem* root = frm->Recycle->GetNode(kRoot);
+        QTreeWidgetItem* root = widgets::nodeOf(frm->Recycle.get(), kRoot);
         for (int i = 0; root && i < root->childCount(); ++i)
             ids << NodeData(root->child(i)).ID;
         return ids;
@@ -89,7 +89,7 @@ protected:
     {
         if (!frm->recycledNotesShown())
             frm->SpeedButton1Click();
-        QTreeWidgetItem* item = frm->Recycle->GetNode(recycledId);
+        QTreeWidgetItem* item = widgets::nodeOf(frm->Recycle.get(), recycledId);
         ASSERT_NE(item, nullptr);
         frm->RecycleTree->scrollToItem(item);
         QTest::mouseClick(frm->RecycleTree->viewport(), Qt::LeftButton, {},
@@ -206,7 +206,7 @@ TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
     ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
     dropPlain(fresh);
     ASSERT_EQ(recycled().size(), 1);
-    EXPECT_EQ(frm->Recycle->GetNode(recycled().first())->text(0), QStringLiteral("Unsaved"));
+    EXPECT_EQ(widgets::nodeOf(frm->Recycle.get(), recycled().first())->text(0), QStringLiteral("Unsaved"));
     view(recycled().first());
     EXPECT_TRUE(editorText().isEmpty());
     EXPECT_TRUE(frm->Editor->isReadOnly());
@@ -291,7 +291,7 @@ TEST_F(RecycleBin, HidingTheBinShowsTheTreesSelectedNoteEditableAgain)
     click(A);
     // The bin's root leaves the editor empty and read-only while the bin shows.
     frm->SpeedButton1Click();
-    frm->RecycleTree->setCurrentItem(frm->Recycle->GetNode(kRoot));
+    frm->RecycleTree->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), kRoot));
     frm->RecycleTreeClick();
     frm->SpeedButton1Click();
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
@@ -304,7 +304,7 @@ TEST_F(RecycleBin, CommandsOnTheRecycleRootAndAnEmptyBinDoNothing)
 {
     startWithNotes();
     frm->SpeedButton1Click();
-    frm->RecycleTree->setCurrentItem(frm->Recycle->GetNode(kRoot));
+    frm->RecycleTree->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), kRoot));
     const QByteArray index = bytes(openIndex());
     const QStringList seen = answer([](DialogDriver&) {}, [&] {
         frm->mnuDelete5Click();
@@ -313,7 +313,7 @@ TEST_F(RecycleBin, CommandsOnTheRecycleRootAndAnEmptyBinDoNothing)
     });
     EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
     EXPECT_EQ(bytes(openIndex()), index);
-    EXPECT_NE(frm->Recycle->GetNode(kRoot), nullptr);
+    EXPECT_NE(widgets::nodeOf(frm->Recycle.get(), kRoot), nullptr);
 }
 
 TEST_F(RecycleBin, DeleteAndDeleteAllAreWrittenAtOnce)
@@ -366,7 +366,7 @@ TEST_F(RecycleBin, NoteWhoseFileCannotBeCopiedStaysWhereItWas)
     ASSERT_TRUE(QDir().mkpath(recycledFile(binId)));
     const auto before = indexNotes(openIndex());
     frm->SpeedButton1Click();
-    frm->RecycleTree->setCurrentItem(frm->Recycle->GetNode(binId));
+    frm->RecycleTree->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), binId));
     const QStringList restore = answer([](DialogDriver& d) { d.press(QMessageBox::Ok); }, [&] { frm->mnuRestoreClick(); });
     EXPECT_TRUE(restore.value(0).contains(QStringLiteral("stays in the recycle bin"))) << restore.join('\n').toStdString();
     EXPECT_EQ(recycled(), QStringList{binId});
@@ -400,9 +400,6 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
     const QString binId = note->ID;
     testing_support::writeFile(recycledFile(binId), rtfOf("secret words"));
     frm->Recycle->EncryptNote(binId, kPassword);
-    TNode data = NodeData(frm->Recycle->GetNode(binId));
-    data.Locked = true;
-    SetNodeData(frm->Recycle->GetNode(binId), data);
     const QByteArray cipher = bytes(recycledFile(binId));
 
     for (const QString& wrong : {QStringLiteral("   "), QStringLiteral("wrong")}) {
@@ -422,7 +419,7 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
               QStringList{QStringLiteral("Enter Password: password")});
     const QString restored = frm->selectedNoteId();
     EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
-    EXPECT_TRUE(NodeData(node(restored)).Locked);
+    EXPECT_EQ(NodeImage(node(restored)), niLocked);
     EXPECT_EQ(bytes(noteFile(restored)), cipher);
     EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword)).contains(QStringLiteral("secret")));
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "secret words"));

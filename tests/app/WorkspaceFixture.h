@@ -277,7 +277,7 @@ protected:
         frm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 60000)); // a loaded machine's X server is slow
     }
-    QTreeWidgetItem* node(const QString& noteId) const { return frm->NoteBook->GetNode(noteId); }
+    QTreeWidgetItem* node(const QString& noteId) const { return widgets::nodeOf(frm->NoteBook.get(), noteId); }
     // Clicks a node of the tree with the mouse, as the user would.
     void click(const QString& noteId)
     {

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QTreeWidget>
 
 #include <functional>
 #include <ostream>
@@ -78,7 +77,6 @@ struct Kind {
 struct Model {
     THashManager hash;
     TCipherManager cipher;
-    QTreeWidget tree;
     TNoteBook notebook;
     TSFProjectManager projects;
     std::unique_ptr<TReminderCollection> reminders;
@@ -90,7 +88,6 @@ struct Model {
         cipher.SetStoredClassName(QStringLiteral("TCipher_Blowfish"));
         cipher.SetMode(cmCTS);
         cipher.SetHashManager(&hash);
-        notebook.Tree = &tree;
         notebook.HashManager = &hash;
         notebook.CryptManager = &cipher;
     }

@@ -200,7 +200,7 @@ TEST_F(ScriptTest, NotesMadeWithTheConstructorHaveTheirOwnIdentifier)
 
 TEST_F(ScriptTest, TheNoteTreeAndTheEditorCanBeUsed)
 {
-    nb->FillTree();
+    widgets::NoteTreeBinder::of(nb.get())->fill();
     editor->loadRtf("{\\rtf1 plain text}");
     const QString file = m_dir.file(QStringLiteral("locked.note"));
     ASSERT_TRUE(run(QStringLiteral("paxJavaScript"),
@@ -334,5 +334,5 @@ TEST_F(ScriptTest, AScriptsOwnTreeIsNotLeftWithTheProgramsNotebook)
         << lastError().toStdString();
     EXPECT_EQ(logged(), QStringList{QStringLiteral("3")});
     EXPECT_FALSE(run(QStringLiteral("paxJavaScript"), QStringLiteral("NoteBook.Tree = TTreeView.Create(null);")));
-    EXPECT_EQ(nb->Tree, tree.get());
+    EXPECT_EQ(widgets::NoteTreeBinder::treeOf(nb.get()), tree.get());
 }

@@ -12,6 +12,8 @@
 #include "scripting/ScriptHost.h"
 #include "scripting/ScriptValues.h"
 #include "tests/support/RecordedPrompts.h"
+#include "widgets/NoteTreeBinder.h"
+#include "widgets/TNode.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +43,7 @@ protected:
         tree = std::make_unique<QTreeWidget>();
         editor = std::make_unique<rtf::NoteEditor>();
         nb = std::make_unique<TNoteBook>();
-        nb->Tree = tree.get();
+        widgets::NoteTreeBinder::bind(nb.get(), tree.get());
         nb->NewNotebook(UserFolder + QStringLiteral("/Work/Work.ntb"));
         nb->Save(false);
         a = nb->Add(QStringLiteral("A"), QStringLiteral("0"));

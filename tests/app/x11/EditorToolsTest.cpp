@@ -6,7 +6,7 @@
 #include "tests/support/TempDir.h"
 #include "TestConfig.h"
 
-#include "core/notebook/TNode.h"
+#include "widgets/TNode.h"
 #include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
 #include "platform/rtf/FindReplaceDialog.h"
@@ -302,7 +302,7 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
     EXPECT_FALSE(frm->windowIcon().isNull());
     EXPECT_FALSE(QApplication::windowIcon().isNull()) << "dialogs would have no icon";
 
-    const QList<QIcon> notes = frm->NoteBook->Images;
+    const QList<QIcon> notes = widgets::NoteTreeBinder::of(frm->NoteBook.get())->images();
     ASSERT_EQ(notes.size(), 5);
     const int distinct[] = {niParent, niLeaf, niRoot, niLocked};
     for (int i : distinct) {

@@ -62,7 +62,7 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     ASSERT_TRUE(mouse.waitForStarted());
 
     auto binCount = [&] {
-        QTreeWidgetItem* root = frm->Recycle->GetNode(QStringLiteral("0"));
+        QTreeWidgetItem* root = widgets::nodeOf(frm->Recycle.get(), QStringLiteral("0"));
         return root ? root->childCount() : -1;
     };
     EXPECT_TRUE(testing_support::waitUntil([&] { return binCount() == 1; }, 150000)) << "the drop moved nothing";
@@ -72,7 +72,7 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     EXPECT_EQ(node(A), nullptr);
     EXPECT_NE(node(B), nullptr) << "the tree took away another node";
     EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), 2); // the root and B
-    const QString binId = NodeData(frm->Recycle->GetNode(QStringLiteral("0"))->child(0)).ID;
+    const QString binId = NodeData(widgets::nodeOf(frm->Recycle.get(), QStringLiteral("0"))->child(0)).ID;
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Recycle/") + binId + QStringLiteral(".note")),
               body);
 }

@@ -99,7 +99,7 @@ TEST_F(NoteBookArchive, LoadWithUnpackRestoresTheFilesAndKeepsOthers)
     EXPECT_EQ(readFile(nb->FileName()), index);
     EXPECT_EQ(readFile(folder() + QStringLiteral("/extra.txt")), QByteArray("stays"));
     EXPECT_EQ(readFile(nb->GetFilePath(idA)), QByteArray("{\\rtf1 A}"));
-    EXPECT_EQ(nb->GetNote(tree->currentItem()), nb->NoteCollection()->at(2)->ID);
+    EXPECT_EQ(current, nb->NoteCollection()->at(2)->ID);
 }
 
 TEST_F(NoteBookArchive, PackingWithoutAFolderOrAFileNameDoesNothing)

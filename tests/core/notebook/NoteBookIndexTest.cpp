@@ -64,9 +64,7 @@ TEST_F(NoteBookIndex, SaveThenLoadKeepsNotesTagsAndLinksInOrder)
     const QByteArray first = readFile(nb->FileName());
     EXPECT_EQ(run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), nb->FileName()}), 0);
 
-    QTreeWidget tree2;
     TNoteBook other;
-    other.Tree = &tree2;
     other.setFileName(nb->FileName());
     ASSERT_TRUE(other.Load(false));
     ASSERT_EQ(other.NoteCollection()->Count(), 4);
@@ -165,7 +163,7 @@ TEST_F(NoteBookIndex, LinkOwnerIsTheEnclosingNoteAndElementNamesOfNotesDoNotMatt
     EXPECT_EQ(note->LinkCollection.at(0)->Comment, QStringLiteral("root"));
     EXPECT_EQ(note->LinkCollection.at(1)->ChildId, QString());
     // The last note is selected.
-    EXPECT_EQ(nb->GetNote(tree->currentItem()), QStringLiteral("A"));
+    EXPECT_EQ(current, QStringLiteral("A"));
 }
 
 TEST_F(NoteBookIndex, IndexWithoutNotesKeepsTheNotesInMemory)
@@ -174,8 +172,8 @@ TEST_F(NoteBookIndex, IndexWithoutNotesKeepsTheNotesInMemory)
     writeFile(nb->FileName(), "<Notebook><Something/></Notebook>");
     ASSERT_TRUE(nb->Load(false));
     EXPECT_EQ(nb->NoteCollection()->Count(), 3);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Work"));
-    EXPECT_EQ(nb->GetNote(tree->currentItem()), b->ID);
+    EXPECT_EQ(nb->NodeCaption(QStringLiteral("0")), QStringLiteral("Work"));
+    EXPECT_EQ(current, b->ID);
 }
 
 TEST_F(NoteBookIndex, FileNameLayoutRule)
@@ -244,16 +242,20 @@ TEST_F(NoteBookIndex, LookupsByIdentifierAndCaption)
     EXPECT_EQ(nb->GetNoteName(QStringLiteral("none")), QString());
 }
 
-TEST_F(NoteBookIndex, LoadWithoutTreeDoesNothing)
+// A notebook needs no view to load: it unpacks, reads its notes and builds its hierarchy.
+TEST_F(NoteBookIndex, LoadWithoutAnyViewReadsTheNotebook)
 {
     makeWork();
+    const QString idA = a->ID;
+    const QString idB = b->ID;
     nb->Close();
     ASSERT_TRUE(QFile::exists(notes(QStringLiteral("Work.vrk"))));
     TNoteBook n;
     n.setFileName(notes(QStringLiteral("Work/Work.ntb")));
-    EXPECT_TRUE(n.Load(true).has_value());
-    EXPECT_FALSE(QFile::exists(n.FileName())) << "nothing unpacked";
-    EXPECT_EQ(n.NoteCollection()->Count(), 0);
+    ASSERT_TRUE(n.Load(true).has_value());
+    EXPECT_TRUE(QFile::exists(n.FileName()));
+    EXPECT_EQ(n.NoteCollection()->Count(), 3);
+    EXPECT_EQ(n.Walk(QStringLiteral("0")), (QStringList{QStringLiteral("0"), idA, idB}));
 }
 
 TEST_F(NoteBookIndex, CloseEmptiesTheNotebookAndLaterSavesWriteNothing)
@@ -263,7 +265,8 @@ TEST_F(NoteBookIndex, CloseEmptiesTheNotebookAndLaterSavesWriteNothing)
     nb->Close();
     EXPECT_TRUE(nb->FileName().isEmpty());
     EXPECT_EQ(nb->NoteCollection()->Count(), 0);
-    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_FALSE(nb->HasRoot());
+    EXPECT_FALSE(nb->IsPlaced(QStringLiteral("0")));
     EXPECT_FALSE(nb->Locked);
     const QStringList before = QDir(notes()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     nb->Save(true);
@@ -337,9 +340,7 @@ TEST_F(NoteBookIndex, CharactersXmlCannotHoldAreLeftOutSoTheIndexStillLoads)
     nb->NewNotebook(notes(QStringLiteral("C.ntb")));
     nb->Add(QStringLiteral("bell\x07here\x01"), QStringLiteral("0"));
     nb->Save(false);
-    QTreeWidget t;
     TNoteBook other;
-    other.Tree = &t;
     other.setFileName(nb->FileName());
     ASSERT_TRUE(other.Load(false));
     EXPECT_EQ(other.NoteCollection()->at(1)->Caption, QStringLiteral("bellhere"));
@@ -386,7 +387,7 @@ TEST_F(NoteBookIndex, IndexWrittenOnWindowsLoads)
     EXPECT_EQ(n->TagCollection.at(0)->DefaultValue, QStringLiteral("1"));
     ASSERT_EQ(n->LinkCollection.Count(), 1);
     EXPECT_EQ(n->LinkCollection.at(0)->ChildId, QStringLiteral("0"));
-    EXPECT_EQ(NodeImage(nb->GetNode(n->ID)), niLocked);
+    EXPECT_EQ(nb->NodeImage(n->ID), niLocked);
 }
 
 namespace {

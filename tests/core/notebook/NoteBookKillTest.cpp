@@ -49,9 +49,7 @@ TEST(KillWorker, Run)
         GTEST_SKIP() << "runs only as the worker of the kill test";
     core::setProgramFolder(QString::fromLocal8Bit(dir));
     UserFolder = QString::fromLocal8Bit(dir) + QStringLiteral("/Notes");
-    QTreeWidget tree;
     TNoteBook nb;
-    nb.Tree = &tree;
     ASSERT_TRUE(openWork(nb));
     for (int i = 0;; ++i) {
         const QString caption = QStringLiteral("n%1-%2").arg(::getpid()).arg(i);
@@ -112,9 +110,7 @@ TEST_F(NoteBookKill, EveryNoteSurvivesAKillDuringSaveOrPack)
                 ++packs;
         }
 
-        QTreeWidget t;
         TNoteBook check;
-        check.Tree = &t;
         const core::Result<> opened = openWork(check);
         ASSERT_TRUE(opened.has_value()) << "round " << round << ": " << opened.error().message.toStdString();
         ASSERT_GE(check.NoteCollection()->Count(), lastCount) << "round " << round;

@@ -1,93 +1,116 @@
-// The notebook tree: building it from the notes, images, adding, deleting and finding notes.
+// The notebook's hierarchy: building it from the notes, images, adding, deleting, moving and
+// finding notes, and the signals that tell views each change while it happens.
 #include "NotebookFixture.h"
-
-#include <QSignalSpy>
-#include <QTreeWidgetItemIterator>
 
 using namespace notebook_test;
 using testing_support::readFile;
 using testing_support::writeFile;
 
+namespace {
+
+const QString kRoot = QStringLiteral("0");
+
+// Records every signal of a notebook's hierarchy, with what the hierarchy said at that moment: a
+// view reads the old state at "about to" and the new one after.
+class EventLog {
+public:
+    explicit EventLog(const TNoteBook& nb) : m_nb(nb)
+    {
+        NoteTreeEvents* e = nb.TreeEvents();
+        QObject::connect(e, &NoteTreeEvents::aboutToReset, [this] { lines << QStringLiteral("aboutToReset"); });
+        QObject::connect(e, &NoteTreeEvents::reset, [this] { lines << QStringLiteral("reset"); });
+        QObject::connect(e, &NoteTreeEvents::aboutToAdd, [this](const QString& parent, int row) {
+            lines << QStringLiteral("aboutToAdd %1 %2 (has %3)").arg(parent).arg(row).arg(m_nb.ChildCount(parent));
+        });
+        QObject::connect(e, &NoteTreeEvents::added, [this](const QString& id) {
+            lines << QStringLiteral("added %1 under %2 at %3").arg(id, m_nb.ParentOf(id)).arg(m_nb.RowOf(id));
+        });
+        QObject::connect(e, &NoteTreeEvents::aboutToRemove, [this](const QString& id) {
+            lines << QStringLiteral("aboutToRemove %1 under %2 at %3 placed %4")
+                         .arg(id, m_nb.ParentOf(id))
+                         .arg(m_nb.RowOf(id))
+                         .arg(m_nb.IsPlaced(id));
+        });
+        QObject::connect(e, &NoteTreeEvents::removed, [this](const QString& id, const QString& parent, int row) {
+            lines << QStringLiteral("removed %1 from %2 at %3 placed %4").arg(id, parent).arg(row).arg(m_nb.IsPlaced(id));
+        });
+        QObject::connect(e, &NoteTreeEvents::aboutToMove, [this](const QString& id, const QString& parent, int row) {
+            lines << QStringLiteral("aboutToMove %1 from %2 to %3 at %4").arg(id, m_nb.ParentOf(id), parent).arg(row);
+        });
+        QObject::connect(e, &NoteTreeEvents::moved, [this](const QString& id, const QString& old, int oldRow) {
+            lines << QStringLiteral("moved %1 from %2 at %3 now under %4 at %5")
+                         .arg(id, old)
+                         .arg(oldRow)
+                         .arg(m_nb.ParentOf(id))
+                         .arg(m_nb.RowOf(id));
+        });
+        QObject::connect(e, &NoteTreeEvents::changed, [this](const QString& id) { lines << QStringLiteral("changed ") + id; });
+        QObject::connect(e, &NoteTreeEvents::currentRequested,
+                         [this](const QString& id) { lines << QStringLiteral("current ") + id; });
+    }
+    QStringList lines;
+
+private:
+    const TNoteBook& m_nb;
+};
+
+} // namespace
+
 class NoteBookTree : public NotebookTest {
 protected:
-    static std::pair<int, int> images(const QTreeWidgetItem* item)
-    {
-        return {NodeImage(item), NodeSelectedImage(item)};
-    }
+    std::pair<int, int> images(const QString& id) const { return {nb->NodeImage(id), nb->NodeSelectedImage(id)}; }
     void loadIndex(const QByteArray& notesXml)
     {
         nb->setFileName(notes(QStringLiteral("T/T.ntb")));
         writeFile(nb->FileName(), "<Notebook><Notes>" + notesXml + "</Notes></Notebook>");
         ASSERT_TRUE(nb->Load(false));
     }
-    int nodeCount() const
-    {
-        int n = 0;
-        for (QTreeWidgetItemIterator it(tree.get()); *it; ++it)
-            ++n;
-        return n;
-    }
+    int nodeCount() const { return int(nb->Walk(kRoot).size()); }
 };
 
-TEST_F(NoteBookTree, LoadBuildsTheTreeWithImages)
+TEST_F(NoteBookTree, LoadBuildsTheHierarchyWithImages)
 {
     for (bool lockA : {false, true}) {
         const QByteArray locked = lockA ? "True" : "False";
         loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
                   "<Note ID=\"A\" ParentID=\"0\" Locked=\"" + locked + "\" Caption=\"A\"/>"
-                  "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B\"/>"
-                  "<Note ID=\"C\" ParentID=\"0\" Locked=\"False\" Caption=\"C\"/>");
-        ASSERT_EQ(tree->topLevelItemCount(), 1);
-        QTreeWidgetItem* root = tree->topLevelItem(0);
-        EXPECT_EQ(root->text(0), QStringLiteral("T"));
-        EXPECT_EQ(images(root), std::make_pair(3, 3));
-        ASSERT_EQ(root->childCount(), 2);
-        QTreeWidgetItem* itemA = root->child(0);
-        EXPECT_EQ(itemA->text(0), QStringLiteral("A"));
-        EXPECT_EQ(images(itemA), lockA ? std::make_pair(4, 4) : std::make_pair(0, 1));
-        EXPECT_EQ(NodeData(itemA).Locked, lockA);
-        EXPECT_EQ(NodeData(itemA).ParentID, QStringLiteral("0"));
-        EXPECT_EQ(images(itemA->child(0)), std::make_pair(2, 2));
-        EXPECT_EQ(root->child(1)->text(0), QStringLiteral("C"));
+                  "<Note ID=\"C\" ParentID=\"0\" Locked=\"False\" Caption=\"C\"/>"
+                  "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B\"/>");
+        EXPECT_TRUE(nb->HasRoot());
+        EXPECT_EQ(nb->NodeCaption(kRoot), QStringLiteral("T"));
+        EXPECT_EQ(images(kRoot), std::make_pair(3, 3));
+        // Children in the order of the notes, depth first.
+        EXPECT_EQ(nb->ChildrenOf(kRoot), (QStringList{"A", "C"}));
+        EXPECT_EQ(nb->Walk(kRoot), (QStringList{"0", "A", "B", "C"}));
+        EXPECT_EQ(nb->ParentOf(QStringLiteral("B")), QStringLiteral("A"));
+        EXPECT_EQ(nb->RowOf(QStringLiteral("C")), 1);
+        EXPECT_EQ(nb->NodeCaption(QStringLiteral("A")), QStringLiteral("A"));
+        EXPECT_EQ(images(QStringLiteral("A")), lockA ? std::make_pair(4, 4) : std::make_pair(0, 1));
+        EXPECT_EQ(nb->IsNodeLocked(QStringLiteral("A")), lockA);
+        EXPECT_EQ(images(QStringLiteral("B")), std::make_pair(2, 2));
         // The last note is selected.
-        EXPECT_EQ(nb->GetNote(tree->currentItem()), QStringLiteral("C"));
+        EXPECT_EQ(current, QStringLiteral("B"));
     }
 }
 
-TEST_F(NoteBookTree, LockedNotebookShowsItsLockOnTheRoot)
-{
-    nb->Locked = true;
-    loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>");
-    EXPECT_EQ(images(tree->topLevelItem(0)), std::make_pair(4, 4));
-    EXPECT_TRUE(NodeData(tree->topLevelItem(0)).Locked);
-}
-
-// A root note locked on its own (the notebook is not) must show as locked, or its enciphered
-// file would be opened as a plain note and could never be unlocked again.
-TEST_F(NoteBookTree, LockedRootNoteShowsItsLockOnTheRoot)
+// A root note locked on its own (the notebook is not) shows as locked, or its enciphered file
+// would be opened as a plain note and could never be unlocked again; so does the root of a
+// locked notebook.
+TEST_F(NoteBookTree, TheRootShowsTheLockOfItsNoteOrOfTheNotebook)
 {
     loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"True\" PasswordHash=\"x\" Caption=\"T\"/>"
               "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>");
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    EXPECT_EQ(images(root), std::make_pair(4, 4));
-    EXPECT_TRUE(NodeData(root).Locked);
-
-    // Images follow the node's data when it changes.
-    TNode data = NodeData(root);
-    data.Locked = false;
-    SetNodeData(root, data);
-    nb->UpdateNodeImages(root);
-    EXPECT_EQ(images(root), std::make_pair(3, 3));
-    QTreeWidgetItem* child = root->child(0);
-    data = NodeData(child);
-    data.Locked = true;
-    SetNodeData(child, data);
-    nb->UpdateNodeImages(child);
-    EXPECT_EQ(images(child), std::make_pair(4, 4));
-    data.Locked = false;
-    SetNodeData(child, data);
-    nb->UpdateNodeImages(child);
-    EXPECT_EQ(images(child), std::make_pair(2, 2));
+    EXPECT_EQ(images(kRoot), std::make_pair(4, 4));
+    EventLog log(*nb);
+    nb->SetNoteLocked(kRoot, false, QString());
+    EXPECT_EQ(images(kRoot), std::make_pair(3, 3));
+    nb->Locked = true;
+    EXPECT_TRUE(nb->IsNodeLocked(kRoot));
+    EXPECT_EQ(images(kRoot), std::make_pair(4, 4));
+    nb->SetNoteLocked(QStringLiteral("A"), true, QStringLiteral("h"));
+    EXPECT_EQ(images(QStringLiteral("A")), std::make_pair(4, 4));
+    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("A"))->PasswordHash, QStringLiteral("h"));
+    EXPECT_EQ(log.lines, (QStringList{"changed 0", "changed A"}));
 }
 
 TEST_F(NoteBookTree, OrphanStaysInTheCollectionWithoutANode)
@@ -95,15 +118,17 @@ TEST_F(NoteBookTree, OrphanStaysInTheCollectionWithoutANode)
     loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
               "<Note ID=\"O\" ParentID=\"gone\" Locked=\"False\" Caption=\"orphan\"/>");
     EXPECT_EQ(nb->NoteCollection()->Count(), 2);
-    EXPECT_EQ(nb->GetNode(QStringLiteral("O")), nullptr);
+    EXPECT_FALSE(nb->IsPlaced(QStringLiteral("O")));
     EXPECT_FALSE(nb->GoToNote(QStringLiteral("O")));
+    EventLog log(*nb);
     TNote* n = nb->Add(QStringLiteral("under orphan"), QStringLiteral("O"));
-    EXPECT_EQ(nb->GetNode(n->ID), nullptr);
+    EXPECT_FALSE(nb->IsPlaced(n->ID));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(readFile(nb->FileName()).contains(n->ID.toUtf8())) << "the new note is saved all the same";
 }
 
 // Duplicate identifiers and cycles of parents, from outside files, must not hang or crash.
-TEST_F(NoteBookTree, DuplicateIdentifiersAndCyclesEndTheWalk)
+TEST_F(NoteBookTree, DuplicateIdentifiersAndCyclesArePlacedOnce)
 {
     loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
               "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>"
@@ -112,7 +137,7 @@ TEST_F(NoteBookTree, DuplicateIdentifiersAndCyclesEndTheWalk)
               "<Note ID=\"0\" ParentID=\"A\" Locked=\"False\" Caption=\"second root\"/>"
               "<Note ID=\"X\" ParentID=\"Y\" Locked=\"False\" Caption=\"X\"/>"
               "<Note ID=\"Y\" ParentID=\"X\" Locked=\"False\" Caption=\"Y\"/>");
-    EXPECT_EQ(nodeCount(), 3); // root, A, B
+    EXPECT_EQ(nb->Walk(kRoot), (QStringList{"0", "A", "B"}));
     EXPECT_TRUE(nb->GoToNote(QStringLiteral("B")));
     nb->DeleteNote(QStringLiteral("A"));
     EXPECT_EQ(nodeCount(), 1);
@@ -130,7 +155,7 @@ TEST_F(NoteBookTree, AddHandsDownTheParentsTagsExceptFromTheRoot)
     EXPECT_EQ(underA->TagCollection.at(0)->TagName, QStringLiteral("Urgent"));
     EXPECT_EQ(underA->TagCollection.at(0)->Value, QStringLiteral("1"));
     EXPECT_EQ(underA->TagCollection.at(0)->NoteId, underA->ID);
-    TNote* underRoot = nb->Add(QStringLiteral("under root"), QStringLiteral("0"));
+    TNote* underRoot = nb->Add(QStringLiteral("under root"), kRoot);
     EXPECT_EQ(underRoot->TagCollection.Count(), 0);
     EXPECT_EQ(underRoot->ID.size(), 32);
     const QByteArray index = readFile(nb->FileName());
@@ -138,25 +163,26 @@ TEST_F(NoteBookTree, AddHandsDownTheParentsTagsExceptFromTheRoot)
     EXPECT_TRUE(index.contains(underRoot->ID.toUtf8()));
 }
 
-TEST_F(NoteBookTree, AddPlacesTheNodeUnderTheSelectionOrFindsTheParent)
+TEST_F(NoteBookTree, AddPlacesTheNoteLastUnderItsParentAndSelectsIt)
 {
     makeWork();
-    QTreeWidgetItem* root = nb->GetRootNode();
-    // The parent is not selected: it is searched for; the root keeps its images.
     nb->GoToNote(b->ID);
-    TNote* c = nb->Add(QStringLiteral("C"), QStringLiteral("0"));
-    QTreeWidgetItem* itemC = nb->GetNode(c->ID);
-    ASSERT_NE(itemC, nullptr);
-    EXPECT_EQ(itemC->parent(), root);
-    EXPECT_EQ(root->child(root->childCount() - 1), itemC);
-    EXPECT_EQ(tree->currentItem(), itemC);
-    EXPECT_EQ(images(root), std::make_pair(3, 3));
-    EXPECT_EQ(images(itemC), std::make_pair(2, 2));
-    // Under the selected leaf C: C turns into a parent.
-    TNote* d = nb->Add(QStringLiteral("D"), c->ID);
-    EXPECT_EQ(nb->GetNode(d->ID)->parent(), itemC);
-    EXPECT_EQ(images(itemC), std::make_pair(0, 1));
-    EXPECT_EQ(NodeData(nb->GetNode(d->ID)).ParentID, c->ID);
+    EventLog log(*nb);
+    const QString c = nb->Add(QStringLiteral("C"), kRoot)->ID;
+    EXPECT_EQ(nb->ParentOf(c), kRoot);
+    EXPECT_EQ(nb->ChildrenOf(kRoot).last(), c);
+    EXPECT_EQ(current, c);
+    EXPECT_EQ(images(kRoot), std::make_pair(3, 3));
+    EXPECT_EQ(images(c), std::make_pair(2, 2));
+    EXPECT_EQ(log.lines, (QStringList{"aboutToAdd 0 1 (has 1)", "added " + c + " under 0 at 1", "current " + c}));
+    // Under the leaf C: C turns into a parent.
+    log.lines.clear();
+    const QString d = nb->Add(QStringLiteral("D"), c)->ID;
+    EXPECT_EQ(nb->ParentOf(d), c);
+    EXPECT_EQ(images(c), std::make_pair(0, 1));
+    EXPECT_EQ(log.lines,
+              (QStringList{"aboutToAdd " + c + " 0 (has 0)", "added " + d + " under " + c + " at 0", "changed " + c,
+                           "current " + d}));
 }
 
 TEST_F(NoteBookTree, DeleteNoteRemovesTheSubtreeAndItsFilesButDoesNotSave)
@@ -166,71 +192,180 @@ TEST_F(NoteBookTree, DeleteNoteRemovesTheSubtreeAndItsFilesButDoesNotSave)
     TNote* d = nb->Add(QStringLiteral("D"), c->ID);
     writeBody(c->ID, "c");
     writeBody(d->ID, "d");
-    TNote* keep = nb->Add(QStringLiteral("Keep"), QStringLiteral("0"));
+    TNote* keep = nb->Add(QStringLiteral("Keep"), kRoot);
     writeBody(keep->ID, "k");
+    const QString keepId = keep->ID;
     const QByteArray indexBefore = readFile(nb->FileName());
     const QStringList ids = {a->ID, b->ID, c->ID, d->ID};
     const QStringList paths = {nb->GetFilePath(a->ID), nb->GetFilePath(b->ID), nb->GetFilePath(c->ID),
                                nb->GetFilePath(d->ID)};
 
-    QStringList selections;
-    QObject::connect(tree.get(), &QTreeWidget::currentItemChanged,
-                     [&](QTreeWidgetItem* cur, QTreeWidgetItem*) { selections.append(nb->GetNote(cur)); });
-    nb->DeleteNote(a->ID);
+    EventLog log(*nb);
+    nb->DeleteNote(ids[0]);
 
     EXPECT_EQ(nb->NoteCollection()->Count(), 2);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(nb->Find(ids[i]), -1);
         EXPECT_FALSE(QFile::exists(paths[i]));
-        EXPECT_EQ(nb->GetNode(ids[i]), nullptr);
+        EXPECT_FALSE(nb->IsPlaced(ids[i]));
     }
-    EXPECT_TRUE(QFile::exists(nb->GetFilePath(keep->ID)));
-    EXPECT_EQ(nodeCount(), 2);
-    EXPECT_EQ(nb->GetNote(tree->currentItem()), QStringLiteral("0"));
-    // The selection passes through each deleted note's parent in turn (the notes themselves are gone: their IDs
-    // come from the list taken before).
-    EXPECT_EQ(selections, QStringList({ids[2], ids[1], ids[0], QStringLiteral("0")}));
+    EXPECT_TRUE(QFile::exists(nb->GetFilePath(keepId)));
+    EXPECT_EQ(nb->Walk(kRoot), (QStringList{kRoot, keepId}));
+    EXPECT_EQ(current, kRoot);
+    // Deepest first, one leaf at a time; the selection passes through each deleted note's parent
+    // before the note leaves, and a parent left without children shows as a leaf.
+    EXPECT_EQ(log.lines, (QStringList{
+                             "current " + ids[2],
+                             "aboutToRemove " + ids[3] + " under " + ids[2] + " at 0 placed 1",
+                             "removed " + ids[3] + " from " + ids[2] + " at 0 placed 0",
+                             "changed " + ids[2],
+                             "current " + ids[1],
+                             "aboutToRemove " + ids[2] + " under " + ids[1] + " at 0 placed 1",
+                             "removed " + ids[2] + " from " + ids[1] + " at 0 placed 0",
+                             "changed " + ids[1],
+                             "current " + ids[0],
+                             "aboutToRemove " + ids[1] + " under " + ids[0] + " at 0 placed 1",
+                             "removed " + ids[1] + " from " + ids[0] + " at 0 placed 0",
+                             "changed " + ids[0],
+                             "current 0",
+                             "aboutToRemove " + ids[0] + " under 0 at 0 placed 1",
+                             "removed " + ids[0] + " from 0 at 0 placed 0",
+                         }));
     EXPECT_EQ(readFile(nb->FileName()), indexBefore);
 }
 
 TEST_F(NoteBookTree, RootAndUnknownNotesAreNotDeleted)
 {
     makeWork();
-    nb->DeleteNote(QStringLiteral("0"));
+    nb->DeleteNote(kRoot);
     nb->DeleteNote(QStringLiteral("unknown"));
     EXPECT_EQ(nb->NoteCollection()->Count(), 3);
     EXPECT_EQ(nodeCount(), 3);
 }
 
-TEST_F(NoteBookTree, FindingNodes)
+// A move takes the subtree along; among its new siblings the note goes where a rebuild from the
+// notes would put it, so a move and a reload never disagree.
+TEST_F(NoteBookTree, MoveNoteTakesTheSubtreeToItsPlaceInNoteOrder)
 {
-    makeWork();
-    nb->GoToNote(a->ID);
-    EXPECT_FALSE(nb->GoToNote(QStringLiteral("none")));
-    EXPECT_EQ(nb->GetNote(tree->currentItem()), a->ID);
-    EXPECT_TRUE(nb->GoToNote(QStringLiteral("0")));
-    EXPECT_EQ(tree->currentItem(), nb->GetRootNode());
-    EXPECT_EQ(nb->GetNote(nullptr), QString());
-    QTreeWidgetItem bare;
-    EXPECT_EQ(nb->GetNote(&bare), QString());
-    EXPECT_EQ(nb->GetNode(b->ID)->text(0), QStringLiteral("B"));
+    loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
+              "<Note ID=\"P\" ParentID=\"0\" Locked=\"False\" Caption=\"P\"/>"
+              "<Note ID=\"M\" ParentID=\"0\" Locked=\"False\" Caption=\"M\"/>"
+              "<Note ID=\"K\" ParentID=\"M\" Locked=\"False\" Caption=\"K\"/>"
+              "<Note ID=\"Q\" ParentID=\"P\" Locked=\"False\" Caption=\"Q\"/>"
+              "<Note ID=\"E\" ParentID=\"0\" Locked=\"False\" Caption=\"E\"/>");
+    EventLog log(*nb);
+    ASSERT_TRUE(nb->MoveNote(QStringLiteral("M"), QStringLiteral("P")));
+    EXPECT_EQ(nb->ChildrenOf(QStringLiteral("P")), (QStringList{"M", "Q"}));
+    EXPECT_EQ(nb->ChildrenOf(kRoot), (QStringList{"P", "E"}));
+    EXPECT_EQ(nb->ParentOf(QStringLiteral("K")), QStringLiteral("M"));
+    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("M"))->ParentID, QStringLiteral("P"));
+    EXPECT_EQ(log.lines, (QStringList{"aboutToMove M from 0 to P at 0", "moved M from 0 at 1 now under P at 0"}));
+    const QStringList walk = nb->Walk(kRoot);
+    nb->RebuildHierarchy();
+    EXPECT_EQ(nb->Walk(kRoot), walk);
 
-    TNoteBook noTree;
-    EXPECT_EQ(noTree.GetRootNode(), nullptr);
-    EXPECT_FALSE(noTree.GoToNote(QStringLiteral("0")));
+    // A parent left without children turns into a leaf, a leaf that takes one into a parent.
+    log.lines.clear();
+    ASSERT_TRUE(nb->MoveNote(QStringLiteral("K"), QStringLiteral("E")));
+    EXPECT_EQ(log.lines, (QStringList{"aboutToMove K from M to E at 0", "moved K from M at 0 now under E at 0",
+                                      "changed M", "changed E"}));
+    EXPECT_EQ(images(QStringLiteral("M")), std::make_pair(2, 2));
+    EXPECT_EQ(images(QStringLiteral("E")), std::make_pair(0, 1));
 }
 
-TEST_F(NoteBookTree, AddRootNoteAddsASelectedTopLevelNode)
+TEST_F(NoteBookTree, MovesThatWouldLoseNotesAreRefused)
+{
+    loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
+              "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>"
+              "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B\"/>"
+              "<Note ID=\"O\" ParentID=\"gone\" Locked=\"False\" Caption=\"O\"/>");
+    const QByteArray index = readFile(nb->FileName());
+    EventLog log(*nb);
+    struct Case {
+        const char* note;
+        const char* parent;
+    };
+    for (const Case& c : {Case{"A", "B"}, Case{"A", "A"}, Case{"0", "A"}, Case{"O", "A"}, Case{"A", "gone"},
+                          Case{"none", "0"}}) {
+        EXPECT_FALSE(nb->MoveNote(QLatin1String(c.note), QLatin1String(c.parent))) << c.note << " to " << c.parent;
+    }
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(nb->Walk(kRoot), (QStringList{"0", "A", "B"}));
+    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("A"))->ParentID, kRoot);
+    EXPECT_EQ(readFile(nb->FileName()), index) << "a move is saved by its caller";
+}
+
+TEST_F(NoteBookTree, QueriesOfTheHierarchy)
+{
+    makeWork();
+    EXPECT_TRUE(nb->IsDescendant(b->ID, kRoot));
+    EXPECT_TRUE(nb->IsDescendant(b->ID, a->ID));
+    EXPECT_TRUE(nb->IsDescendant(a->ID, a->ID));
+    EXPECT_FALSE(nb->IsDescendant(a->ID, b->ID));
+    EXPECT_FALSE(nb->IsDescendant(QStringLiteral("none"), kRoot));
+    EXPECT_EQ(nb->Walk(a->ID), (QStringList{a->ID, b->ID}));
+    EXPECT_TRUE(nb->Walk(QStringLiteral("none")).isEmpty());
+    EXPECT_EQ(nb->ParentOf(kRoot), QString());
+    EXPECT_EQ(nb->RowOf(kRoot), 0);
+    EXPECT_EQ(nb->RowOf(QStringLiteral("none")), -1);
+    EXPECT_EQ(nb->ChildCount(QStringLiteral("none")), 0);
+
+    current.clear();
+    EXPECT_FALSE(nb->GoToNote(QStringLiteral("none")));
+    EXPECT_EQ(current, QString());
+    EXPECT_TRUE(nb->GoToNote(a->ID));
+    EXPECT_EQ(current, a->ID);
+
+    TNoteBook empty;
+    EXPECT_FALSE(empty.HasRoot());
+    EXPECT_FALSE(empty.GoToNote(kRoot));
+}
+
+TEST_F(NoteBookTree, RenameChangesTheCaptionAndTellsTheViews)
+{
+    makeWork();
+    EventLog log(*nb);
+    EXPECT_TRUE(nb->RenameNote(a->ID, QStringLiteral("A2")));
+    EXPECT_EQ(nb->NodeCaption(a->ID), QStringLiteral("A2"));
+    EXPECT_FALSE(nb->RenameNote(QStringLiteral("none"), QStringLiteral("x")));
+    // The root shows the notebook's name whatever its note is called.
+    EXPECT_TRUE(nb->RenameNote(kRoot, QStringLiteral("R")));
+    EXPECT_EQ(nb->NodeCaption(kRoot), QStringLiteral("Work"));
+    EXPECT_EQ(log.lines, (QStringList{"changed " + a->ID}));
+}
+
+TEST_F(NoteBookTree, AddRootNoteMakesTheSelectedTop)
 {
     nb->setFileName(notes(QStringLiteral("R/R.ntb")));
+    EventLog log(*nb);
     TNote* root = nb->AddRootNote(QStringLiteral("Caption"));
-    EXPECT_EQ(root->ID, QStringLiteral("0"));
-    EXPECT_EQ(root->ParentID, QStringLiteral("0"));
-    EXPECT_EQ(root->TagCollection.ID, QStringLiteral("0"));
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
-    EXPECT_EQ(images(tree->topLevelItem(0)), std::make_pair(3, 3));
+    EXPECT_EQ(root->ID, kRoot);
+    EXPECT_EQ(root->ParentID, kRoot);
+    EXPECT_EQ(root->TagCollection.ID, kRoot);
+    EXPECT_TRUE(nb->HasRoot());
+    EXPECT_EQ(nb->NodeCaption(kRoot), QStringLiteral("Caption"));
+    EXPECT_EQ(images(kRoot), std::make_pair(3, 3));
+    EXPECT_EQ(log.lines, (QStringList{"aboutToAdd  0 (has 0)", "added 0 under  at 0", "current 0"}));
     EXPECT_FALSE(QFile::exists(nb->FileName()));
+    // A second root note joins the notes only: one node per identifier.
+    log.lines.clear();
+    nb->AddRootNote(QStringLiteral("Again"));
+    EXPECT_EQ(nb->NoteCollection()->Count(), 2);
+    EXPECT_EQ(nodeCount(), 1);
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(NoteBookTree, LoadCloseAndClearResetTheViews)
+{
+    makeWork();
+    EventLog log(*nb);
+    ASSERT_TRUE(nb->Load(false));
+    EXPECT_EQ(log.lines.mid(0, 2), (QStringList{"aboutToReset", "reset"}));
+    log.lines.clear();
+    nb->Clear();
+    EXPECT_EQ(log.lines, (QStringList{"aboutToReset", "reset"}));
+    EXPECT_FALSE(nb->HasRoot());
+    EXPECT_EQ(nb->NoteCollection()->Count(), 0);
 }
 
 TEST_F(NoteBookTree, ADeepChainBuildsAndDeletes)
@@ -242,6 +377,7 @@ TEST_F(NoteBookTree, ADeepChainBuildsAndDeletes)
             + (i == 1 ? QByteArray("0") : "N" + QByteArray::number(i - 1)) + "\" Locked=\"False\" Caption=\"c\"/>";
     loadIndex(xml);
     EXPECT_EQ(nodeCount(), depth + 1);
+    EXPECT_TRUE(nb->IsDescendant(QStringLiteral("N5000"), QStringLiteral("N1")));
     nb->DeleteNote(QStringLiteral("N1"));
     EXPECT_EQ(nodeCount(), 1);
     EXPECT_EQ(nb->NoteCollection()->Count(), 1);

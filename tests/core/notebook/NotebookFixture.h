@@ -1,4 +1,5 @@
-// Shared set-up of the notebook tests: a data folder, a tree, a captured log and messages.
+// Shared set-up of the notebook tests: a data folder, the note the views are asked to select,
+// a captured log and messages.
 #pragma once
 
 #include "core/Helpers.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -28,14 +28,12 @@ protected:
         QDir().mkpath(UserFolder);
         Log = new TLog;
         messageSink = std::make_unique<testing_support::RecordedPrompts>(&messages);
-        tree = std::make_unique<QTreeWidget>();
         nb = std::make_unique<TNoteBook>();
-        nb->Tree = tree.get();
+        QObject::connect(nb->TreeEvents(), &NoteTreeEvents::currentRequested, [this](const QString& id) { current = id; });
     }
     void TearDown() override
     {
         nb.reset();
-        tree.reset();
         messageSink.reset();
         delete Log;
         Log = nullptr;
@@ -73,8 +71,8 @@ protected:
 
     testing_support::TempDir m_dir;
     QString m_oldProgramFolder;
-    std::unique_ptr<QTreeWidget> tree;
     std::unique_ptr<TNoteBook> nb;
+    QString current;      // the note the notebook last asked its views to select
     QStringList messages; // what reached the user through the program's prompts
     std::unique_ptr<testing_support::RecordedPrompts> messageSink;
     TNote* a = nullptr;

@@ -1,5 +1,5 @@
 // Node data on notebook tree items.
-#include "core/notebook/TNode.h"
+#include "widgets/TNode.h"
 
 #include <QTreeWidgetItem>
 
