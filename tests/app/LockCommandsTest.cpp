@@ -284,12 +284,12 @@ TEST_F(LockCommands, NoteStaysPlainWhenTheIndexCannotBeWritten)
     ASSERT_TRUE(QDir().mkpath(indexFile() + QStringLiteral("/in the way")));
     const QStringList seen = answer(
         [](DialogDriver& d) {
-            d.then(lockDialog(k1, false)).press(QMessageBox::Ok).press(QMessageBox::Ok).press(QMessageBox::Ok);
+            d.then(lockDialog(k1, false)).press(QMessageBox::Ok);
         },
         [&] { frm->tbLockNoteClick(); });
-    EXPECT_TRUE(seen.value(3).startsWith(QStringLiteral("Warning: These notes could not be locked")))
+    EXPECT_TRUE(seen.value(1).startsWith(QStringLiteral("Warning: These notes could not be locked")))
         << seen.join('\n').toStdString();
-    EXPECT_TRUE(seen.value(3).contains(QStringLiteral("Sibling")));
+    EXPECT_TRUE(seen.value(1).contains(QStringLiteral("Sibling")));
     EXPECT_EQ(bytes(S), before);
     EXPECT_FALSE(nodeLocked(S));
     EXPECT_FALSE(frm->NoteBook->GetNoteByID(S)->Locked);
@@ -304,10 +304,10 @@ TEST_F(LockCommands, NoteStaysLockedWhenTheIndexCannotBeWritten)
     ASSERT_TRUE(QDir().mkpath(indexFile() + QStringLiteral("/in the way")));
     const QStringList seen = answer(
         [](DialogDriver& d) {
-            d.then(lockDialog(k2, false)).press(QMessageBox::Ok).press(QMessageBox::Ok).cancel().press(QMessageBox::Ok);
+            d.then(lockDialog(k2, false)).cancel().press(QMessageBox::Ok);
         },
         [&] { frm->tbUnlockNoteClick(); });
-    EXPECT_TRUE(seen.value(4).startsWith(QStringLiteral("Warning: These notes could not be unlocked")))
+    EXPECT_TRUE(seen.value(2).startsWith(QStringLiteral("Warning: These notes could not be unlocked")))
         << seen.join('\n').toStdString();
     EXPECT_FALSE(bytes(C).startsWith("{\\rtf"));
     EXPECT_TRUE(decipheredText(C, k2).contains(QStringLiteral("child text")));
