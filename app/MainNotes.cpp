@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -30,17 +31,6 @@
 namespace {
 
 const QString kRoot = QStringLiteral("0");
-
-// Sets a flag for the life of a scope; reset also when something throws.
-class FlagHold {
-public:
-    explicit FlagHold(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagHold() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 // The busy cursor for the life of a scope.
 class BusyCursor {
@@ -190,7 +180,7 @@ void TfrmMain::MenuClick(const QString& Name)
 {
     if (!NoteBook || !TNoteBook::IsValidNotebookName(Name))
         return;
-    FlagHold loading(m_loadingNotebook);
+    const QScopedValueRollback<bool> loading(m_loadingNotebook, true);
     EditorExit();
     cancelSearch(); // its hits would name notes of the notebook closed now
     rebuildingTree([&] {
@@ -377,7 +367,7 @@ void TfrmMain::tbRenameNoteClick()
     if (!NoteBook->GetNoteByID(id) || Tree->currentItem() != node)
         return;
     {
-        FlagHold hold(m_treeEventsHeld);
+        const QScopedValueRollback<bool> hold(m_treeEventsHeld, true);
         NoteBook->RenameNote(id, text);
     }
     reportNotebookResult(NoteBook->Save(false));
@@ -397,7 +387,7 @@ void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
         return; // not a change of the text (images, flags)
     if (isBlank(text) || !Node->parent()) {
         // A blank name, or the root's, is not taken: the edit is undone.
-        FlagHold hold(m_treeEventsHeld);
+        const QScopedValueRollback<bool> hold(m_treeEventsHeld, true);
         Node->setText(0, old);
         return;
     }
@@ -478,7 +468,7 @@ void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
                 if ((*it)->isExpanded())
                     expanded << *it;
             QTreeWidgetItem* current = Tree->currentItem();
-            FlagHold hold(m_treeEventsHeld);
+            const QScopedValueRollback<bool> hold(m_treeEventsHeld, true);
             kids = node->takeChildren();
             std::stable_sort(kids.begin(), kids.end(), less);
             node->addChildren(kids);

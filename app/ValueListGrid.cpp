@@ -4,21 +4,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScopedValueRollback>
 
 namespace {
 
 constexpr int kOldKeyRole = Qt::UserRole + 1;
-
-// Sets a flag for the life of a scope.
-class Hold {
-public:
-    explicit Hold(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Hold() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 bool sameKey(const QString& a, const QString& b)
 {
@@ -53,7 +43,7 @@ ValueListGrid::ValueListGrid(const QString& keyTitle, const QString& valueTitle,
 
 void ValueListGrid::setRow(int row, const QString& key, const QString& value)
 {
-    Hold filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     auto* k = new QTableWidgetItem(key);
     k->setData(kOldKeyRole, key);
     if (!(m_options & KeyEdit))
@@ -64,7 +54,7 @@ void ValueListGrid::setRow(int row, const QString& key, const QString& value)
 
 void ValueListGrid::clearRows()
 {
-    Hold filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     setRowCount(0);
     setRowCount(1);
     setRow(0, QString(), QString());
@@ -78,7 +68,7 @@ void ValueListGrid::appendRow(const QString& key, const QString& value)
         m_placeholder = false;
         return;
     }
-    Hold filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     const int row = rowCount();
     insertRow(row);
     setRow(row, key, value);
@@ -139,7 +129,7 @@ void ValueListGrid::keyChanged(QTableWidgetItem* item)
     if ((m_options & KeyUnique) && !key.isEmpty())
         for (int row = 0; row < rowCount() && !taken; ++row)
             taken = row != item->row() && sameKey(this->key(row), key);
-    Hold filling(m_filling);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     if (taken) {
         item->setText(old);
         emit keyRefused(key);

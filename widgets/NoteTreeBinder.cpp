@@ -4,6 +4,7 @@
 #include "core/notebook/TNoteBook.h"
 #include "widgets/TNode.h"
 
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -20,17 +21,6 @@ QHash<const TNoteBook*, NoteTreeBinder*>& bindings()
     static QHash<const TNoteBook*, NoteTreeBinder*> all;
     return all;
 }
-
-// Sets a flag for the life of a scope.
-class Hold {
-public:
-    explicit Hold(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Hold() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 } // namespace
 
@@ -166,7 +156,7 @@ void NoteTreeBinder::fill()
     TNoteBook* nb = m_notebook.get();
     if (!m_tree || !nb)
         return;
-    Hold hold(m_changing);
+    const QScopedValueRollback<bool> hold(m_changing, true);
     m_items.clear();
     m_itemsValid = true;
     m_tree->setUpdatesEnabled(false);
@@ -237,7 +227,7 @@ void NoteTreeBinder::added(const QString& id)
     TNoteBook* nb = m_notebook.get();
     if (!m_tree || !nb)
         return;
-    Hold hold(m_changing);
+    const QScopedValueRollback<bool> hold(m_changing, true);
     if (id == kRoot) {
         QTreeWidgetItem* top = makeItem(kRoot, kRoot, nb->GetNoteByID(kRoot));
         m_tree->addTopLevelItem(top);
@@ -260,7 +250,7 @@ void NoteTreeBinder::removed(const QString& id)
     QTreeWidgetItem* gone = item(id);
     if (!gone)
         return;
-    Hold hold(m_changing);
+    const QScopedValueRollback<bool> hold(m_changing, true);
     m_items.remove(id);
     delete gone;
 }
@@ -272,7 +262,7 @@ void NoteTreeBinder::moved(const QString& id)
     QTreeWidgetItem* parent = nb ? item(nb->ParentOf(id)) : nullptr;
     if (!node || !node->parent() || !parent)
         return;
-    Hold hold(m_changing);
+    const QScopedValueRollback<bool> hold(m_changing, true);
     const bool wasCurrent = m_tree->currentItem() == node;
     node->parent()->removeChild(node);
     parent->insertChild(qBound(0, nb->RowOf(id), parent->childCount()), node);
