@@ -20,11 +20,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmMain* frmMain = nullptr;
+namespace {
+MainWindow* s_current = nullptr;
+}
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+MainWindow* MainWindow::current()
 {
-    frmMain = this;
+    return s_current;
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    s_current = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vardelle"));
     setWindowIcon(appIcon());
@@ -46,7 +53,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     createTagFilterPage();
 }
 
-TfrmMain::~TfrmMain()
+MainWindow::~MainWindow()
 {
     // The notes workspace's widgets outlive this object's members while the window goes: they
     // must not call back into it (a focus change or a selection change while they are deleted).
@@ -58,11 +65,11 @@ TfrmMain::~TfrmMain()
         Tree->viewport()->removeEventFilter(this);
     }
     FormDestroy();
-    if (frmMain == this)
-        frmMain = nullptr;
+    if (s_current == this)
+        s_current = nullptr;
 }
 
-void TfrmMain::createPages()
+void MainWindow::createPages()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -148,19 +155,19 @@ void TfrmMain::createPages()
     statusBar()->addWidget(lblStatus, 1);
 }
 
-QAction* TfrmMain::act(const QString& name, const QString& text)
+QAction* MainWindow::act(const QString& name, const QString& text)
 {
     auto* a = new QAction(text, this);
     a->setObjectName(name);
     return a;
 }
 
-void TfrmMain::addCommand(QAction* action, std::function<void()> handler)
+void MainWindow::addCommand(QAction* action, std::function<void()> handler)
 {
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { core::runGuarded(handler); });
 }
 
-void TfrmMain::addTrayCommand(QAction* action, std::function<void()> handler)
+void MainWindow::addTrayCommand(QAction* action, std::function<void()> handler)
 {
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] {
         // A command from outside the window must not run under an open dialog.
@@ -170,7 +177,7 @@ void TfrmMain::addTrayCommand(QAction* action, std::function<void()> handler)
     });
 }
 
-bool TfrmMain::runStep(const QString& name, const std::function<void()>& step)
+bool MainWindow::runStep(const QString& name, const std::function<void()>& step)
 {
     try {
         step();

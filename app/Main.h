@@ -65,15 +65,17 @@ class HotKeys;
 class SessionEnd;
 } // namespace os
 
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The identifiers of the two clipboard-note hot keys.
     enum { HotKeyID1 = 1, HotKeyID2 = 2 };
     static constexpr int kRecentCount = 10;
 
-    explicit TfrmMain(QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    // The program's one main window while it lives, or null.
+    static MainWindow* current();
+    ~MainWindow() override;
 
     // Creates the long-lived objects in their fixed order; 'arguments' are the program's
     // arguments without the program name (the first may name a notebook index to open).
@@ -567,5 +569,3 @@ private:
     os::DriveWatch* m_driveWatch = nullptr;
 };
 
-// The one main window of the run (null before it is made and after it is gone).
-extern TfrmMain* frmMain;

@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-void TfrmMain::createNotesWorkspace()
+void MainWindow::createNotesWorkspace()
 {
     Editor = new WorkspaceEditor(pnlEditor);
     Editor->setReadOnly(true);
@@ -240,7 +240,7 @@ void TfrmMain::createNotesWorkspace()
     EditorCurTextStyleChanged();
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (Tree && watched == Tree->viewport()) {
         switch (event->type()) {
@@ -299,7 +299,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TfrmMain::writeBoundNote()
+bool MainWindow::writeBoundNote()
 {
     if (CloseWithoutSaving || !m_binding.isWritable() || !Editor || !Editor->document()->isModified())
         return false;
@@ -320,20 +320,20 @@ bool TfrmMain::writeBoundNote()
     return written.value();
 }
 
-void TfrmMain::writeUnsavedNotes()
+void MainWindow::writeUnsavedNotes()
 {
     for (const core::Failure& failure : m_noteBodies.writeKept(NoteBook.get(), CloseWithoutSaving))
         reportNotSaved(failure.message);
 }
 
-void TfrmMain::releaseEditor()
+void MainWindow::releaseEditor()
 {
     if (m_binding.isWritable())
         writeBoundNote();
     m_binding.clear();
 }
 
-void TfrmMain::TreeChanging()
+void MainWindow::TreeChanging()
 {
     if (!m_binding.isBound())
         return;
@@ -349,17 +349,17 @@ void TfrmMain::TreeChanging()
         Editor->setReadOnly(true);
 }
 
-void TfrmMain::EditorExit()
+void MainWindow::EditorExit()
 {
     if (CloseWithoutSaving || !(m_binding.isWritable() || m_binding.isPlainNote()))
         return;
     const QString id = m_binding.noteId();
     if (writeBoundNote())
         PushRecentNote(id);
-    TfrmMain::runStep(QStringLiteral("Tags"), [&] { StoreNoteTags(id); });
+    MainWindow::runStep(QStringLiteral("Tags"), [&] { StoreNoteTags(id); });
 }
 
-void TfrmMain::TreeClick()
+void MainWindow::TreeClick()
 {
     if (!Editor)
         return;
@@ -458,7 +458,7 @@ void TfrmMain::TreeClick()
     ShowNoteTags(id);
 }
 
-void TfrmMain::openNoteFile(EditorBinding::Kind kind, const QString& noteId, const QString& filePath)
+void MainWindow::openNoteFile(EditorBinding::Kind kind, const QString& noteId, const QString& filePath)
 {
     const QFont font = Editor->document()->defaultFont();
     if (QFileInfo(filePath).size() > NoteLoader::kBackgroundBytes) {
@@ -478,7 +478,7 @@ void TfrmMain::openNoteFile(EditorBinding::Kind kind, const QString& noteId, con
     showLoadedNote(kind, noteId, filePath, std::move(result));
 }
 
-void TfrmMain::noteLoaded()
+void MainWindow::noteLoaded()
 {
     NoteLoadResult result = m_noteLoader->take();
     const EditorBinding::Kind kind = m_binding.kind();
@@ -508,7 +508,7 @@ void TfrmMain::noteLoaded()
                    std::move(result));
 }
 
-void TfrmMain::showLoadedNote(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
+void MainWindow::showLoadedNote(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
                               NoteLoadResult&& result, const QString& password)
 {
     const bool plain = kind == EditorBinding::Kind::Plain;
@@ -545,7 +545,7 @@ void TfrmMain::showLoadedNote(EditorBinding::Kind kind, const QString& noteId, c
     bindEditor(kind, noteId, filePath, password);
 }
 
-void TfrmMain::noteViewCleared()
+void MainWindow::noteViewCleared()
 {
     // Whatever was being read or shown for the note before is dropped.
     if (m_noteLoader)
@@ -560,7 +560,7 @@ void TfrmMain::noteViewCleared()
         Editor->show();
 }
 
-void TfrmMain::bindOpenLockedNote(const QString& noteId, const QString& password)
+void MainWindow::bindOpenLockedNote(const QString& noteId, const QString& password)
 {
     if (!NoteBook)
         return;
@@ -568,14 +568,14 @@ void TfrmMain::bindOpenLockedNote(const QString& noteId, const QString& password
     Editor->setReadOnly(false);
 }
 
-void TfrmMain::bindEditor(
+void MainWindow::bindEditor(
     EditorBinding::Kind kind, const QString& noteId, const QString& filePath, const QString& password)
 {
     m_binding.bind(kind, noteId, filePath, password);
     Editor->setReadOnly(!m_binding.isWritable());
 }
 
-QList<QIcon> TfrmMain::noteTreeImages()
+QList<QIcon> MainWindow::noteTreeImages()
 {
     QList<QIcon> images;
     images << icons::get(QStringLiteral("folder"))          // a note with children
@@ -586,7 +586,7 @@ QList<QIcon> TfrmMain::noteTreeImages()
     return images;
 }
 
-void TfrmMain::insertIntoEditor(const QString& text)
+void MainWindow::insertIntoEditor(const QString& text)
 {
     // Only a note whose content goes back to its file takes the text.
     if (!Editor || !m_binding.isWritable())
@@ -595,7 +595,7 @@ void TfrmMain::insertIntoEditor(const QString& text)
     Editor->setFocus();
 }
 
-void TfrmMain::rebuildingTree(const std::function<void()>& change)
+void MainWindow::rebuildingTree(const std::function<void()>& change)
 {
     releaseEditor();
     if (Editor)
@@ -604,7 +604,7 @@ void TfrmMain::rebuildingTree(const std::function<void()>& change)
     change();
 }
 
-void TfrmMain::FillLinkView()
+void MainWindow::FillLinkView()
 {
     LinkView->clear();
     const QString id = selectedNoteId();
@@ -619,7 +619,7 @@ void TfrmMain::FillLinkView()
     }
 }
 
-void TfrmMain::LinkViewClick()
+void MainWindow::LinkViewClick()
 {
     QListWidgetItem* item = LinkView->currentItem();
     if (!item || !NoteBook || !item->data(Qt::UserRole).canConvert<TNode>())
@@ -627,7 +627,7 @@ void TfrmMain::LinkViewClick()
     NoteBook->GoToNote(item->data(Qt::UserRole).value<TNode>().ID);
 }
 
-void TfrmMain::EditorCurTextStyleChanged()
+void MainWindow::EditorCurTextStyleChanged()
 {
     HoldFlag updating(m_updatingFontCombos);
     const QTextCharFormat format = Editor->currentCharFormat();
@@ -643,7 +643,7 @@ void TfrmMain::EditorCurTextStyleChanged()
     cmbFontSize->setEditText(QString::number(qRound(size)));
 }
 
-void TfrmMain::cmbFontClick()
+void MainWindow::cmbFontClick()
 {
     const QString name = cmbFont->currentText();
     {
@@ -668,7 +668,7 @@ void TfrmMain::cmbFontClick()
     Editor->setFocus();
 }
 
-void TfrmMain::cmbFontSizeClick()
+void MainWindow::cmbFontSizeClick()
 {
     if (m_updatingFontCombos)
         return;
@@ -683,7 +683,7 @@ void TfrmMain::cmbFontSizeClick()
     Editor->setFocus();
 }
 
-void TfrmMain::PopupMenu2Popup()
+void MainWindow::PopupMenu2Popup()
 {
     // The drop-down is the editor's table-size chooser; a read-only note takes no table.
     if (Editor->isReadOnly())

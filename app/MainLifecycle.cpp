@@ -26,7 +26,7 @@ const QString kDriveQuestion = QStringLiteral(
 
 } // namespace
 
-void TfrmMain::mnuExitClick()
+void MainWindow::mnuExitClick()
 {
     if (m_finalClose || stopScriptFirst(EndAfterScript::Exit))
         return;
@@ -38,7 +38,7 @@ void TfrmMain::mnuExitClick()
     finalClose();
 }
 
-void TfrmMain::sessionEnd()
+void MainWindow::sessionEnd()
 {
     if (m_ending || m_finalClose || stopScriptFirst(EndAfterScript::Session))
         return;
@@ -53,7 +53,7 @@ void TfrmMain::sessionEnd()
     finalClose();
 }
 
-bool TfrmMain::stopScriptFirst(EndAfterScript how)
+bool MainWindow::stopScriptFirst(EndAfterScript how)
 {
     if (!PaxScripter || !PaxScripter->running())
         return false;
@@ -63,7 +63,7 @@ bool TfrmMain::stopScriptFirst(EndAfterScript how)
     return true;
 }
 
-void TfrmMain::endAfterScript()
+void MainWindow::endAfterScript()
 {
     const EndAfterScript how = m_endAfterScript;
     m_endAfterScript = EndAfterScript::None;
@@ -73,7 +73,7 @@ void TfrmMain::endAfterScript()
         mnuExitClick();
 }
 
-void TfrmMain::finalClose()
+void MainWindow::finalClose()
 {
     if (m_finalClose)
         return;
@@ -108,7 +108,7 @@ void TfrmMain::finalClose()
     QCoreApplication::exit(0);
 }
 
-void TfrmMain::reportNotSaved(const QString& text)
+void MainWindow::reportNotSaved(const QString& text)
 {
     core::writeLog(text);
     // At the session's end nobody is there to answer a box.
@@ -121,13 +121,13 @@ void TfrmMain::reportNotSaved(const QString& text)
     QMessageBox::warning(this, QStringLiteral("Vardelle"), text);
 }
 
-void TfrmMain::saveProjectsAndRecycle()
+void MainWindow::saveProjectsAndRecycle()
 {
     runStep(QStringLiteral("Save projects"), [this] { saveProjects(); });
     runStep(QStringLiteral("Save recycle bin"), [this] { saveRecycle(); });
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (CloseWithoutSaving || m_exiting || m_ending || m_finalClose) {
         event->accept();
@@ -139,7 +139,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     hideToTray();
 }
 
-void TfrmMain::programFileMissing()
+void MainWindow::programFileMissing()
 {
     if (m_driveQuestionOpen || CloseWithoutSaving || m_finalClose)
         return;
@@ -158,7 +158,7 @@ void TfrmMain::programFileMissing()
     finalClose();
 }
 
-void TfrmMain::ApplicationDeactivate()
+void MainWindow::ApplicationDeactivate()
 {
     if (m_loadingNotebook || m_finalClose || m_ending || CloseWithoutSaving)
         return;
@@ -166,7 +166,7 @@ void TfrmMain::ApplicationDeactivate()
     runStep(QStringLiteral("Autosave"), [this] { saveNoteBook(false); });
 }
 
-void TfrmMain::startWatching()
+void MainWindow::startWatching()
 {
     m_sessionEnd = new os::SessionEnd(this);
     connect(m_sessionEnd, &os::SessionEnd::ending, this, [this] { core::runGuarded([this] { sessionEnd(); }); });
@@ -179,7 +179,7 @@ void TfrmMain::startWatching()
             [this] { core::runGuarded([this] { programFileMissing(); }); });
 }
 
-void TfrmMain::showAtStart()
+void MainWindow::showAtStart()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         CoolTrayIcon1->show();

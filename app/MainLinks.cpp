@@ -50,7 +50,7 @@ QString noteOfLinkTarget(const TNoteBook* noteBook, const QString& target)
 
 } // namespace
 
-void TfrmMain::createLinks()
+void MainWindow::createLinks()
 {
     if (auto* addLink = findChild<QAction*>(QStringLiteral("mnuAddLink")))
         addCommand(addLink, [this] { mnuAddLinkClick(); });
@@ -76,7 +76,7 @@ void TfrmMain::createLinks()
     });
 }
 
-void TfrmMain::mnuAddLinkClick()
+void MainWindow::mnuAddLinkClick()
 {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || !NoteBook)
@@ -100,7 +100,7 @@ void TfrmMain::mnuAddLinkClick()
     FillLinkView();
 }
 
-void TfrmMain::mnuDelete2Click()
+void MainWindow::mnuDelete2Click()
 {
     QListWidgetItem* item = LinkView->currentItem();
     if (!item || !item->isSelected() || !item->data(Qt::UserRole).canConvert<TNode>())
@@ -122,7 +122,7 @@ void TfrmMain::mnuDelete2Click()
         reportNotebookResult(NoteBook->Save(false));
 }
 
-void TfrmMain::PopupMenu1Popup()
+void MainWindow::PopupMenu1Popup()
 {
     mnuReopen->clear();
     for (const QString& id : RecentNotes) {
@@ -139,14 +139,14 @@ void TfrmMain::PopupMenu1Popup()
     }
 }
 
-void TfrmMain::MenuClick1(const QString& NoteID)
+void MainWindow::MenuClick1(const QString& NoteID)
 {
     if (NoteBook && NoteBook->GoToNote(NoteID))
         PageControl1->setCurrentWidget(tsNotes);
     restoreFromTray();
 }
 
-void TfrmMain::EditorJump(const QString& target)
+void MainWindow::EditorJump(const QString& target)
 {
     links::FollowHooks hooks;
     hooks.noteOf = [this](const QString& t) { return noteOfLinkTarget(NoteBook.get(), t); };

@@ -40,22 +40,22 @@ QString listOf(const TNoteBook& nb, const QStringList& ids)
 
 } // namespace
 
-bool TfrmMain::isNodeLocked(const QTreeWidgetItem* node) const
+bool MainWindow::isNodeLocked(const QTreeWidgetItem* node) const
 {
     return node && HasNodeData(node) && NoteBook && NoteBook->IsNodeLocked(NodeData(node).ID);
 }
 
-void TfrmMain::tbLockNoteClick()
+void MainWindow::tbLockNoteClick()
 {
     lockCommand(true);
 }
 
-void TfrmMain::tbUnlockNoteClick()
+void MainWindow::tbUnlockNoteClick()
 {
     lockCommand(false);
 }
 
-void TfrmMain::lockCommand(bool lockButton)
+void MainWindow::lockCommand(bool lockButton)
 {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || !HasNodeData(node) || !NoteBook)
@@ -88,7 +88,7 @@ void TfrmMain::lockCommand(bool lockButton)
         UnlockNoteTree(id, password, dialog.recursive());
 }
 
-void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool Recursive)
+void MainWindow::LockNoteTree(const QString& NoteID, const QString& Password, bool Recursive)
 {
     if (!NoteBook || !NoteBook->IsPlaced(NoteID))
         return;
@@ -128,7 +128,7 @@ void TfrmMain::LockNoteTree(const QString& NoteID, const QString& Password, bool
                                  + listOf(*NoteBook, outcome.failed));
 }
 
-void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive)
+void MainWindow::UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive)
 {
     if (!NoteBook || !NoteBook->IsPlaced(NoteID))
         return;
@@ -156,7 +156,7 @@ void TfrmMain::UnlockNoteTree(const QString& NoteID, const QString& Password, bo
                                  + listOf(*NoteBook, outcome.failed));
 }
 
-void TfrmMain::PopupMenu3Popup()
+void MainWindow::PopupMenu3Popup()
 {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || !HasNodeData(node))

@@ -45,7 +45,7 @@ QString iconOf(const QString& name)
 
 } // namespace
 
-void TfrmMain::createMenus()
+void MainWindow::createMenus()
 {
     // Note
     QMenu* note = menuBar()->addMenu(QStringLiteral("Note"));
@@ -148,7 +148,7 @@ void TfrmMain::createMenus()
             item->setIcon(icons::get(icon));
 }
 
-void TfrmMain::createToolBar()
+void MainWindow::createToolBar()
 {
     ToolBar1 = addToolBar(QStringLiteral("Main"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));

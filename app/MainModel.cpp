@@ -67,7 +67,7 @@ void reportSave(const TNoteBook& nb, const core::Result<>& saved)
 
 } // namespace
 
-void TfrmMain::createManagers()
+void MainWindow::createManagers()
 {
     HashManager = std::make_unique<THashManager>();
     HashManager->setOwnedByProgram(true);
@@ -86,7 +86,7 @@ void TfrmMain::createManagers()
     }
 }
 
-void TfrmMain::createReminders()
+void MainWindow::createReminders()
 {
     installStickerWindowHook();
     lendReminderDesktopServices();
@@ -97,7 +97,7 @@ void TfrmMain::createReminders()
     ReminderCollection->Load();
 }
 
-void TfrmMain::createNoteBook()
+void MainWindow::createNoteBook()
 {
     NoteBook = std::make_unique<TNoteBook>();
     NoteBook->setOwnedByProgram(true);
@@ -106,7 +106,7 @@ void TfrmMain::createNoteBook()
     widgets::NoteTreeBinder::bind(NoteBook.get(), Tree)->setImages(noteTreeImages());
 }
 
-void TfrmMain::createRecycle()
+void MainWindow::createRecycle()
 {
     Recycle = std::make_unique<TNoteBook>();
     Recycle->setOwnedByProgram(true);
@@ -127,7 +127,7 @@ void TfrmMain::createRecycle()
     logNotebookResult(Recycle->Load(true));
 }
 
-bool TfrmMain::openCommandLineNotebook(const QString& argument)
+bool MainWindow::openCommandLineNotebook(const QString& argument)
 {
     QString why;
     if (!isNotebookIndexFile(argument, &why)) {
@@ -147,7 +147,7 @@ bool TfrmMain::openCommandLineNotebook(const QString& argument)
     return true;
 }
 
-void TfrmMain::loadProjects()
+void MainWindow::loadProjects()
 {
     PM = std::make_unique<TSFProjectManager>();
     PM->setOwnedByProgram(true);
@@ -160,7 +160,7 @@ void TfrmMain::loadProjects()
     PM->Load();
 }
 
-void TfrmMain::openDefaultNotebook(const QString& name, const QString& lastNote)
+void MainWindow::openDefaultNotebook(const QString& name, const QString& lastNote)
 {
     const QString path = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
     NoteBook->setFileName(path);
@@ -194,7 +194,7 @@ void TfrmMain::openDefaultNotebook(const QString& name, const QString& lastNote)
         NoteBook->GoToNote(lastNote);
 }
 
-void TfrmMain::saveNoteBook(bool pack)
+void MainWindow::saveNoteBook(bool pack)
 {
     // A notebook whose file is named but not yet read (the start was cut short) is never written.
     writeUnsavedNotes();
@@ -202,7 +202,7 @@ void TfrmMain::saveNoteBook(bool pack)
         reportSave(*NoteBook, NoteBook->Save(pack));
 }
 
-void TfrmMain::saveProjects()
+void MainWindow::saveProjects()
 {
     if (!PM)
         return;
@@ -210,13 +210,13 @@ void TfrmMain::saveProjects()
         reportNotSaved(saved.error().message);
 }
 
-void TfrmMain::saveRecycle()
+void MainWindow::saveRecycle()
 {
     if (Recycle)
         reportSave(*Recycle, Recycle->Save(true));
 }
 
-bool TfrmMain::addNoteUnderRoot(const QString& caption)
+bool MainWindow::addNoteUnderRoot(const QString& caption)
 {
     if (!NoteBook || !m_noteBookReady || NoteBook->FileName().isEmpty() || NoteBook->IsLoadBlocked() || NoteBook->Find(QStringLiteral("0")) < 0)
         return false;
@@ -225,17 +225,17 @@ bool TfrmMain::addNoteUnderRoot(const QString& caption)
     return true;
 }
 
-QString TfrmMain::noteBookName() const
+QString MainWindow::noteBookName() const
 {
     return NoteBook ? TruncExt(NoteBook->FileName()) : QString();
 }
 
-QString TfrmMain::selectedNoteId() const
+QString MainWindow::selectedNoteId() const
 {
     return widgets::NoteTreeBinder::noteOf(Tree->currentItem());
 }
 
-void TfrmMain::RunMissedReminders()
+void MainWindow::RunMissedReminders()
 {
     if (!ReminderCollection || !QFileInfo(core::programFolder()).isDir())
         return;
@@ -244,7 +244,7 @@ void TfrmMain::RunMissedReminders()
     ReminderCollection->CheckMissedReminders(closeTime);
 }
 
-void TfrmMain::FormDestroy()
+void MainWindow::FormDestroy()
 {
     // Nothing is saved here: Exit and the session's end have saved already.
     ReminderCollection.reset();

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-bool TfrmMain::AskPassword(QString& Password)
+bool MainWindow::AskPassword(QString& Password)
 {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("PasswordDialog"));
@@ -38,7 +38,7 @@ bool TfrmMain::AskPassword(QString& Password)
     return ok;
 }
 
-void TfrmMain::PushRecentNote(const QString& NoteID)
+void MainWindow::PushRecentNote(const QString& NoteID)
 {
     if (NoteID.isEmpty())
         return;

@@ -55,7 +55,7 @@ bool isInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
 
 } // namespace
 
-void TfrmMain::createTreeMenu()
+void MainWindow::createTreeMenu()
 {
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -104,7 +104,7 @@ void TfrmMain::createTreeMenu()
     }
 }
 
-void TfrmMain::revealWhenTreeShows()
+void MainWindow::revealWhenTreeShows()
 {
     m_revealPending = true;
     // Once the command that fills the tree has selected its note; a tree out of sight waits for its
@@ -117,7 +117,7 @@ void TfrmMain::revealWhenTreeShows()
     });
 }
 
-void TfrmMain::revealSelectedNote()
+void MainWindow::revealSelectedNote()
 {
     // The root has no expander of its own: it is always open.
     for (int i = 0; i < Tree->topLevelItemCount(); ++i)
@@ -130,7 +130,7 @@ void TfrmMain::revealSelectedNote()
     Tree->scrollToItem(current);
 }
 
-bool TfrmMain::inputQuery(const QString& caption, const QString& prompt, QString& value)
+bool MainWindow::inputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("InputQuery"));
@@ -150,7 +150,7 @@ bool TfrmMain::inputQuery(const QString& caption, const QString& prompt, QString
 
 // ----- notebooks
 
-void TfrmMain::fillNotebookList(QMenu* menu)
+void MainWindow::fillNotebookList(QMenu* menu)
 {
     menu->clear();
     const QFileInfoList entries = QDir(UserFolder).entryInfoList(
@@ -166,17 +166,17 @@ void TfrmMain::fillNotebookList(QMenu* menu)
     }
 }
 
-void TfrmMain::Notebook1Click()
+void MainWindow::Notebook1Click()
 {
     fillNotebookList(mnuNotebookOpen);
 }
 
-void TfrmMain::NotebooksPopupPopup()
+void MainWindow::NotebooksPopupPopup()
 {
     fillNotebookList(NotebooksPopup);
 }
 
-void TfrmMain::MenuClick(const QString& Name)
+void MainWindow::MenuClick(const QString& Name)
 {
     if (!NoteBook || !TNoteBook::IsValidNotebookName(Name))
         return;
@@ -201,7 +201,7 @@ void TfrmMain::MenuClick(const QString& Name)
     openNote(kRoot);
 }
 
-void TfrmMain::showNotebookNotOpened(const QString& name)
+void MainWindow::showNotebookNotOpened(const QString& name)
 {
     QMessageBox::warning(this, QStringLiteral("Vardelle"),
                          QStringLiteral("The notebook \"") + name + QStringLiteral("\" can't be opened: ")
@@ -209,7 +209,7 @@ void TfrmMain::showNotebookNotOpened(const QString& name)
                              + QStringLiteral("\nIts files are kept as they are: nothing is written over them."));
 }
 
-void TfrmMain::New2Click()
+void MainWindow::New2Click()
 {
     if (!NoteBook)
         return;
@@ -248,7 +248,7 @@ void TfrmMain::New2Click()
     openNote(kRoot);
 }
 
-void TfrmMain::SaveNotesClick()
+void MainWindow::SaveNotesClick()
 {
     if (!NoteBook || !m_noteBookReady || NoteBook->FileName().isEmpty())
         return;
@@ -263,7 +263,7 @@ void TfrmMain::SaveNotesClick()
     openNote(current);
 }
 
-void TfrmMain::LoadHelp1Click()
+void MainWindow::LoadHelp1Click()
 {
     if (!QFileInfo(UserFolder + QStringLiteral("/Help.vrk")).isFile())
         return;
@@ -272,7 +272,7 @@ void TfrmMain::LoadHelp1Click()
 
 // ----- notes
 
-void TfrmMain::openNote(const QString& id)
+void MainWindow::openNote(const QString& id)
 {
     QTreeWidgetItem* before = Tree->currentItem();
     const bool found = NoteBook && !id.isEmpty() && NoteBook->GoToNote(id);
@@ -281,7 +281,7 @@ void TfrmMain::openNote(const QString& id)
         TreeClick();
 }
 
-void TfrmMain::tbAddNoteClick()
+void MainWindow::tbAddNoteClick()
 {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node) {
@@ -301,7 +301,7 @@ void TfrmMain::tbAddNoteClick()
     reportNotebookResult(NoteBook->Save(false));
 }
 
-void TfrmMain::mnuAddNote1Click()
+void MainWindow::mnuAddNote1Click()
 {
     if (!NoteBook || !m_noteBookReady || NoteBook->Find(kRoot) < 0)
         return;
@@ -338,7 +338,7 @@ void TfrmMain::mnuAddNote1Click()
     Editor->setFocus();
 }
 
-void TfrmMain::mnuNewandPasteClick()
+void MainWindow::mnuNewandPasteClick()
 {
     if (!NoteBook || !m_noteBookReady || NoteBook->Find(kRoot) < 0)
         return;
@@ -355,7 +355,7 @@ void TfrmMain::mnuNewandPasteClick()
     insertIntoEditor(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 
-void TfrmMain::tbRenameNoteClick()
+void MainWindow::tbRenameNoteClick()
 {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || !node->parent() || !NoteBook)
@@ -373,7 +373,7 @@ void TfrmMain::tbRenameNoteClick()
     reportNotebookResult(NoteBook->Save(false));
 }
 
-void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
+void MainWindow::TreeEdited(QTreeWidgetItem* Node)
 {
     if (!Node || !NoteBook || !HasNodeData(Node))
         return;
@@ -395,7 +395,7 @@ void TfrmMain::TreeEdited(QTreeWidgetItem* Node)
     reportNotebookResult(NoteBook->Save(false));
 }
 
-void TfrmMain::tbDeleteNoteClick()
+void MainWindow::tbDeleteNoteClick()
 {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || !HasNodeData(node) || !NoteBook)
@@ -423,7 +423,7 @@ void TfrmMain::tbDeleteNoteClick()
     TreeClick();
 }
 
-void TfrmMain::TreeDragDrop(QTreeWidgetItem* target, QObject* source)
+void MainWindow::TreeDragDrop(QTreeWidgetItem* target, QObject* source)
 {
     // Only a note dragged from this tree is moved, and only where it keeps every note reachable.
     if (source != Tree || DragNoteID.isEmpty() || !target || !HasNodeData(target) || !NoteBook)
@@ -441,7 +441,7 @@ void TfrmMain::TreeDragDrop(QTreeWidgetItem* target, QObject* source)
     openNote(id);
 }
 
-void TfrmMain::TreeExpanded(QTreeWidgetItem* Node)
+void MainWindow::TreeExpanded(QTreeWidgetItem* Node)
 {
     if (!Node || !NoteBook)
         return;

@@ -72,7 +72,7 @@ bool copyBody(const QString& from, const QString& to, QString* error)
 
 } // namespace
 
-void TfrmMain::createRecycleArea()
+void MainWindow::createRecycleArea()
 {
     auto* treeLayout = qobject_cast<QVBoxLayout*>(tsTree->layout());
     Panel8 = new QWidget(tsTree);
@@ -134,19 +134,19 @@ void TfrmMain::createRecycleArea()
             [this](QTreeWidgetItem*, int) { core::runGuarded([this] { RecycleTreeClick(); }); });
 }
 
-bool TfrmMain::recycledNotesShown() const
+bool MainWindow::recycledNotesShown() const
 {
     return RecycleTree && !RecycleTree->isHidden();
 }
 
-void TfrmMain::hideRecycledNotes()
+void MainWindow::hideRecycledNotes()
 {
     RecycleTree->hide();
     Tree->show();
     SpeedButton1->setText(kShowCaption);
 }
 
-void TfrmMain::SpeedButton1Click()
+void MainWindow::SpeedButton1Click()
 {
     if (recycledNotesShown()) {
         hideRecycledNotes();
@@ -163,7 +163,7 @@ void TfrmMain::SpeedButton1Click()
     SpeedButton1->setText(kHideCaption);
 }
 
-void TfrmMain::imgRecycleDragDrop(QObject* source)
+void MainWindow::imgRecycleDragDrop(QObject* source)
 {
     // Only a note dragged from the note tree moves; it is the selected node (a press selects).
     if (source == nullptr || source != Tree || !NoteBook)
@@ -185,7 +185,7 @@ void TfrmMain::imgRecycleDragDrop(QObject* source)
     moveToRecycle(id);
 }
 
-bool TfrmMain::moveToRecycle(const QString& noteId)
+bool MainWindow::moveToRecycle(const QString& noteId)
 {
     if (!NoteBook || !NoteBook->IsPlaced(noteId) || noteId == kRoot || NoteBook->ChildCount(noteId) > 0
         || NoteBook->IsNodeLocked(noteId))
@@ -229,7 +229,7 @@ bool TfrmMain::moveToRecycle(const QString& noteId)
     return true;
 }
 
-void TfrmMain::RecycleTreeClick()
+void MainWindow::RecycleTreeClick()
 {
     // Whatever the editor held goes back to its own note first; a recycled note is only viewed.
     releaseEditor();
@@ -284,7 +284,7 @@ void TfrmMain::RecycleTreeClick()
     ShowNoteTags(id);
 }
 
-void TfrmMain::mnuRestoreClick()
+void MainWindow::mnuRestoreClick()
 {
     QTreeWidgetItem* item = RecycleTree->currentItem();
     if (!item || !item->parent() || !HasNodeData(item) || !Recycle)
@@ -338,7 +338,7 @@ void TfrmMain::mnuRestoreClick()
 }
 
 // The view of a recycled note that is about to go is dropped first.
-void TfrmMain::dropRecycleView()
+void MainWindow::dropRecycleView()
 {
     if (m_binding.kind() != EditorBinding::Kind::RecycleView)
         return;
@@ -347,7 +347,7 @@ void TfrmMain::dropRecycleView()
     Editor->setReadOnly(true);
 }
 
-void TfrmMain::mnuDelete5Click()
+void MainWindow::mnuDelete5Click()
 {
     QTreeWidgetItem* item = RecycleTree->currentItem();
     if (!item || !item->parent() || !HasNodeData(item) || !Recycle)
@@ -366,7 +366,7 @@ void TfrmMain::mnuDelete5Click()
     reportNotebookResult(Recycle->Save(false));
 }
 
-void TfrmMain::mnuDeleteAllClick()
+void MainWindow::mnuDeleteAllClick()
 {
     if (!Recycle)
         return;

@@ -28,15 +28,15 @@ namespace {
 
 // The Setup Reminder dialog's add command: shows the dialog opened with 'text' and 'start' (now when
 // empty); on OK the new reminder is in the collection and saved. True on OK.
-bool addInSetupDialog(TfrmMain& window, const QString& text, const std::optional<QDateTime>& start)
+bool addInSetupDialog(MainWindow& window, const QString& text, const std::optional<QDateTime>& start)
 {
-    return TfrmSetupReminder::addReminder(*window.ReminderCollection, text, start, &window) != nullptr;
+    return SetupReminderDialog::addReminder(*window.ReminderCollection, text, start, &window) != nullptr;
 }
 
 // The Setup Reminder dialog's edit command on 'reminder'; on OK the reminder is changed and saved.
-bool editInSetupDialog(TfrmMain& window, TReminder& reminder)
+bool editInSetupDialog(MainWindow& window, TReminder& reminder)
 {
-    return TfrmSetupReminder::editReminder(*window.ReminderCollection, reminder, &window);
+    return SetupReminderDialog::editReminder(*window.ReminderCollection, reminder, &window);
 }
 
 bool confirmed(QWidget* parent, const QString& question)
@@ -49,7 +49,7 @@ bool confirmed(QWidget* parent, const QString& question)
 
 } // namespace
 
-void TfrmMain::createReminderPage()
+void MainWindow::createReminderPage()
 {
     auto* layout = qobject_cast<QVBoxLayout*>(pnlReminders->layout());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +149,7 @@ void TfrmMain::createReminderPage()
         addCommand(noteReminder, [this] { mnuAddReminderClick(); });
 }
 
-void TfrmMain::attachReminderCollection()
+void MainWindow::attachReminderCollection()
 {
     m_reminderList->setReminders(ReminderCollection.get());
     scripting::setReminderTree(*ReminderCollection, RTree);
@@ -172,7 +172,7 @@ void showListing(QTreeView& view, ReminderListModel& model, const ReminderListin
 
 } // namespace
 
-void TfrmMain::RTreeClick()
+void MainWindow::RTreeClick()
 {
     QTreeWidgetItem* node = RTree->currentItem();
     if (!node || !ReminderCollection)
@@ -182,19 +182,19 @@ void TfrmMain::RTreeClick()
                 ReminderListing::ofCategory(node->text(0), parent == nullptr, parent ? parent->text(0) : QString()));
 }
 
-void TfrmMain::CalendarClick()
+void MainWindow::CalendarClick()
 {
     if (!ReminderCollection)
         return;
     showListing(*RView, *m_reminderList, ReminderListing::ofDay(Calendar->selectedDate()));
 }
 
-void TfrmMain::refreshReminderList()
+void MainWindow::refreshReminderList()
 {
     m_reminderList->refresh();
 }
 
-QString TfrmMain::selectedReminderId() const
+QString MainWindow::selectedReminderId() const
 {
     if (!RView)
         return QString();
@@ -204,7 +204,7 @@ QString TfrmMain::selectedReminderId() const
     return current.data(ReminderListModel::IdRole).toString();
 }
 
-void TfrmMain::tbAddReminderClick()
+void MainWindow::tbAddReminderClick()
 {
     if (!ReminderCollection)
         return;
@@ -220,12 +220,12 @@ void TfrmMain::tbAddReminderClick()
     CalendarClick();
 }
 
-void TfrmMain::New3Click()
+void MainWindow::New3Click()
 {
     tbAddReminderClick();
 }
 
-void TfrmMain::RViewDblClick()
+void MainWindow::RViewDblClick()
 {
     const QString id = selectedReminderId();
     TReminder* r = ReminderCollection && !id.isEmpty() ? ReminderCollection->GetById(id) : nullptr;
@@ -234,12 +234,12 @@ void TfrmMain::RViewDblClick()
     editInSetupDialog(*this, *r);
 }
 
-void TfrmMain::Edit1Click()
+void MainWindow::Edit1Click()
 {
     RViewDblClick();
 }
 
-void TfrmMain::tbRunReminderClick()
+void MainWindow::tbRunReminderClick()
 {
     const QString id = selectedReminderId();
     if (id.isEmpty() || !ReminderCollection)
@@ -256,7 +256,7 @@ void TfrmMain::tbRunReminderClick()
     ReminderCollection->notifyChanged(r);
 }
 
-void TfrmMain::tbMakeCompleteClick()
+void MainWindow::tbMakeCompleteClick()
 {
     const QString id = selectedReminderId();
     if (id.isEmpty() || !ReminderCollection)
@@ -273,7 +273,7 @@ void TfrmMain::tbMakeCompleteClick()
     refreshReminderList();
 }
 
-void TfrmMain::tbDeleteReminderClick()
+void MainWindow::tbDeleteReminderClick()
 {
     const QString id = selectedReminderId();
     if (id.isEmpty() || !ReminderCollection)
@@ -288,12 +288,12 @@ void TfrmMain::tbDeleteReminderClick()
     refreshReminderList();
 }
 
-void TfrmMain::Delete2Click()
+void MainWindow::Delete2Click()
 {
     tbDeleteReminderClick();
 }
 
-void TfrmMain::mnuAddReminderClick()
+void MainWindow::mnuAddReminderClick()
 {
     if (!NoteBook || !ReminderCollection)
         return;
@@ -312,7 +312,7 @@ void TfrmMain::mnuAddReminderClick()
     tbAddReminderClick();
 }
 
-void TfrmMain::mnuNewStickerClick()
+void MainWindow::mnuNewStickerClick()
 {
     openNewSticker();
 }

@@ -14,7 +14,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
-void TfrmMain::setUpScripts()
+void MainWindow::setUpScripts()
 {
     PaxScripter = std::make_unique<scripting::ScriptHost>();
     scripting::ScriptHost::Objects objects;
@@ -37,7 +37,7 @@ void TfrmMain::setUpScripts()
     });
 }
 
-void TfrmMain::RunScriptFile(const QString& FileName, const QString& LanguageName)
+void MainWindow::RunScriptFile(const QString& FileName, const QString& LanguageName)
 {
     if (!PaxScripter)
         throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
@@ -55,7 +55,7 @@ void TfrmMain::RunScriptFile(const QString& FileName, const QString& LanguageNam
         TreeClick();
 }
 
-void TfrmMain::RunScript1Click()
+void MainWindow::RunScript1Click()
 {
     const QString folder = core::programFolder() + QStringLiteral("/Scripts");
     QDir().mkpath(folder);
@@ -91,7 +91,7 @@ void TfrmMain::RunScript1Click()
     }
 }
 
-void TfrmMain::showOutputOfScript()
+void MainWindow::showOutputOfScript()
 {
     if (!PaxScripter || PaxScripter->output().isEmpty() || m_endAfterScript != EndAfterScript::None || m_finalClose)
         return;
@@ -113,7 +113,7 @@ void TfrmMain::showOutputOfScript()
     box.exec();
 }
 
-std::unique_ptr<scripting::TfrmScriptEditor> TfrmMain::makeScriptEditor()
+std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
 {
     auto run = [this](const QString& language, const QString& text) {
         if (!PaxScripter)
@@ -133,7 +133,7 @@ std::unique_ptr<scripting::TfrmScriptEditor> TfrmMain::makeScriptEditor()
     return editor;
 }
 
-void TfrmMain::AlignCenter3Click()
+void MainWindow::AlignCenter3Click()
 {
     const std::unique_ptr<scripting::TfrmScriptEditor> editor = makeScriptEditor();
     editor->exec();

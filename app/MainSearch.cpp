@@ -23,7 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-void TfrmMain::createSearchPage()
+void MainWindow::createSearchPage()
 {
     auto* page = new QVBoxLayout(tsSearch);
     page->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +82,7 @@ struct SearchRun {
     QTimer progress; // moves ProgressBar1 while the search runs
 };
 
-void TfrmMain::cancelSearch(bool wait)
+void MainWindow::cancelSearch(bool wait)
 {
     if (!m_search)
         return;
@@ -93,7 +93,7 @@ void TfrmMain::cancelSearch(bool wait)
     m_search.reset();
 }
 
-void TfrmMain::btnFindClick()
+void MainWindow::btnFindClick()
 {
     const QString text = edtFind->text();
     if (text.isEmpty())
@@ -121,7 +121,7 @@ void TfrmMain::btnFindClick()
     const bool wild = cbWild->isChecked();
     auto run = std::make_shared<SearchRun>();
     m_search = run;
-    QPointer<TfrmMain> window(this);
+    QPointer<MainWindow> window(this);
     run->thread = QThread::create([run, notes, text, wild, window] {
         auto problems = std::make_shared<QStringList>();
         auto hits = std::make_shared<std::vector<int>>(
@@ -142,7 +142,7 @@ void TfrmMain::btnFindClick()
     run->thread->start();
 }
 
-void TfrmMain::showSearchHits(const std::vector<core::notebook::SearchNote>& notes, const std::vector<int>& hits)
+void MainWindow::showSearchHits(const std::vector<core::notebook::SearchNote>& notes, const std::vector<int>& hits)
 {
     const int position = m_search->control.position;
     m_search->progress.stop();
@@ -167,7 +167,7 @@ void TfrmMain::showSearchHits(const std::vector<core::notebook::SearchNote>& not
     hitlist::fill(lvFound, list, images.size() > niLeaf ? images.at(niLeaf) : QIcon());
 }
 
-void TfrmMain::lvFoundClick()
+void MainWindow::lvFoundClick()
 {
     const QString id = hitlist::selectedId(lvFound);
     if (id.isEmpty() || !NoteBook)
@@ -177,7 +177,7 @@ void TfrmMain::lvFoundClick()
     NoteBook->GoToNote(id);
 }
 
-void TfrmMain::mnuFindClick()
+void MainWindow::mnuFindClick()
 {
     QString text;
     if (!inputQuery(QStringLiteral("Find text"), QStringLiteral("Text to find:"), text) || text.trimmed().isEmpty())

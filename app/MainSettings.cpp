@@ -32,12 +32,12 @@ int roundEven(double v)
 
 } // namespace
 
-QString TfrmMain::settingsFile() const
+QString MainWindow::settingsFile() const
 {
     return core::programFolder() + QStringLiteral("/Vardelle.ini");
 }
 
-bool TfrmMain::isPlainNotebookName(const QString& name)
+bool MainWindow::isPlainNotebookName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
@@ -47,7 +47,7 @@ bool TfrmMain::isPlainNotebookName(const QString& name)
     return true;
 }
 
-void TfrmMain::LoadSettings(bool OpenNotebook)
+void MainWindow::LoadSettings(bool OpenNotebook)
 {
     const core::IniFile ini(settingsFile());
 
@@ -87,7 +87,7 @@ void TfrmMain::LoadSettings(bool OpenNotebook)
         RecentNotes[i] = ini.ReadString(kLastNotes, QString::number(i + 1));
 }
 
-bool TfrmMain::openNotebookIsInDataFolder() const
+bool MainWindow::openNotebookIsInDataFolder() const
 {
     if (!NoteBook || NoteBook->FileName().isEmpty())
         return true;
@@ -103,7 +103,7 @@ bool TfrmMain::openNotebookIsInDataFolder() const
     return QDir::cleanPath(holder) == QDir::cleanPath(QFileInfo(UserFolder).absoluteFilePath());
 }
 
-void TfrmMain::SaveSettings()
+void MainWindow::SaveSettings()
 {
     // With the program's drive gone nothing is written.
     if (CloseWithoutSaving || !QFileInfo(core::programFolder()).isDir())

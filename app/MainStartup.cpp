@@ -27,7 +27,7 @@ private:
 
 } // namespace
 
-void TfrmMain::FormCreate(const QStringList& arguments)
+void MainWindow::FormCreate(const QStringList& arguments)
 {
     m_programFile = QCoreApplication::applicationFilePath();
     startWatching();
@@ -38,7 +38,7 @@ void TfrmMain::FormCreate(const QStringList& arguments)
     // that ends the program (the session ended during a question) ends the start too.
     auto runStep = [this](const QString& name, const std::function<void()>& step) {
         if (!m_finalClose)
-            TfrmMain::runStep(name, step);
+            MainWindow::runStep(name, step);
     };
     runStep(QStringLiteral("Managers"), [this] { createManagers(); });
     runStep(QStringLiteral("Hot keys"), [this] { registerHotKeys(); });
@@ -71,7 +71,7 @@ void TfrmMain::FormCreate(const QStringList& arguments)
     runStep(QStringLiteral("Reminders list"), [this] { CalendarClick(); });
 }
 
-void TfrmMain::createFolders()
+void MainWindow::createFolders()
 {
     UserFolder = core::programFolder() + QStringLiteral("/Notes");
     setWindowTitle(QStringLiteral("Vardelle"));

@@ -48,12 +48,12 @@ QList<TagFilterRow> filterRows(const ValueListGrid* grid)
 
 } // namespace
 
-QString TfrmMain::filtersFolder()
+QString MainWindow::filtersFolder()
 {
     return core::programFolder() + QStringLiteral("/Filters");
 }
 
-void TfrmMain::createTagFilterPage()
+void MainWindow::createTagFilterPage()
 {
     auto* page = new QVBoxLayout(tsTagFilter);
     page->setContentsMargins(0, 0, 0, 0);
@@ -141,7 +141,7 @@ void TfrmMain::createTagFilterPage()
     });
 }
 
-void TfrmMain::PageControl3Change(int index)
+void MainWindow::PageControl3Change(int index)
 {
     if (index == kTagFilterPage) {
         cbTags->clear();
@@ -154,7 +154,7 @@ void TfrmMain::PageControl3Change(int index)
         cbTags->setCurrentIndex(0);
 }
 
-void TfrmMain::tbAddTagClick()
+void MainWindow::tbAddTagClick()
 {
     const QString name = cbTags->currentText();
     if (name.isEmpty())
@@ -167,12 +167,12 @@ void TfrmMain::tbAddTagClick()
     Filter->appendRow(name, QString());
 }
 
-void TfrmMain::tbClearFilterClick()
+void MainWindow::tbClearFilterClick()
 {
     Filter->clearRows();
 }
 
-void TfrmMain::btnFilter2Click()
+void MainWindow::btnFilter2Click()
 {
     {
         const bool held = m_filterEventsHeld;
@@ -197,7 +197,7 @@ void TfrmMain::btnFilter2Click()
     m_filterEventsHeld = held;
 }
 
-void TfrmMain::lvFilterClick()
+void MainWindow::lvFilterClick()
 {
     const QString id = hitlist::selectedId(lvFilter);
     if (id.isEmpty() || !NoteBook)
@@ -205,7 +205,7 @@ void TfrmMain::lvFilterClick()
     NoteBook->GoToNote(id);
 }
 
-void TfrmMain::tbSaveFilterClick()
+void MainWindow::tbSaveFilterClick()
 {
     const QString folder = filtersFolder();
     QDir().mkpath(folder);
@@ -219,7 +219,7 @@ void TfrmMain::tbSaveFilterClick()
     saveFilterTo(dialog.selectedFiles().first());
 }
 
-void TfrmMain::saveFilterTo(const QString& path)
+void MainWindow::saveFilterTo(const QString& path)
 {
     Filter->commitEdit();
     // With the program's drive gone nothing is written.
@@ -230,7 +230,7 @@ void TfrmMain::saveFilterTo(const QString& path)
         reportNotSaved(QStringLiteral("The filter could not be saved. ") + error); // the rows stay in the grid
 }
 
-void TfrmMain::mnuFiltersPopup()
+void MainWindow::mnuFiltersPopup()
 {
     mnuFilters->clear();
     const QFileInfoList entries = QDir(filtersFolder())
@@ -247,7 +247,7 @@ void TfrmMain::mnuFiltersPopup()
     }
 }
 
-void TfrmMain::MenuClick2(const QString& path)
+void MainWindow::MenuClick2(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return;

@@ -27,7 +27,7 @@ bool inside(const QWidget* w, const QWidget* container)
 
 } // namespace
 
-void TfrmMain::createTagsGrid()
+void MainWindow::createTagsGrid()
 {
     // The grid sits right of the editor, the two parted by a splitter.
     const int at = pnlEditorLayout->indexOf(EditorPane);
@@ -59,13 +59,13 @@ void TfrmMain::createTagsGrid()
 
     // The grid is left when the focus moves from it (or the cell being edited) to another control.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (frmMain != this || m_finalClose || !Tags || !now || !inside(old, Tags) || inside(now, Tags))
+        if (current() != this || m_finalClose || !Tags || !now || !inside(old, Tags) || inside(now, Tags))
             return;
         core::runGuarded([this] { TagsExit(); });
     });
 }
 
-void TfrmMain::ShowNoteTags(const QString& NoteID)
+void MainWindow::ShowNoteTags(const QString& NoteID)
 {
     if (!Tags)
         return;
@@ -81,7 +81,7 @@ void TfrmMain::ShowNoteTags(const QString& NoteID)
     }
 }
 
-void TfrmMain::StoreNoteTags(const QString& NoteID)
+void MainWindow::StoreNoteTags(const QString& NoteID)
 {
     // Only the note the grid shows takes the grid's values.
     if (!Tags || CloseWithoutSaving || !NoteBook || NoteID.isEmpty() || NoteID != m_tagsNoteId)
@@ -100,7 +100,7 @@ void TfrmMain::StoreNoteTags(const QString& NoteID)
     saveNoteBook(false);
 }
 
-void TfrmMain::TagsExit()
+void MainWindow::TagsExit()
 {
     if (!NoteBook || !Tree)
         return;
@@ -109,7 +109,7 @@ void TfrmMain::TagsExit()
         StoreNoteTags(NodeData(node).ID);
 }
 
-void TfrmMain::mnuTagEditorClick()
+void MainWindow::mnuTagEditorClick()
 {
     const QTreeWidgetItem* node = Tree ? Tree->currentItem() : nullptr;
     if (!NoteBook || !node || !HasNodeData(node))

@@ -7,7 +7,7 @@
 #include "core/Error.h"
 #include "core/Log.h"
 #include "widgets/ProjectTreeModel.h"
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +29,7 @@ bool isBlank(const QString& text)
 
 } // namespace
 
-void TfrmMain::createTasksPage()
+void MainWindow::createTasksPage()
 {
     taskpage::setUpTree(vtTask);
     connect(vtTask, &QAbstractItemView::doubleClicked, this, [this] { core::runGuarded([this] { vtTaskDblClick(); }); });
@@ -97,7 +97,7 @@ void TfrmMain::createTasksPage()
     });
 }
 
-bool TfrmMain::refreshTasks()
+bool MainWindow::refreshTasks()
 {
     if (!PM)
         return false;
@@ -111,7 +111,7 @@ bool TfrmMain::refreshTasks()
     return true;
 }
 
-bool TfrmMain::taskItemStillThere(const QString& id)
+bool MainWindow::taskItemStillThere(const QString& id)
 {
     refreshTasks();
     QString projectId;
@@ -123,23 +123,23 @@ bool TfrmMain::taskItemStillThere(const QString& id)
     return false;
 }
 
-QString TfrmMain::vtTaskGetText(const QModelIndex& node, int column) const
+QString MainWindow::vtTaskGetText(const QModelIndex& node, int column) const
 {
     return node.siblingAtColumn(column).data().toString();
 }
 
-int TfrmMain::vtTaskGetImageIndex(const QModelIndex& node, int column) const
+int MainWindow::vtTaskGetImageIndex(const QModelIndex& node, int column) const
 {
     return taskpage::imageIndex(node.siblingAtColumn(column));
 }
 
-void TfrmMain::reloadTaskTree(const QString& selectId)
+void MainWindow::reloadTaskTree(const QString& selectId)
 {
     if (m_taskModel && !selectId.isEmpty())
         widgets::goToItem(vtTask, *m_taskModel, selectId);
 }
 
-bool TfrmMain::selectedTaskNode(QString& id) const
+bool MainWindow::selectedTaskNode(QString& id) const
 {
     if (!m_taskModel || !vtTask->selectionModel())
         return false;
@@ -150,7 +150,7 @@ bool TfrmMain::selectedTaskNode(QString& id) const
     return true;
 }
 
-void TfrmMain::saveTasksAndShow(const QString& selectId, const QString& what)
+void MainWindow::saveTasksAndShow(const QString& selectId, const QString& what)
 {
     // Written first: what another program wrote meanwhile joins the model, and the tree shows both.
     const core::Result<> saved = PM->Save();
@@ -159,7 +159,7 @@ void TfrmMain::saveTasksAndShow(const QString& selectId, const QString& what)
         QMessageBox::warning(this, kTitle, what + QStringLiteral(" could not be saved: ") + saved.error().message);
 }
 
-void TfrmMain::tbNewProject2Click()
+void MainWindow::tbNewProject2Click()
 {
     if (!PM)
         return;
@@ -170,14 +170,14 @@ void TfrmMain::tbNewProject2Click()
     saveTasksAndShow(id, QStringLiteral("The new project"));
 }
 
-void TfrmMain::mnuNewTaskClick()
+void MainWindow::mnuNewTaskClick()
 {
     tbNewProject2Click();
     restoreFromTray();
     PageControl1->setCurrentWidget(tsTasks);
 }
 
-void TfrmMain::tbNewTaskClick()
+void MainWindow::tbNewTaskClick()
 {
     if (!PM)
         return;
@@ -217,7 +217,7 @@ void TfrmMain::tbNewTaskClick()
     }
 }
 
-void TfrmMain::tbEditTaskClick()
+void MainWindow::tbEditTaskClick()
 {
     QString id;
     if (!PM || !selectedTaskNode(id) || PM->IsProject(id))
@@ -226,7 +226,7 @@ void TfrmMain::tbEditTaskClick()
     // other program changed in it.
     if (!taskItemStillThere(id))
         return;
-    TfrmTask dialog(PM.get(), TfrmTask::Layout::NameOnTop, this);
+    TaskDialog dialog(PM.get(), TaskDialog::Layout::NameOnTop, this);
     dialog.SetTaskID(id);
     dialog.LoadTask();
     if (dialog.exec() != QDialog::Accepted)
@@ -238,7 +238,7 @@ void TfrmMain::tbEditTaskClick()
         QMessageBox::warning(this, kTitle, QStringLiteral("The task could not be saved: ") + error);
 }
 
-void TfrmMain::tbDeleteItemClick()
+void MainWindow::tbDeleteItemClick()
 {
     QString id;
     if (!PM || !selectedTaskNode(id))
@@ -260,17 +260,17 @@ void TfrmMain::tbDeleteItemClick()
     saveTasksAndShow(QString(), QStringLiteral("The deletion"));
 }
 
-void TfrmMain::mnuOnStartClick()
+void MainWindow::mnuOnStartClick()
 {
     taskReminder(false);
 }
 
-void TfrmMain::mnuOnEndClick()
+void MainWindow::mnuOnEndClick()
 {
     taskReminder(true);
 }
 
-void TfrmMain::taskReminder(bool atEnd)
+void MainWindow::taskReminder(bool atEnd)
 {
     QString id;
     if (!PM || !selectedTaskNode(id))

@@ -25,7 +25,7 @@ namespace {
 constexpr unsigned kKeyV = 0x76; // the X key symbol of "v"
 }
 
-void TfrmMain::createTray()
+void MainWindow::createTray()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -77,12 +77,12 @@ void TfrmMain::createTray()
     });
 }
 
-void TfrmMain::setTrayHint(const QString& notebookName)
+void MainWindow::setTrayHint(const QString& notebookName)
 {
     CoolTrayIcon1->setToolTip(QStringLiteral("Vardelle (") + notebookName + QStringLiteral(")"));
 }
 
-void TfrmMain::registerHotKeys()
+void MainWindow::registerHotKeys()
 {
     if (!m_hotKeys) {
         m_hotKeys = new os::HotKeys(this);
@@ -104,13 +104,13 @@ void TfrmMain::registerHotKeys()
     m_hotKeys->registerHotKey(HotKeyID2, os::HotKeys::Alt, kKeyV);
 }
 
-void TfrmMain::releaseHotKeys()
+void MainWindow::releaseHotKeys()
 {
     if (m_hotKeys)
         m_hotKeys->unregisterAll();
 }
 
-void TfrmMain::WMHotKey(int id)
+void MainWindow::WMHotKey(int id)
 {
     if (id != HotKeyID1 && id != HotKeyID2)
         return;
@@ -125,7 +125,7 @@ void TfrmMain::WMHotKey(int id)
     insertIntoEditor(text);
 }
 
-void TfrmMain::restoreFromTray(quint32 timestamp)
+void MainWindow::restoreFromTray(quint32 timestamp)
 {
     if (isMinimized() || !isVisible())
         showNormal();
@@ -135,7 +135,7 @@ void TfrmMain::restoreFromTray(quint32 timestamp)
         os::requestActivation(w->winId(), timestamp);
 }
 
-void TfrmMain::hideToTray()
+void MainWindow::hideToTray()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable() && CoolTrayIcon1->isVisible())
         hide();
@@ -143,7 +143,7 @@ void TfrmMain::hideToTray()
         showMinimized(); // without a tray the window must stay reachable
 }
 
-void TfrmMain::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()
@@ -156,23 +156,23 @@ void TfrmMain::changeEvent(QEvent* event)
     }
 }
 
-void TfrmMain::CoolTrayIcon1Click()
+void MainWindow::CoolTrayIcon1Click()
 {
     restoreFromTray();
 }
 
-void TfrmMain::CoolTrayIcon1DblClick()
+void MainWindow::CoolTrayIcon1DblClick()
 {
     mnuAddNote1Click();
 }
 
-void TfrmMain::mnuOpenMainWindowClick()
+void MainWindow::mnuOpenMainWindowClick()
 {
     restoreFromTray();
     show();
 }
 
-void TfrmMain::showWelcomeBalloon()
+void MainWindow::showWelcomeBalloon()
 {
     const QDateTime now = core::Clock::now();
     // The balloon's line break is a plain line feed on this desktop.
@@ -181,7 +181,7 @@ void TfrmMain::showWelcomeBalloon()
     ShowBalloon(CoolTrayIcon1, 10, QStringLiteral("Welcome to Vardelle!"), text, 1);
 }
 
-void TfrmMain::About1Click()
+void MainWindow::About1Click()
 {
     AboutDialog about(this);
     about.exec();

@@ -16,11 +16,12 @@ void reportNotebookResult(const core::Result<>& result)
         core::writeLog(failure.detail);
     // While the program ends nobody is there to answer a box; what Exit could not save is
     // shown once at its end.
-    if (frmMain && frmMain->isExiting() && !frmMain->isEnding()) {
-        frmMain->reportNotSaved(failure.message);
+    MainWindow* window = MainWindow::current();
+    if (window && window->isExiting() && !window->isEnding()) {
+        window->reportNotSaved(failure.message);
         return;
     }
-    if (!frmMain || frmMain->isEnding() || CloseWithoutSaving) {
+    if (!window || window->isEnding() || CloseWithoutSaving) {
         core::writeLog(failure.message);
         return;
     }

@@ -108,7 +108,7 @@ QLabel* selectAllLabel(const char* name)
 
 } // namespace
 
-TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : widgets::ScreenCentredDialog(parent)
+SetupReminderDialog::SetupReminderDialog(QWidget* parent) : widgets::ScreenCentredDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetupReminder"));
     setWindowTitle(QStringLiteral("Setup Reminder"));
@@ -223,9 +223,9 @@ TfrmSetupReminder::TfrmSetupReminder(QWidget* parent) : widgets::ScreenCentredDi
     m_captionEdit->setFocus();
 }
 
-TfrmSetupReminder::~TfrmSetupReminder() = default;
+SetupReminderDialog::~SetupReminderDialog() = default;
 
-QWidget* TfrmSetupReminder::createScenarioPage()
+QWidget* SetupReminderDialog::createScenarioPage()
 {
     auto* page = named(new QWidget, "tsScenario");
     m_showTextCheck = named(new QCheckBox(QStringLiteral("Show Text Reminder")), "CheckBox1");
@@ -252,7 +252,7 @@ QWidget* TfrmSetupReminder::createScenarioPage()
     return page;
 }
 
-QWidget* TfrmSetupReminder::createTextPage()
+QWidget* SetupReminderDialog::createTextPage()
 {
     auto* page = named(new QWidget, "tsText");
     m_textEdit = named(new QPlainTextEdit, "TextMemo");
@@ -263,7 +263,7 @@ QWidget* TfrmSetupReminder::createTextPage()
     return page;
 }
 
-QWidget* TfrmSetupReminder::createActionPage()
+QWidget* SetupReminderDialog::createActionPage()
 {
     auto* page = named(new QWidget, "tsAction");
     m_actionCombo = named(new QComboBox, "cbActions");
@@ -283,7 +283,7 @@ QWidget* TfrmSetupReminder::createActionPage()
     return page;
 }
 
-QWidget* TfrmSetupReminder::createScriptPage()
+QWidget* SetupReminderDialog::createScriptPage()
 {
     auto* page = named(new QWidget, "tsScript");
     m_scriptEdit = named(new QPlainTextEdit, "ScriptMemo");
@@ -298,7 +298,7 @@ QWidget* TfrmSetupReminder::createScriptPage()
     return page;
 }
 
-QWidget* TfrmSetupReminder::createMailPage()
+QWidget* SetupReminderDialog::createMailPage()
 {
     auto* page = named(new QWidget, "tsMail");
     m_mailServerEdit = named(new QLineEdit, "Edit2");
@@ -321,7 +321,7 @@ QWidget* TfrmSetupReminder::createMailPage()
     return page;
 }
 
-QWidget* TfrmSetupReminder::createSoundPage()
+QWidget* SetupReminderDialog::createSoundPage()
 {
     auto* page = named(new QWidget, "tsSound");
     m_soundFileEdit = named(new QLineEdit, "Edit6");
@@ -338,7 +338,7 @@ QWidget* TfrmSetupReminder::createSoundPage()
     return page;
 }
 
-QWidget* TfrmSetupReminder::createRepeatPage()
+QWidget* SetupReminderDialog::createRepeatPage()
 {
     auto* page = named(new QWidget, "tsRepeat");
     m_repeatEveryRadio = named(new QRadioButton(QStringLiteral("Repeat every")), "rbRepeat");
@@ -422,21 +422,21 @@ namespace {
 // while the dialog is open, the dialog goes with it and the command sees it gone.
 class DialogOfCommand {
 public:
-    explicit DialogOfCommand(QWidget* parent) : m_dialog(new TfrmSetupReminder(parent)) {}
+    explicit DialogOfCommand(QWidget* parent) : m_dialog(new SetupReminderDialog(parent)) {}
     ~DialogOfCommand() { delete m_dialog.data(); }
     DialogOfCommand(const DialogOfCommand&) = delete;
     DialogOfCommand& operator=(const DialogOfCommand&) = delete;
-    TfrmSetupReminder* operator->() const { return m_dialog.data(); }
+    SetupReminderDialog* operator->() const { return m_dialog.data(); }
     // Shows it modally; true on OK when it is still there.
     bool confirmed() const { return widgets::Prompts::exec(*m_dialog) == QDialog::Accepted && m_dialog; }
 
 private:
-    QPointer<TfrmSetupReminder> m_dialog;
+    QPointer<SetupReminderDialog> m_dialog;
 };
 
 } // namespace
 
-TReminder* TfrmSetupReminder::addReminder(TReminderCollection& reminders, const QString& presetText,
+TReminder* SetupReminderDialog::addReminder(TReminderCollection& reminders, const QString& presetText,
                                           const std::optional<QDateTime>& presetDate, QWidget* parent)
 {
     core::ObjectRef<TReminderCollection> collection(&reminders);
@@ -456,7 +456,7 @@ TReminder* TfrmSetupReminder::addReminder(TReminderCollection& reminders, const 
     return added.get();
 }
 
-bool TfrmSetupReminder::editReminder(TReminderCollection& reminders, TReminder& reminder, QWidget* parent)
+bool SetupReminderDialog::editReminder(TReminderCollection& reminders, TReminder& reminder, QWidget* parent)
 {
     core::ObjectRef<TReminderCollection> collection(&reminders);
     core::ObjectRef<TReminder> ref(&reminder);
@@ -475,12 +475,12 @@ bool TfrmSetupReminder::editReminder(TReminderCollection& reminders, TReminder& 
 
 // ----- controls and fields
 
-QDateTime TfrmSetupReminder::pickedDateTime() const
+QDateTime SetupReminderDialog::pickedDateTime() const
 {
     return QDateTime(m_datePicker->date(), m_timePicker->time());
 }
 
-void TfrmSetupReminder::setPickedDateTime(const QDateTime& moment)
+void SetupReminderDialog::setPickedDateTime(const QDateTime& moment)
 {
     const QDateTime m = toSecond(moment);
     const QSignalBlocker dateBlock(m_datePicker);
@@ -489,7 +489,7 @@ void TfrmSetupReminder::setPickedDateTime(const QDateTime& moment)
     m_timePicker->setTime(m.time());
 }
 
-TReminderType TfrmSetupReminder::checkedType() const
+TReminderType SetupReminderDialog::checkedType() const
 {
     if (m_periodicalRadio->isChecked())
         return rtPeriodical;
@@ -502,7 +502,7 @@ TReminderType TfrmSetupReminder::checkedType() const
     return rtOnce;
 }
 
-void TfrmSetupReminder::setCheckedType(TReminderType type)
+void SetupReminderDialog::setCheckedType(TReminderType type)
 {
     switch (type) {
     case rtPeriodical:
@@ -524,7 +524,7 @@ void TfrmSetupReminder::setCheckedType(TReminderType type)
     m_onceRadio->setChecked(true);
 }
 
-int TfrmSetupReminder::actionIndex(TActionType type)
+int SetupReminderDialog::actionIndex(TActionType type)
 {
     switch (type) {
     case atStartProgram:
@@ -539,7 +539,7 @@ int TfrmSetupReminder::actionIndex(TActionType type)
     return 0;
 }
 
-TActionType TfrmSetupReminder::actionAt(int index)
+TActionType SetupReminderDialog::actionAt(int index)
 {
     switch (index) {
     case 1:
@@ -553,7 +553,7 @@ TActionType TfrmSetupReminder::actionAt(int index)
     }
 }
 
-void TfrmSetupReminder::readFrom(const TReminder& r)
+void SetupReminderDialog::readFrom(const TReminder& r)
 {
     // A periodical reminder whose pattern has no further day shows the moment it was set
     // up for, not the day number -1, so that OK does not write that over its start.
@@ -613,7 +613,7 @@ void TfrmSetupReminder::readFrom(const TReminder& r)
     m_okButton->setEnabled(true);
 }
 
-QDateTime TfrmSetupReminder::nextTimeFor(TReminderType type, const QDateTime& dateTime, int startInMinutes) const
+QDateTime SetupReminderDialog::nextTimeFor(TReminderType type, const QDateTime& dateTime, int startInMinutes) const
 {
     switch (type) {
     case rtStartIn:
@@ -638,7 +638,7 @@ QDateTime TfrmSetupReminder::nextTimeFor(TReminderType type, const QDateTime& da
     return dateTime;
 }
 
-void TfrmSetupReminder::writeTo(TReminder& r) const
+void SetupReminderDialog::writeTo(TReminder& r) const
 {
     const QDateTime dateTime = pickedDateTime();
     const TReminderType type = checkedType();
@@ -697,31 +697,31 @@ void TfrmSetupReminder::writeTo(TReminder& r) const
 
 // ----- handlers
 
-bool TfrmSetupReminder::eventFilter(QObject* watched, QEvent* event)
+bool SetupReminderDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_captionEdit && event->type() == QEvent::FocusOut)
         core::runGuarded([this] { captionEdited(); });
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmSetupReminder::captionEdited()
+void SetupReminderDialog::captionEdited()
 {
     if (!m_captionEdit->text().trimmed().isEmpty())
         m_okButton->setEnabled(true);
 }
 
-void TfrmSetupReminder::periodicalClicked()
+void SetupReminderDialog::periodicalClicked()
 {
     if (m_periodicalRadio->isChecked())
         m_pages->setCurrentIndex(pgRepeat);
 }
 
-QString TfrmSetupReminder::chooseFile(const QString& caption, const QString& filter)
+QString SetupReminderDialog::chooseFile(const QString& caption, const QString& filter)
 {
     return widgets::Prompts::openFileName(this, caption, QString(), filter);
 }
 
-void TfrmSetupReminder::chooseActionFile()
+void SetupReminderDialog::chooseActionFile()
 {
     const QString file = chooseFile(QStringLiteral("Select File"), QString());
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -730,7 +730,7 @@ void TfrmSetupReminder::chooseActionFile()
     m_runActionCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::chooseSoundFile()
+void SetupReminderDialog::chooseSoundFile()
 {
     const QString file = chooseFile(QStringLiteral("Select WAV File"), kSoundFilter);
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -739,7 +739,7 @@ void TfrmSetupReminder::chooseSoundFile()
     m_playSoundCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::playSound()
+void SetupReminderDialog::playSound()
 {
     const QString file = m_soundFileEdit->text();
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -747,7 +747,7 @@ void TfrmSetupReminder::playSound()
     core::reminders::reminderServices().playSound(file);
 }
 
-void TfrmSetupReminder::dateChanged()
+void SetupReminderDialog::dateChanged()
 {
     QPalette pal = m_dateLabel->palette();
     const bool past = core::Clock::now() > pickedDateTime();
@@ -755,43 +755,43 @@ void TfrmSetupReminder::dateChanged()
     m_dateLabel->setPalette(pal);
 }
 
-void TfrmSetupReminder::periodMeasureChanged()
+void SetupReminderDialog::periodMeasureChanged()
 {
     const int index = qBound(0, m_periodMeasureCombo->currentIndex(), 2);
     m_dayCountSpin->setMaximum(kDayCountLimits[index]);
 }
 
-void TfrmSetupReminder::selectAllWeeks()
+void SetupReminderDialog::selectAllWeeks()
 {
     for (int i = 1; i <= 4; ++i)
         m_weekChecks[i]->setChecked(true);
     m_lastWeekCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::selectAllMonths()
+void SetupReminderDialog::selectAllMonths()
 {
     for (int i = 1; i <= 12; ++i)
         m_monthChecks[i]->setChecked(true);
 }
 
-void TfrmSetupReminder::textEdited()
+void SetupReminderDialog::textEdited()
 {
     m_showTextCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::actionFileEdited()
+void SetupReminderDialog::actionFileEdited()
 {
     if (QFileInfo(m_actionFileEdit->text()).isFile())
         m_runActionCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::mailTextEdited()
+void SetupReminderDialog::mailTextEdited()
 {
     if (!m_mailTextEdit->toPlainText().isEmpty() && !m_mailAddressEdit->text().isEmpty())
         m_sendMailCheck->setChecked(true);
 }
 
-void TfrmSetupReminder::soundFileEdited()
+void SetupReminderDialog::soundFileEdited()
 {
     if (QFileInfo(m_soundFileEdit->text()).isFile())
         m_playSoundCheck->setChecked(true);

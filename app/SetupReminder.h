@@ -26,14 +26,14 @@ class TReminder;
 class TReminderCollection;
 class TRVColorCombo;
 
-class TfrmSetupReminder : public widgets::ScreenCentredDialog {
+class SetupReminderDialog : public widgets::ScreenCentredDialog {
     Q_OBJECT
 public:
     // Positions of the pages in the page control ("PageControl1").
     enum Page { pgScenario = 0, pgText, pgAction, pgScript, pgMail, pgSound, pgRepeat };
 
-    explicit TfrmSetupReminder(QWidget* parent = nullptr);
-    ~TfrmSetupReminder() override;
+    explicit SetupReminderDialog(QWidget* parent = nullptr);
+    ~SetupReminderDialog() override;
 
     // ----- the two commands. Each shows the dialog modally (through the prompts); on OK the reminder is written,
     // Reminders.xml saved, what is due this minute run, and the category tree rebuilt.

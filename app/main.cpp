@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
         if (!instance.errorString().isEmpty())
             core::writeLog(instance.errorString());
         applyProgramOptions();
-        TfrmMain frm;
+        MainWindow frm;
         frm.FormCreate(QApplication::arguments().mid(1));
         if (!frm.isClosed()) {
             frm.showAtStart();

@@ -1,7 +1,7 @@
 // Dorvane's entry point: the task list window, several copies may run side by side.
 #include "widgets/DesktopPrompts.h"
 #include "taskcompanion/Images.h"
-#include "taskcompanion/TfrmMain.h"
+#include "taskcompanion/TaskListWindow.h"
 #include "platform/os/AtomicWrite.h"
 #include "platform/os/CoreDumps.h"
 
@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     core::setUserPrompts(&prompts);
     int rc = 0;
     {
-        dorvane::TfrmMain frmMain;
+        dorvane::TaskListWindow frmMain;
         frmMain.show();
         rc = app.exec();
     }

@@ -55,7 +55,7 @@ struct Program {
             small = nb.NoteCollection()->AddNote(GetGUID(), QStringLiteral("0"), QStringLiteral("Small"))->ID;
             nb.Save(true);
         }
-        frm = std::make_unique<TfrmMain>();
+        frm = std::make_unique<MainWindow>();
         frm->askUncleanExit = [] { return true; };
         frm->FormCreate({});
         frm->show();
@@ -65,7 +65,7 @@ struct Program {
 
     QTemporaryDir dir;
     QString large, small;
-    std::unique_ptr<TfrmMain> frm;
+    std::unique_ptr<MainWindow> frm;
 };
 
 Program& program()

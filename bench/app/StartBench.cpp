@@ -93,7 +93,7 @@ void BM_ProgramStartToFirstNote(benchmark::State& state)
         core::setProgramFolder(dir->path());
         state.ResumeTiming();
         {
-            TfrmMain frm;
+            MainWindow frm;
             frm.askUncleanExit = [] { return true; };
             frm.FormCreate({});
             frm.show();
@@ -116,7 +116,7 @@ void BM_SelectNote(benchmark::State& state)
     Generated& g = notebookOf(static_cast<int>(state.range(0)));
     auto dir = freshProgramFolder(g);
     core::setProgramFolder(dir->path());
-    TfrmMain frm;
+    MainWindow frm;
     frm.askUncleanExit = [] { return true; };
     frm.FormCreate({});
     frm.show();

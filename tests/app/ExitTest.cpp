@@ -26,7 +26,7 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
     // The settings file cannot be written: a folder holds its name.
     ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("Vardelle.ini"))));
     {
-        TfrmMain frm;
+        MainWindow frm;
         frm.FormCreate({});
         ASSERT_TRUE(frm.NoteBook && frm.PM && frm.Recycle && frm.ReminderCollection);
         EXPECT_EQ(frm.trayIcon()->toolTip(), QStringLiteral("Vardelle (Default)"));

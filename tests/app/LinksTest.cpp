@@ -258,15 +258,15 @@ TEST(RecentNotes, PushRecentNoteSwapsAKnownNoteToTheTopAndShiftsANewOne)
         {full(10), "J", QStringList{"J", "B", "C", "D", "E", "F", "G", "H", "I", "A"}},
         {{"A"}, "", {"A"}},
     };
-    TfrmMain frm;
+    MainWindow frm;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before.join(',').toStdString() + " + " + c.opened.toStdString());
         frm.RecentNotes = c.before;
-        while (frm.RecentNotes.size() < TfrmMain::kRecentCount)
+        while (frm.RecentNotes.size() < MainWindow::kRecentCount)
             frm.RecentNotes << QString();
         frm.PushRecentNote(c.opened);
         QStringList expected = c.after;
-        while (expected.size() < TfrmMain::kRecentCount)
+        while (expected.size() < MainWindow::kRecentCount)
             expected << QString();
         EXPECT_EQ(frm.RecentNotes, expected);
     }
@@ -277,7 +277,7 @@ TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
     startWithNotes();
     frm->NoteBook->GetNoteByID(A)->Caption = QStringLiteral("Alpha & Co");
     frm->RecentNotes = QStringList{D, QString(), E, A};
-    while (frm->RecentNotes.size() < TfrmMain::kRecentCount)
+    while (frm->RecentNotes.size() < MainWindow::kRecentCount)
         frm->RecentNotes << QString();
     const QList<QAction*> entries = reopenEntries();
     QStringList shown;

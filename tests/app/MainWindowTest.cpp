@@ -59,7 +59,7 @@ QStringList actionTexts(const QMenu* menu)
 
 TEST_F(MainWindowTest, MenusAndTrayMenuHoldTheirCommands)
 {
-    TfrmMain frm;
+    MainWindow frm;
     EXPECT_EQ(frm.windowTitle(), QStringLiteral("Vardelle"));
     QStringList top;
     for (QAction* a : frm.menuBar()->actions())
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, WindowBoundsFromTheSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini.toStdString());
         testing_support::writeFile(m_dir.file(QStringLiteral("Vardelle.ini")), c.ini);
-        TfrmMain frm;
+        MainWindow frm;
         frm.LoadSettings(false);
         EXPECT_EQ(frm.geometry(), c.expected);
     }
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, SaveSettingsWritesTheGroupsAndKeepsOtherKeys)
     testing_support::writeFile(m_dir.file(QStringLiteral("Vardelle.ini")),
                                "; kept\r\n[Options]\r\nStringKey=abc\r\n[Window]\r\nHeight=400\r\nWidth=500\r\n"
                                "Left=10\r\nTop=20\r\nSplitter=123\r\n");
-    TfrmMain frm;
+    MainWindow frm;
     frm.LoadSettings(false);
     frm.RecentNotes[0] = QStringLiteral("AAA");
     frm.RecentNotes[2] = QStringLiteral("CCC");
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, SaveSettingsWritesTheGroupsAndKeepsOtherKeys)
 
 TEST_F(MainWindowTest, NothingIsWrittenOnceClosingWithoutSaving)
 {
-    TfrmMain frm;
+    MainWindow frm;
     CloseWithoutSaving = true;
     frm.SaveSettings();
     EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("Vardelle.ini"))));
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, NothingIsWrittenOnceClosingWithoutSaving)
 
 TEST_F(MainWindowTest, ExceptionInACommandIsOneLogLineAndTheWindowGoesOn)
 {
-    TfrmMain frm;
+    MainWindow frm;
     QAction failing(QStringLiteral("failing"));
     int runs = 0;
     frm.addCommand(&failing, [&] {
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ExceptionInACommandIsOneLogLineAndTheWindowGoesOn)
 
 TEST_F(MainWindowTest, TrayCommandsWaitWhileADialogIsOpen)
 {
-    TfrmMain frm;
+    MainWindow frm;
     QAction tray(QStringLiteral("tray"));
     int runs = 0;
     frm.addTrayCommand(&tray, [&] { ++runs; });
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, TrayCommandsWaitWhileADialogIsOpen)
 
 TEST_F(MainWindowTest, CloseButtonKeepsTheProgramRunning)
 {
-    TfrmMain frm;
+    MainWindow frm;
     frm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm, 60000));
     frm.close();
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, CloseButtonKeepsTheProgramRunning)
 
 TEST_F(MainWindowTest, HotKeyWithAnotherIdentifierDoesNothing)
 {
-    TfrmMain frm;
+    MainWindow frm;
     frm.WMHotKey(77);
     EXPECT_FALSE(frm.isVisible());
 }
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, AboutBox)
 
 TEST_F(MainWindowTest, ClickOnTheTrayIconBringsTheWindowBack)
 {
-    TfrmMain frm;
+    MainWindow frm;
     frm.CoolTrayIcon1Click();
     EXPECT_TRUE(frm.isVisible());
     EXPECT_FALSE(frm.isMinimized());

@@ -161,10 +161,10 @@ protected:
         QString text;
         QDateTime picked;
     };
-    std::shared_ptr<Shown> answerDialog(std::function<void(TfrmSetupReminder&)> fill, int result)
+    std::shared_ptr<Shown> answerDialog(std::function<void(SetupReminderDialog&)> fill, int result)
     {
         auto shown = std::make_shared<Shown>();
-        answerSetupReminder([shown, fill, result](TfrmSetupReminder& d) {
+        answerSetupReminder([shown, fill, result](SetupReminderDialog& d) {
             ++shown->count;
             shown->caption = control<QLineEdit>(d, "Edit7")->text();
             shown->text = control<QPlainTextEdit>(d, "TextMemo")->toPlainText();
@@ -470,7 +470,7 @@ TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
     startWith(fixture());
     clickCategory("Holidays");
     auto shown = answerDialog(
-        [](TfrmSetupReminder& d) {
+        [](SetupReminderDialog& d) {
             control<QLineEdit>(d, "Edit7")->setText("Plumber");
             d.setPickedDateTime(QDateTime(QDate(2026, 3, 10), QTime(16, 0)));
         },
@@ -505,7 +505,7 @@ TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
 TEST_F(ReminderPage, EditChangesTheSelectedReminder)
 {
     startWith(fixture());
-    auto shown = answerDialog([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText("Dentist at 3"); }, QDialog::Accepted);
+    auto shown = answerDialog([](SetupReminderDialog& d) { control<QLineEdit>(d, "Edit7")->setText("Dentist at 3"); }, QDialog::Accepted);
     frm->PageControl1->setCurrentWidget(frm->tsReminders);
     QApplication::processEvents();
     selectRow("A");
@@ -530,7 +530,7 @@ TEST_F(ReminderPage, CategoryListStaysAfterTheTreeIsRebuilt)
 {
     startWith(fixture());
     clickCategory("Periodical", "Weekly");
-    answerDialog([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText("Tuesday evenings"); }, QDialog::Accepted);
+    answerDialog([](SetupReminderDialog& d) { control<QLineEdit>(d, "Edit7")->setText("Tuesday evenings"); }, QDialog::Accepted);
     selectRow("D");
     frm->RViewDblClick();
     EXPECT_EQ(frm->ReminderCollection->GetById("D")->Caption, "Tuesday evenings");

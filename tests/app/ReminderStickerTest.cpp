@@ -294,7 +294,7 @@ TEST_F(ReminderStickerTest, TheTrayCommandOpensAStickerAndClosingItKeepsTheProgr
     {
         auto& services = core::reminders::reminderServices();
         services.programFolder = [this] { return m_dir.path(); };
-        TfrmMain frm;
+        MainWindow frm;
         QAction* command = frm.findChild<QAction*>(QStringLiteral("mnuNewSticker"));
         ASSERT_NE(command, nullptr);
         command->trigger();

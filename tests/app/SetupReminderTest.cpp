@@ -79,9 +79,9 @@ protected:
     }
 
     // The add and edit commands run 'fill' on the dialog, then press OK (or Cancel).
-    void answer(std::function<void(TfrmSetupReminder&)> fill, int result = QDialog::Accepted)
+    void answer(std::function<void(SetupReminderDialog&)> fill, int result = QDialog::Accepted)
     {
-        answerSetupReminder([fill, result](TfrmSetupReminder& d) {
+        answerSetupReminder([fill, result](SetupReminderDialog& d) {
             fill(d);
             return result;
         });
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(SetupReminderTest, AddGivesEveryFieldAndTheFileKeepsThem)
 {
-    answer([](TfrmSetupReminder& d) {
+    answer([](SetupReminderDialog& d) {
         control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Dentist"));
         d.setPickedDateTime(QDateTime(QDate(2026, 7, 1), QTime(9, 15, 0)));
         control<TRVColorCombo>(d, "RVColorCombo1")->setColorNumber(0x0080FF00);
@@ -132,7 +132,7 @@ TEST_F(SetupReminderTest, AddGivesEveryFieldAndTheFileKeepsThem)
         control<QCheckBox>(d, "cbFebruary")->setChecked(true);
         control<QCheckBox>(d, "cbOnce")->setChecked(true);
     });
-    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
+    TReminder* r = SetupReminderDialog::addReminder(*m_reminders);
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(m_reminders->Count(), 1);
 
@@ -175,8 +175,8 @@ TEST_F(SetupReminderTest, AddGivesEveryFieldAndTheFileKeepsThem)
 
 TEST_F(SetupReminderTest, CancelAddsNothingAndWritesNothing)
 {
-    answer([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Never mind")); }, QDialog::Rejected);
-    EXPECT_EQ(TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("text")), nullptr);
+    answer([](SetupReminderDialog& d) { control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Never mind")); }, QDialog::Rejected);
+    EXPECT_EQ(SetupReminderDialog::addReminder(*m_reminders, QStringLiteral("text")), nullptr);
     EXPECT_EQ(m_reminders->Count(), 0);
     EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
 }
@@ -188,7 +188,7 @@ TEST_F(SetupReminderTest, AddOpensWithThePresetOrNow)
     int shownPage = -1;
     std::int32_t shownColor = 0;
     bool okEnabled = true;
-    answer([&](TfrmSetupReminder& d) {
+    answer([&](SetupReminderDialog& d) {
         shownDate = d.pickedDateTime();
         shownText = control<QPlainTextEdit>(d, "TextMemo")->toPlainText();
         shownPage = control<QTabWidget>(d, "PageControl1")->currentIndex();
@@ -196,15 +196,15 @@ TEST_F(SetupReminderTest, AddOpensWithThePresetOrNow)
         okEnabled = control<QPushButton>(d, "Button1")->isEnabled();
     }, QDialog::Rejected);
 
-    TfrmSetupReminder::addReminder(*m_reminders);
+    SetupReminderDialog::addReminder(*m_reminders);
     EXPECT_EQ(shownDate, kNow);
     EXPECT_EQ(shownText, QString());
-    EXPECT_EQ(shownPage, int(TfrmSetupReminder::pgText));
+    EXPECT_EQ(shownPage, int(SetupReminderDialog::pgText));
     EXPECT_EQ(shownColor, sticker::clInfoBk);
     EXPECT_FALSE(okEnabled);
 
     const QDateTime preset(QDate(2026, 8, 3), QTime(7, 45, 10));
-    TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("Call the garage"), preset);
+    SetupReminderDialog::addReminder(*m_reminders, QStringLiteral("Call the garage"), preset);
     EXPECT_EQ(shownDate, preset);
     EXPECT_EQ(shownText, QStringLiteral("Call the garage"));
 }
@@ -262,8 +262,8 @@ TEST_P(SetupReminderRoundTrip, EditWithoutChangeKeepsEveryField)
     want.Completed = false;
 
     bool okEnabled = false;
-    answer([&](TfrmSetupReminder& d) { okEnabled = control<QPushButton>(d, "Button1")->isEnabled(); });
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    answer([&](SetupReminderDialog& d) { okEnabled = control<QPushButton>(d, "Button1")->isEnabled(); });
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_TRUE(okEnabled);
     expectSameReminder(*r, want, "in memory");
     auto again = reread();
@@ -353,7 +353,7 @@ TEST_P(SetupReminderNextTime, OkSetsTheNextDueMoment)
 {
     const NextTimeCase& c = GetParam();
     m_clock.set(c.today);
-    TfrmSetupReminder d;
+    SetupReminderDialog d;
     d.setCheckedType(c.type);
     d.setPickedDateTime(c.picked);
     control<QCheckBox>(d, "cbBirthday")->setChecked(c.remindBefore > 0);
@@ -396,12 +396,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetupReminderTest, AddedHolidayDueTodayRunsAtOnceAndMovesAYearOn)
 {
-    answer([](TfrmSetupReminder& d) {
+    answer([](SetupReminderDialog& d) {
         control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Midsummer"));
         control<QRadioButton>(d, "rbHoliday")->setChecked(true);
         d.setPickedDateTime(QDateTime(QDate(2020, 6, 10), QTime(8, 0)));
     });
-    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
+    TReminder* r = SetupReminderDialog::addReminder(*m_reminders);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sticker Midsummer")});
     EXPECT_EQ(r->NextTime, QDateTime(QDate(2027, 6, 10), QTime(8, 0)));
@@ -413,12 +413,12 @@ TEST_F(SetupReminderTest, AddedHolidayDueTodayRunsAtOnceAndMovesAYearOn)
 
 TEST_F(SetupReminderTest, AddedHolidayLaterTodayWaitsForItsHour)
 {
-    answer([](TfrmSetupReminder& d) {
+    answer([](SetupReminderDialog& d) {
         control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Fireworks"));
         control<QRadioButton>(d, "rbHoliday")->setChecked(true);
         d.setPickedDateTime(QDateTime(QDate(2020, 6, 10), QTime(22, 0)));
     });
-    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders);
+    TReminder* r = SetupReminderDialog::addReminder(*m_reminders);
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(m_services.calls().isEmpty()) << "nothing fires before its due moment";
     EXPECT_EQ(r->NextTime, QDateTime(QDate(2026, 6, 10), QTime(22, 0)));
@@ -436,15 +436,15 @@ TEST_F(SetupReminderTest, EditingABirthdayAppliesTheRemindBeforeBoxOnlyWhenTicke
     TReminder* r = m_reminders->CreateReminder();
     r->ReminderType = rtBirthday;
     r->NextTime = r->DateTime = at(2026, 9, 20);
-    answer([](TfrmSetupReminder&) {});
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    answer([](SetupReminderDialog&) {});
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(r->NextTime, at(2026, 9, 20));
 
-    answer([](TfrmSetupReminder& d) {
+    answer([](SetupReminderDialog& d) {
         control<QCheckBox>(d, "cbBirthday")->setChecked(true);
         control<QSpinBox>(d, "seBirthday")->setValue(5);
     });
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(r->NextTime, at(2026, 9, 15));
 }
 
@@ -457,8 +457,8 @@ TEST_F(SetupReminderTest, EditShowsTheNextDueMomentAndOkMakesItTheStart)
     r->DateTime = at(2026, 1, 5);
     r->NextTime = at(2026, 6, 12);
     QDateTime shown;
-    answer([&](TfrmSetupReminder& d) { shown = d.pickedDateTime(); });
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    answer([&](SetupReminderDialog& d) { shown = d.pickedDateTime(); });
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(shown, at(2026, 6, 12));
     EXPECT_EQ(r->DateTime, at(2026, 6, 12));
     // A Friday: the first due day of "every 2nd day of the week" from there is the Saturday.
@@ -474,8 +474,8 @@ TEST_F(SetupReminderTest, EditOfAReminderWithoutNextDateShowsItsStartAndKeepsIt)
     r->DateTime = at(2026, 1, 5);
     r->NextTime = core::reminders::noNextDate();
     QDateTime shown;
-    answer([&](TfrmSetupReminder& d) { shown = d.pickedDateTime(); });
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    answer([&](SetupReminderDialog& d) { shown = d.pickedDateTime(); });
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(shown, at(2026, 1, 5));
     EXPECT_EQ(r->DateTime, at(2026, 1, 5)) << "the moment it was set up for is not lost";
     // Its next date is the first due day from now on: Wednesday of June's 2nd week.
@@ -484,7 +484,7 @@ TEST_F(SetupReminderTest, EditOfAReminderWithoutNextDateShowsItsStartAndKeepsIt)
 
 TEST_F(SetupReminderTest, TypingACaptionEnablesOk)
 {
-    TfrmSetupReminder d;
+    SetupReminderDialog d;
     d.show();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
@@ -512,7 +512,7 @@ TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
 {
     bool firstClickTaken = false;
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<TfrmSetupReminder*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<SetupReminderDialog*>(QApplication::activeModalWidget());
         if (!d)
             return;
         QApplication::setActiveWindow(d);
@@ -529,7 +529,7 @@ TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
         if (d->isVisible())
             d->reject();
     });
-    TReminder* r = TfrmSetupReminder::addReminder(*m_reminders, QStringLiteral("Twice a week"));
+    TReminder* r = SetupReminderDialog::addReminder(*m_reminders, QStringLiteral("Twice a week"));
     EXPECT_TRUE(firstClickTaken);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Caption, QStringLiteral("Water the plants"));
@@ -542,7 +542,7 @@ TEST_F(SetupReminderTest, RealModalDialogTakesOkWhileTheCaptionHasTheFocus)
 struct AutoTickCase {
     const char* name;
     const char* box; // the check box's name
-    std::function<void(TfrmSetupReminder&, const QString& existingFile)> act;
+    std::function<void(SetupReminderDialog&, const QString& existingFile)> act;
     bool ticks;
 };
 void PrintTo(const AutoTickCase& c, std::ostream* os)
@@ -557,7 +557,7 @@ TEST_P(SetupReminderAutoTick, TicksButNeverUnticks)
 {
     const AutoTickCase& c = GetParam();
     m_dir.write(QStringLiteral("tool.sh"), "#!/bin/sh\n");
-    TfrmSetupReminder d;
+    SetupReminderDialog d;
     QCheckBox* box = control<QCheckBox>(d, c.box);
     box->setChecked(false);
     c.act(d, m_dir.file(QStringLiteral("tool.sh")));
@@ -575,31 +575,31 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SetupReminderAutoTick,
     ::testing::Values(
         AutoTickCase{"TypingTextTicksShowText", "CheckBox1",
-                     [](TfrmSetupReminder& d, const QString&) { QTest::keyClicks(control<QPlainTextEdit>(d, "TextMemo"), QStringLiteral("a")); },
+                     [](SetupReminderDialog& d, const QString&) { QTest::keyClicks(control<QPlainTextEdit>(d, "TextMemo"), QStringLiteral("a")); },
                      true},
         AutoTickCase{"ExistingActionFileTicksRunAction", "CheckBox2",
-                     [](TfrmSetupReminder& d, const QString& f) { control<QLineEdit>(d, "Edit1")->setText(f); }, true},
+                     [](SetupReminderDialog& d, const QString& f) { control<QLineEdit>(d, "Edit1")->setText(f); }, true},
         AutoTickCase{"MissingActionFileDoesNot", "CheckBox2",
-                     [](TfrmSetupReminder& d, const QString& f) { control<QLineEdit>(d, "Edit1")->setText(f + QStringLiteral(".gone")); },
+                     [](SetupReminderDialog& d, const QString& f) { control<QLineEdit>(d, "Edit1")->setText(f + QStringLiteral(".gone")); },
                      false},
         AutoTickCase{"ExistingSoundTicksPlaySound", "CheckBox5",
-                     [](TfrmSetupReminder& d, const QString& f) { control<QLineEdit>(d, "Edit6")->setText(f); }, true},
+                     [](SetupReminderDialog& d, const QString& f) { control<QLineEdit>(d, "Edit6")->setText(f); }, true},
         AutoTickCase{"MailTextWithRecipientTicksSendEmail", "CheckBox4",
-                     [](TfrmSetupReminder& d, const QString&) {
+                     [](SetupReminderDialog& d, const QString&) {
                          control<QLineEdit>(d, "Edit3")->setText(QStringLiteral("me@example.org"));
                          control<QPlainTextEdit>(d, "EmailMemo")->setPlainText(QStringLiteral("body"));
                      },
                      true},
         AutoTickCase{"MailTextWithoutRecipientDoesNot", "CheckBox4",
-                     [](TfrmSetupReminder& d, const QString&) { control<QPlainTextEdit>(d, "EmailMemo")->setPlainText(QStringLiteral("body")); },
+                     [](SetupReminderDialog& d, const QString&) { control<QPlainTextEdit>(d, "EmailMemo")->setPlainText(QStringLiteral("body")); },
                      false}),
     [](const ::testing::TestParamInfo<AutoTickCase>& test) { return std::string(test.param.name); });
 
 TEST_F(SetupReminderTest, RepeatPageControls)
 {
-    TfrmSetupReminder d;
+    SetupReminderDialog d;
     control<QRadioButton>(d, "rbPeriodical")->setChecked(true);
-    EXPECT_EQ(control<QTabWidget>(d, "PageControl1")->currentIndex(), int(TfrmSetupReminder::pgRepeat));
+    EXPECT_EQ(control<QTabWidget>(d, "PageControl1")->currentIndex(), int(SetupReminderDialog::pgRepeat));
 
     const int limits[] = {7, 31, 365};
     for (int i : {1, 2, 0}) {
@@ -618,7 +618,7 @@ TEST_F(SetupReminderTest, RepeatPageControls)
 
 TEST_F(SetupReminderTest, DateLabelTurnsRedForAPastMomentTheUserPicks)
 {
-    TfrmSetupReminder d;
+    SetupReminderDialog d;
     d.setPickedDateTime(kNow.addDays(-3));
     EXPECT_NE(control<QLabel>(d, "lbDate")->palette().color(QPalette::WindowText), QColor(Qt::red)) << "only the user's change counts";
     control<QDateEdit>(d, "dtDate")->setDate(QDate(2026, 6, 1));
@@ -632,7 +632,7 @@ TEST_F(SetupReminderTest, FilePickersTakeOnlyExistingFilesAndPlayPlaysThem)
     m_dir.write(QStringLiteral("bell.wav"), "RIFF");
     QString chosen = m_dir.file(QStringLiteral("missing.wav"));
     widgets::Prompts::setNextFileName(chosen);
-    TfrmSetupReminder d;
+    SetupReminderDialog d;
     click(d, "Button4");
     const QString filterSeen = widgets::Prompts::takeAsked().value(0);
     EXPECT_TRUE(control<QLineEdit>(d, "Edit6")->text().isEmpty());
@@ -661,22 +661,22 @@ TEST_F(SetupReminderTest, TypedPasswordIsStoredEncipheredAndADamagedOneIsKept)
     TReminder* r = m_reminders->CreateReminder();
     r->NextTime = r->DateTime = at(2026, 9, 1);
     r->Email.Password = QStringLiteral("not*base64!");
-    answer([](TfrmSetupReminder& d) { EXPECT_TRUE(control<QLineEdit>(d, "Edit5")->text().isEmpty()); });
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    answer([](SetupReminderDialog& d) { EXPECT_TRUE(control<QLineEdit>(d, "Edit5")->text().isEmpty()); });
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(r->Email.Password, QStringLiteral("not*base64!"));
 
     QString shown;
-    answer([&](TfrmSetupReminder& d) {
+    answer([&](SetupReminderDialog& d) {
         EXPECT_EQ(control<QLineEdit>(d, "Edit5")->echoMode(), QLineEdit::Password);
         control<QLineEdit>(d, "Edit5")->clear();
         QTest::keyClicks(control<QLineEdit>(d, "Edit5"), QStringLiteral("new pass"));
     });
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(DecryptString(r->Email.Password), QStringLiteral("new pass"));
     EXPECT_FALSE(m_dir.read(QStringLiteral("Reminders.xml")).contains("new pass"));
 
-    answer([&](TfrmSetupReminder& d) { shown = control<QLineEdit>(d, "Edit5")->text(); });
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    answer([&](SetupReminderDialog& d) { shown = control<QLineEdit>(d, "Edit5")->text(); });
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(shown, QStringLiteral("new pass")) << "the box holds the password, shown masked";
 }
 
@@ -686,8 +686,8 @@ TEST_F(SetupReminderTest, CancelledEditChangesNothing)
     r->Caption = QStringLiteral("Keep");
     r->NextTime = r->DateTime = at(2026, 9, 1);
     r->Completed = true;
-    answer([](TfrmSetupReminder& d) { control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Changed")); }, QDialog::Rejected);
-    EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    answer([](SetupReminderDialog& d) { control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Changed")); }, QDialog::Rejected);
+    EXPECT_FALSE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(r->Caption, QStringLiteral("Keep"));
     EXPECT_TRUE(r->Completed);
     EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
@@ -697,11 +697,11 @@ TEST_F(SetupReminderTest, ReminderDeletedWhileTheDialogIsOpenIsNotWritten)
 {
     TReminder* r = m_reminders->CreateReminder();
     r->NextTime = r->DateTime = at(2026, 9, 1);
-    answer([this](TfrmSetupReminder& d) {
+    answer([this](SetupReminderDialog& d) {
         control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Changed"));
         m_reminders->Delete(0);
     });
-    EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r));
+    EXPECT_FALSE(SetupReminderDialog::editReminder(*m_reminders, *r));
     EXPECT_EQ(m_reminders->Count(), 0);
     EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
 }
@@ -712,16 +712,16 @@ TEST_F(SetupReminderTest, WindowClosedUnderTheOpenDialogEndsTheCommandQuietly)
     r->Caption = QStringLiteral("Keep");
     r->NextTime = r->DateTime = at(2026, 9, 1);
     auto* window = new QWidget;
-    answer([&window](TfrmSetupReminder& d) {
+    answer([&window](SetupReminderDialog& d) {
         control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("Changed"));
         delete window;
         window = nullptr;
     });
-    EXPECT_FALSE(TfrmSetupReminder::editReminder(*m_reminders, *r, window));
+    EXPECT_FALSE(SetupReminderDialog::editReminder(*m_reminders, *r, window));
     EXPECT_EQ(r->Caption, QStringLiteral("Keep"));
 
     window = new QWidget;
-    EXPECT_EQ(TfrmSetupReminder::addReminder(*m_reminders, QString(), std::nullopt, window), nullptr);
+    EXPECT_EQ(SetupReminderDialog::addReminder(*m_reminders, QString(), std::nullopt, window), nullptr);
     EXPECT_EQ(m_reminders->Count(), 1);
     EXPECT_FALSE(m_dir.exists(QStringLiteral("Reminders.xml")));
 }
@@ -748,17 +748,17 @@ TEST_F(SetupReminderTest, OkRunsWhatIsDueThisMinuteButNothingTwice)
     once->Scenario.ShowText = true;
     once->Completed = true;
 
-    answer([](TfrmSetupReminder&) {});
-    ASSERT_TRUE(TfrmSetupReminder::editReminder(*m_reminders, *once));
+    answer([](SetupReminderDialog&) {});
+    ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *once));
     EXPECT_EQ(m_services.calls(), QStringList{QStringLiteral("sticker once")});
     EXPECT_TRUE(once->Completed) << "it ran";
 
     m_services.clear();
-    answer([](TfrmSetupReminder& d) {
+    answer([](SetupReminderDialog& d) {
         control<QLineEdit>(d, "Edit7")->setText(QStringLiteral("later"));
         d.setPickedDateTime(kNow.addDays(1));
     });
-    ASSERT_NE(TfrmSetupReminder::addReminder(*m_reminders), nullptr);
+    ASSERT_NE(SetupReminderDialog::addReminder(*m_reminders), nullptr);
     EXPECT_TRUE(m_services.calls().isEmpty()) << m_services.calls().join(QLatin1Char(',')).toStdString();
 }
 

@@ -163,16 +163,16 @@ TEST_F(TagFilterPage, AFilterIsSavedAsLinesAndLoadedBackFromTheMenu)
     driver.then([](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(TfrmMain::filtersFolder()).absolutePath());
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(MainWindow::filtersFolder()).absolutePath());
         dialog->selectFile(QStringLiteral("mine"));
         static_cast<QDialog*>(dialog)->accept();
     });
     run(driver, [this] { frm->tbSaveFilter->click(); });
-    const QString saved = TfrmMain::filtersFolder() + QStringLiteral("/mine.filter");
+    const QString saved = MainWindow::filtersFolder() + QStringLiteral("/mine.filter");
     EXPECT_EQ(testing_support::readFile(saved), QByteArray("Status,a,b\r\nOwner,\r\n"));
 
-    testing_support::writeFile(TfrmMain::filtersFolder() + QStringLiteral("/R&D.filter"), "junk\r\nOwner,an\r\n");
-    testing_support::writeFile(TfrmMain::filtersFolder() + QStringLiteral("/notes.txt"), "Owner,x\r\n");
+    testing_support::writeFile(MainWindow::filtersFolder() + QStringLiteral("/R&D.filter"), "junk\r\nOwner,an\r\n");
+    testing_support::writeFile(MainWindow::filtersFolder() + QStringLiteral("/notes.txt"), "Owner,x\r\n");
     EXPECT_EQ(menuItems(), (QStringList{QStringLiteral("mine.filter"), QStringLiteral("R&&D.filter")}));
 
     frm->cbCond->setCurrentIndex(1);

@@ -7,7 +7,7 @@
 #include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/Controls.h"
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -281,7 +281,7 @@ TEST_F(TasksPage, DoubleClickEditsATaskAndNeverAProject)
     {
         DialogDriver driver;
         driver.then([](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTask*>(w);
+            auto* dialog = qobject_cast<TaskDialog*>(w);
             ASSERT_NE(dialog, nullptr);
             EXPECT_TRUE(control<QComboBox>(*dialog, "cbProject")->isHidden());
             EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Later today");
@@ -308,7 +308,7 @@ TEST_F(TasksPage, DoubleClickEditsATaskAndNeverAProject)
     {
         DialogDriver driver;
         driver.then([](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTask*>(w);
+            auto* dialog = qobject_cast<TaskDialog*>(w);
             ASSERT_NE(dialog, nullptr);
             control<QLineEdit>(*dialog, "edtName")->setText(QStringLiteral("Not this"));
             control<QPushButton>(*dialog, "Button1")->click();
@@ -410,7 +410,7 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
     TSFProjectManager other;
     other.setFileName(tasksFile());
     ASSERT_TRUE(other.Load());
-    TfrmTask::findTask(other, kLater)->setTaskName(QStringLiteral("Renamed by Dorvane"));
+    TaskDialog::findTask(other, kLater)->setTaskName(QStringLiteral("Renamed by Dorvane"));
     other.Projects().at(0)->Tasks().DeleteChildTasks(kPlan);
     ASSERT_TRUE(other.Save());
 
@@ -418,7 +418,7 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
     {
         DialogDriver driver;
         driver.then([](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTask*>(w);
+            auto* dialog = qobject_cast<TaskDialog*>(w);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Renamed by Dorvane");
             control<QSlider>(*dialog, "TrackBar1")->setValue(9);
@@ -456,7 +456,7 @@ TEST_F(TasksPage, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
     {
         DialogDriver driver;
         driver.then([this](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTask*>(w);
+            auto* dialog = qobject_cast<TaskDialog*>(w);
             ASSERT_NE(dialog, nullptr);
             TSFProjectManager other;
             other.setFileName(tasksFile());
@@ -624,7 +624,7 @@ TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
     startWithTasks();
     QStringList shown;
     bool confirm = false;
-    answerSetupReminder([&](TfrmSetupReminder& d) {
+    answerSetupReminder([&](SetupReminderDialog& d) {
         shown << control<QPlainTextEdit>(d, "TextMemo")->toPlainText() + QStringLiteral(" @ ") + core::dateTimeToText(d.pickedDateTime());
         if (!confirm)
             return int(QDialog::Rejected);

@@ -270,7 +270,7 @@ protected:
     {
         if (!ini.isEmpty())
             testing_support::writeFile(programFolder() + QStringLiteral("/Vardelle.ini"), ini);
-        frm = std::make_unique<TfrmMain>();
+        frm = std::make_unique<MainWindow>();
         frm->askUncleanExit = [] { return true; };
         frm->FormCreate({});
         frm->show();
@@ -313,7 +313,7 @@ protected:
     QString editorText() const { return frm->Editor->toPlainText(); }
 
     testing_support::TempDir m_dir;
-    std::unique_ptr<TfrmMain> frm;
+    std::unique_ptr<MainWindow> frm;
 };
 
 } // namespace workspace_fixture

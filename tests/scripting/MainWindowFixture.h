@@ -20,7 +20,7 @@ protected:
     {
         core::setProgramFolder(m_dir.path());
         core::startCore();
-        frm = std::make_unique<TfrmMain>();
+        frm = std::make_unique<MainWindow>();
         frm->askUncleanExit = [] { return true; };
         frm->FormCreate({});
         ASSERT_TRUE(frm->PaxScripter);
@@ -51,7 +51,7 @@ protected:
     }
 
     testing_support::TempDir m_dir;
-    std::unique_ptr<TfrmMain> frm;
+    std::unique_ptr<MainWindow> frm;
     std::vector<script::ScriptError> errors;
 };
 

@@ -83,7 +83,7 @@ QString runFromMenu(const QString& name, const QByteArray& text, int* logged)
     core::startCore();
     QString seen;
     {
-        TfrmMain frm;
+        MainWindow frm;
         frm.askUncleanExit = [] { return true; };
         frm.FormCreate({});
         const QString file = dir.file(QStringLiteral("Scripts/") + name);

@@ -1,5 +1,5 @@
 // The task dialog both programs share: loading a task into it and saving it back.
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 
 #include "core/projects/TSFProjectManager.h"
 #include "tests/support/Controls.h"
@@ -40,7 +40,7 @@ QDateTime dt(int d, int h, int m, int s)
     return QDateTime(QDate(2025, 6, d), QTime(h, m, s));
 }
 
-class TaskDialog : public ::testing::TestWithParam<RoundTrip> {
+class TaskDialogRoundTrip : public ::testing::TestWithParam<RoundTrip> {
 protected:
     void SetUp() override
     {
@@ -61,10 +61,10 @@ protected:
 
 } // namespace
 
-TEST_P(TaskDialog, OkStoresWhatTheControlsHoldThroughTheSetters)
+TEST_P(TaskDialogRoundTrip, OkStoresWhatTheControlsHoldThroughTheSetters)
 {
     const RoundTrip& c = GetParam();
-    TSFTask* task = TfrmTask::findTask(m_manager, m_taskId);
+    TSFTask* task = TaskDialog::findTask(m_manager, m_taskId);
     task->setProgress(c.progress);
     if (c.priority >= 1 && c.priority <= 5)
         task->setPriority(c.priority);
@@ -73,10 +73,10 @@ TEST_P(TaskDialog, OkStoresWhatTheControlsHoldThroughTheSetters)
         // Only the file can hold a priority the setter refuses.
         m_dir.write("Tasks.xml", m_dir.read("Tasks.xml").replace("Priority=\"3\" Progress", "Priority=\"9\" Progress"));
         ASSERT_TRUE(m_manager.Load());
-        ASSERT_EQ(TfrmTask::findTask(m_manager, m_taskId)->Priority(), 9);
+        ASSERT_EQ(TaskDialog::findTask(m_manager, m_taskId)->Priority(), 9);
     }
 
-    TfrmTask dlg(&m_manager);
+    TaskDialog dlg(&m_manager);
     dlg.SetTaskID(m_taskId);
     dlg.LoadTask();
     EXPECT_EQ(control<QSlider>(dlg, "TrackBar1")->value(), qMin(c.progress, 10));
@@ -99,7 +99,7 @@ TEST_P(TaskDialog, OkStoresWhatTheControlsHoldThroughTheSetters)
     TSFProjectManager reread;
     reread.setFileName(m_dir.file("Tasks.xml"));
     ASSERT_TRUE(reread.Load());
-    const TSFTask* saved = TfrmTask::findTask(reread, m_taskId);
+    const TSFTask* saved = TaskDialog::findTask(reread, m_taskId);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->Progress(), c.savedProgress);
     EXPECT_EQ(saved->Priority(), c.savedPriority);
@@ -110,7 +110,7 @@ TEST_P(TaskDialog, OkStoresWhatTheControlsHoldThroughTheSetters)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TaskDialog,
+    Cases, TaskDialogRoundTrip,
     ::testing::Values(
         RoundTrip{"unchanged", 4, 2, nullptr, {}, {}, 4, 2, "Old name"},
         RoundTrip{"done, critical", 10, 5, "New", {}, {}, 10, 5, "New"},
@@ -124,7 +124,7 @@ TEST(TaskDialogForm, UnknownTaskShowsDefaultsAndOkWritesNothing)
     TempDir dir;
     TSFProjectManager manager;
     manager.setFileName(dir.file("Tasks.xml"));
-    TfrmTask dlg(&manager);
+    TaskDialog dlg(&manager);
     dlg.SetTaskID("NO SUCH TASK");
     dlg.LoadTask();
     EXPECT_EQ(control<QComboBox>(dlg, "cbPriority")->currentText(), "Normal");
@@ -136,7 +136,7 @@ TEST(TaskDialogForm, UnknownTaskShowsDefaultsAndOkWritesNothing)
 TEST(TaskDialogForm, LayoutsAndTheProgressHint)
 {
     // Vardelle's form: the name label above a name field as wide as the description.
-    TfrmTask vardelle(nullptr);
+    TaskDialog vardelle(nullptr);
     vardelle.layout()->activate();
     EXPECT_EQ(vardelle.windowTitle(), "Task Properties");
     EXPECT_TRUE(control<QComboBox>(vardelle, "cbProject")->isHidden());
@@ -147,7 +147,7 @@ TEST(TaskDialogForm, LayoutsAndTheProgressHint)
     EXPECT_GT(control<QSlider>(vardelle, "TrackBar1")->geometry().top(), control<QLineEdit>(vardelle, "edtName")->geometry().bottom());
 
     // Dorvane's form: every label in a column left of its field, on the field's row.
-    TfrmTask dorvane(nullptr, TfrmTask::Layout::WithProjectSelector);
+    TaskDialog dorvane(nullptr, TaskDialog::Layout::WithProjectSelector);
     dorvane.setProjectSelectorVisible(true);
     dorvane.layout()->activate();
     const QList<std::pair<QWidget*, QWidget*>> rows = {{control<QLabel>(dorvane, "Label7"), control<QComboBox>(dorvane, "cbProject")},

@@ -1,18 +1,18 @@
 // Dorvane's window over a projects file: the list at chosen moments, the commands and the report.
-#include "taskcompanion/TfrmMain.h"
+#include "taskcompanion/TaskListWindow.h"
 
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
 #include "widgets/ProjectTreeModel.h"
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 #include "taskcompanion/Images.h"
 #include "TestConfig.h"
 #include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 #include "widgets/Prompts.h"
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ protected:
     }
     void withFixture() { m_dir.write("Notes/Tasks.xml", fixture("Tasks.xml")); }
 
-    std::unique_ptr<TfrmMain> open() { return std::make_unique<TfrmMain>(); }
+    std::unique_ptr<TaskListWindow> open() { return std::make_unique<TaskListWindow>(); }
     // What the window said since the last call: the texts of its messages and errors (none was
     // answered), and "caption: text" of the questions it asked.
     static QStringList said()
@@ -97,7 +97,7 @@ protected:
         Prompts::setNextDialog([fill](QDialog& d) { return fill(d) ? QDialog::Accepted : QDialog::Rejected; });
     }
 
-    static QStringList names(const TfrmMain& w)
+    static QStringList names(const TaskListWindow& w)
     {
         QStringList out;
         for (int i = 0; i < w.List->model()->rowCount(); ++i)
@@ -105,7 +105,7 @@ protected:
         return out;
     }
     // The list's row showing this task name; invalid when none does.
-    static QModelIndex row(const TfrmMain& w, const QString& name)
+    static QModelIndex row(const TaskListWindow& w, const QString& name)
     {
         for (int i = 0; i < w.List->model()->rowCount(); ++i)
             if (text(w.List->model()->index(i, 0), 0) == name)
@@ -114,7 +114,7 @@ protected:
     }
     static QString text(const QModelIndex& row, int column) { return row.siblingAtColumn(column).data().toString(); }
     static QIcon icon(const QModelIndex& row) { return row.data(Qt::DecorationRole).value<QIcon>(); }
-    static void select(TfrmMain& w, const QString& name)
+    static void select(TaskListWindow& w, const QString& name)
     {
         const QModelIndex r = row(w, name);
         ASSERT_TRUE(r.isValid()) << name.toStdString();
@@ -346,7 +346,7 @@ TEST_F(TaskWindow, AddTaskProposesAStartJustBeforeNowAndAnEndADayLater)
         QStringList projects;
         bool selectorShown = false;
         answerDialog([&](QDialog& d) {
-            auto& dlg = dynamic_cast<TfrmTask&>(d);
+            auto& dlg = dynamic_cast<TaskDialog&>(d);
             start = QDateTime(control<QDateEdit>(dlg, "dtStart")->date(), control<QTimeEdit>(dlg, "tmStart")->time());
             end = QDateTime(control<QDateEdit>(dlg, "dtEnd")->date(), control<QTimeEdit>(dlg, "tmEnd")->time());
             for (int i = 0; i < control<QComboBox>(dlg, "cbProject")->count(); ++i)
@@ -385,7 +385,7 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
     setNow(at(3, 5, 10, 0));
     auto w = open();
     answerDialog([](QDialog& d) {
-        auto& dlg = dynamic_cast<TfrmTask&>(d);
+        auto& dlg = dynamic_cast<TaskDialog&>(d);
         EXPECT_EQ(control<QComboBox>(dlg, "cbProject")->itemText(0), "Alpha");
         EXPECT_EQ(control<QComboBox>(dlg, "cbProject")->currentIndex(), 0);
         control<QComboBox>(dlg, "cbProject")->setCurrentIndex(1);
@@ -405,7 +405,7 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
     TSFProjectManager other;
     other.setFileName(m_dir.file("Notes/Tasks.xml"));
     ASSERT_TRUE(other.Load());
-    const TSFTask* task = TfrmTask::findTask(other, r.data(widgets::ProjectTreeModel::IdRole).toString());
+    const TSFTask* task = TaskDialog::findTask(other, r.data(widgets::ProjectTreeModel::IdRole).toString());
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->TaskName(), " New one ");
     EXPECT_EQ(task->Priority(), 4);
@@ -421,7 +421,7 @@ TEST_F(TaskWindow, AddTaskToAProjectDeletedMeanwhileIsRefused)
     withFixture();
     auto w = open();
     answerDialog([&w](QDialog& d) {
-        auto& dlg = dynamic_cast<TfrmTask&>(d);
+        auto& dlg = dynamic_cast<TaskDialog&>(d);
         control<QLineEdit>(dlg, "edtName")->setText("Late");
         w->ProjectManager().DeleteProject("A0000000000000000000000000000001");
         return true;
@@ -441,7 +441,7 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
 
     select(*w, "Write plan");
     answerDialog([](QDialog& d) {
-        auto& dlg = dynamic_cast<TfrmTask&>(d);
+        auto& dlg = dynamic_cast<TaskDialog&>(d);
         EXPECT_TRUE(control<QComboBox>(dlg, "cbProject")->isHidden());
         EXPECT_EQ(control<QLineEdit>(dlg, "edtName")->text(), "Write plan");
         EXPECT_EQ(control<QSlider>(dlg, "TrackBar1")->value(), 10);
@@ -470,7 +470,7 @@ TEST_F(TaskWindow, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
         other.setFileName(file);
         EXPECT_TRUE(other.Load());
         QString projectId;
-        const QString id = dynamic_cast<TfrmTask&>(d).TaskID();
+        const QString id = dynamic_cast<TaskDialog&>(d).TaskID();
         EXPECT_TRUE(other.IsTask(id, projectId));
         TSFProject* project = other.Projects().Items(other.Projects().GetProjectIndex(projectId));
         project->Tasks().DeleteChildTasks(id);
@@ -558,7 +558,7 @@ TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
     const QString tid = p->AddTask("Vardelle's task");
     p->Tasks().Items(p->Tasks().GetTaskIndex(tid))->setStartDate(at(3, 1, 0, 0));
     p->Tasks().Items(p->Tasks().GetTaskIndex(tid))->setEndDate(at(3, 30, 0, 0));
-    TfrmTask::findTask(vardelle, "C1000000000000000000000000000001")->setDescription("changed in Vardelle");
+    TaskDialog::findTask(vardelle, "C1000000000000000000000000000001")->setDescription("changed in Vardelle");
     ASSERT_TRUE(vardelle.Save());
 
     // Dorvane then edits another task and deletes one.
@@ -576,12 +576,12 @@ TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
     TSFProjectManager check;
     check.setFileName(m_dir.file("Notes/Tasks.xml"));
     ASSERT_TRUE(check.Load());
-    EXPECT_NE(TfrmTask::findTask(check, tid), nullptr);
-    ASSERT_NE(TfrmTask::findTask(check, "C1000000000000000000000000000001"), nullptr);
-    EXPECT_EQ(TfrmTask::findTask(check, "C1000000000000000000000000000001")->Description(), "changed in Vardelle");
-    ASSERT_NE(TfrmTask::findTask(check, "B1000000000000000000000000000001"), nullptr);
-    EXPECT_EQ(TfrmTask::findTask(check, "B1000000000000000000000000000001")->Progress(), 9);
-    EXPECT_EQ(TfrmTask::findTask(check, "A1000000000000000000000000000001"), nullptr);
+    EXPECT_NE(TaskDialog::findTask(check, tid), nullptr);
+    ASSERT_NE(TaskDialog::findTask(check, "C1000000000000000000000000000001"), nullptr);
+    EXPECT_EQ(TaskDialog::findTask(check, "C1000000000000000000000000000001")->Description(), "changed in Vardelle");
+    ASSERT_NE(TaskDialog::findTask(check, "B1000000000000000000000000000001"), nullptr);
+    EXPECT_EQ(TaskDialog::findTask(check, "B1000000000000000000000000000001")->Progress(), 9);
+    EXPECT_EQ(TaskDialog::findTask(check, "A1000000000000000000000000000001"), nullptr);
     // Dorvane's list shows the other writer's task after its own save.
     EXPECT_TRUE(row(*w, "Vardelle's task").isValid());
 }

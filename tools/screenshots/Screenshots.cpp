@@ -10,7 +10,7 @@
 #include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
 #include "sticker/PelloryWindow.h"
-#include "taskcompanion/TfrmMain.h"
+#include "taskcompanion/TaskListWindow.h"
 
 #include <QDir>
 #include <QLocale>
@@ -288,7 +288,7 @@ TEST_F(Screenshots, DorvanesWindowAndDialogs)
     // The sample projects' tasks are active early in March 2024.
     core::Clock::setSource([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
     {
-        dorvane::TfrmMain w;
+        dorvane::TaskListWindow w;
         shootWindow(&w, QStringLiteral("dorvane"));
         shootDialog(QStringLiteral("dorvane-dialog-create-project"), [&] { w.ToolButton1Click(); });
         if (w.List->model()->rowCount() > 0) {

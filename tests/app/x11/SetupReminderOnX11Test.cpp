@@ -31,7 +31,7 @@ void clickAt(const QWidget& widget, const QRect& area)
 
 TEST(SetupReminderOnX11, TypedCaptionEnablesOkAndAMouseClickTakesIt)
 {
-    TfrmSetupReminder d;
+    SetupReminderDialog d;
     d.show();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 20000));

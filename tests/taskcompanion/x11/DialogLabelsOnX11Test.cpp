@@ -4,10 +4,10 @@
 #include "core/Helpers.h"
 #include "core/projects/TSFProjectManager.h"
 #include "taskcompanion/ReportOptionsDialog.h"
-#include "taskcompanion/TfrmMain.h"
+#include "taskcompanion/TaskListWindow.h"
 #include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(DialogLabelsOnX11, TaskDialogsShowEveryLabelWholeInTheMiddleOfTheScreen)
     owner.show();
     TSFProjectManager projects;
     {
-        TfrmTask dorvane(&projects, TfrmTask::Layout::WithProjectSelector, &owner);
+        TaskDialog dorvane(&projects, TaskDialog::Layout::WithProjectSelector, &owner);
         dorvane.setProjectSelectorVisible(true);
         control<QComboBox>(dorvane, "cbProject")->addItem(QStringLiteral("A project with a long name"));
         showFramed(dorvane);
@@ -81,7 +81,7 @@ TEST(DialogLabelsOnX11, TaskDialogsShowEveryLabelWholeInTheMiddleOfTheScreen)
         expectCentredOnScreen(dorvane, "Dorvane's task dialog");
     }
     {
-        TfrmTask vardelle(&projects, TfrmTask::Layout::NameOnTop, &owner);
+        TaskDialog vardelle(&projects, TaskDialog::Layout::NameOnTop, &owner);
         showFramed(vardelle);
         expectLabelsWhole(vardelle, "Vardelle's task dialog");
         expectCentredOnScreen(vardelle, "Vardelle's task dialog");
@@ -98,7 +98,7 @@ TEST(DialogLabelsOnX11, DorvanesToolBarShowsEveryButton)
 {
     testing_support::TempDir dir;
     core::setProgramFolder(dir.path());
-    dorvane::TfrmMain w; // no projects file: nothing to report
+    dorvane::TaskListWindow w; // no projects file: nothing to report
     showFramed(w);
     QToolButton* about = qobject_cast<QToolButton*>(w.ToolBar1->widgetForAction(w.ToolButton8));
     ASSERT_NE(about, nullptr);
@@ -125,7 +125,7 @@ TEST(DialogLabelsOnX11, TheProjectNamePromptIsWideEnoughForItsTitle)
 {
     testing_support::TempDir dir;
     core::setProgramFolder(dir.path());
-    dorvane::TfrmMain w; // the real text box, cancelled: nothing else is said
+    dorvane::TaskListWindow w; // the real text box, cancelled: nothing else is said
     int narrowest = 0;
     QString title;
     QTimer poll;

@@ -1,5 +1,5 @@
 // Dorvane's main window.
-#include "taskcompanion/TfrmMain.h"
+#include "taskcompanion/TaskListWindow.h"
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
@@ -10,7 +10,7 @@
 #include "core/projects/ProjectHost.h"
 #include "widgets/Prompts.h"
 #include "widgets/ProjectTreeModel.h"
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 #include "taskcompanion/Images.h"
 #include "taskcompanion/ReportOptionsDialog.h"
 #include "taskcompanion/TaskListFilter.h"
@@ -54,7 +54,7 @@ bool accepted(QDialog& dialog)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_projectManager(std::make_unique<TSFProjectManager>())
+TaskListWindow::TaskListWindow(QWidget* parent) : QMainWindow(parent), m_projectManager(std::make_unique<TSFProjectManager>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
@@ -68,7 +68,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_projectManager(std:
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(24, 24));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    auto button = [this](ToolImage image, const QString& hint, const char* name, void (TfrmMain::*slot)()) {
+    auto button = [this](ToolImage image, const QString& hint, const char* name, void (TaskListWindow::*slot)()) {
         QAction* a = ToolBar1->addAction(toolImage(image), hint);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
@@ -76,20 +76,20 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_projectManager(std:
         return a;
     };
     ToolButton1 =
-        button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1", &TfrmMain::ToolButton1Click);
+        button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1", &TaskListWindow::ToolButton1Click);
     ToolButton2 =
-        button(ToolImage::AddTask, QStringLiteral("Add New Task"), "ToolButton2", &TfrmMain::ToolButton2Click);
-    ToolButton3 = button(ToolImage::EditTask, QStringLiteral("Edit Task"), "ToolButton3", &TfrmMain::ToolButton3Click);
+        button(ToolImage::AddTask, QStringLiteral("Add New Task"), "ToolButton2", &TaskListWindow::ToolButton2Click);
+    ToolButton3 = button(ToolImage::EditTask, QStringLiteral("Edit Task"), "ToolButton3", &TaskListWindow::ToolButton3Click);
     ToolButton4 =
-        button(ToolImage::DeleteTask, QStringLiteral("Delete Task"), "ToolButton4", &TfrmMain::ToolButton4Click);
+        button(ToolImage::DeleteTask, QStringLiteral("Delete Task"), "ToolButton4", &TaskListWindow::ToolButton4Click);
     ToolBar1->addSeparator();
-    ToolButton10 = button(ToolImage::Options, QStringLiteral("Options"), "ToolButton10", &TfrmMain::ToolButton10Click);
+    ToolButton10 = button(ToolImage::Options, QStringLiteral("Options"), "ToolButton10", &TaskListWindow::ToolButton10Click);
     ToolButton6 =
-        button(ToolImage::SendReport, QStringLiteral("Send Report"), "ToolButton6", &TfrmMain::ToolButton6Click);
+        button(ToolImage::SendReport, QStringLiteral("Send Report"), "ToolButton6", &TaskListWindow::ToolButton6Click);
     ToolButton7 =
-        button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7", &TfrmMain::ToolButton7Click);
+        button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7", &TaskListWindow::ToolButton7Click);
     ToolBar1->addSeparator();
-    ToolButton8 = button(ToolImage::About, QStringLiteral("About"), "ToolButton8", &TfrmMain::ToolButton8Click);
+    ToolButton8 = button(ToolImage::About, QStringLiteral("About"), "ToolButton8", &TaskListWindow::ToolButton8Click);
     // Buttons of 31 by 30 pixels side by side, as designed: all nine fit the window's width, none
     // is pushed behind the tool bar's extension arrow.
     ToolBar1->layout()->setSpacing(0);
@@ -147,7 +147,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_projectManager(std:
     watchProjectsFile();
 }
 
-void TfrmMain::watchProjectsFile()
+void TaskListWindow::watchProjectsFile()
 {
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
@@ -165,7 +165,7 @@ void TfrmMain::watchProjectsFile()
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, later);
 }
 
-void TfrmMain::projectsFileChanged()
+void TaskListWindow::projectsFileChanged()
 {
     // A file replaced by renaming is a new file: follow it again.
     const QString file = m_projectManager->FileName();
@@ -176,14 +176,14 @@ void TfrmMain::projectsFileChanged()
         RefreshList(calendarValue());
 }
 
-TfrmMain::~TfrmMain() = default;
+TaskListWindow::~TaskListWindow() = default;
 
-QPoint TfrmMain::designedPosition(const QRect& workArea)
+QPoint TaskListWindow::designedPosition(const QRect& workArea)
 {
     return QPoint(workArea.x() + workArea.width() - kOuterWidth - 2, kTop);
 }
 
-void TfrmMain::placeWindow()
+void TaskListWindow::placeWindow()
 {
     // The frame is the window manager's: until it is known, the client area gets the whole size.
     const QSize frame = frameGeometry().size() - geometry().size();
@@ -192,7 +192,7 @@ void TfrmMain::placeWindow()
         move(designedPosition(s->availableGeometry()));
 }
 
-void TfrmMain::showEvent(QShowEvent* event)
+void TaskListWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (m_placedAfterShow)
@@ -201,7 +201,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     placeWhenFramed(10);
 }
 
-void TfrmMain::placeWhenFramed(int attempts)
+void TaskListWindow::placeWhenFramed(int attempts)
 {
     // Once the window manager has framed the window, fit the outer size and place the frame;
     // a slow window manager gets a few more looks.
@@ -212,7 +212,7 @@ void TfrmMain::placeWhenFramed(int attempts)
     });
 }
 
-void TfrmMain::FormCreate()
+void TaskListWindow::FormCreate()
 {
     core::projects::setTaskImageIndex(1);
     // What saves cut short by a kill left beside the task list and the report options (only files
@@ -227,12 +227,12 @@ void TfrmMain::FormCreate()
     RefreshList(calendarValue());
 }
 
-QDateTime TfrmMain::calendarValue() const
+QDateTime TaskListWindow::calendarValue() const
 {
     return QDateTime(Calendar->date(), m_calendarTime);
 }
 
-void TfrmMain::setCalendarValue(const QDateTime& value)
+void TaskListWindow::setCalendarValue(const QDateTime& value)
 {
     m_calendarTime = value.time();
     if (Calendar->date() == value.date())
@@ -241,12 +241,12 @@ void TfrmMain::setCalendarValue(const QDateTime& value)
         Calendar->setDate(value.date()); // CalendarChange refreshes
 }
 
-void TfrmMain::CalendarChange()
+void TaskListWindow::CalendarChange()
 {
     RefreshList(calendarValue());
 }
 
-void TfrmMain::RefreshList(const QDateTime& when)
+void TaskListWindow::RefreshList(const QDateTime& when)
 {
     QDateTime moment = when;
     const QDateTime now = core::Clock::now();
@@ -255,7 +255,7 @@ void TfrmMain::RefreshList(const QDateTime& when)
     m_listFilter->setMoment(moment);
 }
 
-QString TfrmMain::selectedTaskId() const
+QString TaskListWindow::selectedTaskId() const
 {
     const QModelIndexList rows = List->selectionModel()->selectedRows();
     if (rows.isEmpty())
@@ -263,7 +263,7 @@ QString TfrmMain::selectedTaskId() const
     return rows.first().data(widgets::ProjectTreeModel::IdRole).toString();
 }
 
-bool TfrmMain::saveProjects()
+bool TaskListWindow::saveProjects()
 {
     const core::Result<> saved = m_projectManager->Save();
     if (saved)
@@ -272,7 +272,7 @@ bool TfrmMain::saveProjects()
     return false;
 }
 
-void TfrmMain::ToolButton1Click()
+void TaskListWindow::ToolButton1Click()
 {
     const std::optional<QString> name =
         widgets::Prompts::text(this, QStringLiteral("Create New Project"), QStringLiteral("Enter Project Name"));
@@ -284,12 +284,12 @@ void TfrmMain::ToolButton1Click()
     RefreshList(calendarValue());
 }
 
-void TfrmMain::ToolButton2Click()
+void TaskListWindow::ToolButton2Click()
 {
-    TfrmTask dialog(m_projectManager.get(), TfrmTask::Layout::WithProjectSelector, this);
+    TaskDialog dialog(m_projectManager.get(), TaskDialog::Layout::WithProjectSelector, this);
     // The start is a little before now, date and time alike (so just after midnight it is yesterday evening).
     const QDateTime now = core::Clock::now();
-    TfrmTask::Values defaults;
+    TaskDialog::Values defaults;
     defaults.startDate = now.addMSecs(-864000);
     defaults.endDate = now.addDays(1);
     defaults.priority = 3;
@@ -320,17 +320,17 @@ void TfrmMain::ToolButton2Click()
     RefreshList(calendarValue());
 }
 
-void TfrmMain::ToolButton3Click()
+void TaskListWindow::ToolButton3Click()
 {
     ListDblClick();
 }
 
-void TfrmMain::ListDblClick()
+void TaskListWindow::ListDblClick()
 {
     const QString id = selectedTaskId();
     if (id.isEmpty())
         return;
-    TfrmTask dialog(m_projectManager.get(), TfrmTask::Layout::WithProjectSelector, this);
+    TaskDialog dialog(m_projectManager.get(), TaskDialog::Layout::WithProjectSelector, this);
     dialog.SetTaskID(id);
     dialog.LoadTask();
     if (!accepted(dialog))
@@ -341,7 +341,7 @@ void TfrmMain::ListDblClick()
     RefreshList(calendarValue());
 }
 
-void TfrmMain::ToolButton4Click()
+void TaskListWindow::ToolButton4Click()
 {
     const QString id = selectedTaskId();
     if (id.isEmpty())
@@ -363,18 +363,18 @@ void TfrmMain::ToolButton4Click()
     }
 }
 
-void TfrmMain::ToolButton8Click()
+void TaskListWindow::ToolButton8Click()
 {
     showMessage(this, QStringLiteral("Dorvane for Vardelle\n\nThe tasks of the moment, always in sight.\n"
                                      "Reads and writes the projects file Vardelle keeps beside it."));
 }
 
-QString TfrmMain::templatePath()
+QString TaskListWindow::templatePath()
 {
     return core::programFolder() + QLatin1Char('/') + QLatin1String(kTemplateFileName);
 }
 
-void TfrmMain::ToolButton10Click()
+void TaskListWindow::ToolButton10Click()
 {
     ReportOptionsDialog form(this);
     form.LoadOptions(templatePath());
@@ -385,14 +385,14 @@ void TfrmMain::ToolButton10Click()
         showError(this, error);
 }
 
-QStringList TfrmMain::BuildReport(bool mail)
+QStringList TaskListWindow::BuildReport(bool mail)
 {
     const ReportTemplate tmpl = readReportTemplate(templatePath());
     const QString today = core::dateToText(core::Clock::today());
     QList<ReportTask> rows;
     for (int i = 0; i < m_listFilter->rowCount(); ++i) {
         ReportTask row;
-        const TSFTask* task = TfrmTask::findTask(
+        const TSFTask* task = TaskDialog::findTask(
             *m_projectManager, m_listFilter->index(i, 0).data(widgets::ProjectTreeModel::IdRole).toString());
         row.found = task != nullptr;
         if (task) {
@@ -409,7 +409,7 @@ QStringList TfrmMain::BuildReport(bool mail)
     return lines;
 }
 
-void TfrmMain::SendReportMail(const QString& address, const QString& cc, const QString& bcc, const QString& subject,
+void TaskListWindow::SendReportMail(const QString& address, const QString& cc, const QString& bcc, const QString& subject,
                               const QString& body)
 {
     const QString url = mailtoUrl(address, cc, bcc, subject, body);
@@ -417,12 +417,12 @@ void TfrmMain::SendReportMail(const QString& address, const QString& cc, const Q
         core::writeLog(QStringLiteral("No mail program took the report."));
 }
 
-void TfrmMain::ToolButton6Click()
+void TaskListWindow::ToolButton6Click()
 {
     BuildReport(true);
 }
 
-void TfrmMain::ToolButton7Click()
+void TaskListWindow::ToolButton7Click()
 {
     const QString path = widgets::Prompts::saveFileName(this, QString(), core::programFolder() + QStringLiteral("/Report.txt"),
                                                         QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));

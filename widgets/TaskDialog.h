@@ -20,7 +20,7 @@ class TSFProjectCollection;
 class TSFProjectManager;
 class TSFTask;
 
-class TfrmTask : public widgets::ScreenCentredDialog {
+class TaskDialog : public widgets::ScreenCentredDialog {
     Q_OBJECT
 public:
     enum class Layout {
@@ -38,7 +38,7 @@ public:
         QString description; // lines joined with CR LF
     };
 
-    explicit TfrmTask(TSFProjectManager* manager, Layout layout = Layout::NameOnTop, QWidget* parent = nullptr);
+    explicit TaskDialog(TSFProjectManager* manager, Layout layout = Layout::NameOnTop, QWidget* parent = nullptr);
 
     // The task LoadTask and SaveTask work on.
     void SetTaskID(const QString& id) { m_taskId = id; }

@@ -1,5 +1,5 @@
 // The task dialog shared by Vardelle and Dorvane.
-#include "widgets/TfrmTask.h"
+#include "widgets/TaskDialog.h"
 
 #include "core/DateText.h"
 #include "core/projects/TSFProjectManager.h"
@@ -15,7 +15,7 @@
 #include <QSlider>
 #include <QTimeEdit>
 
-TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent)
+TaskDialog::TaskDialog(TSFProjectManager* manager, Layout layout, QWidget* parent)
     : widgets::ScreenCentredDialog(parent), m_manager(manager)
 {
     setObjectName(QStringLiteral("frmTask"));
@@ -70,7 +70,7 @@ TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent)
     m_progressSlider->setPageStep(1);
     m_progressSlider->setTickPosition(QSlider::TicksBelow);
     m_progressSlider->setTickInterval(1);
-    connect(m_progressSlider, &QSlider::valueChanged, this, &TfrmTask::showProgressHint);
+    connect(m_progressSlider, &QSlider::valueChanged, this, &TaskDialog::showProgressHint);
     grid->addWidget(m_progressLabel, row, 0);
     grid->addWidget(m_progressSlider, row++, 1, 1, 2);
 
@@ -141,13 +141,13 @@ TfrmTask::TfrmTask(TSFProjectManager* manager, Layout layout, QWidget* parent)
     showProgressHint(m_progressSlider->value());
 }
 
-void TfrmTask::setProjectSelectorVisible(bool visible)
+void TaskDialog::setProjectSelectorVisible(bool visible)
 {
     m_projectLabel->setVisible(visible);
     m_projectCombo->setVisible(visible);
 }
 
-void TfrmTask::setProjects(const TSFProjectCollection& projects)
+void TaskDialog::setProjects(const TSFProjectCollection& projects)
 {
     m_projectCombo->clear();
     for (int p = 0; p < projects.Count(); ++p)
@@ -155,22 +155,22 @@ void TfrmTask::setProjects(const TSFProjectCollection& projects)
     m_projectCombo->setCurrentIndex(projects.Count() > 0 ? 0 : -1);
 }
 
-QString TfrmTask::selectedProjectId() const
+QString TaskDialog::selectedProjectId() const
 {
     return m_projectCombo->currentIndex() < 0 ? QString() : m_projectCombo->currentData().toString();
 }
 
-QString TfrmTask::selectedProjectName() const
+QString TaskDialog::selectedProjectName() const
 {
     return m_projectCombo->currentText();
 }
 
-void TfrmTask::showProgressHint(int position)
+void TaskDialog::showProgressHint(int position)
 {
     m_progressSlider->setToolTip(QString::number(position * 10) + QStringLiteral(" %"));
 }
 
-TfrmTask::Values TfrmTask::values() const
+TaskDialog::Values TaskDialog::values() const
 {
     Values v;
     v.taskName = m_nameEdit->text();
@@ -184,7 +184,7 @@ TfrmTask::Values TfrmTask::values() const
     return v;
 }
 
-void TfrmTask::setValues(const Values& v)
+void TaskDialog::setValues(const Values& v)
 {
     m_progressSlider->setValue(v.progress);
     m_priorityCombo->setCurrentIndex(v.priority >= 1 && v.priority <= 5 ? v.priority - 1 : -1);
@@ -198,7 +198,7 @@ void TfrmTask::setValues(const Values& v)
     m_endTimePicker->setTime(v.endDate.time());
 }
 
-void TfrmTask::applyValues(TSFTask& task, const Values& v)
+void TaskDialog::applyValues(TSFTask& task, const Values& v)
 {
     task.setProgress(v.progress);
     task.setPriority(v.priority);
@@ -209,7 +209,7 @@ void TfrmTask::applyValues(TSFTask& task, const Values& v)
     task.setEndDate(v.endDate);
 }
 
-TSFTask* TfrmTask::findTask(TSFProjectManager& manager, const QString& id)
+TSFTask* TaskDialog::findTask(TSFProjectManager& manager, const QString& id)
 {
     QString projectId;
     if (!manager.IsTask(id, projectId))
@@ -222,7 +222,7 @@ TSFTask* TfrmTask::findTask(TSFProjectManager& manager, const QString& id)
     return t < 0 ? nullptr : project->Tasks().Items(t);
 }
 
-void TfrmTask::LoadTask()
+void TaskDialog::LoadTask()
 {
     if (!m_manager)
         return;
@@ -239,7 +239,7 @@ void TfrmTask::LoadTask()
     setValues(v);
 }
 
-bool TfrmTask::SaveTask(QString* error)
+bool TaskDialog::SaveTask(QString* error)
 {
     if (!m_manager)
         return false;

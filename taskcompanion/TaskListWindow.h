@@ -25,12 +25,12 @@ namespace dorvane {
 
 class TaskListFilter;
 
-class TfrmMain : public QMainWindow {
+class TaskListWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Loads the projects file from the program's folder (+ "Notes/Tasks.xml") and lists the tasks of now.
-    explicit TfrmMain(QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    explicit TaskListWindow(QWidget* parent = nullptr);
+    ~TaskListWindow() override;
 
     TSFProjectManager& ProjectManager() { return *m_projectManager; }
 
