@@ -39,6 +39,17 @@ enum class Code : uint8_t {
     Leave,       // leaves; the result is in place already
     EvalTree,    // dst := the tree walker's value of p (an Expr)
     ExecTree,    // the tree walker runs p (a Stmt); on break/continue to target/index (-1: leave)
+    // assignments to members and elements, Pascal/Basic and/or, case, loops over items, raise
+    SetMember,   // a.name := b (p: the Member node; a: the object, the variable itself when it is one)
+    SetElement,  // dst[a] := b (dst: a variable)
+    SetIndexedMember, // dst.name[a] := b (dst: the object's variable; p: the Member node)
+    AndOr,       // Pascal/Basic and/or (op): when the left side a decides alone, dst := a and on to target
+    AndOrRight,  // dst := a op b, the left side not deciding alone
+    CaseEq,      // to target when a equals b (the selector against an arm's value; js: strictly)
+    CaseRange,   // to target when a lies between b and dst (an arm's range)
+    IterPrep,    // a loop over the items of a (p: the ForIn or ForEach Stmt): its state in temps from 'index'
+    IterNext,    // the next item into dst (None: into p's target) and on; to target when there is none
+    Raise,       // raises a (None: the exception being handled, again)
 };
 
 struct Instr {

@@ -11,11 +11,6 @@ bool isComparison(Op op)
     return op >= Op::Eq && op <= Op::Ge;
 }
 
-bool isShortCircuit(Op op)
-{
-    return op == Op::And || op == Op::Or || op == Op::LogAnd || op == Op::LogOr || op == Op::JsAnd || op == Op::JsOr;
-}
-
 bool isAppendOp(Op op)
 {
     return op == Op::Add || op == Op::JsAdd || op == Op::Concat;
@@ -82,7 +77,18 @@ private:
     struct Loop {
         std::vector<int> breaks;
         std::vector<int> continues;
+        bool isSwitch = false; // C/JavaScript switch: break leaves it, continue goes to the loop around it
     };
+
+    // The loop a continue goes to; null when there is none around (it leaves the routine then).
+    Loop* continueLoop()
+    {
+        for (auto it = m_loops.rbegin(); it != m_loops.rend(); ++it) {
+            if (!it->isSwitch)
+                return &*it;
+        }
+        return nullptr;
+    }
 
     int here() const { return static_cast<int>(m_chunk->code.size()); }
     Instr& at(int i) { return m_chunk->code[static_cast<size_t>(i)]; }
@@ -222,8 +228,10 @@ private:
                 shortCircuit(e, dst, type);
                 return;
             }
-            if (isShortCircuit(e->op))
-                break;
+            if (e->op == Op::And || e->op == Op::Or) {
+                andOr(e, dst, type);
+                return;
+            }
             const int mark = m_temps;
             const auto [l, r] = operands(e->a.get(), e->b.get());
             const int i = put(Code::Arith);
@@ -385,10 +393,10 @@ private:
     {
         const int i = put(Code::ExecTree);
         at(i).p = s;
-        if (!m_loops.empty()) {
+        if (!m_loops.empty())
             m_loops.back().breaks.push_back(i);
-            m_loops.back().continues.push_back(i);
-        }
+        if (Loop* loop = continueLoop())
+            loop->continues.push_back(i);
     }
 
     // var op= value, with texts appended in place.
@@ -418,6 +426,195 @@ private:
         return n > 0 && sameVariable(e, target) ? n : 0;
     }
 
+    // Where ref() of the tree walker finds no place for e, so e's value is all an assignment through it needs.
+    static bool noPlace(const Expr* e)
+    {
+        switch (e->kind) {
+        case ExprKind::Local:
+        case ExprKind::Global:
+            return false;
+        case ExprKind::Member:
+            return noPlace(e->a.get());
+        case ExprKind::Index:
+            return e->args.size() != 1 || !e->a || (e->a->kind == ExprKind::Member && noPlace(e->a.get()));
+        case ExprKind::Call:
+            return e->args.size() != 1 || !e->a || (e->a->kind != ExprKind::Local && e->a->kind != ExprKind::Global);
+        default:
+            return true;
+        }
+    }
+
+    // target := value for a member or an element, in the tree walker's order: the value, then the
+    // object, then the index. False when the target is none this takes.
+    bool storeTo(const Expr* target, const Expr* value)
+    {
+        const int mark = m_temps;
+        if (target->kind == ExprKind::Member) {
+            const Expr* obj = target->a.get();
+            const Operand var = variable(obj);
+            if (var.kind == Operand::None && !noPlace(obj))
+                return false;
+            Operand v, o = var;
+            if (var.kind == Operand::None) {
+                v = temp(newTemp());
+                into(value, v, nullptr);
+                o = temp(newTemp());
+                into(obj, o, nullptr);
+            } else {
+                v = operand(value);
+            }
+            const int i = put(Code::SetMember);
+            at(i).a = o;
+            at(i).b = v;
+            at(i).p = target;
+            m_temps = mark;
+            return true;
+        }
+        if ((target->kind != ExprKind::Index && target->kind != ExprKind::Call) || target->args.size() != 1
+            || !target->a)
+            return false;
+        const Expr* base = target->a.get();
+        const Expr* index = target->args[0].get();
+        if (const Operand var = variable(base); var.kind != Operand::None) {
+            const auto [v, k] = operands(value, index);
+            const int i = put(Code::SetElement);
+            at(i).dst = var;
+            at(i).a = k;
+            at(i).b = v;
+            m_temps = mark;
+            return true;
+        }
+        if (base->kind != ExprKind::Member || !readsInPlace(index))
+            return false;
+        const Operand obj = variable(base->a.get());
+        if (obj.kind == Operand::None)
+            return false;
+        const Operand v = operand(value);
+        const int i = put(Code::SetIndexedMember);
+        at(i).dst = obj;
+        at(i).a = operand(index);
+        at(i).b = v;
+        at(i).p = base;
+        m_temps = mark;
+        return true;
+    }
+
+    // Pascal/Basic and/or: a Boolean left side that decides is the value; else both sides combine.
+    void andOr(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const int mark = m_temps;
+        const Operand out = dst.kind == Operand::None ? temp(newTemp()) : dst;
+        const Operand l = temp(newTemp());
+        into(e->a.get(), l, nullptr);
+        const int decide = put(Code::AndOr);
+        at(decide).op = e->op;
+        at(decide).dst = out;
+        at(decide).type = type;
+        at(decide).a = l;
+        const Operand r = operand(e->b.get());
+        const int i = put(Code::AndOrRight);
+        at(i).op = e->op;
+        at(i).dst = out;
+        at(i).type = type;
+        at(i).a = l;
+        at(i).b = r;
+        jumpTo(decide, here());
+        m_temps = mark;
+    }
+
+    // case/Select Case/switch: the arms' values are tested in turn, then the chosen arm runs (a switch
+    // runs on into the next arms until a break).
+    void caseStmt(const Stmt* s)
+    {
+        const Operand sel = temp(newTemp());
+        into(s->a.get(), sel, nullptr);
+        std::vector<std::vector<int>> hits(s->arms.size());
+        int fallback = -1;
+        for (size_t k = 0; k < s->arms.size(); ++k) {
+            const CaseArm& arm = s->arms[k];
+            if (arm.isDefault) {
+                fallback = static_cast<int>(k);
+                continue;
+            }
+            for (size_t v = 0; v < arm.values.size(); ++v) {
+                const int mark = m_temps;
+                int i;
+                if (arm.rangeHigh[v]) {
+                    const auto [low, high] = operands(arm.values[v].get(), arm.rangeHigh[v].get());
+                    i = put(Code::CaseRange);
+                    at(i).b = low;
+                    at(i).dst = high;
+                } else {
+                    const Operand value = operand(arm.values[v].get());
+                    i = put(Code::CaseEq);
+                    at(i).b = value;
+                }
+                at(i).a = sel;
+                at(i).js = m_module->jsStyle;
+                hits[k].push_back(i);
+                m_temps = mark;
+            }
+        }
+        const int none = put(Code::Jump);
+        std::vector<int> ends;
+        if (s->flag) {
+            m_loops.emplace_back();
+            m_loops.back().isSwitch = true;
+        }
+        for (size_t k = 0; k < s->arms.size(); ++k) {
+            for (const int i : hits[k])
+                jumpTo(i, here());
+            if (static_cast<int>(k) == fallback)
+                jumpTo(none, here());
+            stmt(s->arms[k].body.get());
+            if (!s->flag)
+                ends.push_back(put(Code::Jump));
+        }
+        if (fallback < 0)
+            jumpTo(none, here());
+        for (const int i : ends)
+            jumpTo(i, here());
+        if (s->flag) {
+            loopEnd(m_loops.back(), -1, here());
+            m_loops.pop_back();
+        }
+    }
+
+    // For In (keys or, with 'of', values) and Basic's For Each: the items are fixed when the loop starts,
+    // a collection's are counted afresh at every pass.
+    void forEach(const Stmt* s)
+    {
+        const int state = newTemp();
+        newTemp();
+        newTemp();
+        const int mark = m_temps;
+        const Operand container = operand(s->a.get());
+        const int prep = put(Code::IterPrep);
+        at(prep).a = container;
+        at(prep).index = state;
+        at(prep).p = s;
+        m_temps = mark;
+        const int cont = here();
+        const int next = put(Code::IterNext);
+        at(next).dst = variable(s->target.get());
+        if (at(next).dst.kind != Operand::None)
+            at(next).type = typeOf(s->target.get());
+        at(next).index = state;
+        at(next).p = s;
+        m_loops.emplace_back();
+        stmt(s->body.get());
+        m_line = s->line;
+        jumpTo(put(Code::Jump), cont);
+        const int exit = here();
+        jumpTo(next, exit);
+        // the items go once the loop ends
+        const int clear = put(Code::Move);
+        at(clear).dst = temp(state);
+        at(clear).a = constant(Value());
+        loopEnd(m_loops.back(), cont, exit);
+        m_loops.pop_back();
+    }
+
     void exprStmt(const Stmt* s)
     {
         const Expr* e = s->a.get();
@@ -439,6 +636,8 @@ private:
             tree(s);
             return;
         }
+        if (e->kind == ExprKind::Assign && !e->flag && storeTo(e->a.get(), e->b.get()))
+            return;
         if (e->kind == ExprKind::IncDec && variable(e->a.get()).kind != Operand::None) {
             const int i = put(Code::IncVar);
             at(i).dst = variable(e->a.get());
@@ -455,7 +654,8 @@ private:
         const Expr* value = s->a.get();
         const Operand var = variable(target);
         if (var.kind == Operand::None || (target->kind == ExprKind::Global && target->module != m_module)) {
-            tree(s);
+            if (s->compound || !storeTo(target, value))
+                tree(s);
             return;
         }
         if (s->compound) {
@@ -646,14 +846,26 @@ private:
             break;
         }
         case StmtKind::Break:
-        case StmtKind::Continue:
-            if (m_loops.empty()) {
+        case StmtKind::Continue: {
+            Loop* loop = s->kind == StmtKind::Break ? (m_loops.empty() ? nullptr : &m_loops.back()) : continueLoop();
+            if (!loop)
                 put(Code::Leave);
-            } else {
-                const int i = put(Code::Jump);
-                (s->kind == StmtKind::Break ? m_loops.back().breaks : m_loops.back().continues).push_back(i);
-            }
+            else
+                (s->kind == StmtKind::Break ? loop->breaks : loop->continues).push_back(put(Code::Jump));
             break;
+        }
+        case StmtKind::Case:
+            caseStmt(s);
+            break;
+        case StmtKind::ForIn:
+        case StmtKind::ForEach:
+            forEach(s);
+            break;
+        case StmtKind::Raise: {
+            const Operand v = s->a ? operand(s->a.get()) : Operand{};
+            at(put(Code::Raise)).a = v;
+            break;
+        }
         default:
             tree(s);
             break;

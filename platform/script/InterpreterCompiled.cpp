@@ -471,6 +471,64 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 put(in, eval(static_cast<const Expr*>(in.p)));
                 ++ip;
                 break;
+            case Code::SetMember:
+                storeMember(place(in.a), static_cast<const Expr*>(in.p), read(in.b));
+                ++ip;
+                break;
+            case Code::SetElement:
+                storeElement(place(in.dst), true, read(in.a), read(in.b));
+                ++ip;
+                break;
+            case Code::SetIndexedMember:
+                storeIndexedMember(place(in.dst), static_cast<const Expr*>(in.p), read(in.a), read(in.b));
+                ++ip;
+                break;
+            case Code::AndOr: {
+                const Value& l = read(in.a);
+                if (l.isBool() && l.boolValue() == (in.op == Op::Or)) {
+                    put(in, Value(l));
+                    ip = code + in.target;
+                    break;
+                }
+                ++ip;
+                break;
+            }
+            case Code::AndOrRight:
+                put(in, andOr(in.op, read(in.a), read(in.b)));
+                ++ip;
+                break;
+            case Code::CaseEq:
+                ip = equals(read(in.a), read(in.b), in.js, in.js) ? code + in.target : ip + 1;
+                break;
+            case Code::CaseRange: {
+                const Value& sel = read(in.a);
+                bool ok1 = true, ok2 = true;
+                const bool hit = compare(sel, read(in.b), in.js, ok1) >= 0 && compare(sel, read(in.dst), in.js, ok2) <= 0
+                                 && ok1 && ok2;
+                ip = hit ? code + in.target : ip + 1;
+                break;
+            }
+            case Code::IterPrep:
+                iterPrep(static_cast<const Stmt*>(in.p), read(in.a), temps + in.index);
+                ++ip;
+                break;
+            case Code::IterNext: {
+                Value item;
+                if (!iterNext(temps + in.index, item)) {
+                    ip = code + in.target;
+                    break;
+                }
+                if (in.dst.kind != Operand::None)
+                    put(in, std::move(item));
+                else
+                    assign(static_cast<const Stmt*>(in.p)->target.get(), item);
+                ++ip;
+                break;
+            }
+            case Code::Raise:
+                if (in.a.kind == Operand::None)
+                    raise(nullptr);
+                raise(&read(in.a));
             case Code::ExecTree: {
                 m_line = in.line;
                 const Flow f = exec(static_cast<const Stmt*>(in.p));
@@ -500,6 +558,36 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         unwind();
         throw;
     }
+}
+
+void Interpreter::storeIndexedMember(Value* objPlace, const Expr* member, const Value& index, const Value& v)
+{
+    const Value obj = *objPlace;
+    if (obj.isObject()) {
+        const ClassInfo* cls = liveClass(obj, member->name);
+        const PropertyInfo* p = cls->findProperty(member->lowerName);
+        if (p && !p->sig.params.empty()) {
+            if (!p->setter)
+                throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(member->name));
+            if (p->sig.params.size() != 1)
+                throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+            Value args[2] = {convertTo(index, p->sig.params[0].type), convertTo(v, p->sig.result)};
+            Value* argv[2] = {&args[0], &args[1]};
+            invokeHost(p->setter, obj, argv, 2);
+            return;
+        }
+    }
+    // an element of the member's value: a record's field is changed where it lives
+    if (objPlace->isRecord()) {
+        RecordData* r = objPlace->recordData();
+        const int idx = r->type ? r->type->fieldIndex(member->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(member->name));
+        storeElement(&r->fields[static_cast<size_t>(idx)], true, index, v);
+        return;
+    }
+    Value c = memberOf(obj, member);
+    storeElement(&c, false, index, v);
 }
 
 } // namespace script

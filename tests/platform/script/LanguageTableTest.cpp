@@ -810,6 +810,212 @@ const Program Programs[] = {
      "var a = [10, 20, 30];\nvar s = 0;\nfor (var j = 0; j < a.length; j++) s += a[j];\nprint(s);\n"
      "var u = \"x\";\nfor (var q = \"1\"; q < 4; q++) u += q;\nprint(u);\n"
      "var o = {n: 1};\nfor (var m = 0; m < 3; m++) o.n = o.n * 2;\nprint(o.n);\nprint(Shelf.Things.Items[m].Name);"},
+    // stores into members and elements: host properties, indexed properties, records where they live
+    // (through var parameters too), arrays and characters of texts, in routines and at the top
+    {"PascalMemberAndElementStores", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+var T: TThing; P: TPeriod; A: array of Integer; S: string; Q: TPoint;
+function Local(N: Integer): Integer;
+var R: TPoint; L: array of Integer;
+begin
+  SetLength(L, 3); L[N] := 7; R.X := N; R.Y := L[N] + R.X; Result := R.Y;
+end;
+procedure Bump(var R: TPoint);
+begin
+  R.X := R.X + 1;
+end;
+begin
+  T := Shelf.Things.Items[0];
+  T.Name := 'one'; T.Size := 11; print(T.Name, T.Size);
+  T.Files[1] := 'c.txt'; print(T.Files[1]);
+  P := T.Period; P.Every := 3; P.Days[2] := True; T.Period := P; print(T.Period.Every, T.Period.Days[2]);
+  SetLength(A, 3); A[0] := 4; A[2] := A[0] * 2; print(A[2]);
+  S := 'abc'; S[2] := 'Z'; print(S);
+  Q.X := 1; Bump(Q); Bump(Q); print(Q.X, Local(2));
+  Shelf.Things.Items[1].Name := 'two'; print(Shelf.Things.Items[1].Name);
+  A[5] := 1;
+end.)"},
+    {"BasicMemberAndElementStores", "paxBasic",
+     R"(Sub SetIt(X, V)
+  X.Name = V
+End Sub
+Function Arr()
+  Dim B(2)
+  B(0) = "p" : B(1) = "q"
+  Arr = B(0) & B(1)
+End Function
+Dim T, A(3)
+Set T = Shelf.Things.Items(0)
+T.Name = "one" : T.Size = 11 : print T.Name & T.Size
+T.Files(1) = "c.txt" : print T.Files(1)
+A(1) = 5 : A(2) = A(1) * 2 : print A(2)
+SetIt T, "via sub" : print T.Name
+print Arr()
+T.ID = "X")"},
+    {"CMemberAndElementStores", "paxC",
+     "int a[4];\nvoid Put(int i, int v) { int b[3]; b[i] = v; a[i] = b[i] + 1; }\nTThing t = Shelf.Things.Items[0];\n"
+     "t.Name = \"one\"; t.Size = 11; print(t.Name, t.Size);\nt.Files[1] = \"x\"; print(t.Files[1]);\n"
+     "Put(2, 5); print(a[2]);\nstring s = \"abc\"; s[1] = \"Z\"; print(s);\na[9] = 1;"},
+    {"JavaScriptMemberAndElementStores", "paxJavaScript",
+     "var o = {n: 1, list: [1, 2]};\nfunction setAll(x, v) { x.n = v; x.list[0] = v; x[\"k\"] = v + 1; }\n"
+     "setAll(o, 5); print(o.n, o.list[0], o.k);\nvar a = []; a[3] = \"d\"; print(a.length, a[3]);\n"
+     "var t = Shelf.Things.Items[0]; t.Name = \"js\"; print(t.Name);\no.list[1] = o.n = 9; print(o.list[1], o.n);\n"
+     "var u;\nu.x = 1;"},
+    // case with lists, ranges, texts and else; break, continue and exit inside arms; a raise inside a
+    // case of a routine crossing compiled frames, caught and then not
+    {"PascalCase", "paxPascal",
+     R"(function Name(N: Integer): string;
+begin
+  case N of
+    1: Result := 'one';
+    2, 3: Result := 'few';
+    4..6: begin Result := 'some'; if N = 5 then exit; Result := Result + '!'; end;
+  else
+    Result := 'many';
+  end;
+end;
+function Check(N: Integer): Integer;
+begin
+  case N of
+    0: raise Exception.Create('zero');
+  else
+    Result := N * 2;
+  end;
+end;
+function Total(S: string): Integer;
+var C: string;
+begin
+  Result := 0;
+  for C in S do begin if C = 'x' then continue; Result := Result + StrToInt(C); end;
+end;
+var I: Integer; S: string;
+begin
+  for I := 0 to 7 do begin
+    case I mod 4 of 0: continue; 3: if I > 5 then break; end;
+    S := S + Name(I) + ',';
+  end;
+  print(S, I);
+  S := 'b';
+  case S of 'a': print('A'); 'b': print('B'); end;
+  print(Total('1x23'));
+  try print(Check(3)); print(Check(0)); except on E: Exception do print('caught ' + E.Message); end;
+  print(Check(0));
+end.)"},
+    {"BasicSelectCase", "paxBasic",
+     R"(Function Kind(V)
+  Select Case V
+    Case 1, 2
+      Kind = "low"
+    Case 3 To 5
+      Kind = "mid"
+    Case Else
+      Kind = "other"
+  End Select
+End Function
+Dim I, S
+For I = 0 To 7
+  If I = 6 Then Exit For
+  S = S & Kind(I) & ","
+Next
+print S & Kind(9)
+Select Case "b" & I
+  Case "a", "b6"
+    print "text"
+End Select
+Select Case I
+  Case 6
+    Throw "six"
+End Select)"},
+    {"CSwitch", "paxC",
+     "int f(int n) {\n  int r = 0;\n  switch (n) { case 1: r += 1; case 2: r += 10; break; case 3: return 300; default: r = -1; }\n"
+     "  return r;\n}\nfor (int i = 0; i < 6; i++) {\n  switch (i) { case 4: continue; case 5: break; default: print(i, f(i)); }\n"
+     "  print(\"after\", i);\n}\nstring s = \"b\";\nswitch (s) { case \"a\": print(\"A\"); break; case \"b\": print(\"B\"); }\n"
+     "int z = 0;\nswitch (1 / z) { default: print(\"never\"); }"},
+    // for-in over keys, for-of over values, switch comparing strictly, a throw crossing compiled frames
+    {"JavaScriptSwitchForInAndThrow", "paxJavaScript",
+     "var o = {a: 1, b: 2};\nvar keys = \"\";\nfor (var k in o) keys += k + o[k];\nprint(keys);\n"
+     "var arr = [3, 4, 5];\nfor (var i in arr) { if (i == 1) continue; print(i, arr[i]); }\n"
+     "var sum = 0;\nfor (var v of arr) { if (v == 5) break; sum += v; }\nprint(sum);\n"
+     "function kind(x) { switch (x) { case \"1\": return \"text\"; case 1: return \"one\"; default: return \"?\"; } }\n"
+     "print(kind(1), kind(\"1\"), kind(2));\n"
+     "function thrower(n) { if (n > 1) throw \"big \" + n; return n; }\n"
+     "function viaLoop() { for (var q of [1, 2, 3]) thrower(q); }\n"
+     "try { viaLoop(); } catch (e) { print(\"caught\", e); }\n"
+     "for (var c of \"xy\") print(c);\nfor (var w of 5) print(w);"},
+    // and/or: Booleans decide on the left side where they can, integers combine bitwise
+    {"PascalAndOr", "paxPascal",
+     R"(var Count, I: Integer;
+function Hit(B: Boolean): Boolean;
+begin
+  Count := Count + 1;
+  Result := B;
+end;
+begin
+  print(Hit(False) and Hit(True), Count);
+  print(Hit(True) or Hit(False), Count);
+  print(Hit(True) and Hit(False), Count);
+  print(6 and 3, 6 or 3, 5 and 1);
+  I := 0;
+  while (I < 10) and not (I = 4) do I := I + 1;
+  print(I);
+  if (I > 3) or Hit(True) then print('yes', Count);
+  print('a' and 1);
+end.)"},
+    {"BasicAndOrForEach", "paxBasic",
+     R"(Function Count(C)
+  Dim X, K
+  K = 0
+  For Each X In C
+    K = K + 1
+  Next
+  Count = K
+End Function
+Dim A, S, N, T
+A = Split("1,2,3", ",")
+N = 0
+For Each S In A
+  If S = "2" Or S = "3" Then N = N + 1
+  If S = "1" And N = 0 Then print "first"
+Next
+print N & " " & (6 And 3) & " " & (6 Or 3)
+For Each T In Shelf.Things
+  If T.Name = "beta" Then Exit For
+  print T.Name
+Next
+For Each S In "ab"
+  print S
+Next
+print Count(A) & " " & Count(Shelf.Things)
+For Each S In Nothing
+Next)"},
+    // finally runs when break, continue, exit and return leave the protected block
+    {"PascalFinallyOnBreakAndExit", "paxPascal",
+     R"(var I: Integer;
+function F: Integer;
+begin
+  try
+    Result := 1;
+    exit;
+  finally
+    print('fin exit');
+  end;
+end;
+begin
+  for I := 1 to 3 do
+    try
+      if I = 2 then break;
+      print(I);
+    finally
+      print('fin', I);
+    end;
+  print(F);
+  raise Exception.Create('end');
+end.)"},
+    {"JavaScriptFinallyOnBreakAndReturn", "paxJavaScript",
+     "function g() { try { return 1; } finally { print(\"g fin\"); } }\n"
+     "for (var i = 0; i < 4; i++) { try { if (i == 1) continue; if (i == 2) break; print(i); } finally { print(\"f\", i); } }\n"
+     "print(g());\nthrow \"done\";"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
