@@ -50,6 +50,7 @@ enum class Code : uint8_t {
     IterPrep,    // a loop over the items of a (p: the ForIn or ForEach Stmt): its state in temps from 'index'
     IterNext,    // the next item into dst (None: into p's target) and on; to target when there is none
     Raise,       // raises a (None: the exception being handled, again)
+    MakeRef,     // dst := a reference to the variable a (an argument for a var parameter)
 };
 
 struct Instr {

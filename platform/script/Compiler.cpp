@@ -176,7 +176,7 @@ private:
         at(i).p = e;
     }
 
-    // Calls of script routines whose arguments are all plain values, one for each parameter.
+    // Calls of script routines with an argument for each parameter, a variable for each var parameter.
     bool directCall(const Expr* e) const
     {
         if (e->kind != ExprKind::Call || e->a->kind != ExprKind::ScriptFunc)
@@ -184,8 +184,8 @@ private:
         const Function* f = e->a->function;
         if (!f->body || f->params.size() != e->args.size())
             return false;
-        for (const Param& p : f->params) {
-            if (p.byRef)
+        for (size_t k = 0; k < f->params.size(); ++k) {
+            if (f->params[k].byRef && variable(e->args[k].get()).kind == Operand::None)
                 return false;
         }
         return true;
@@ -290,8 +290,15 @@ private:
             const int first = m_temps;
             for (size_t k = 0; k < e->args.size(); ++k)
                 newTemp();
-            for (size_t k = 0; k < e->args.size(); ++k)
-                into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+            for (size_t k = 0; k < e->args.size(); ++k) {
+                if (e->a->function->params[k].byRef) {
+                    const int i = put(Code::MakeRef);
+                    at(i).dst = temp(first + static_cast<int>(k));
+                    at(i).a = variable(e->args[k].get());
+                } else {
+                    into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+                }
+            }
             const int i = put(Code::CallScript);
             at(i).dst = dst;
             at(i).type = type;

@@ -582,7 +582,9 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
         const Param& p = fn->params[i];
         Value& v = argv[i];
         // the frame's slots start empty: a number is copied as it is, a text moved
-        if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
+        if (p.byRef && v.isRef())
+            frame[i] = v;
+        else if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
             frame[i].assign(v);
         else if (p.type.kind == TypeRef::Kind::String && v.isString())
             frame[i] = std::move(v);

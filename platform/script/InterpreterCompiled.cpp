@@ -529,6 +529,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 if (in.a.kind == Operand::None)
                     raise(nullptr);
                 raise(&read(in.a));
+            case Code::MakeRef:
+                temps[in.dst.index] = Value::ref(place(in.a));
+                ++ip;
+                break;
             case Code::ExecTree: {
                 m_line = in.line;
                 const Flow f = exec(static_cast<const Stmt*>(in.p));

@@ -1016,6 +1016,30 @@ end.)"},
      "function g() { try { return 1; } finally { print(\"g fin\"); } }\n"
      "for (var i = 0; i < 4; i++) { try { if (i == 1) continue; if (i == 2) break; print(i); } finally { print(\"f\", i); } }\n"
      "print(g());\nthrow \"done\";"},
+    // var parameters: globals, locals, records and var parameters passed on; a change made before an
+    // error inside the callee stays
+    {"PascalVarParameters", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+var G: Integer; P: TPoint; S1, S2: string;
+procedure Inc2(var N: Integer); begin N := N + 2; end;
+procedure Pass(var N: Integer); begin Inc2(N); Inc2(N); end;
+procedure Shift(var Q: TPoint; D: Integer); begin Q.X := Q.X + D; end;
+procedure Swap(var X, Y: string); var T: string; begin T := X; X := Y; Y := T; end;
+function Fail(var N: Integer): Integer; begin N := 99; Result := 10 div (N - 99); end;
+function Local: Integer; var L: Integer; begin L := 1; Pass(L); Result := L; end;
+begin
+  Pass(G); print(G, Local);
+  Shift(P, 3); Shift(P, 4); print(P.X);
+  S1 := 'a'; S2 := 'b'; Swap(S1, S2); print(S1 + S2);
+  try Fail(G); except print('caught', G); end;
+  G := 1;
+  Fail(G);
+end.)"},
+    {"BasicByRefParameters", "paxBasic",
+     "Sub Twice(ByRef X)\n  X = X * 2\nEnd Sub\nSub Keep(ByVal X)\n  X = 0\nEnd Sub\n"
+     "Function Run()\n  Dim L\n  L = 3\n  Twice L\n  Keep L\n  Run = L\nEnd Function\nDim G\nG = 5\nTwice G\nKeep G\nprint G & \" \" & Run()\n"
+     "G = \"a\"\nTwice G"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
