@@ -51,6 +51,14 @@ enum class Code : uint8_t {
     IterNext,    // the next item into dst (None: into p's target) and on; to target when there is none
     Raise,       // raises a (None: the exception being handled, again)
     MakeRef,     // dst := a reference to the variable a (an argument for a var parameter)
+    // try/except/finally: a handler set up at TryEnter runs from its target when an error reaches it
+    TryEnter,    // sets up a handler (its code at target) for this routine's frame
+    TryLeave,    // drops the last handler set up
+    CatchBegin,  // a handler's start: the error into p's variable; it is the one being handled
+    CatchEnd,    // a handler's end: the error is handled
+    Rethrow,     // the end of finally run for an error: the error goes on
+    DropError,   // finally run for an error left by break, continue or return: the error is dropped
+    SetResult,   // the routine's result := a (return inside protected blocks, before their finally bodies)
 };
 
 struct Instr {
@@ -64,6 +72,7 @@ struct Instr {
     Operand dst, a, b;
     int32_t target = -1;
     int32_t index = -1;
+    int32_t alt = -1; // ExecTree: where a return goes (-1: leave)
     const TypeRef* type = nullptr; // the declared type of a variable dst
     const void* p = nullptr;
     const void* q = nullptr;

@@ -78,16 +78,132 @@ private:
         std::vector<int> breaks;
         std::vector<int> continues;
         bool isSwitch = false; // C/JavaScript switch: break leaves it, continue goes to the loop around it
+        size_t regions = 0;    // the protected blocks open around the loop
     };
 
-    // The loop a continue goes to; null when there is none around (it leaves the routine then).
+    // A protected block being compiled: a try's body under a handler or under finally, a handler's body,
+    // or a finally's body run for an error. Leaving one by break, continue or return undoes what it set up.
+    struct Region {
+        enum Kind : uint8_t { Handler, Finally, Catch, ErrorFinally } kind;
+        const Stmt* s;
+        size_t loops; // the loops open around it
+    };
+
+    void pushLoop(bool isSwitch = false)
+    {
+        m_loops.emplace_back();
+        m_loops.back().isSwitch = isSwitch;
+        m_loops.back().regions = m_regions.size();
+    }
+
+    void pushRegion(Region::Kind kind, const Stmt* s) { m_regions.push_back({kind, s, m_loops.size()}); }
+
+    // The loop a break (or a continue) goes to; -1 when there is none around (it leaves the routine then).
+    int loopFor(StmtKind kind) const
+    {
+        for (int i = static_cast<int>(m_loops.size()) - 1; i >= 0; --i) {
+            if (kind == StmtKind::Break || !m_loops[static_cast<size_t>(i)].isSwitch)
+                return i;
+        }
+        return -1;
+    }
+
     Loop* continueLoop()
     {
-        for (auto it = m_loops.rbegin(); it != m_loops.rend(); ++it) {
-            if (!it->isSwitch)
-                return &*it;
+        const int i = loopFor(StmtKind::Continue);
+        return i < 0 ? nullptr : &m_loops[static_cast<size_t>(i)];
+    }
+
+    // Leaves the protected blocks opened past 'downTo', innermost first: handlers dropped, finally bodies
+    // run (compiled in place, with only what is open around them).
+    void leaveRegions(size_t downTo)
+    {
+        const int line = m_line;
+        for (size_t i = m_regions.size(); i-- > downTo;) {
+            const Region r = m_regions[i];
+            switch (r.kind) {
+            case Region::Handler:
+                put(Code::TryLeave);
+                break;
+            case Region::Catch:
+                put(Code::CatchEnd);
+                break;
+            case Region::ErrorFinally:
+                put(Code::DropError);
+                break;
+            case Region::Finally: {
+                put(Code::TryLeave);
+                std::vector<Region> regions(m_regions.begin() + static_cast<std::ptrdiff_t>(i), m_regions.end());
+                m_regions.resize(i);
+                std::vector<Loop> loops(std::make_move_iterator(m_loops.begin() + static_cast<std::ptrdiff_t>(r.loops)),
+                                        std::make_move_iterator(m_loops.end()));
+                m_loops.resize(r.loops);
+                stmt(r.s->finallyBody.get());
+                m_loops.insert(m_loops.end(), std::make_move_iterator(loops.begin()), std::make_move_iterator(loops.end()));
+                m_regions.insert(m_regions.end(), regions.begin(), regions.end());
+                break;
+            }
+            }
         }
-        return nullptr;
+        m_line = line;
+    }
+
+    // A jump by break or continue to its loop, or out of the routine, leaving protected blocks on the way.
+    void jumpOut(StmtKind kind)
+    {
+        const int loop = loopFor(kind);
+        if (loop < 0) {
+            leaveRegions(0);
+            put(Code::Leave);
+            return;
+        }
+        leaveRegions(m_loops[static_cast<size_t>(loop)].regions);
+        const int i = put(Code::Jump);
+        Loop& l = m_loops[static_cast<size_t>(loop)];
+        (kind == StmtKind::Break ? l.breaks : l.continues).push_back(i);
+    }
+
+    // try ... except/catch ... finally: handlers are set up and dropped around the body; an error goes
+    // to the handler's code (the dispatch loop unwinds to its routine first).
+    void tryStmt(const Stmt* s)
+    {
+        int finallyEntry = -1, handlerEntry = -1;
+        if (s->finallyBody) {
+            finallyEntry = put(Code::TryEnter);
+            pushRegion(Region::Finally, s);
+        }
+        if (s->hasHandler) {
+            handlerEntry = put(Code::TryEnter);
+            pushRegion(Region::Handler, s);
+        }
+        stmt(s->body.get());
+        m_line = s->line;
+        if (s->hasHandler) {
+            m_regions.pop_back();
+            put(Code::TryLeave);
+            const int over = put(Code::Jump);
+            jumpTo(handlerEntry, here());
+            at(put(Code::CatchBegin)).p = s;
+            pushRegion(Region::Catch, s);
+            if (s->elseBody)
+                stmt(s->elseBody.get());
+            m_line = s->line;
+            m_regions.pop_back();
+            put(Code::CatchEnd);
+            jumpTo(over, here());
+        }
+        if (s->finallyBody) {
+            m_regions.pop_back();
+            put(Code::TryLeave);
+            stmt(s->finallyBody.get());
+            const int over = put(Code::Jump);
+            jumpTo(finallyEntry, here());
+            pushRegion(Region::ErrorFinally, s);
+            stmt(s->finallyBody.get());
+            m_regions.pop_back();
+            put(Code::Rethrow);
+            jumpTo(over, here());
+        }
     }
 
     int here() const { return static_cast<int>(m_chunk->code.size()); }
@@ -400,6 +516,19 @@ private:
     {
         const int i = put(Code::ExecTree);
         at(i).p = s;
+        if (!m_regions.empty()) {
+            // break, continue and return leave the protected blocks on the way
+            const int over = put(Code::Jump);
+            at(i).target = here();
+            jumpOut(StmtKind::Break);
+            at(i).index = here();
+            jumpOut(StmtKind::Continue);
+            at(i).alt = here();
+            leaveRegions(0);
+            put(Code::Leave);
+            jumpTo(over, here());
+            return;
+        }
         if (!m_loops.empty())
             m_loops.back().breaks.push_back(i);
         if (Loop* loop = continueLoop())
@@ -565,8 +694,7 @@ private:
         const int none = put(Code::Jump);
         std::vector<int> ends;
         if (s->flag) {
-            m_loops.emplace_back();
-            m_loops.back().isSwitch = true;
+            pushLoop(true);
         }
         for (size_t k = 0; k < s->arms.size(); ++k) {
             for (const int i : hits[k])
@@ -608,7 +736,7 @@ private:
             at(next).type = typeOf(s->target.get());
         at(next).index = state;
         at(next).p = s;
-        m_loops.emplace_back();
+        pushLoop();
         stmt(s->body.get());
         m_line = s->line;
         jumpTo(put(Code::Jump), cont);
@@ -717,7 +845,7 @@ private:
             // the condition is tested again at the bottom, so a round takes one jump
             const int exit = jumpIfNot(s->a.get());
             const int body = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
@@ -729,7 +857,7 @@ private:
         }
         case StmtKind::DoWhile: {
             const int top = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             const int cont = continuePoint();
             m_line = s->a->line;
@@ -745,7 +873,7 @@ private:
             m_line = s->line;
             const int exit = s->a ? jumpIfNot(s->a.get()) : -1;
             const int body = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
@@ -805,7 +933,7 @@ private:
             at(prep).index = first;
             at(prep).p = s;
             const int body = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
@@ -843,6 +971,23 @@ private:
             break;
         }
         case StmtKind::Return: {
+            if (!m_regions.empty()) {
+                // The value is in hand before finally bodies run on the way out: in the result variable,
+                // which they may change, or in a temporary, which routines they call cannot take.
+                if (s->a && m_fn && m_fn->resultSlot >= 0) {
+                    const Operand v = operand(s->a.get());
+                    at(put(Code::SetResult)).a = v;
+                } else if (s->a) {
+                    const Operand v = temp(newTemp());
+                    into(s->a.get(), v, nullptr);
+                    leaveRegions(0);
+                    at(put(Code::Return)).a = v;
+                    break;
+                }
+                leaveRegions(0);
+                put(Code::Leave);
+                break;
+            }
             if (!s->a) {
                 put(Code::Leave);
                 break;
@@ -853,14 +998,12 @@ private:
             break;
         }
         case StmtKind::Break:
-        case StmtKind::Continue: {
-            Loop* loop = s->kind == StmtKind::Break ? (m_loops.empty() ? nullptr : &m_loops.back()) : continueLoop();
-            if (!loop)
-                put(Code::Leave);
-            else
-                (s->kind == StmtKind::Break ? loop->breaks : loop->continues).push_back(put(Code::Jump));
+        case StmtKind::Continue:
+            jumpOut(s->kind);
             break;
-        }
+        case StmtKind::Try:
+            tryStmt(s);
+            break;
         case StmtKind::Case:
             caseStmt(s);
             break;
@@ -884,6 +1027,7 @@ private:
     Function* m_fn;
     std::shared_ptr<Chunk> m_chunk;
     std::vector<Loop> m_loops;
+    std::vector<Region> m_regions;
     std::vector<bool> m_refSlots;
     int m_temps = 0;
     int m_line = 0;

@@ -765,14 +765,37 @@ Interpreter::Flow Interpreter::execTry(const Stmt* s)
     Flow f;
     try {
         f = guarded();
-    } catch (RunError&) {
+    } catch (RunError& e) {
+        // the error names the line it happened on, not the last line of the finally body
+        if (!e.line) {
+            e.line = m_line;
+            e.module = m_module->name;
+        }
         const Flow ff = exec(s->finallyBody.get());
         if (ff != Flow::Normal)
             return ff;
         throw;
     }
+    // a routine the finally body calls must not take the value being returned with it
+    Value returning;
+    if (f == Flow::Return)
+        returning = m_returnValue;
     const Flow ff = exec(s->finallyBody.get());
-    return ff != Flow::Normal ? ff : f;
+    if (ff != Flow::Normal)
+        return ff;
+    if (f == Flow::Return)
+        m_returnValue = std::move(returning);
+    return f;
+}
+
+void Interpreter::beginHandler(const Stmt* s)
+{
+    const RunError e = m_pending.back();
+    m_pending.pop_back();
+    const Value ex = e.payload().isEmpty() ? exceptionRecord(e.message()) : e.payload();
+    if (s->catchVar)
+        assign(s->catchVar.get(), ex);
+    m_handling.push_back(e);
 }
 
 // ---- places -------------------------------------------------------------------------------------

@@ -283,6 +283,9 @@ private:
     };
     std::vector<CompiledCall> m_calls;
     std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
+    std::vector<RunError> m_pending;  // errors waiting while a finally body runs in the compiled form
+    // The start of a compiled handler of s: the waiting error into its variable, and being handled.
+    void beginHandler(const Stmt* s);
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

@@ -1040,6 +1040,140 @@ end.)"},
      "Sub Twice(ByRef X)\n  X = X * 2\nEnd Sub\nSub Keep(ByVal X)\n  X = 0\nEnd Sub\n"
      "Function Run()\n  Dim L\n  L = 3\n  Twice L\n  Keep L\n  Run = L\nEnd Function\nDim G\nG = 5\nTwice G\nKeep G\nprint G & \" \" & Run()\n"
      "G = \"a\"\nTwice G"},
+    // errors raised deep in routines caught further out, a bare raise in a handler, an error inside a
+    // handler going through the finally around it, finally on continue/exit, Result set in finally
+    {"PascalTryAcrossRoutines", "paxPascal",
+     R"(var I, N: Integer;
+function Deep(K: Integer): Integer;
+begin
+  if K = 0 then raise Exception.Create('bottom');
+  Result := Deep(K - 1) + 1;
+end;
+function Guarded(K: Integer): Integer;
+begin
+  try
+    Result := Deep(K);
+  except
+    on E: Exception do begin print('guarded ' + E.Message); Result := -1; end;
+  end;
+end;
+function Again: Integer;
+begin
+  try
+    try
+      Deep(2);
+    except
+      print('again');
+      raise;
+    end;
+  finally
+    print('outer finally');
+  end;
+  Result := 5;
+end;
+function Late: Integer;
+begin
+  Result := 1;
+  try
+    exit;
+  finally
+    Result := 2;
+  end;
+end;
+begin
+  print(Guarded(3));
+  try Again; except on E: Exception do print('then ' + E.Message); end;
+  for I := 1 to 4 do
+    try
+      if I = 2 then continue;
+      if I = 4 then exit;
+      N := N + I;
+    finally
+      print('fin', I, N);
+    end;
+  print('never');
+end.)"},
+    {"PascalHandlerErrorsAndLate", "paxPascal",
+     R"(function Late: Integer;
+begin
+  Result := 1;
+  try
+    exit;
+  finally
+    Result := 2;
+  end;
+end;
+procedure Twice;
+begin
+  try
+    raise Exception.Create('first');
+  except
+    on E: Exception do raise Exception.Create('second ' + E.Message);
+  end;
+end;
+begin
+  print(Late);
+  try
+    try
+      Twice;
+    finally
+      print('cleanup');
+    end;
+  except
+    on E: Exception do print(E.Message);
+  end;
+  try
+    print(1 div 0);
+  finally
+    print('last');
+  end;
+end.)"},
+    {"BasicTryCatchFinally", "paxBasic",
+     R"(Function Risky(N)
+  If N > 2 Then Throw "too big " & N
+  Risky = N * 10
+End Function
+Function Safe(N)
+  Try
+    Safe = Risky(N)
+  Catch E
+    Safe = "no: " & E.Message
+  Finally
+    print "checked " & N
+  End Try
+End Function
+Dim I
+For I = 1 To 5
+  Try
+    If I = 4 Then Exit For
+    print Safe(I)
+  Finally
+    print "round " & I
+  End Try
+Next
+Try
+  Risky 7
+Catch E
+  print E.Message
+End Try
+Risky 9)"},
+    {"CTryCatch", "paxC",
+     "int risky(int n) { if (n > 1) throw \"big\"; return n; }\n"
+     "int safe(int n) { try { return risky(n); } catch (e) { print(\"caught\", e.Message); } return -1; }\n"
+     "print(safe(1), safe(2));\nfor (int i = 0; i < 3; i++) { try { if (i == 1) continue; risky(i * 2); } catch (e) { print(\"in loop\", i); } }\n"
+     "try { risky(5); } finally { print(\"finally\"); }"},
+    // return inside try runs finally first; a throw inside catch goes through the outer finally; a
+    // rethrown error keeps its value; a finally that calls a routine keeps the value returned
+    {"JavaScriptTryCatchFinally", "paxJavaScript",
+     "function note(t) { print(t); return t; }\n"
+     "function g(n) { try { if (n > 0) return n * 2; throw \"neg\"; } catch (e) { return \"caught \" + e; } finally { note(\"g fin \" + n); } }\n"
+     "print(g(2), g(-1));\n"
+     "function h() { try { try { throw \"inner\"; } catch (e) { throw e + \"!\"; } finally { print(\"h fin\"); } } catch (e2) { return e2; } }\n"
+     "print(h());\n"
+     "var k = 0;\nwhile (true) { try { k++; if (k > 2) break; } finally { print(\"w\", k); } }\n"
+     "function deep(n) { if (n == 0) throw {code: 7}; return deep(n - 1); }\n"
+     "try { deep(50); } catch (e) { print(e.code); }\n"
+     "try { deep(3); } finally { print(\"end\"); }"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
