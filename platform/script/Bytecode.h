@@ -59,6 +59,10 @@ enum class Code : uint8_t {
     Rethrow,     // the end of finally run for an error: the error goes on
     DropError,   // finally run for an error left by break, continue or return: the error is dropped
     SetResult,   // the routine's result := a (return inside protected blocks, before their finally bodies)
+    // function values (JavaScript, C)
+    MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
+    FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)
+    CallValue,   // dst := the function value a called with 'alt' arguments in temps from 'index'
 };
 
 struct Instr {
@@ -72,7 +76,8 @@ struct Instr {
     Operand dst, a, b;
     int32_t target = -1;
     int32_t index = -1;
-    int32_t alt = -1; // ExecTree: where a return goes (-1: leave)
+    int32_t alt = -1; // ExecTree: where a return goes (-1: leave); CallScript: the arguments converted;
+                      // CallValue: the arguments
     const TypeRef* type = nullptr; // the declared type of a variable dst
     const void* p = nullptr;
     const void* q = nullptr;

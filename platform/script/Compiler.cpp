@@ -292,17 +292,23 @@ private:
         at(i).p = e;
     }
 
-    // Calls of script routines with an argument for each parameter, a variable for each var parameter.
+    // Calls of script routines with a variable for each var parameter and, for each parameter past the
+    // arguments, a default value (or none in JavaScript).
     bool directCall(const Expr* e) const
     {
         if (e->kind != ExprKind::Call || e->a->kind != ExprKind::ScriptFunc)
             return false;
         const Function* f = e->a->function;
-        if (!f->body || f->params.size() != e->args.size())
+        if (!f->body)
             return false;
         for (size_t k = 0; k < f->params.size(); ++k) {
-            if (f->params[k].byRef && variable(e->args[k].get()).kind == Operand::None)
+            if (k >= e->args.size()) {
+                const bool dflt = f->params[k].hasDefault && k < f->defaultExprs.size() && f->defaultExprs[k];
+                if (!dflt && !f->module->jsStyle)
+                    return false;
+            } else if (f->params[k].byRef && variable(e->args[k].get()).kind == Operand::None) {
                 return false;
+            }
         }
         return true;
     }
@@ -400,14 +406,20 @@ private:
                 m_temps = mark;
                 return;
             }
+            if (e->kind == ExprKind::Call && valueCall(e, dst, type))
+                return;
             if (e->kind != ExprKind::Call || !directCall(e))
                 break;
+            const Function* f = e->a->function;
+            const size_t params = f->params.size();
             const int mark = m_temps;
             const int first = m_temps;
-            for (size_t k = 0; k < e->args.size(); ++k)
+            for (size_t k = 0; k < params; ++k)
                 newTemp();
             for (size_t k = 0; k < e->args.size(); ++k) {
-                if (e->a->function->params[k].byRef) {
+                if (k >= params) {
+                    into(e->args[k].get(), {}, nullptr); // JavaScript: evaluated and dropped
+                } else if (f->params[k].byRef) {
                     const int i = put(Code::MakeRef);
                     at(i).dst = temp(first + static_cast<int>(k));
                     at(i).a = variable(e->args[k].get());
@@ -415,19 +427,71 @@ private:
                     into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
                 }
             }
+            // the parameters past the arguments: their default values, as they are
+            for (size_t k = e->args.size(); k < params; ++k) {
+                const Expr* dflt = f->params[k].hasDefault && k < f->defaultExprs.size() ? f->defaultExprs[k].get() : nullptr;
+                if (dflt) {
+                    into(dflt, temp(first + static_cast<int>(k)), nullptr);
+                } else {
+                    const int i = put(Code::Move);
+                    at(i).dst = temp(first + static_cast<int>(k));
+                    at(i).a = constant(Value());
+                }
+            }
             const int i = put(Code::CallScript);
             at(i).dst = dst;
             at(i).type = type;
             at(i).index = first;
-            at(i).target = static_cast<int32_t>(e->args.size());
+            at(i).target = static_cast<int32_t>(params);
+            at(i).alt = static_cast<int32_t>(std::min(params, e->args.size()));
             at(i).p = e->a->function;
             m_temps = mark;
+            return;
+        }
+        case ExprKind::Closure: {
+            const int i = put(Code::MakeClosure);
+            at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+            at(i).type = type;
+            at(i).p = e;
             return;
         }
         default:
             break;
         }
         evalTree(e, dst, type);
+    }
+
+    // f(args) with f a variable holding a function value: the value is taken before the arguments are
+    // evaluated; anything else in f (an array, a text, an object indexed so) goes to the tree walker whole.
+    bool valueCall(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Operand callee = m_module->jsStyle ? variable(e->a.get()) : Operand{};
+        if (callee.kind == Operand::None)
+            return false;
+        const int mark = m_temps;
+        const Operand f = temp(newTemp());
+        int i = put(Code::Move);
+        at(i).dst = f;
+        at(i).a = callee;
+        const int check = put(Code::FuncCheck);
+        at(check).a = f;
+        const int first = m_temps;
+        for (size_t k = 0; k < e->args.size(); ++k)
+            newTemp();
+        for (size_t k = 0; k < e->args.size(); ++k)
+            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        i = put(Code::CallValue);
+        at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+        at(i).type = type;
+        at(i).a = f;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(e->args.size());
+        const int over = put(Code::Jump);
+        jumpTo(check, here());
+        evalTree(e, dst, type);
+        jumpTo(over, here());
+        m_temps = mark;
+        return true;
     }
 
     // C's && and || give a Boolean; JavaScript's give the operand that decided.

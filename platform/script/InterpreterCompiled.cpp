@@ -368,7 +368,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
                     const Chunk* callee = codeOf(fn);
                     if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
-                        put(in, callPrepared(fn, temps + in.index, in.target));
+                        put(in, callPrepared(fn, temps + in.index, in.target, in.alt));
                         ++ip;
                         break;
                     }
@@ -383,7 +383,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
                     c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
                     try {
-                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target);
+                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target, in.alt);
                     } catch (...) {
                         m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
                         throw;
@@ -567,7 +567,26 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     temps[in.dst.index] = Value::ref(place(in.a));
                     ++ip;
                     break;
-                case Code::TryEnter:
+                case Code::MakeClosure:
+                put(in, evalCFamily(static_cast<const Expr*>(in.p)));
+                ++ip;
+                break;
+            case Code::FuncCheck: {
+                const Value& f = read(in.a);
+                bool direct = f.isFunc();
+                for (size_t k = 0; direct && k < f.funcData()->fn->params.size(); ++k)
+                    direct = !f.funcData()->fn->params[k].byRef;
+                ip = direct ? ip + 1 : code + in.target;
+                break;
+            }
+            case Code::CallValue: {
+                static const std::vector<ExprPtr> none;
+                const Value f = read(in.a);
+                put(in, callScript(f.funcData()->fn, none, temps + in.index, in.alt, f.funcData(), true));
+                ++ip;
+                break;
+            }
+            case Code::TryEnter:
                 handlers.push_back({in.target, m_calls.size(), m_handling.size(), m_pending.size()});
                 ++ip;
                 break;

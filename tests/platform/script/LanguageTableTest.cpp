@@ -1174,6 +1174,31 @@ Risky 9)"},
      "function deep(n) { if (n == 0) throw {code: 7}; return deep(n - 1); }\n"
      "try { deep(50); } catch (e) { print(e.code); }\n"
      "try { deep(3); } finally { print(\"end\"); }"},
+    // default values for parameters left out; JavaScript's missing arguments and extra ones
+    {"PascalDefaultParameters", "paxPascal",
+     R"(function Greet(Name: string; Times: Integer = 2; Sep: string = '-'): string;
+var I: Integer;
+begin
+  Result := '';
+  for I := 1 to Times do Result := Result + Name + Sep;
+end;
+function Half(X: Double = 3): Double;
+begin
+  Result := X / 2;
+end;
+begin
+  print(Greet('a'), Greet('b', 3), Greet('c', 1, '+'), Half, Half(5));
+  print(Greet('d', 10 div 0));
+end.)"},
+    // function values made where they stand, called through variables, capturing the variables around them
+    {"JavaScriptFunctionValues", "paxJavaScript",
+     "function makeAdder(n) { var total = n; return function(x) { total += x; return total; }; }\n"
+     "var add = makeAdder(10);\nadd(1);\nprint(add(2), add());\n"
+     "function apply(f, v) { return f(v, 99); }\nprint(apply(function(a) { return a * 3; }, 4));\n"
+     "var count = 0;\nfunction tick() { count++; return count; }\nfunction two(a, b) { return a + \"/\" + b; }\n"
+     "print(two(tick()), two(1, 2, tick()), count);\n"
+     "var fs = [];\nfor (var i = 0; i < 3; i++) fs[i] = function() { return i; };\nprint(fs[0](), fs[2]());\n"
+     "var notf = 5;\nprint(notf(1));"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
