@@ -63,6 +63,12 @@ enum class Code : uint8_t {
     MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
     FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)
     CallValue,   // dst := the function value a called with 'alt' arguments in temps from 'index'
+    // Basic's On Error
+    OnErrorSet,  // p (an OnError Stmt) is the routine's handler from now on (or none: GoTo 0)
+    GuardEnter,  // a statement starts: with a handler on, an error in it goes to target
+    GuardLeave,  // the statement guarded by the GuardEnter at target ends
+    OnErrorCatch,// an error reached a guard: Err is set, then Resume Next goes on, GoTo to its label
+                 // (when: the routine's own block; else the error goes on)
 };
 
 struct Instr {
@@ -90,6 +96,8 @@ struct Chunk {
     // A routine's slots past its parameters start as these when plainZero (no record or array to make afresh).
     std::vector<Value> zeros;
     std::vector<bool> plainZero;
+    // Labels of the routine's own block (lower-cased) and where their statements start.
+    std::vector<std::pair<QString, int>> labels;
 };
 
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler

@@ -22,7 +22,8 @@ bool sameVariable(const Expr* a, const Expr* b)
            && a->module == b->module;
 }
 
-// On Error changes how every later statement of a block runs; such routines stay with the tree walker.
+// On Error changes how every later statement of a block runs: in routines that have one, every statement
+// of a block is guarded.
 bool hasOnError(const Stmt* s)
 {
     if (!s)
@@ -59,8 +60,8 @@ public:
 
     std::shared_ptr<Chunk> compile(const Stmt* body)
     {
-        if (hasOnError(body))
-            return nullptr;
+        m_body = body;
+        m_guarded = hasOnError(body);
         stmt(body);
         put(Code::Leave);
         // Every jump back (a loop's next round) checks the stop request first.
@@ -84,9 +85,10 @@ private:
     // A protected block being compiled: a try's body under a handler or under finally, a handler's body,
     // or a finally's body run for an error. Leaving one by break, continue or return undoes what it set up.
     struct Region {
-        enum Kind : uint8_t { Handler, Finally, Catch, ErrorFinally } kind;
+        enum Kind : uint8_t { Handler, Finally, Catch, ErrorFinally, Guard } kind;
         const Stmt* s;
-        size_t loops; // the loops open around it
+        size_t loops;      // the loops open around it
+        int32_t entry = -1; // Guard: its handler's code
     };
 
     void pushLoop(bool isSwitch = false)
@@ -96,7 +98,32 @@ private:
         m_loops.back().regions = m_regions.size();
     }
 
-    void pushRegion(Region::Kind kind, const Stmt* s) { m_regions.push_back({kind, s, m_loops.size()}); }
+    void pushRegion(Region::Kind kind, const Stmt* s) { m_regions.push_back({kind, s, m_loops.size(), -1}); }
+
+    // A block under On Error: each statement runs under a guard set up when a handler is on as it starts.
+    // An error goes to the guard's code: Resume Next goes on with the next statement; GoTo jumps to the
+    // routine's label when the block is the routine's own, else the error goes to the block around.
+    void guardedBlock(const Stmt* block)
+    {
+        const bool top = block == m_body;
+        for (const StmtPtr& c : block->stmts) {
+            m_line = c->line;
+            if (top && c->kind == StmtKind::Empty && !c->label.isEmpty())
+                m_chunk->labels.emplace_back(c->label.toLower(), here());
+            const int enter = put(Code::GuardEnter);
+            pushRegion(Region::Guard, block);
+            m_regions.back().entry = enter;
+            stmt(c.get());
+            m_regions.pop_back();
+            m_line = c->line;
+            at(put(Code::GuardLeave)).target = enter;
+            const int over = put(Code::Jump);
+            jumpTo(enter, here());
+            const int i = put(Code::OnErrorCatch);
+            at(i).when = top;
+            jumpTo(over, here());
+        }
+    }
 
     // The loop a break (or a continue) goes to; -1 when there is none around (it leaves the routine then).
     int loopFor(StmtKind kind) const
@@ -124,6 +151,9 @@ private:
             switch (r.kind) {
             case Region::Handler:
                 put(Code::TryLeave);
+                break;
+            case Region::Guard:
+                at(put(Code::GuardLeave)).target = r.entry;
                 break;
             case Region::Catch:
                 put(Code::CatchEnd);
@@ -881,8 +911,15 @@ private:
         const int mark = m_temps;
         switch (s->kind) {
         case StmtKind::Block:
+            if (m_guarded) {
+                guardedBlock(s);
+                break;
+            }
             for (const StmtPtr& c : s->stmts)
                 stmt(c.get());
+            break;
+        case StmtKind::OnError:
+            at(put(Code::OnErrorSet)).p = s;
             break;
         case StmtKind::Empty:
             break;
@@ -1092,6 +1129,8 @@ private:
     std::shared_ptr<Chunk> m_chunk;
     std::vector<Loop> m_loops;
     std::vector<Region> m_regions;
+    const Stmt* m_body = nullptr;
+    bool m_guarded = false;
     std::vector<bool> m_refSlots;
     int m_temps = 0;
     int m_line = 0;

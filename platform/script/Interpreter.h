@@ -288,6 +288,8 @@ private:
     std::vector<RunError> m_pending;  // errors waiting while a finally body runs in the compiled form
     // The start of a compiled handler of s: the waiting error into its variable, and being handled.
     void beginHandler(const Stmt* s);
+    // Basic's Err from an error an On Error handler caught.
+    void noteError(const RunError& e);
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

@@ -586,6 +586,46 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ++ip;
                 break;
             }
+            case Code::OnErrorSet: {
+                const Stmt* s = static_cast<const Stmt*>(in.p);
+                m_onError = s->flag || !s->label.isEmpty() ? s : nullptr;
+                clearErr();
+                ++ip;
+                break;
+            }
+            case Code::GuardEnter:
+                if (m_onError)
+                    handlers.push_back({in.target, m_calls.size(), m_handling.size(), m_pending.size()});
+                ++ip;
+                break;
+            case Code::GuardLeave:
+                // the guard's own handler, when its GuardEnter (at target) set one up
+                if (!handlers.empty() && handlers.back().target == code[in.target].target
+                    && handlers.back().calls == m_calls.size())
+                    handlers.pop_back();
+                ++ip;
+                break;
+            case Code::OnErrorCatch: {
+                RunError e = m_pending.back();
+                m_pending.pop_back();
+                if (!m_onError) // the handler was switched off inside the statement
+                    throw e;
+                noteError(e);
+                if (m_onError->flag) { // Resume Next
+                    ++ip;
+                    break;
+                }
+                // GoTo: the label is on the routine's own level; a block inside passes the error out to it
+                const Chunk& own = m_calls.size() > callBase ? *codeOf(m_function) : chunk;
+                const QString label = m_onError->label.toLower();
+                const auto it = std::find_if(own.labels.begin(), own.labels.end(),
+                                             [&](const auto& l) { return l.first == label; });
+                if (!in.when || it == own.labels.end())
+                    throw e;
+                m_onError = nullptr; // an error inside the handler goes to the caller
+                ip = code + it->second;
+                break;
+            }
             case Code::TryEnter:
                 handlers.push_back({in.target, m_calls.size(), m_handling.size(), m_pending.size()});
                 ++ip;

@@ -1199,6 +1199,47 @@ end.)"},
      "print(two(tick()), two(1, 2, tick()), count);\n"
      "var fs = [];\nfor (var i = 0; i < 3; i++) fs[i] = function() { return i; };\nprint(fs[0](), fs[2]());\n"
      "var notf = 5;\nprint(notf(1));"},
+    // On Error in loops and nested blocks, through calls, beside Try, switched off again; an error
+    // inside a GoTo handler goes to the caller
+    {"BasicOnErrorInLoopsAndCalls", "paxBasic",
+     R"(Function Boom(N)
+  Boom = 10 \ N
+End Function
+Sub Handled(N)
+  On Error GoTo Oops
+  Dim I
+  For I = 1 To 3
+    print "in " & Boom(N - I)
+  Next
+  Exit Sub
+Oops:
+  print "oops " & Err.Number
+  print Boom(0)
+End Sub
+Sub Caller()
+  On Error Resume Next
+  Handled 2
+  print "caller " & Err.Number
+End Sub
+Dim K, T
+On Error Resume Next
+For K = 1 To 3
+  T = Boom(K - 2)
+  If Err.Number <> 0 Then
+    print "err at " & K
+    Err.Clear
+    Exit For
+  End If
+  print "ok " & T
+Next
+Try
+  T = Boom(0)
+Catch E
+  print "try " & Err.Number
+End Try
+Caller
+On Error GoTo 0
+print "last " & Boom(0))"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
