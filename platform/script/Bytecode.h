@@ -63,6 +63,7 @@ enum class Code : uint8_t {
     MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
     FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)
     CallValue,   // dst := the function value a called with 'alt' arguments in temps from 'index'
+    DeclVar,     // p (a VarDecl Stmt) declares dst (None: p's target): a, or a fresh zero when a is None
     // Basic's On Error
     OnErrorSet,  // p (an OnError Stmt) is the routine's handler from now on (or none: GoTo 0)
     GuardEnter,  // a statement starts: with a handler on, an error in it goes to target

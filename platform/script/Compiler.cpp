@@ -1051,18 +1051,21 @@ private:
         case StmtKind::VarDecl: {
             const Expr* target = s->target.get();
             const Operand var = variable(target);
-            if (var.kind == Operand::None || s->type.kind == TypeRef::Kind::Array) {
-                tree(s);
+            const Value zero = zeroValue(s->type);
+            if (var.kind == Operand::None || s->type.kind == TypeRef::Kind::Array
+                || (!s->a && !(zero.isNil() || zero.isBool() || zero.isNumber() || zero.isString()))) {
+                // arrays and records are made afresh each time; an array's initial items are filled up
+                const Operand init = s->a ? operand(s->a.get()) : Operand{};
+                const int i = put(Code::DeclVar);
+                at(i).a = init;
+                at(i).dst = var;
+                if (var.kind != Operand::None)
+                    at(i).type = typeOf(target);
+                at(i).p = s;
                 break;
             }
             if (s->a) {
                 into(s->a.get(), var, typeOf(target));
-                break;
-            }
-            // a fresh zero; records are made anew each time by the tree walker
-            const Value zero = zeroValue(s->type);
-            if (!(zero.isNil() || zero.isBool() || zero.isNumber() || zero.isString())) {
-                tree(s);
                 break;
             }
             const int i = put(Code::Move);

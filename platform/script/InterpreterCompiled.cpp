@@ -586,6 +586,22 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ++ip;
                 break;
             }
+            case Code::DeclVar: {
+                const Stmt* s = static_cast<const Stmt*>(in.p);
+                Value v = in.a.kind == Operand::None ? zeroValue(s->type) : Value(read(in.a));
+                if (in.a.kind != Operand::None && s->type.kind == TypeRef::Kind::Array && s->type.element && v.isArray()) {
+                    // C: int a[5] = {1, 2} sets the rest to zero
+                    std::vector<Value>& items = v.arrayData()->items;
+                    while (static_cast<int64_t>(items.size()) <= s->type.high - s->type.low)
+                        items.push_back(zeroValue(*s->type.element));
+                }
+                if (in.dst.kind != Operand::None)
+                    put(in, std::move(v));
+                else
+                    assign(s->target.get(), v);
+                ++ip;
+                break;
+            }
             case Code::OnErrorSet: {
                 const Stmt* s = static_cast<const Stmt*>(in.p);
                 m_onError = s->flag || !s->label.isEmpty() ? s : nullptr;

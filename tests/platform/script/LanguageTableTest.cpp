@@ -1240,6 +1240,13 @@ End Try
 Caller
 On Error GoTo 0
 print "last " & Boom(0))"},
+    // arrays declared in routines and loops are made afresh each time they are declared
+    {"BasicArraysDeclaredInLoops", "paxBasic",
+     "Function Fresh(N)\n  Dim A(2)\n  A(0) = A(0) & N\n  Fresh = A(0)\nEnd Function\nDim I\nFor I = 1 To 2\n  Dim B(1)\n"
+     "  print Fresh(I) & \"/\" & B(0)\n  B(0) = \"set\"\nNext\nprint B(3)"},
+    {"CArraysDeclaredInRoutines", "paxC",
+     "int sum(int n) { int a[3] = {n}; a[2] = a[0] + 1; return a[0] + a[1] + a[2]; }\nprint(sum(4), sum(5));\n"
+     "for (int i = 0; i < 2; i++) { double d[2]; d[i] = 1.5; print(d[0], d[1]); }\nint e[2] = {1, 2};\nprint(e[5]);"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
