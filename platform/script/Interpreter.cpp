@@ -317,6 +317,12 @@ void Interpreter::unwindTo(const FrameMark& mark, RunError& e)
     m_depth = mark.depth;
 }
 
+void Interpreter::noteError(const RunError& e)
+{
+    m_errNumber = basicErrorNumber(e.message());
+    m_errDescription = e.message();
+}
+
 Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start)
 {
     for (size_t i = start; i < stmts.size(); ++i) {
@@ -335,8 +341,7 @@ Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmt
             unwindTo(mark, e);
             if (!m_onError) // the handler was switched off inside the statement
                 throw;
-            m_errNumber = basicErrorNumber(e.message());
-            m_errDescription = e.message();
+            noteError(e);
             if (m_onError->flag)
                 continue; // Resume Next
             // GoTo: the label is on the routine's own level; a block inside passes the error out to it.

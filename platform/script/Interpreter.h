@@ -150,15 +150,17 @@ private:
     void runMain(Module* m);
     void runChunk(const Chunk& chunk, Value* temps = nullptr);
     // Calls a script routine with its arguments evaluated already (one for each parameter, by value).
-    Value callPrepared(Function* fn, Value* argv, int argc);
+    // Arguments past 'converted' are taken as they are (default values, JavaScript's missing ones).
+    Value callPrepared(Function* fn, Value* argv, int argc, int converted);
     // Fills a new frame: the arguments converted as the parameters ask, the other slots zero.
-    void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc);
+    void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc, int converted);
     // Runs fn in its filled frame and gives its result.
     Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps = nullptr);
 
     Value call(const Expr* e);
+    // preset: arguments evaluated already, taken as they are, or converted as args would be when convertPreset.
     Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0,
-                     const FuncData* closure = nullptr);
+                     const FuncData* closure = nullptr, bool convertPreset = false);
     // JavaScript and C: object literals, function values, casts, Date, and the methods of arrays and texts.
     Value evalCFamily(const Expr* e);
 public:
@@ -286,6 +288,8 @@ private:
     std::vector<RunError> m_pending;  // errors waiting while a finally body runs in the compiled form
     // The start of a compiled handler of s: the waiting error into its variable, and being handled.
     void beginHandler(const Stmt* s);
+    // Basic's Err from an error an On Error handler caught.
+    void noteError(const RunError& e);
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

@@ -517,8 +517,23 @@ Value Interpreter::call(const Expr* e)
     }
 }
 
+namespace {
+
+// An argument for a parameter taken by value: converted to the parameter's type, or a copy of its own.
+Value byValue(const Param& p, Value v)
+{
+    if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN && v.intValue() <= INT32_MAX)
+        || (p.type.kind == TypeRef::Kind::String && v.isString()))
+        return v;
+    if (isSimple(p.type) && !v.isNil())
+        return convertTo(v, p.type);
+    return v.deepCopy();
+}
+
+} // namespace
+
 Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset, int presetCount,
-                              const FuncData* closure)
+                              const FuncData* closure, bool convertPreset)
 {
     checkStop();
     if (!fn->body)
@@ -538,7 +553,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     for (size_t i = 0; i < nparams; ++i) {
         const Param& p = fn->params[i];
         if (preset && static_cast<int>(i) < presetCount) {
-            frame[i] = preset[i];
+            frame[i] = convertPreset ? byValue(p, preset[i]) : preset[i];
         } else if (i < args.size()) {
             if (p.byRef) {
                 Value* r = ref(args[i].get(), frame[i]);
@@ -547,15 +562,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
                 else
                     frame[i] = eval(args[i].get());
             } else {
-                Value v = eval(args[i].get());
-                if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN
-                     && v.intValue() <= INT32_MAX)
-                    || (p.type.kind == TypeRef::Kind::String && v.isString()))
-                    frame[i] = std::move(v);
-                else if (isSimple(p.type) && !v.isNil())
-                    frame[i] = convertTo(v, p.type);
-                else
-                    frame[i] = v.deepCopy();
+                frame[i] = byValue(p, eval(args[i].get()));
             }
         } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
             frame[i] = eval(fn->defaultExprs[i].get());
@@ -575,14 +582,16 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     return enterFunction(fn, frame, cells.get());
 }
 
-void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc)
+void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc, int converted)
 {
     const size_t slotCount = static_cast<size_t>(fn->slotCount);
     for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
         const Param& p = fn->params[i];
         Value& v = argv[i];
         // the frame's slots start empty: a number is copied as it is, a text moved
-        if (p.byRef && v.isRef())
+        if (static_cast<int>(i) >= converted)
+            frame[i] = std::move(v);
+        else if (p.byRef && v.isRef())
             frame[i] = v;
         else if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
             frame[i].assign(v);
@@ -604,7 +613,7 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
     }
 }
 
-Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
+Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int converted)
 {
     checkStop();
     if (fn == m_entry)
@@ -621,7 +630,7 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
         size_t n, chunk, used;
         ~FrameGuard() { arena.release(frame, n, chunk, used); }
     } frameGuard{m_arena, frame, frameSize, savedChunk, savedUsed};
-    fillFrame(fn, code, frame, argv, argc);
+    fillFrame(fn, code, frame, argv, argc, converted);
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, nullptr);

@@ -368,7 +368,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
                     const Chunk* callee = codeOf(fn);
                     if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
-                        put(in, callPrepared(fn, temps + in.index, in.target));
+                        put(in, callPrepared(fn, temps + in.index, in.target, in.alt));
                         ++ip;
                         break;
                     }
@@ -383,7 +383,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
                     c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
                     try {
-                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target);
+                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target, in.alt);
                     } catch (...) {
                         m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
                         throw;
@@ -567,7 +567,82 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     temps[in.dst.index] = Value::ref(place(in.a));
                     ++ip;
                     break;
-                case Code::TryEnter:
+                case Code::MakeClosure:
+                put(in, evalCFamily(static_cast<const Expr*>(in.p)));
+                ++ip;
+                break;
+            case Code::FuncCheck: {
+                const Value& f = read(in.a);
+                bool direct = f.isFunc();
+                for (size_t k = 0; direct && k < f.funcData()->fn->params.size(); ++k)
+                    direct = !f.funcData()->fn->params[k].byRef;
+                ip = direct ? ip + 1 : code + in.target;
+                break;
+            }
+            case Code::CallValue: {
+                static const std::vector<ExprPtr> none;
+                const Value f = read(in.a);
+                put(in, callScript(f.funcData()->fn, none, temps + in.index, in.alt, f.funcData(), true));
+                ++ip;
+                break;
+            }
+            case Code::DeclVar: {
+                const Stmt* s = static_cast<const Stmt*>(in.p);
+                Value v = in.a.kind == Operand::None ? zeroValue(s->type) : Value(read(in.a));
+                if (in.a.kind != Operand::None && s->type.kind == TypeRef::Kind::Array && s->type.element && v.isArray()) {
+                    // C: int a[5] = {1, 2} sets the rest to zero
+                    std::vector<Value>& items = v.arrayData()->items;
+                    while (static_cast<int64_t>(items.size()) <= s->type.high - s->type.low)
+                        items.push_back(zeroValue(*s->type.element));
+                }
+                if (in.dst.kind != Operand::None)
+                    put(in, std::move(v));
+                else
+                    assign(s->target.get(), v);
+                ++ip;
+                break;
+            }
+            case Code::OnErrorSet: {
+                const Stmt* s = static_cast<const Stmt*>(in.p);
+                m_onError = s->flag || !s->label.isEmpty() ? s : nullptr;
+                clearErr();
+                ++ip;
+                break;
+            }
+            case Code::GuardEnter:
+                if (m_onError)
+                    handlers.push_back({in.target, m_calls.size(), m_handling.size(), m_pending.size()});
+                ++ip;
+                break;
+            case Code::GuardLeave:
+                // the guard's own handler, when its GuardEnter (at target) set one up
+                if (!handlers.empty() && handlers.back().target == code[in.target].target
+                    && handlers.back().calls == m_calls.size())
+                    handlers.pop_back();
+                ++ip;
+                break;
+            case Code::OnErrorCatch: {
+                RunError e = m_pending.back();
+                m_pending.pop_back();
+                if (!m_onError) // the handler was switched off inside the statement
+                    throw e;
+                noteError(e);
+                if (m_onError->flag) { // Resume Next
+                    ++ip;
+                    break;
+                }
+                // GoTo: the label is on the routine's own level; a block inside passes the error out to it
+                const Chunk& own = m_calls.size() > callBase ? *codeOf(m_function) : chunk;
+                const QString label = m_onError->label.toLower();
+                const auto it = std::find_if(own.labels.begin(), own.labels.end(),
+                                             [&](const auto& l) { return l.first == label; });
+                if (!in.when || it == own.labels.end())
+                    throw e;
+                m_onError = nullptr; // an error inside the handler goes to the caller
+                ip = code + it->second;
+                break;
+            }
+            case Code::TryEnter:
                 handlers.push_back({in.target, m_calls.size(), m_handling.size(), m_pending.size()});
                 ++ip;
                 break;

@@ -1174,6 +1174,79 @@ Risky 9)"},
      "function deep(n) { if (n == 0) throw {code: 7}; return deep(n - 1); }\n"
      "try { deep(50); } catch (e) { print(e.code); }\n"
      "try { deep(3); } finally { print(\"end\"); }"},
+    // default values for parameters left out; JavaScript's missing arguments and extra ones
+    {"PascalDefaultParameters", "paxPascal",
+     R"(function Greet(Name: string; Times: Integer = 2; Sep: string = '-'): string;
+var I: Integer;
+begin
+  Result := '';
+  for I := 1 to Times do Result := Result + Name + Sep;
+end;
+function Half(X: Double = 3): Double;
+begin
+  Result := X / 2;
+end;
+begin
+  print(Greet('a'), Greet('b', 3), Greet('c', 1, '+'), Half, Half(5));
+  print(Greet('d', 10 div 0));
+end.)"},
+    // function values made where they stand, called through variables, capturing the variables around them
+    {"JavaScriptFunctionValues", "paxJavaScript",
+     "function makeAdder(n) { var total = n; return function(x) { total += x; return total; }; }\n"
+     "var add = makeAdder(10);\nadd(1);\nprint(add(2), add());\n"
+     "function apply(f, v) { return f(v, 99); }\nprint(apply(function(a) { return a * 3; }, 4));\n"
+     "var count = 0;\nfunction tick() { count++; return count; }\nfunction two(a, b) { return a + \"/\" + b; }\n"
+     "print(two(tick()), two(1, 2, tick()), count);\n"
+     "var fs = [];\nfor (var i = 0; i < 3; i++) fs[i] = function() { return i; };\nprint(fs[0](), fs[2]());\n"
+     "var notf = 5;\nprint(notf(1));"},
+    // On Error in loops and nested blocks, through calls, beside Try, switched off again; an error
+    // inside a GoTo handler goes to the caller
+    {"BasicOnErrorInLoopsAndCalls", "paxBasic",
+     R"(Function Boom(N)
+  Boom = 10 \ N
+End Function
+Sub Handled(N)
+  On Error GoTo Oops
+  Dim I
+  For I = 1 To 3
+    print "in " & Boom(N - I)
+  Next
+  Exit Sub
+Oops:
+  print "oops " & Err.Number
+  print Boom(0)
+End Sub
+Sub Caller()
+  On Error Resume Next
+  Handled 2
+  print "caller " & Err.Number
+End Sub
+Dim K, T
+On Error Resume Next
+For K = 1 To 3
+  T = Boom(K - 2)
+  If Err.Number <> 0 Then
+    print "err at " & K
+    Err.Clear
+    Exit For
+  End If
+  print "ok " & T
+Next
+Try
+  T = Boom(0)
+Catch E
+  print "try " & Err.Number
+End Try
+Caller
+On Error GoTo 0
+print "last " & Boom(0))"},
+    // arrays declared in routines and loops are made afresh each time they are declared
+    {"BasicArraysDeclaredInLoops", "paxBasic",
+     "Function Fresh(N)\n  Dim A(2)\n  A(0) = A(0) & N\n  Fresh = A(0)\nEnd Function\nDim I\nFor I = 1 To 2\n  Dim B(1)\n"
+     "  print Fresh(I) & \"/\" & B(0)\n  B(0) = \"set\"\nNext\nprint B(3)"},
+    {"CArraysDeclaredInRoutines", "paxC",
+     "int sum(int n) { int a[3] = {n}; a[2] = a[0] + 1; return a[0] + a[1] + a[2]; }\nprint(sum(4), sum(5));\n"
+     "for (int i = 0; i < 2; i++) { double d[2]; d[i] = 1.5; print(d[0], d[1]); }\nint e[2] = {1, 2};\nprint(e[5]);"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
