@@ -93,20 +93,21 @@ void Interpreter::run()
         ~Sweep()
         {
             // All are held while they are emptied: no chain of objects is freed link by link.
-            std::vector<std::pair<std::shared_ptr<void>, bool>> held;
+            std::vector<std::shared_ptr<Value>> cells;
+            std::vector<SharedData> dicts;
             for (const Swept& s : log) {
-                if (std::shared_ptr<void> data = s.data.lock())
-                    held.emplace_back(std::move(data), s.dict);
+                if (std::shared_ptr<Value> cell = s.cell.lock())
+                    cells.push_back(std::move(cell));
+                else if (SharedData dict = s.dict.lock())
+                    dicts.push_back(std::move(dict));
             }
             log.clear();
-            for (auto& [data, dict] : held) {
-                if (dict) {
-                    static_cast<DictData*>(data.get())->keys.clear();
-                    static_cast<DictData*>(data.get())->values.clear();
-                } else {
-                    *static_cast<Value*>(data.get()) = Value();
-                }
+            for (const SharedData& d : dicts) {
+                static_cast<DictData*>(d.get())->keys.clear();
+                static_cast<DictData*>(d.get())->values.clear();
             }
+            for (const std::shared_ptr<Value>& cell : cells)
+                *cell = Value();
         }
     } sweep{m_sweepLog};
     char probe = 0;

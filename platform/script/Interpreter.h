@@ -221,12 +221,13 @@ private:
     // Every cell and JavaScript object made in this run: emptied when the run ends, so closures and
     // objects that reach themselves (o.self = o) are freed.
     struct Swept {
-        std::weak_ptr<void> data;
-        bool dict;
+        std::weak_ptr<Value> cell;
+        WeakData dict; // when no cell
+        bool expired() const { return cell.expired() && dict.expired(); }
     };
     std::vector<Swept> m_sweepLog;
     size_t m_sweepPruned = 64;
-    void logForSweep(std::weak_ptr<void> data, bool dict);
+    void logForSweep(Swept entry);
     Module* m_module = nullptr;
     Function* m_function = nullptr;
     int m_line = 0;

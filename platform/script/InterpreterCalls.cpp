@@ -605,10 +605,12 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
             frame[i] = v.deepCopy();
     }
     for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i) {
-        // plain zeros are copied from the compiled form's; records and arrays are made afresh
-        if (code && i < code->zeros.size() && code->plainZero[i])
-            frame[i].assign(code->zeros[i]);
-        else
+        // plain zeros are copied from the compiled form's (an empty one is there already); records and
+        // arrays are made afresh
+        if (code && i < code->zeros.size() && code->plainZero[i]) {
+            if (!code->zeros[i].isEmpty())
+                frame[i].assign(code->zeros[i]);
+        } else
             frame[i] = zeroValue(fn->slotTypes[i]);
     }
 }

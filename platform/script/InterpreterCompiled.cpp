@@ -103,6 +103,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             return frame[o.index];
         return copy.emplace(read(o));
     };
+    // An integer goes into a variable as it is unless the variable's type converts it (a real number,
+    // a text or a Boolean): untyped variables (Basic's, JavaScript's) and routine results among them.
+    auto takesInt = [](const Value* slot, const TypeRef* type) __attribute__((always_inline)) {
+        return slot->isInt() || !type || type->kind == TypeRef::Kind::Int || !isSimple(*type);
+    };
     // A result into its destination: temporaries take it as it is, variables as their type asks.
     auto put = [&](const Instr& in, Value&& v) __attribute__((always_inline)) {
         if (in.dst.kind == Operand::None)
@@ -112,14 +117,14 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             return;
         }
         Value* slot = place(in.dst);
-        if (v.isInt() && slot->isInt())
+        if (v.isInt() && takesInt(slot, in.type))
             slot->setInt(v.intValue());
         else
             store(*slot, std::move(v), in.type);
     };
     auto putInt = [&](const Instr& in, int64_t r) __attribute__((always_inline)) {
         Value* slot = place(in.dst);
-        if (in.dst.kind == Operand::Temp || slot->isInt())
+        if (in.dst.kind == Operand::Temp || takesInt(slot, in.type))
             slot->setInt(r);
         else
             store(*slot, Value(r), in.type);
