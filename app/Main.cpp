@@ -101,11 +101,6 @@ void MainWindow::createPages()
     Splitter1->addWidget(pnlEditor);
     Splitter1->setStretchFactor(1, 1);
     notesLayout->addWidget(Splitter1);
-    // The recycle notebook's tree; the recycle bin view shows it.
-    RecycleTree = new QTreeWidget(tsNotes);
-    RecycleTree->setObjectName(QStringLiteral("RecycleTree"));
-    RecycleTree->setHeaderHidden(true);
-    RecycleTree->hide();
 
     // Reminders: the category tree and the calendar on the left, the list on the right.
     tsReminders = new QWidget;

@@ -28,7 +28,7 @@ struct NoteLoadResult;
 class PlainNoteView;
 class ReminderListModel;
 class ValueListGrid;
-class RecycleImage;
+class RecyclePanel;
 class SearchPage;
 class TagFilterPage;
 namespace rtf {
@@ -234,23 +234,7 @@ public:
     void EditorJump(const QString& target);
     QMenu* PopupMenu4 = nullptr; // the links panel's context menu
     // ----- the recycle bin under the note tree (MainRecycle.cpp)
-    // A note dragged from 'source' was dropped on the recycle image: the tree's selected note moves
-    // to the recycle bin (only a note from the note tree, without children, not locked, not the root).
-    void imgRecycleDragDrop(QObject* source);
-    // Moves the note to the recycle bin; false (and the user told) when it stays where it was.
-    bool moveToRecycle(const QString& noteId);
-    // Shows or hides the recycled notes in place of the note tree.
-    void SpeedButton1Click();
-    bool recycledNotesShown() const;
-    // Shows the recycled note selected in the recycle tree, read-only.
-    void RecycleTreeClick();
-    void mnuRestoreClick();
-    void mnuDelete5Click();
-    void mnuDeleteAllClick();
-    QWidget* Panel8 = nullptr;
-    RecycleImage* imgRecycle = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QMenu* RecycleMenu = nullptr;
+    RecyclePanel* recyclePanel() const { return m_recyclePanel; }
 
     // ----- notebooks and the note tree (MainNotes.cpp)
     void NotebooksPopupPopup();
@@ -366,7 +350,6 @@ public:
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
     QTreeWidget* Tree = nullptr;
-    QTreeWidget* RecycleTree = nullptr;
     QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
     QVBoxLayout* pnlEditorLayout = nullptr;
     QTreeWidget* RTree = nullptr;
@@ -435,9 +418,11 @@ private:
     widgets::ProjectTreeModel* m_taskModel = nullptr;
     void lockCommand(bool lockButton);
     void createRecycleArea();
+    RecyclePanel* m_recyclePanel = nullptr;
+    // Shows the recycled note in the editor, read-only (asking for a locked note's password).
+    void showRecycledNote(const QString& recycledId);
+    // Drops the editor's view of a recycled note that is about to be deleted.
     void dropRecycleView();
-    // Shows the note tree in place of the recycled notes, opening nothing.
-    void hideRecycledNotes();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);

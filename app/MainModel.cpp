@@ -1,6 +1,7 @@
 // The data objects the main window owns for the whole run: the open notebook, the recycle
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
+#include "app/RecyclePanel.h"
 #include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
 #include "app/TaskTreeView.h"
@@ -114,7 +115,7 @@ void MainWindow::createRecycle()
     Recycle->CryptManager = CryptManager.get();
     QList<QIcon> images = noteTreeImages();
     images[niRoot] = icons::get(QStringLiteral("user-trash"));
-    widgets::NoteTreeBinder::bind(Recycle.get(), RecycleTree)->setImages(images);
+    m_recyclePanel->showNotebook(Recycle.get(), images);
     const QString path = UserFolder + QStringLiteral("/Recycle/Recycle.ntb");
     if (QFileInfo(path).isFile()) {
         // Left unpacked by a run that did not end cleanly: newer than the archive.

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "tests/app/WorkspaceFixture.h"
+#include "app/RecyclePanel.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QClipboard>
@@ -342,7 +343,8 @@ TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenThe
     } cases[] = {
         {"the Search page", [this] { frm->PageControl3->setCurrentIndex(1); },
          [this] { frm->PageControl3->setCurrentWidget(frm->tsTree); }},
-        {"the recycled notes", [this] { frm->SpeedButton1Click(); }, [this] { frm->SpeedButton1Click(); }},
+        {"the recycled notes", [this] { frm->recyclePanel()->toggleRecycledNotes(); },
+         [this] { frm->recyclePanel()->toggleRecycledNotes(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

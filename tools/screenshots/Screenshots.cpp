@@ -7,6 +7,7 @@
 #include "TestConfig.h"
 
 #include "app/Main.h"
+#include "app/RecyclePanel.h"
 #include "app/SearchPage.h"
 #include "app/TagFilterPage.h"
 #include "core/Clock.h"
@@ -204,10 +205,10 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     // A note in the recycle bin, and the bin shown.
     frm->Tree->setCurrentItem(node(R));
     QApplication::processEvents();
-    frm->imgRecycleDragDrop(frm->Tree);
-    frm->SpeedButton1Click();
+    frm->recyclePanel()->noteDropped(frm->Tree);
+    frm->recyclePanel()->toggleRecycledNotes();
     shootMain(QStringLiteral("vardelle-notes-recycle-bin"));
-    frm->SpeedButton1Click();
+    frm->recyclePanel()->toggleRecycledNotes();
     frm->PageControl1->setCurrentWidget(frm->tsReminders);
     shootMain(QStringLiteral("vardelle-reminders"));
     frm->PageControl1->setCurrentWidget(frm->tsTasks);

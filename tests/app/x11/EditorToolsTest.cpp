@@ -321,8 +321,9 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
                                                                icons::shipped(QStringLiteral("object-locked")))));
     ASSERT_GT(frm->Tree->topLevelItemCount(), 0);
     EXPECT_EQ(image(frm->Tree->topLevelItem(0)->icon(0)), image(notes[niRoot]));
-    ASSERT_GT(frm->RecycleTree->topLevelItemCount(), 0);
-    EXPECT_FALSE(image(frm->RecycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+    auto* recycleTree = testing_support::control<QTreeWidget>(*frm, "RecycleTree");
+    ASSERT_GT(recycleTree->topLevelItemCount(), 0);
+    EXPECT_FALSE(image(recycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
 
     QStringList bare;
     for (QToolBar* bar : frm->findChildren<QToolBar*>())

@@ -174,6 +174,29 @@ public:
     TNoteBook& recycle() { return *bin; }
 };
 
+// A restore is refused, changing nothing, when the notebook cannot take the note or the recycled
+// note has notes below it (a script may have put them there): those would be deleted with it.
+TEST_F(RecycleMoves, ARestoreIsRefusedWhereItWouldLoseANote)
+{
+    const QString binId = bin->Add(QStringLiteral("Parent"), kRoot)->ID;
+    const QString childId = bin->Add(QStringLiteral("Child"), binId)->ID;
+    ASSERT_TRUE(bin->Save(false).has_value());
+    State before = state();
+    core::Result<QString> restored = restoreFromRecycle(*bin, binId, *nb);
+    ASSERT_FALSE(restored.has_value());
+    EXPECT_EQ(restored.error().message,
+              QStringLiteral("The note has notes below it in the recycle bin; restore those first."));
+    expectUnchanged(before);
+
+    nb->Clear(); // as after an index that could not be read
+    before = state();
+    restored = restoreFromRecycle(*bin, childId, *nb);
+    ASSERT_FALSE(restored.has_value());
+    EXPECT_EQ(restored.error().message, QStringLiteral("There is no open notebook to restore the note into."));
+    EXPECT_FALSE(core::notebook::checkRestore(*bin, childId, *nb).has_value());
+    expectUnchanged(before);
+}
+
 struct Refusal {
     const char* name;
     std::function<QString(RecycleCase&)> note; // sets up the case, gives the note to move
