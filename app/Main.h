@@ -27,7 +27,7 @@ class WorkspaceEditor;
 class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
-class ReminderListModel;
+class RemindersPage;
 class ValueListGrid;
 class RecycleImage;
 namespace rtf {
@@ -39,7 +39,6 @@ class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QCalendarWidget;
 class QComboBox;
 class QFontComboBox;
 class QListWidget;
@@ -273,44 +272,19 @@ public:
     // The note of the last drag that started in the tree.
     QString DragNoteID;
 
-    // ----- the reminders page (MainReminders.cpp)
-    // Adds a reminder in the Setup Reminder dialog, opened with the preset; then lists the calendar's day.
+    // ----- the reminders page (its wiring in MainReminders.cpp)
+    RemindersPage* remindersPage() const { return m_remindersPage; }
+    // A new reminder (the tool bar's and the tray's command).
     void tbAddReminderClick();
-    void New3Click();
-    void Edit1Click();
-    void Delete2Click();
     void mnuNewStickerClick();
+    // Runs the reminders that fell due since the close time the settings keep.
     void RunMissedReminders();
-    // Lists the reminders of the calendar's date.
-    void CalendarClick();
-    // Lists the reminders of the category selected in the tree.
-    void RTreeClick();
-    // Edits the selected row's reminder in the Setup Reminder dialog.
-    void RViewDblClick();
-    void tbRunReminderClick();
-    void tbMakeCompleteClick();
-    void tbDeleteReminderClick();
     // A new reminder with the open note's text.
     void mnuAddReminderClick();
-    // Lists again what the list showed last (a category or the calendar's day).
-    void refreshReminderList();
-    // The identifier of the reminder on the selected row, empty when none.
-    QString selectedReminderId() const;
-    // The preset the next add command opens with: its text, and its date when UsePresetDate is set.
-    // The add command clears UsePresetDate and empties PresetText.
-    QString PresetText;
-    QDateTime PresetDate;
-    bool UsePresetDate = false;
-    QTreeView* RView = nullptr;
-    ReminderListModel* reminderList() const { return m_reminderList; }
-    QToolBar* ToolBar6 = nullptr;
-    QMenu* ReminderPopup = nullptr;
 
 private:
     void createReminderPage();
-    // The list follows the collection and the category tree is the collection's tree for scripts.
-    void attachReminderCollection();
-    ReminderListModel* m_reminderList = nullptr;
+    RemindersPage* m_remindersPage = nullptr;
 
 public:
 
@@ -369,7 +343,6 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsNotes = nullptr;
-    QWidget* tsReminders = nullptr;
     QWidget* tsTasks = nullptr;
     QSplitter* Splitter1 = nullptr;
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
@@ -380,9 +353,6 @@ public:
     QTreeWidget* RecycleTree = nullptr;
     QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
     QVBoxLayout* pnlEditorLayout = nullptr;
-    QTreeWidget* RTree = nullptr;
-    QCalendarWidget* Calendar = nullptr;
-    QWidget* pnlReminders = nullptr; // the reminders list and its tool bar live here
     QTreeView* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
     WorkspaceEditor* Editor = nullptr;

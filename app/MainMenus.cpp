@@ -1,5 +1,6 @@
 // The main window's menus, tool bar and tray menu.
 #include "app/Main.h"
+#include "app/RemindersPage.h"
 
 #include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"
@@ -98,13 +99,13 @@ void MainWindow::createMenus()
     QMenu* reminder = menuBar()->addMenu(QStringLiteral("Reminder"));
     reminder->setObjectName(QStringLiteral("Reminder1"));
     a = act(QStringLiteral("New3"), QStringLiteral("New"));
-    addCommand(a, [this] { New3Click(); });
+    addCommand(a, [this] { m_remindersPage->addReminder(); });
     reminder->addAction(a);
     a = act(QStringLiteral("Edit1"), QStringLiteral("Edit"));
-    addCommand(a, [this] { Edit1Click(); });
+    addCommand(a, [this] { m_remindersPage->editSelectedReminder(); });
     reminder->addAction(a);
     a = act(QStringLiteral("Delete2"), QStringLiteral("Delete"));
-    addCommand(a, [this] { Delete2Click(); });
+    addCommand(a, [this] { m_remindersPage->deleteSelectedReminder(); });
     reminder->addAction(a);
 
     // Task

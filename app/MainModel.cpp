@@ -1,6 +1,7 @@
 // The data objects the main window owns for the whole run: the open notebook, the recycle
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
+#include "app/RemindersPage.h"
 #include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
 #include "app/TaskTreeView.h"
@@ -93,7 +94,7 @@ void MainWindow::createReminders()
     ReminderCollection = std::make_unique<TReminderCollection>();
     ReminderCollection->setOwnedByProgram(true);
     ReminderCollection->SetFileName(UserFolder + QStringLiteral("/Reminders.xml"));
-    attachReminderCollection();
+    m_remindersPage->attachReminders();
     ReminderCollection->Load();
 }
 
@@ -233,15 +234,6 @@ QString MainWindow::noteBookName() const
 QString MainWindow::selectedNoteId() const
 {
     return widgets::NoteTreeBinder::noteOf(Tree->currentItem());
-}
-
-void MainWindow::RunMissedReminders()
-{
-    if (!ReminderCollection || !QFileInfo(core::programFolder()).isDir())
-        return;
-    const core::IniFile ini(settingsFile());
-    const QDateTime closeTime = ini.ReadDateTime(QStringLiteral("Options"), QStringLiteral("CloseTime"), core::Clock::now());
-    ReminderCollection->CheckMissedReminders(closeTime);
 }
 
 void MainWindow::FormDestroy()

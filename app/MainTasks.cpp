@@ -1,5 +1,6 @@
 // The tasks page: the projects and their tasks in one tree, and its commands.
 #include "app/Main.h"
+#include "app/RemindersPage.h"
 #include "app/TaskTreeView.h"
 
 #include "platform/icons/Icons.h"
@@ -280,8 +281,5 @@ void MainWindow::taskReminder(bool atEnd)
     if (!taskpage::reminderPreset(*PM, id, atEnd, text, date))
         return;
     // The reminder dialog opens with the name on its text page and the moment in its pickers.
-    PresetText = text;
-    PresetDate = date;
-    UsePresetDate = true;
-    tbAddReminderClick();
+    m_remindersPage->addReminder(text, date);
 }

@@ -642,8 +642,6 @@ TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
     EXPECT_EQ(shown, QStringList({"Later today @ 3/5/2024 11:00:00 AM", "Later today @ 3/6/2024",
                                   "Alpha @ 3/1/2024", "Alpha @ 3/10/2024 6:30:00 PM"}));
     EXPECT_EQ(frm->ReminderCollection->Count(), before);
-    EXPECT_TRUE(frm->PresetText.isEmpty());
-    EXPECT_FALSE(frm->UsePresetDate);
 
     // Confirmed, the reminder joins the reminders and their file.
     confirm = true;

@@ -7,6 +7,7 @@
 #include "TestConfig.h"
 
 #include "app/Main.h"
+#include "app/RemindersPage.h"
 #include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
 #include "sticker/PelloryWindow.h"
@@ -207,7 +208,7 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     frm->SpeedButton1Click();
     shootMain(QStringLiteral("vardelle-notes-recycle-bin"));
     frm->SpeedButton1Click();
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    frm->PageControl1->setCurrentWidget(frm->remindersPage());
     shootMain(QStringLiteral("vardelle-reminders"));
     frm->PageControl1->setCurrentWidget(frm->tsTasks);
     frm->vtTask->expandAll();
@@ -220,11 +221,13 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     selectIn(frm->vtTask, QStringLiteral("Write plan"));
     shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tbEditTaskClick(); });
     // The reminders page's dialogs.
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
-    shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->New3Click(); });
-    if (frm->RView->model()->rowCount() > 0) {
-        frm->RView->setCurrentIndex(frm->RView->model()->index(0, 0));
-        shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"), [this] { frm->Edit1Click(); });
+    frm->PageControl1->setCurrentWidget(frm->remindersPage());
+    shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->remindersPage()->addReminder(); });
+    auto* reminders = frm->findChild<QTreeView*>(QStringLiteral("RView"));
+    if (reminders->model()->rowCount() > 0) {
+        reminders->setCurrentIndex(reminders->model()->index(0, 0));
+        shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"),
+                    [this] { frm->remindersPage()->editSelectedReminder(); });
     }
 
     frm->PageControl1->setCurrentWidget(frm->tsNotes);

@@ -326,7 +326,7 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
             if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
                 bare << bar->objectName() + QLatin1Char('/') + a->text();
     // The reminder kinds and the task kinds.
-    for (QTreeWidget* tree : {frm->RTree})
+    for (QTreeWidget* tree : {frm->findChild<QTreeWidget*>(QStringLiteral("RTree"))})
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if (image((*it)->icon(0)).isNull())
                 bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
@@ -342,7 +342,7 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
     walk(QModelIndex());
     EXPECT_TRUE(bare.isEmpty()) << bare.join(QStringLiteral(", ")).toStdString();
     // The pages' bars name their buttons beside the pictures.
-    for (QToolBar* bar : {frm->ToolBar6, frm->ToolBar7})
+    for (QToolBar* bar : {frm->findChild<QToolBar*>(QStringLiteral("ToolBar6")), frm->ToolBar7})
         EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << bar->objectName().toStdString();
 }
 
