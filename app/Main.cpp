@@ -3,6 +3,7 @@
 
 #include "app/AppIcon.h"
 #include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
@@ -117,17 +118,11 @@ void MainWindow::createPages()
     m_remindersPage = new RemindersPage([this] { return ReminderCollection.get(); });
 
     // Tasks: the task tree.
-    tsTasks = new QWidget;
-    tsTasks->setObjectName(QStringLiteral("tsTasks"));
-    auto* taskLayout = new QVBoxLayout(tsTasks);
-    taskLayout->setContentsMargins(0, 0, 0, 0);
-    vtTask = new QTreeView(tsTasks);
-    vtTask->setObjectName(QStringLiteral("vtTask"));
-    taskLayout->addWidget(vtTask);
+    m_tasksPage = new TasksPage([this] { return PM.get(); });
 
     PageControl1->addTab(tsNotes, QStringLiteral("Notes"));
     PageControl1->addTab(m_remindersPage, QStringLiteral("Reminders"));
-    PageControl1->addTab(tsTasks, QStringLiteral("Tasks"));
+    PageControl1->addTab(m_tasksPage, QStringLiteral("Tasks"));
     setCentralWidget(PageControl1);
 
     lblStatus = new QLabel(this);

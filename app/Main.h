@@ -28,6 +28,7 @@ class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
 class RemindersPage;
+class TasksPage;
 class ValueListGrid;
 class RecycleImage;
 namespace rtf {
@@ -52,11 +53,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
-class QTreeView;
 class QVBoxLayout;
-namespace widgets {
-class ProjectTreeModel;
-}
 
 namespace os {
 class DriveWatch;
@@ -288,31 +285,10 @@ private:
 
 public:
 
-    // ----- commands of the tasks page
-    void tbNewProject2Click();
-    void tbNewTaskClick();
-    void tbEditTaskClick();
-    void tbDeleteItemClick();
+    // ----- the tasks page (its wiring in MainTasks.cpp)
+    TasksPage* tasksPage() const { return m_tasksPage; }
+    // The tray's New Task: a new project, then the tasks page shown.
     void mnuNewTaskClick();
-    void mnuNewProject1Click() { tbNewProject2Click(); }
-    void mnuAddTask2Click() { tbNewTaskClick(); }
-    void mnuEdit2Click() { tbEditTaskClick(); }
-    void vtTaskDblClick() { tbEditTaskClick(); }
-    void mnuDelete4Click() { tbDeleteItemClick(); }
-    // A reminder at the start or before the end of the selected project or task.
-    void tbLinkReminderClick() { mnuOnStartClick(); }
-    void mnuOnStartClick();
-    void mnuOnEndClick();
-    // The text of a cell of the task tree, from the projects now.
-    QString vtTaskGetText(const QModelIndex& node, int column) const;
-    // The image number of a cell of the task tree; -1 for none.
-    int vtTaskGetImageIndex(const QModelIndex& node, int column) const;
-    // Selects the item in the task tree (when it is there); the tree follows the projects itself.
-    void reloadTaskTree(const QString& selectId = QString());
-    // The task tree's model of the projects.
-    widgets::ProjectTreeModel* taskModel() const { return m_taskModel; }
-    QToolBar* ToolBar7 = nullptr; // the tasks page's tool bar
-    QMenu* PopupMenu6 = nullptr;  // the task tree's context menu
 
     // ----- scripts
     void RunScript1Click();
@@ -343,7 +319,6 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsNotes = nullptr;
-    QWidget* tsTasks = nullptr;
     QSplitter* Splitter1 = nullptr;
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
@@ -353,7 +328,6 @@ public:
     QTreeWidget* RecycleTree = nullptr;
     QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
     QVBoxLayout* pnlEditorLayout = nullptr;
-    QTreeView* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
     WorkspaceEditor* Editor = nullptr;
     QWidget* EditorPane = nullptr;         // the ruler above the editor
@@ -431,20 +405,7 @@ private:
     void createSearchPage();
     void createLinks();
     void createTasksPage();
-    // The tasks page's reminder commands.
-    void taskReminder(bool atEnd);
-    // Writes the projects file, rebuilds the task tree selecting 'selectId', and tells the
-    // user when the file could not be written ('what' names what was not saved).
-    void saveTasksAndShow(const QString& selectId, const QString& what);
-    // The identifier on the selected node of the task tree; false when none is selected.
-    bool selectedTaskNode(QString& id) const;
-    // Reads what another program wrote to the projects file since this one last read or wrote
-    // it, and rebuilds the task tree; false when nothing changed.
-    bool refreshTasks();
-    // After a refresh, true when a project or task has this identifier; otherwise the user
-    // is told that it was deleted meanwhile.
-    bool taskItemStillThere(const QString& id);
-    widgets::ProjectTreeModel* m_taskModel = nullptr;
+    TasksPage* m_tasksPage = nullptr;
     void lockCommand(bool lockButton);
     void createRecycleArea();
     void dropRecycleView();

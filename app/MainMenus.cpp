@@ -1,6 +1,7 @@
 // The main window's menus, tool bar and tray menu.
 #include "app/Main.h"
 #include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 
 #include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"
@@ -112,16 +113,16 @@ void MainWindow::createMenus()
     QMenu* task = menuBar()->addMenu(QStringLiteral("Task"));
     task->setObjectName(QStringLiteral("Task1"));
     a = act(QStringLiteral("AddProject1"), QStringLiteral("Add Project"));
-    addCommand(a, [this] { tbNewProject2Click(); });
+    addCommand(a, [this] { m_tasksPage->addProject(); });
     task->addAction(a);
     a = act(QStringLiteral("AddTask1"), QStringLiteral("Add Task"));
-    addCommand(a, [this] { tbNewTaskClick(); });
+    addCommand(a, [this] { m_tasksPage->addTask(); });
     task->addAction(a);
     a = act(QStringLiteral("EditTask1"), QStringLiteral("Edit Task"));
-    addCommand(a, [this] { tbEditTaskClick(); });
+    addCommand(a, [this] { m_tasksPage->editSelectedTask(); });
     task->addAction(a);
     a = act(QStringLiteral("DeleteTask1"), QStringLiteral("Delete Task"));
-    addCommand(a, [this] { tbDeleteItemClick(); });
+    addCommand(a, [this] { m_tasksPage->deleteSelectedItem(); });
     task->addAction(a);
 
     // Extensions
@@ -200,5 +201,5 @@ void MainWindow::createToolBar()
     button(QStringLiteral("tbAddReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
            [this] { tbAddReminderClick(); });
     button(QStringLiteral("tbAddProject"), QStringLiteral("Project"), QStringLiteral("Add Project"),
-           [this] { tbNewProject2Click(); });
+           [this] { m_tasksPage->addProject(); });
 }

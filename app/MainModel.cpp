@@ -2,9 +2,9 @@
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
 #include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
-#include "app/TaskTreeView.h"
 
 #include "platform/icons/Icons.h"
 #include "core/Clock.h"
@@ -154,10 +154,7 @@ void MainWindow::loadProjects()
     PM->setOwnedByProgram(true);
     PM->setFileName(UserFolder + QStringLiteral("/Tasks.xml"));
     // The tree follows the projects from now on (a failed load was logged by the projects).
-    delete m_taskModel;
-    m_taskModel = taskpage::makeModel(PM.get(), this);
-    vtTask->setModel(m_taskModel);
-    taskpage::sizeColumns(vtTask);
+    m_tasksPage->attachProjects();
     PM->Load();
 }
 

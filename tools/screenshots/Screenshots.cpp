@@ -8,6 +8,7 @@
 
 #include "app/Main.h"
 #include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
 #include "sticker/PelloryWindow.h"
@@ -210,16 +211,17 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     frm->SpeedButton1Click();
     frm->PageControl1->setCurrentWidget(frm->remindersPage());
     shootMain(QStringLiteral("vardelle-reminders"));
-    frm->PageControl1->setCurrentWidget(frm->tsTasks);
-    frm->vtTask->expandAll();
+    frm->PageControl1->setCurrentWidget(frm->tasksPage());
+    auto* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
+    taskTree->expandAll();
     shootMain(QStringLiteral("vardelle-tasks"));
 
     // The tasks page's dialogs.
-    selectIn(frm->vtTask, QStringLiteral("Alpha"));
-    shootDialog(QStringLiteral("vardelle-dialog-add-project"), [this] { frm->tbNewProject2Click(); });
-    shootDialog(QStringLiteral("vardelle-dialog-add-task"), [this] { frm->tbNewTaskClick(); });
-    selectIn(frm->vtTask, QStringLiteral("Write plan"));
-    shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tbEditTaskClick(); });
+    selectIn(taskTree, QStringLiteral("Alpha"));
+    shootDialog(QStringLiteral("vardelle-dialog-add-project"), [this] { frm->tasksPage()->addProject(); });
+    shootDialog(QStringLiteral("vardelle-dialog-add-task"), [this] { frm->tasksPage()->addTask(); });
+    selectIn(taskTree, QStringLiteral("Write plan"));
+    shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tasksPage()->editSelectedTask(); });
     // The reminders page's dialogs.
     frm->PageControl1->setCurrentWidget(frm->remindersPage());
     shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->remindersPage()->addReminder(); });
