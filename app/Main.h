@@ -271,19 +271,13 @@ public:
 
     // ----- the reminders page (its wiring in MainReminders.cpp)
     RemindersPage* remindersPage() const { return m_remindersPage; }
-    // A new reminder (the tool bar's and the tray's command).
+    // The tool bar's and the tray's New Reminder, and the tray's New Sticker.
     void tbAddReminderClick();
     void mnuNewStickerClick();
     // Runs the reminders that fell due since the close time the settings keep.
     void RunMissedReminders();
     // A new reminder with the open note's text.
     void mnuAddReminderClick();
-
-private:
-    void createReminderPage();
-    RemindersPage* m_remindersPage = nullptr;
-
-public:
 
     // ----- the tasks page (its wiring in MainTasks.cpp)
     TasksPage* tasksPage() const { return m_tasksPage; }
@@ -404,7 +398,9 @@ private:
     void createTreeMenu();
     void createSearchPage();
     void createLinks();
+    void createReminderPage();
     void createTasksPage();
+    RemindersPage* m_remindersPage = nullptr;
     TasksPage* m_tasksPage = nullptr;
     void lockCommand(bool lockButton);
     void createRecycleArea();

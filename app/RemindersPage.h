@@ -33,11 +33,8 @@ public:
     void showCalendarDay();
     // Lists the reminders of the category selected in the tree.
     void showSelectedCategory();
-    // Lists again what the list showed last (a category or the calendar's day).
-    void refreshList();
     // The identifier of the reminder on the selected row, empty when none.
     QString selectedReminderId() const;
-    ReminderListModel* listModel() const { return m_listModel; }
 
     // ----- the commands
     // Adds a reminder in the Setup Reminder dialog opened with 'text' on its text page and at 'start'
@@ -47,7 +44,7 @@ public:
     void editSelectedReminder();
     // Runs the selected row's reminder at once, whatever its due time.
     void runSelectedReminder();
-    // Ask first; then mark the selected row's reminder completed, or delete it, and write the file.
+    // Each asks first, then marks the selected row's reminder completed or deletes it, and writes the file.
     void completeSelectedReminder();
     void deleteSelectedReminder();
     // Opens a sticker of its own, linked to no reminder.
@@ -59,6 +56,8 @@ signals:
 
 private:
     void createToolBar();
+    // Lists again what the list showed last (a category or the calendar's day).
+    void refreshList();
     void createList();
     void createPopupMenu();
     void showCategoryImages();
