@@ -2,6 +2,8 @@
 #include "app/Main.h"
 
 #include "app/AppIcon.h"
+#include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
@@ -9,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -103,41 +104,14 @@ void MainWindow::createPages()
     notesLayout->addWidget(Splitter1);
 
     // Reminders: the category tree and the calendar on the left, the list on the right.
-    tsReminders = new QWidget;
-    tsReminders->setObjectName(QStringLiteral("tsReminders"));
-    auto* remLayout = new QHBoxLayout(tsReminders);
-    remLayout->setContentsMargins(0, 0, 0, 0);
-    auto* remSplitter = new QSplitter(Qt::Horizontal, tsReminders);
-    auto* remLeft = new QWidget(remSplitter);
-    auto* remLeftLayout = new QVBoxLayout(remLeft);
-    remLeftLayout->setContentsMargins(0, 0, 0, 0);
-    RTree = new QTreeWidget(remLeft);
-    RTree->setObjectName(QStringLiteral("RTree"));
-    RTree->setHeaderHidden(true);
-    Calendar = new QCalendarWidget(remLeft);
-    Calendar->setObjectName(QStringLiteral("Calendar"));
-    remLeftLayout->addWidget(RTree, 1);
-    remLeftLayout->addWidget(Calendar);
-    pnlReminders = new QWidget(remSplitter);
-    pnlReminders->setObjectName(QStringLiteral("pnlReminders"));
-    new QVBoxLayout(pnlReminders);
-    remSplitter->addWidget(remLeft);
-    remSplitter->addWidget(pnlReminders);
-    remSplitter->setStretchFactor(1, 1);
-    remLayout->addWidget(remSplitter);
+    m_remindersPage = new RemindersPage([this] { return ReminderCollection.get(); });
 
     // Tasks: the task tree.
-    tsTasks = new QWidget;
-    tsTasks->setObjectName(QStringLiteral("tsTasks"));
-    auto* taskLayout = new QVBoxLayout(tsTasks);
-    taskLayout->setContentsMargins(0, 0, 0, 0);
-    vtTask = new QTreeView(tsTasks);
-    vtTask->setObjectName(QStringLiteral("vtTask"));
-    taskLayout->addWidget(vtTask);
+    m_tasksPage = new TasksPage([this] { return PM.get(); });
 
     PageControl1->addTab(tsNotes, QStringLiteral("Notes"));
-    PageControl1->addTab(tsReminders, QStringLiteral("Reminders"));
-    PageControl1->addTab(tsTasks, QStringLiteral("Tasks"));
+    PageControl1->addTab(m_remindersPage, QStringLiteral("Reminders"));
+    PageControl1->addTab(m_tasksPage, QStringLiteral("Tasks"));
     setCentralWidget(PageControl1);
 
     lblStatus = new QLabel(this);

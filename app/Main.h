@@ -26,7 +26,8 @@ class WorkspaceEditor;
 class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
-class ReminderListModel;
+class RemindersPage;
+class TasksPage;
 class ValueListGrid;
 class RecyclePanel;
 class SearchPage;
@@ -40,7 +41,6 @@ class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QCalendarWidget;
 class QComboBox;
 class QFontComboBox;
 class QListWidget;
@@ -54,11 +54,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
-class QTreeView;
 class QVBoxLayout;
-namespace widgets {
-class ProjectTreeModel;
-}
 
 namespace os {
 class DriveWatch;
@@ -248,72 +244,20 @@ public:
     // The note of the last drag that started in the tree.
     QString DragNoteID;
 
-    // ----- the reminders page (MainReminders.cpp)
-    // Adds a reminder in the Setup Reminder dialog, opened with the preset; then lists the calendar's day.
+    // ----- the reminders page (its wiring in MainReminders.cpp)
+    RemindersPage* remindersPage() const { return m_remindersPage; }
+    // The tool bar's and the tray's New Reminder, and the tray's New Sticker.
     void tbAddReminderClick();
-    void New3Click();
-    void Edit1Click();
-    void Delete2Click();
     void mnuNewStickerClick();
+    // Runs the reminders that fell due since the close time the settings keep.
     void RunMissedReminders();
-    // Lists the reminders of the calendar's date.
-    void CalendarClick();
-    // Lists the reminders of the category selected in the tree.
-    void RTreeClick();
-    // Edits the selected row's reminder in the Setup Reminder dialog.
-    void RViewDblClick();
-    void tbRunReminderClick();
-    void tbMakeCompleteClick();
-    void tbDeleteReminderClick();
     // A new reminder with the open note's text.
     void mnuAddReminderClick();
-    // Lists again what the list showed last (a category or the calendar's day).
-    void refreshReminderList();
-    // The identifier of the reminder on the selected row, empty when none.
-    QString selectedReminderId() const;
-    // The preset the next add command opens with: its text, and its date when UsePresetDate is set.
-    // The add command clears UsePresetDate and empties PresetText.
-    QString PresetText;
-    QDateTime PresetDate;
-    bool UsePresetDate = false;
-    QTreeView* RView = nullptr;
-    ReminderListModel* reminderList() const { return m_reminderList; }
-    QToolBar* ToolBar6 = nullptr;
-    QMenu* ReminderPopup = nullptr;
 
-private:
-    void createReminderPage();
-    // The list follows the collection and the category tree is the collection's tree for scripts.
-    void attachReminderCollection();
-    ReminderListModel* m_reminderList = nullptr;
-
-public:
-
-    // ----- commands of the tasks page
-    void tbNewProject2Click();
-    void tbNewTaskClick();
-    void tbEditTaskClick();
-    void tbDeleteItemClick();
+    // ----- the tasks page (its wiring in MainTasks.cpp)
+    TasksPage* tasksPage() const { return m_tasksPage; }
+    // The tray's New Task: a new project, then the tasks page shown.
     void mnuNewTaskClick();
-    void mnuNewProject1Click() { tbNewProject2Click(); }
-    void mnuAddTask2Click() { tbNewTaskClick(); }
-    void mnuEdit2Click() { tbEditTaskClick(); }
-    void vtTaskDblClick() { tbEditTaskClick(); }
-    void mnuDelete4Click() { tbDeleteItemClick(); }
-    // A reminder at the start or before the end of the selected project or task.
-    void tbLinkReminderClick() { mnuOnStartClick(); }
-    void mnuOnStartClick();
-    void mnuOnEndClick();
-    // The text of a cell of the task tree, from the projects now.
-    QString vtTaskGetText(const QModelIndex& node, int column) const;
-    // The image number of a cell of the task tree; -1 for none.
-    int vtTaskGetImageIndex(const QModelIndex& node, int column) const;
-    // Selects the item in the task tree (when it is there); the tree follows the projects itself.
-    void reloadTaskTree(const QString& selectId = QString());
-    // The task tree's model of the projects.
-    widgets::ProjectTreeModel* taskModel() const { return m_taskModel; }
-    QToolBar* ToolBar7 = nullptr; // the tasks page's tool bar
-    QMenu* PopupMenu6 = nullptr;  // the task tree's context menu
 
     // ----- scripts
     void RunScript1Click();
@@ -344,18 +288,12 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsNotes = nullptr;
-    QWidget* tsReminders = nullptr;
-    QWidget* tsTasks = nullptr;
     QSplitter* Splitter1 = nullptr;
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
     QTreeWidget* Tree = nullptr;
     QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
     QVBoxLayout* pnlEditorLayout = nullptr;
-    QTreeWidget* RTree = nullptr;
-    QCalendarWidget* Calendar = nullptr;
-    QWidget* pnlReminders = nullptr; // the reminders list and its tool bar live here
-    QTreeView* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
     WorkspaceEditor* Editor = nullptr;
     QWidget* EditorPane = nullptr;         // the ruler above the editor
@@ -401,21 +339,10 @@ private:
     void createTreeMenu();
     void createSearchPage();
     void createLinks();
+    void createReminderPage();
     void createTasksPage();
-    // The tasks page's reminder commands.
-    void taskReminder(bool atEnd);
-    // Writes the projects file, rebuilds the task tree selecting 'selectId', and tells the
-    // user when the file could not be written ('what' names what was not saved).
-    void saveTasksAndShow(const QString& selectId, const QString& what);
-    // The identifier on the selected node of the task tree; false when none is selected.
-    bool selectedTaskNode(QString& id) const;
-    // Reads what another program wrote to the projects file since this one last read or wrote
-    // it, and rebuilds the task tree; false when nothing changed.
-    bool refreshTasks();
-    // After a refresh, true when a project or task has this identifier; otherwise the user
-    // is told that it was deleted meanwhile.
-    bool taskItemStillThere(const QString& id);
-    widgets::ProjectTreeModel* m_taskModel = nullptr;
+    RemindersPage* m_remindersPage = nullptr;
+    TasksPage* m_tasksPage = nullptr;
     void lockCommand(bool lockButton);
     void createRecycleArea();
     RecyclePanel* m_recyclePanel = nullptr;

@@ -2,9 +2,10 @@
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
 #include "app/RecyclePanel.h"
+#include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
-#include "app/TaskTreeView.h"
 
 #include "platform/icons/Icons.h"
 #include "core/Clock.h"
@@ -94,7 +95,7 @@ void MainWindow::createReminders()
     ReminderCollection = std::make_unique<TReminderCollection>();
     ReminderCollection->setOwnedByProgram(true);
     ReminderCollection->SetFileName(UserFolder + QStringLiteral("/Reminders.xml"));
-    attachReminderCollection();
+    m_remindersPage->attachReminders();
     ReminderCollection->Load();
 }
 
@@ -154,10 +155,7 @@ void MainWindow::loadProjects()
     PM->setOwnedByProgram(true);
     PM->setFileName(UserFolder + QStringLiteral("/Tasks.xml"));
     // The tree follows the projects from now on (a failed load was logged by the projects).
-    delete m_taskModel;
-    m_taskModel = taskpage::makeModel(PM.get(), this);
-    vtTask->setModel(m_taskModel);
-    taskpage::sizeColumns(vtTask);
+    m_tasksPage->attachProjects();
     PM->Load();
 }
 
@@ -234,15 +232,6 @@ QString MainWindow::noteBookName() const
 QString MainWindow::selectedNoteId() const
 {
     return widgets::NoteTreeBinder::noteOf(Tree->currentItem());
-}
-
-void MainWindow::RunMissedReminders()
-{
-    if (!ReminderCollection || !QFileInfo(core::programFolder()).isDir())
-        return;
-    const core::IniFile ini(settingsFile());
-    const QDateTime closeTime = ini.ReadDateTime(QStringLiteral("Options"), QStringLiteral("CloseTime"), core::Clock::now());
-    ReminderCollection->CheckMissedReminders(closeTime);
 }
 
 void MainWindow::FormDestroy()

@@ -1,12 +1,12 @@
 // The start of the program: the long-lived objects created in their fixed order.
 #include "app/Main.h"
+#include "app/RemindersPage.h"
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 
-#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +48,7 @@ void MainWindow::FormCreate(const QStringList& arguments)
     runStep(QStringLiteral("Reminders"), [this] { createReminders(); });
     runStep(QStringLiteral("Notebook"), [this] { createNoteBook(); });
     runStep(QStringLiteral("Recycle bin"), [this] { createRecycle(); });
-    runStep(QStringLiteral("Calendar"), [this] { Calendar->setSelectedDate(core::Clock::today()); });
+    runStep(QStringLiteral("Calendar"), [this] { m_remindersPage->selectDay(core::Clock::today()); });
 
     const QString first = arguments.isEmpty() ? QString() : arguments.first();
     if (!first.isEmpty() && QFileInfo(first).isFile()) {
@@ -68,7 +68,7 @@ void MainWindow::FormCreate(const QStringList& arguments)
     runStep(QStringLiteral("Settings"), [this] { LoadSettings(true); });
     loading.release();
     runStep(QStringLiteral("Missed reminders"), [this] { RunMissedReminders(); });
-    runStep(QStringLiteral("Reminders list"), [this] { CalendarClick(); });
+    runStep(QStringLiteral("Reminders list"), [this] { m_remindersPage->showCalendarDay(); });
 }
 
 void MainWindow::createFolders()

@@ -287,7 +287,7 @@ TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Delta|") + D, QStringLiteral("|") + E, QStringLiteral("Alpha && Co|") + A}));
     EXPECT_EQ(reopenEntries().size(), 3); // made anew each time, not added again
 
-    frm->PageControl1->setCurrentWidget(frm->tsTasks);
+    frm->PageControl1->setCurrentWidget(frm->findChild<QWidget*>(QStringLiteral("tsTasks")));
     frm->hide();
     reopenEntries().at(0)->trigger();
     QApplication::processEvents();

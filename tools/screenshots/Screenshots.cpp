@@ -10,6 +10,8 @@
 #include "app/RecyclePanel.h"
 #include "app/SearchPage.h"
 #include "app/TagFilterPage.h"
+#include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
 #include "sticker/PelloryWindow.h"
@@ -209,24 +211,27 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     frm->recyclePanel()->toggleRecycledNotes();
     shootMain(QStringLiteral("vardelle-notes-recycle-bin"));
     frm->recyclePanel()->toggleRecycledNotes();
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    frm->PageControl1->setCurrentWidget(frm->remindersPage());
     shootMain(QStringLiteral("vardelle-reminders"));
-    frm->PageControl1->setCurrentWidget(frm->tsTasks);
-    frm->vtTask->expandAll();
+    frm->PageControl1->setCurrentWidget(frm->tasksPage());
+    auto* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
+    taskTree->expandAll();
     shootMain(QStringLiteral("vardelle-tasks"));
 
     // The tasks page's dialogs.
-    selectIn(frm->vtTask, QStringLiteral("Alpha"));
-    shootDialog(QStringLiteral("vardelle-dialog-add-project"), [this] { frm->tbNewProject2Click(); });
-    shootDialog(QStringLiteral("vardelle-dialog-add-task"), [this] { frm->tbNewTaskClick(); });
-    selectIn(frm->vtTask, QStringLiteral("Write plan"));
-    shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tbEditTaskClick(); });
+    selectIn(taskTree, QStringLiteral("Alpha"));
+    shootDialog(QStringLiteral("vardelle-dialog-add-project"), [this] { frm->tasksPage()->addProject(); });
+    shootDialog(QStringLiteral("vardelle-dialog-add-task"), [this] { frm->tasksPage()->addTask(); });
+    selectIn(taskTree, QStringLiteral("Write plan"));
+    shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tasksPage()->editSelectedTask(); });
     // The reminders page's dialogs.
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
-    shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->New3Click(); });
-    if (frm->RView->model()->rowCount() > 0) {
-        frm->RView->setCurrentIndex(frm->RView->model()->index(0, 0));
-        shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"), [this] { frm->Edit1Click(); });
+    frm->PageControl1->setCurrentWidget(frm->remindersPage());
+    shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->remindersPage()->addReminder(); });
+    auto* reminders = frm->findChild<QTreeView*>(QStringLiteral("RView"));
+    if (reminders->model()->rowCount() > 0) {
+        reminders->setCurrentIndex(reminders->model()->index(0, 0));
+        shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"),
+                    [this] { frm->remindersPage()->editSelectedReminder(); });
     }
 
     frm->PageControl1->setCurrentWidget(frm->tsNotes);

@@ -31,6 +31,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidgetAction>
@@ -331,23 +332,25 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
             if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
                 bare << bar->objectName() + QLatin1Char('/') + a->text();
     // The reminder kinds and the task kinds.
-    for (QTreeWidget* tree : {frm->RTree})
+    for (QTreeWidget* tree : {frm->findChild<QTreeWidget*>(QStringLiteral("RTree"))})
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if (image((*it)->icon(0)).isNull())
                 bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
-    const QAbstractItemModel* tasks = frm->vtTask->model();
+    const QTreeView* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
+    const QAbstractItemModel* tasks = taskTree->model();
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int r = 0; r < tasks->rowCount(parent); ++r) {
             const QModelIndex row = tasks->index(r, 0, parent);
             if (image(row.data(Qt::DecorationRole).value<QIcon>()).isNull())
-                bare << frm->vtTask->objectName() + QLatin1Char('/') + row.data().toString();
+                bare << taskTree->objectName() + QLatin1Char('/') + row.data().toString();
             walk(row);
         }
     };
     walk(QModelIndex());
     EXPECT_TRUE(bare.isEmpty()) << bare.join(QStringLiteral(", ")).toStdString();
     // The pages' bars name their buttons beside the pictures.
-    for (QToolBar* bar : {frm->ToolBar6, frm->ToolBar7})
+    for (QToolBar* bar : {frm->findChild<QToolBar*>(QStringLiteral("ToolBar6")),
+                           frm->findChild<QToolBar*>(QStringLiteral("ToolBar7"))})
         EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << bar->objectName().toStdString();
 }
 
