@@ -140,9 +140,6 @@ public:
     void saveRecycle();
     // Opens the default notebook at start, asking when it was not packed at the last close.
     void openDefaultNotebook(const QString& name, const QString& lastNote);
-    // The question asked when the default notebook was not packed at the last close: true for Yes
-    // (keep the unpacked files). Tests put their own answer in place.
-    std::function<bool()> askUncleanExit;
     // Adds a note under the open notebook's root and writes the index; false when there is no notebook.
     bool addNoteUnderRoot(const QString& caption);
     // The open notebook's name, empty when none is open.
@@ -267,11 +264,6 @@ public:
     void RunScriptFile(const QString& FileName, const QString& LanguageName);
     // The scripter all scripts of the window run on (made at start-up).
     std::unique_ptr<scripting::ScriptHost> PaxScripter;
-    // Asks for the script file to run: the file and the filter (1..5) chosen; false on Cancel.
-    // Tests put their own answer in place.
-    std::function<bool(QString& fileName, int& filterIndex)> askScriptFile;
-    // What a script printed, shown once Run Script has ended (a box unless tests put their own in place).
-    std::function<void(const QString& text)> showScriptOutput;
     void showOutputOfScript();
     // The script editor window, wired to the main scripter (AlignCenter3Click shows it modally).
     std::unique_ptr<scripting::TfrmScriptEditor> makeScriptEditor();

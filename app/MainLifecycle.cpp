@@ -10,6 +10,7 @@
 #include "platform/os/HotKeys.h"
 #include "platform/os/SessionEnd.h"
 #include "scripting/ScriptEditor.h"
+#include "widgets/Prompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,7 +89,7 @@ void MainWindow::finalClose()
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Vardelle"),
                         m_notSavedAtExit.join(QStringLiteral("\n\n")), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("NotSavedAtExit"));
-        box.exec();
+        widgets::Prompts::exec(box);
         m_notSavedAtExit.clear();
     }
     if (m_driveWatch)
@@ -118,7 +119,7 @@ void MainWindow::reportNotSaved(const QString& text)
         m_notSavedAtExit << text;
         return;
     }
-    QMessageBox::warning(this, QStringLiteral("Vardelle"), text);
+    widgets::Prompts::warning(this, QStringLiteral("Vardelle"), text);
 }
 
 void MainWindow::saveProjectsAndRecycle()
@@ -149,7 +150,7 @@ void MainWindow::programFileMissing()
     box.setObjectName(QStringLiteral("DriveQuestion"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const int answer = box.exec();
+    const int answer = widgets::Prompts::exec(box);
     m_driveQuestionOpen = false;
     if (answer != QMessageBox::Yes || m_finalClose)
         return;

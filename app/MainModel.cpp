@@ -13,6 +13,7 @@
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/notebook/IndexFile.h"
+#include "widgets/Prompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,13 +80,6 @@ void MainWindow::createManagers()
     CryptManager->SetStoredClassName(QStringLiteral("TCipher_Blowfish"));
     CryptManager->SetMode(cmCTS);
     CryptManager->SetHashManager(HashManager.get());
-    if (!askUncleanExit) {
-        askUncleanExit = [] {
-            return QMessageBox::question(nullptr, QStringLiteral("Confirm"), kUncleanExitQuestion,
-                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-                == QMessageBox::Yes;
-        };
-    }
 }
 
 void MainWindow::createReminders()
@@ -171,7 +165,9 @@ void MainWindow::openDefaultNotebook(const QString& name, const QString& lastNot
         loaded = NoteBook->Load(false);
     } else if (QFileInfo(index).isFile()) {
         // Not packed at the last close.
-        const bool keepUnpacked = askUncleanExit();
+        const bool keepUnpacked = widgets::Prompts::question(nullptr, QStringLiteral("Confirm"), kUncleanExitQuestion,
+                                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
         if (m_ending || m_finalClose)
             return; // ended while asking: the notebook stays as it was on disk
         loaded = NoteBook->Load(!keepUnpacked);

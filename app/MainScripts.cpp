@@ -7,9 +7,9 @@
 #include "core/Log.h"
 #include "scripting/PaxProject.h"
 #include "scripting/ScriptValues.h"
+#include "widgets/Prompts.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -33,7 +33,7 @@ void MainWindow::setUpScripts()
             QMetaObject::invokeMethod(this, [this] { endAfterScript(); }, Qt::QueuedConnection);
     });
     PaxScripter->setErrorSink([](const script::ScriptError& error) {
-        QMessageBox::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));
+        widgets::Prompts::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));
     });
 }
 
@@ -59,22 +59,13 @@ void MainWindow::RunScript1Click()
 {
     const QString folder = core::programFolder() + QStringLiteral("/Scripts");
     QDir().mkpath(folder);
-    QString fileName;
-    int filterIndex = 1;
-    if (askScriptFile) {
-        if (!askScriptFile(fileName, filterIndex))
-            return;
-    } else {
-        QFileDialog dialog(nullptr, QStringLiteral("Run Script"), folder);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        const QStringList filters = scripting::ScriptHost::scriptFilters();
-        dialog.setNameFilters(filters);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        fileName = dialog.selectedFiles().first();
-        filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    }
+    const QStringList filters = scripting::ScriptHost::scriptFilters();
+    QString chosenFilter;
+    const QString fileName = widgets::Prompts::openFileName(nullptr, QStringLiteral("Run Script"), folder,
+                                                            filters.join(QStringLiteral(";;")), &chosenFilter);
+    if (fileName.isEmpty())
+        return;
+    const int filterIndex = static_cast<int>(filters.indexOf(chosenFilter)) + 1;
     const scripting::ScriptChoice choice = scripting::ScriptHost::choose(filterIndex, fileName);
     switch (choice.kind) {
     case scripting::ScriptChoice::Nothing:
@@ -104,13 +95,9 @@ void MainWindow::showOutputOfScript()
         lines.prepend(QStringLiteral("(the last %1 of %2 lines)").arg(kShown).arg(total));
     }
     const QString text = lines.join(QLatin1Char('\n'));
-    if (showScriptOutput) {
-        showScriptOutput(text);
-        return;
-    }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Script output"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ScriptOutput"));
-    box.exec();
+    widgets::Prompts::exec(box);
 }
 
 std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()

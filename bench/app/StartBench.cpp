@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "widgets/NoteTreeBinder.h"
+#include "widgets/Prompts.h"
 
 #include <cstdlib>
 #include <map>
@@ -94,7 +95,7 @@ void BM_ProgramStartToFirstNote(benchmark::State& state)
         state.ResumeTiming();
         {
             MainWindow frm;
-            frm.askUncleanExit = [] { return true; };
+            widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
             frm.FormCreate({});
             frm.show();
             QApplication::processEvents();
@@ -117,7 +118,7 @@ void BM_SelectNote(benchmark::State& state)
     auto dir = freshProgramFolder(g);
     core::setProgramFolder(dir->path());
     MainWindow frm;
-    frm.askUncleanExit = [] { return true; };
+    widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
     frm.FormCreate({});
     frm.show();
     QApplication::processEvents();

@@ -6,13 +6,11 @@
 #include "core/Log.h"
 #include "tests/app/NotebookFixture.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
 #include <QSystemTrayIcon>
 
 using namespace notebook_fixture;
@@ -34,17 +32,14 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
         ASSERT_TRUE(frm.NoteBook->Add(QStringLiteral("added"), QStringLiteral("0")));
         frm.PM->AddProject(QStringLiteral("Project P"));
         // Exit names the file it could not save in one box at its end.
-        QString told;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                told = box->text();
-                box->accept();
-            }
-        });
-        answer.start(5);
+        widgets::Prompts::setNextAnswer(QMessageBox::Ok);
+        widgets::Prompts::setUnattended(true);
         frm.mnuExitClick();
-        EXPECT_TRUE(told.contains(QStringLiteral("Vardelle.ini"))) << told.toStdString();
+        const QStringList told = widgets::Prompts::takeAsked();
+        widgets::Prompts::reset();
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(told[0].startsWith(QLatin1String("Vardelle: "))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("Vardelle.ini"))) << told[0].toStdString();
         EXPECT_TRUE(frm.isClosed());
         EXPECT_FALSE(frm.isVisible());
     }

@@ -372,13 +372,11 @@ TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
     ASSERT_TRUE(nb.Load(true));
     testing_support::writeFile(nb.GetFilePath(id('A')), rtfOf("newer text"));
     start();
-    int asked = 0;
-    frm->askUncleanExit = [&] {
-        ++asked;
-        return true;
-    };
+    widgets::Prompts::setNextAnswer(QMessageBox::Yes);
     frm->MenuClick(QStringLiteral("Other"));
-    EXPECT_EQ(asked, 1);
+    const QStringList asked = widgets::Prompts::takeAsked();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QLatin1String("Confirm: "))) << asked[0].toStdString();
     EXPECT_EQ(texts().value(QStringLiteral("Packed")), QStringLiteral("newer text"));
     EXPECT_FALSE(frm->isLoadingNotebook());
 }

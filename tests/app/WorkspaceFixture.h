@@ -11,6 +11,7 @@
 #include "platform/rtf/Rtf.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,8 @@ protected:
         frm.reset();
         core::finishCore();
         CloseWithoutSaving = false;
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0) << "an answer was not asked for";
+        widgets::Prompts::reset();
     }
     QString userFolder() const { return programFolder() + QStringLiteral("/Notes"); }
     QString noteFile(const QString& noteId, const QString& notebook = QStringLiteral("Default")) const
@@ -270,8 +273,11 @@ protected:
     {
         if (!ini.isEmpty())
             testing_support::writeFile(programFolder() + QStringLiteral("/Vardelle.ini"), ini);
+        // A window reset without Exit (a crash) left the notebook unpacked: its files are kept.
+        const QString unpacked = userFolder() + QStringLiteral("/Default");
+        if (QFileInfo::exists(unpacked + QStringLiteral("/Default.ntb")) && !TNoteBook::IsKeptAsFolder(unpacked))
+            widgets::Prompts::setNextAnswer(QMessageBox::Yes);
         frm = std::make_unique<MainWindow>();
-        frm->askUncleanExit = [] { return true; };
         frm->FormCreate({});
         frm->show();
         frm->activateWindow();
