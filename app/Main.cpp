@@ -58,7 +58,7 @@ MainWindow::~MainWindow()
 {
     // The notes workspace's widgets outlive this object's members while the window goes: they
     // must not call back into it (a focus change or a selection change while they are deleted).
-    for (QWidget* w : {static_cast<QWidget*>(Editor), static_cast<QWidget*>(Tree), static_cast<QWidget*>(LinkView)})
+    for (QWidget* w : {static_cast<QWidget*>(Editor), static_cast<QWidget*>(Tree)})
         if (w)
             disconnect(w, nullptr, this, nullptr);
     if (Tree) {

@@ -3,6 +3,7 @@
 
 #include "app/EditorBinding.h"
 #include "app/NotebookResult.h"
+#include "app/WorkspaceSources.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/NoteBodies.h"
 #include "core/notebook/TNoteBook.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 class WorkspaceEditor;
+class LinksPanel;
+class TagsPanel;
 class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
@@ -225,7 +228,6 @@ public:
     void MenuClick1(const QString& NoteID);
     // Follows a hyperlink of the note text (Ctrl+click).
     void EditorJump(const QString& target);
-    QMenu* PopupMenu4 = nullptr; // the links panel's context menu
     // ----- the recycle bin under the note tree (MainRecycle.cpp)
     RecyclePanel* recyclePanel() const { return m_recyclePanel; }
 
@@ -290,7 +292,6 @@ public:
     WorkspaceEditor* Editor = nullptr;
     QWidget* EditorPane = nullptr;         // the ruler above the editor
     rtf::RulerWidget* RVRuler1 = nullptr;
-    QListWidget* LinkView = nullptr;
     rtf::EditorActions* EditorActions = nullptr; // the editor's stock actions
     QToolBar* ToolBar2 = nullptr;
     QToolBar* ToolBar3 = nullptr;
@@ -300,9 +301,6 @@ public:
     QToolButton* tbTable = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenu3 = nullptr; // the tree's context menu
-    QWidget* Panel3 = nullptr;          // right of the editor: the tags grid
-    ValueListGrid* Tags = nullptr;      // the tags of the note in the editor
-    QMenu* PopupMenu5 = nullptr;        // the tags grid's context menu
     // The Tag Filter page (MainTagFilter.cpp).
     TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
     // The folder of the saved filters.
@@ -418,7 +416,10 @@ private:
     void writeUnsavedNotes();
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
     QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
-    QString m_tagsNoteId;                // the note the tags grid shows
+    LinksPanel* m_linksPanel = nullptr;  // under the editor: the selected note's links
+    TagsPanel* m_tagsPanel = nullptr;    // right of the editor: the tags of the note shown
+    // What the workspace's panels read from the window.
+    WorkspaceSources workspaceSources();
     void createTagsGrid();
     void createTagFilterPage();
     TagFilterPage* m_tagFilterPage = nullptr;

@@ -4,6 +4,7 @@
 #include "app/Main.h"
 
 #include "app/FlowLayout.h"
+#include "app/LinksPanel.h"
 #include "app/NoteLoader.h"
 #include "app/PlainNoteView.h"
 #include "app/WorkspaceEditor.h"
@@ -136,15 +137,7 @@ void MainWindow::createNotesWorkspace()
         connect(
             editorAction, &QAction::changed, own, [own, editorAction] { own->setEnabled(editorAction->isEnabled()); });
     }
-    LinkView = new QListWidget(pnlEditor);
-    LinkView->setObjectName(QStringLiteral("LinkView"));
-    LinkView->setViewMode(QListView::ListMode);
-    LinkView->setFlow(QListView::LeftToRight);
-    LinkView->setWrapping(true);
-    LinkView->setSortingEnabled(true);
-    LinkView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LinkView->setMouseTracking(true); // hot tracking
-    LinkView->setMaximumHeight(72);
+    m_linksPanel = new LinksPanel(workspaceSources(), pnlEditor);
     // A note too large for the editor is shown in the plain view in its place, with a line saying why.
     m_noteMessage = new QLabel(pnlEditor);
     m_noteMessage->setObjectName(QStringLiteral("NoteMessage"));
@@ -160,9 +153,6 @@ void MainWindow::createNotesWorkspace()
         m_noteMessage->setText(QStringLiteral("Opening the note: %1%").arg(percent));
     });
     connect(Editor, &WorkspaceEditor::cleared, this, [this] { noteViewCleared(); });
-    auto* linksLabel = new QLabel(QStringLiteral("Links:"), pnlEditor);
-    linksLabel->setObjectName(QStringLiteral("lblLinks"));
-    linksLabel->setBuddy(LinkView);
     // The ruler stands right above the text it measures; the tags grid later goes beside the two.
     EditorPane = new QWidget(pnlEditor);
     EditorPane->setObjectName(QStringLiteral("EditorPane"));
@@ -177,8 +167,7 @@ void MainWindow::createNotesWorkspace()
     pnlEditorLayout->addWidget(bars);
     pnlEditorLayout->addWidget(m_noteMessage);
     pnlEditorLayout->addWidget(EditorPane, 1);
-    pnlEditorLayout->addWidget(linksLabel);
-    pnlEditorLayout->addWidget(LinkView);
+    pnlEditorLayout->addWidget(m_linksPanel);
 
     // The tree: in-place renaming, dragging notes onto notes, its context menu.
     Tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -223,8 +212,16 @@ void MainWindow::createNotesWorkspace()
     });
     connect(Editor, &QTextEdit::currentCharFormatChanged, this,
             [this](const QTextCharFormat&) { core::runGuarded([this] { EditorCurTextStyleChanged(); }); });
-    connect(LinkView, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem*) { core::runGuarded([this] { LinkViewClick(); }); });
+    connect(m_linksPanel, &LinksPanel::indexChanged, this, [this] {
+        if (NoteBook)
+            reportNotebookResult(NoteBook->Save(false));
+    });
+    connect(m_linksPanel, &LinksPanel::noteRequested, this, [this](const QString& id) {
+        // Ctrl may still be held: the tree must select the note alone, not add it to the selection.
+        Tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        if (NoteBook)
+            NoteBook->GoToNote(id);
+    });
     connect(cmbFont, &QComboBox::activated, this, [this](int) { core::runGuarded([this] { cmbFontClick(); }); });
     connect(
         cmbFont->lineEdit(), &QLineEdit::returnPressed, this, [this] { core::runGuarded([this] { cmbFontClick(); }); });
@@ -382,7 +379,7 @@ void MainWindow::TreeClick()
         Editor->showText(kProtectedText);
         m_binding.bind(EditorBinding::Kind::LockedClosed, id, path);
         // Nothing of the note shown before stays in the links panel and the tags grid.
-        LinkView->clear();
+        m_linksPanel->clear();
         ShowNoteTags(QString());
         Editor->setReadOnly(true);
         if (m_loadingNotebook)
@@ -606,25 +603,19 @@ void MainWindow::rebuildingTree(const std::function<void()>& change)
 
 void MainWindow::FillLinkView()
 {
-    LinkView->clear();
-    const QString id = selectedNoteId();
-    const TNote* note = (NoteBook && !id.isEmpty()) ? NoteBook->GetNoteByID(id) : nullptr;
-    if (!note)
-        return;
-    for (int i = 0; i < note->LinkCollection.Count(); ++i) {
-        const TLink* link = note->LinkCollection.at(i);
-        auto* item = new QListWidgetItem(link->Comment);
-        item->setData(Qt::UserRole, QVariant::fromValue(TNode{link->ChildId, link->ParentId}));
-        LinkView->addItem(item);
-    }
+    m_linksPanel->showLinks();
 }
 
 void MainWindow::LinkViewClick()
 {
-    QListWidgetItem* item = LinkView->currentItem();
-    if (!item || !NoteBook || !item->data(Qt::UserRole).canConvert<TNode>())
-        return;
-    NoteBook->GoToNote(item->data(Qt::UserRole).value<TNode>().ID);
+    m_linksPanel->followSelectedLink();
+}
+
+WorkspaceSources MainWindow::workspaceSources()
+{
+    // Once the window is going (or gone), its panels store nothing more.
+    return {[this] { return NoteBook.get(); }, [this] { return selectedNoteId(); },
+            [this] { return current() != this || m_finalClose; }};
 }
 
 void MainWindow::EditorCurTextStyleChanged()

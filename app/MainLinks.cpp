@@ -3,9 +3,10 @@
 #include "app/Main.h"
 
 #include "app/HyperlinkTarget.h"
-#include "app/SelectionTree.h"
+#include "app/LinksPanel.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QDir>
@@ -55,18 +56,6 @@ void MainWindow::createLinks()
     if (auto* addLink = findChild<QAction*>(QStringLiteral("mnuAddLink")))
         addCommand(addLink, [this] { mnuAddLinkClick(); });
 
-    PopupMenu4 = new QMenu(this);
-    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
-    QAction* a = act(QStringLiteral("mnuDelete2"), QStringLiteral("Delete"));
-    addCommand(a, [this] { mnuDelete2Click(); });
-    PopupMenu4->addAction(a);
-    a = act(QStringLiteral("mnuAddLink2"), QStringLiteral("Add Link"));
-    addCommand(a, [this] { mnuAddLinkClick(); });
-    PopupMenu4->addAction(a);
-    LinkView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LinkView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu4->popup(LinkView->viewport()->mapToGlobal(pos)); });
-
     // The link is followed once the click is over: opening a note replaces the editor's content.
     Editor->setLinkHandler([this](const QString& target) {
         QTimer::singleShot(0, this, [this, target] {
@@ -78,48 +67,12 @@ void MainWindow::createLinks()
 
 void MainWindow::mnuAddLinkClick()
 {
-    QTreeWidgetItem* node = Tree->currentItem();
-    if (!node || !NoteBook)
-        return;
-    const QString source = widgets::NoteTreeBinder::noteOf(node);
-    if (source.isEmpty() || !NoteBook->GetNoteByID(source))
-        return;
-    // Owned by the program rather than the window, freed however it ends.
-    TfrmTree dialog;
-    LoadNotebookTree(&dialog, NoteBook.get());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The dialog let events through: the source must still be there.
-    TNote* note = NoteBook ? NoteBook->GetNoteByID(source) : nullptr;
-    if (!note)
-        return;
-    for (const QString& target : dialog.selectedNoteIds())
-        note->LinkCollection.AddLink(source, target, NoteBook->GetNoteName(target));
-    reportNotebookResult(NoteBook->Save(false));
-    NoteBook->GoToNote(source);
-    FillLinkView();
+    m_linksPanel->addLinks();
 }
 
 void MainWindow::mnuDelete2Click()
 {
-    QListWidgetItem* item = LinkView->currentItem();
-    if (!item || !item->isSelected() || !item->data(Qt::UserRole).canConvert<TNode>())
-        return;
-    const TNode link = item->data(Qt::UserRole).value<TNode>();
-    const QString owner = selectedNoteId();
-    // Only a link of the note the panel shows is deleted: the first one to that target.
-    TNote* note = (NoteBook && !owner.isEmpty()) ? NoteBook->GetNoteByID(owner) : nullptr;
-    if (note && (link.ParentID.isEmpty() || link.ParentID == owner)) {
-        for (int i = 0; i < note->LinkCollection.Count(); ++i) {
-            if (note->LinkCollection.at(i)->ChildId == link.ID) {
-                note->LinkCollection.Delete(i);
-                break;
-            }
-        }
-    }
-    FillLinkView();
-    if (NoteBook)
-        reportNotebookResult(NoteBook->Save(false));
+    m_linksPanel->deleteSelectedLink();
 }
 
 void MainWindow::PopupMenu1Popup()
@@ -162,7 +115,7 @@ void MainWindow::EditorJump(const QString& target)
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setTextFormat(Qt::PlainText); // the target is shown as it is, never as markup
         box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        return widgets::Prompts::exec(box) == QMessageBox::Yes;
     };
     links::followHyperlink(target, hooks);
 }

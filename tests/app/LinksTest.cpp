@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 using namespace workspace_fixture;
+using widgets::Prompts;
 
 namespace {
 
@@ -72,14 +73,14 @@ protected:
     }
     QString indexFile() const { return userFolder() + QStringLiteral("/Default/Default.ntb"); }
     // Picks the notes in the Select Notes dialog with Ctrl+clicks, then presses the button.
-    static DialogDriver::Answer pick(const QStringList& ids, bool ok = true)
+    static Prompts::DialogAnswer pick(const QStringList& ids, bool ok = true)
     {
-        return [ids, ok](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTree*>(w);
-            if (!dialog) {
-                static_cast<QDialog*>(w)->reject();
-                return;
-            }
+        return [ids, ok](QDialog& d) {
+            auto* dialog = qobject_cast<TfrmTree*>(&d);
+            EXPECT_NE(dialog, nullptr) << d.metaObject()->className();
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->show(); // picked with the mouse, as the user picks
             for (const QString& noteId : ids) {
                 for (QTreeWidgetItemIterator it(dialog->SelTree); *it; ++it) {
                     if (NodeData(*it).ID != noteId)
@@ -90,6 +91,7 @@ protected:
                 }
             }
             (ok ? dialog->Button1 : dialog->Button2)->click();
+            return dialog->result();
         };
     }
     // Shows the tray menu's Reopen entries as they are made when the menu opens.
@@ -126,17 +128,16 @@ TEST_F(Links, AddLinkAppendsThePickedNotesInTreeOrderAndWritesTheIndex)
     // A change only in memory (a tag handed down, say) survives filling the dialog.
     frm->NoteBook->GetNoteByID(D)->TagCollection.AddTag(QStringLiteral("Colour"), QStringLiteral("red"),
                                                         QStringLiteral("red"));
-    DialogDriver driver;
-    driver.then(pick({D, C, A}));
-    run(driver, [&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink"))->trigger(); });
+    Prompts::setNextDialog(pick({D, C, A}));
+    EXPECT_EQ(answered([&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink"))->trigger(); }), QStringList());
     // The dialog's tree is sorted by caption: Alpha, Charlie (under Alpha), beta, Delta.
     const QList<QPair<QString, QString>> expected{
         {A, QStringLiteral("Alpha")}, {C, QStringLiteral("Charlie")}, {D, QStringLiteral("Delta")}};
     EXPECT_EQ(linksOnDisk(indexFile(), B), expected);
     EXPECT_TRUE(testing_support::readFile(indexFile()).contains("TagName=\"Colour\""));
     EXPECT_EQ(frm->selectedNoteId(), B);
-    ASSERT_EQ(frm->LinkView->count(), 3);
-    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("Alpha"));
+    ASSERT_EQ(linkList()->count(), 3);
+    EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("Alpha"));
     // The main tree keeps its nodes and its selection.
     EXPECT_NE(node(C), nullptr);
     EXPECT_EQ(frm->Tree->currentItem(), node(B));
@@ -146,16 +147,13 @@ TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
 {
     startWithNotes();
     click(B);
-    DialogDriver driver;
-    driver.then(pick({A, D}, false));
-    run(driver, [&] { frm->mnuAddLinkClick(); });
+    Prompts::setNextDialog(pick({A, D}, false));
+    answered([&] { frm->mnuAddLinkClick(); });
     EXPECT_TRUE(linksOnDisk(indexFile(), B).isEmpty());
     EXPECT_EQ(frm->NoteBook->GetNoteByID(B)->LinkCollection.Count(), 0);
 
     frm->Tree->setCurrentItem(nullptr);
-    DialogDriver none;
-    run(none, [&] { frm->mnuAddLinkClick(); });
-    EXPECT_TRUE(none.seen.isEmpty());
+    EXPECT_EQ(answered([&] { frm->mnuAddLinkClick(); }), QStringList());
 }
 
 TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
@@ -188,21 +186,20 @@ TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)
     click(A);
     // A second Add Link to the same target: renamed since, the new link shows the new caption.
     frm->NoteBook->GetNoteByID(B)->Caption = QStringLiteral("New Beta");
-    DialogDriver driver;
-    driver.then(pick({B}));
-    run(driver, [&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink2"))->trigger(); });
+    Prompts::setNextDialog(pick({B}));
+    answered([&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink2"))->trigger(); });
     EXPECT_EQ(linksOnDisk(indexFile(), A),
               (QList<QPair<QString, QString>>{{B, QStringLiteral("old beta")}, {B, QStringLiteral("New Beta")}}));
 
-    ASSERT_EQ(frm->LinkView->count(), 2);
-    frm->LinkView->setCurrentRow(1); // "old beta" sorts after "New Beta"
+    ASSERT_EQ(linkList()->count(), 2);
+    linkList()->setCurrentRow(1); // "old beta" sorts after "New Beta"
     frm->findChild<QAction*>(QStringLiteral("mnuDelete2"))->trigger();
     EXPECT_EQ(linksOnDisk(indexFile(), A), (QList<QPair<QString, QString>>{{B, QStringLiteral("New Beta")}}));
-    ASSERT_EQ(frm->LinkView->count(), 1);
-    frm->LinkView->setCurrentRow(0);
+    ASSERT_EQ(linkList()->count(), 1);
+    linkList()->setCurrentRow(0);
     frm->mnuDelete2Click();
     EXPECT_TRUE(linksOnDisk(indexFile(), A).isEmpty());
-    EXPECT_EQ(frm->LinkView->count(), 0);
+    EXPECT_EQ(linkList()->count(), 0);
     frm->mnuDelete2Click(); // nothing selected: nothing happens
 }
 
@@ -213,10 +210,10 @@ TEST_F(Links, DeleteWithoutATreeSelectionDeletesNothingButWritesTheIndex)
                   {B, kRootId, QStringLiteral("Beta"), {}, {}, {}}});
     start();
     click(A);
-    ASSERT_EQ(frm->LinkView->count(), 1);
-    frm->LinkView->setCurrentRow(0);
+    ASSERT_EQ(linkList()->count(), 1);
+    linkList()->setCurrentRow(0);
     frm->Tree->setCurrentItem(nullptr); // the panel keeps what it showed
-    ASSERT_EQ(frm->LinkView->count(), 1);
+    ASSERT_EQ(linkList()->count(), 1);
     WriteCounter writes(userFolder() + QStringLiteral("/Default"));
     frm->mnuDelete2Click();
     EXPECT_EQ(writes.count(QStringLiteral("Default.ntb")), 1);
@@ -227,10 +224,10 @@ TEST_F(Links, LinksPanelMenuHoldsDeleteAndAddLink)
 {
     startWithNotes();
     QStringList texts;
-    for (QAction* a : frm->PopupMenu4->actions())
+    for (QAction* a : testing_support::control<QMenu>(*frm, "PopupMenu4")->actions())
         texts << a->objectName() + QLatin1Char('=') + a->text();
     EXPECT_EQ(texts, (QStringList{"mnuDelete2=Delete", "mnuAddLink2=Add Link"}));
-    EXPECT_EQ(frm->LinkView->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(linkList()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 // ----- recent notes
@@ -322,9 +319,8 @@ TEST_F(Links, RecentNotesAndLinksOutliveExitAndStart)
     click(D);
     click(A);
     click(B);
-    DialogDriver driver;
-    driver.then(pick({D}));
-    run(driver, [&] { frm->mnuAddLinkClick(); });
+    Prompts::setNextDialog(pick({D}));
+    answered([&] { frm->mnuAddLinkClick(); });
     exitProgram();
     frm.reset();
     start();
@@ -338,8 +334,8 @@ TEST_F(Links, RecentNotesAndLinksOutliveExitAndStart)
     EXPECT_EQ(captions, (QStringList{"beta", "Alpha", "Delta"}));
     frm->MenuClick1(B);
     EXPECT_EQ(frm->selectedNoteId(), B);
-    ASSERT_EQ(frm->LinkView->count(), 1);
-    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("Delta"));
+    ASSERT_EQ(linkList()->count(), 1);
+    EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("Delta"));
 }
 
 // ----- hyperlinks in the text
@@ -348,10 +344,9 @@ TEST_F(Links, CtrlClickOnAWebLinkOpensItWithoutAQuestion)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("https://e.x/page"));
-    DialogDriver driver;
-    ctrlClickIntoLink(1);
+    Prompts::setUnattended(true); // a question would be noted, not shown
+    EXPECT_EQ(answered([&] { ctrlClickIntoLink(1); }), QStringList());
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://e.x/page"))});
-    EXPECT_TRUE(driver.seen.isEmpty());
     // A plain click only places the caret.
     QTextCursor c(frm->Editor->document());
     c.setPosition(1);
@@ -364,27 +359,27 @@ TEST_F(Links, CtrlClickOnAProgramAsksAndNoLaunchesNothing)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("file:///bin/sh"));
-    DialogDriver driver;
     bool plainText = false;
     bool noByDefault = false;
-    driver.then([&](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr);
+    QString text;
+    Prompts::setNextDialog([&](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        EXPECT_NE(box, nullptr) << d.metaObject()->className();
+        if (!box)
+            return int(QDialog::Rejected);
         plainText = box->textFormat() == Qt::PlainText;
         noByDefault = box->defaultButton() == box->button(QMessageBox::No);
-        box->button(QMessageBox::No)->click();
+        text = box->text();
+        return int(QMessageBox::No);
     });
-    ctrlClickIntoLink(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 60000));
-    ASSERT_EQ(driver.seen.size(), 1);
-    EXPECT_TRUE(driver.seen.first().contains(QStringLiteral("\n/bin/sh\n"))) << driver.seen.first().toStdString();
+    EXPECT_EQ(answered([&] { ctrlClickIntoLink(1); }), QStringList());
+    EXPECT_TRUE(text.contains(QStringLiteral("\n/bin/sh\n"))) << text.toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(plainText);
     EXPECT_TRUE(noByDefault);
 
-    driver.press(QMessageBox::Yes);
-    ctrlClickIntoLink(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 60000));
+    Prompts::setNextDialog([](QDialog&) { return int(QMessageBox::Yes); });
+    answered([&] { ctrlClickIntoLink(1); });
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("file:///bin/sh"))});
 }
 

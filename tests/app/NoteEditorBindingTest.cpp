@@ -144,7 +144,7 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
     EXPECT_EQ(editorText(), kProtected);
     EXPECT_TRUE(frm->Editor->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
-    EXPECT_EQ(frm->LinkView->count(), 0);
+    EXPECT_EQ(linkList()->count(), 0);
 
     // Whatever happens to the editor now, nothing reaches the note's file.
     frm->Editor->setFocus();
@@ -230,16 +230,16 @@ TEST_F(NoteEditorBinding, LinksPanelListsCommentsInOrderAndJumps)
             {D, QStringLiteral("0"), QStringLiteral("Delta"), {}, {}, {}}});
     start();
     click(A);
-    ASSERT_EQ(frm->LinkView->count(), 3);
-    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("alpha link"));
-    EXPECT_EQ(frm->LinkView->item(1)->text(), QStringLiteral("gone"));
-    EXPECT_EQ(frm->LinkView->item(2)->text(), QStringLiteral("zeta link"));
-    frm->LinkView->setCurrentRow(2);
+    ASSERT_EQ(linkList()->count(), 3);
+    EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("alpha link"));
+    EXPECT_EQ(linkList()->item(1)->text(), QStringLiteral("gone"));
+    EXPECT_EQ(linkList()->item(2)->text(), QStringLiteral("zeta link"));
+    linkList()->setCurrentRow(2);
     frm->LinkViewClick();
     EXPECT_EQ(frm->selectedNoteId(), B);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
     click(A);
-    frm->LinkView->setCurrentRow(1); // a link to a note that is gone selects nothing
+    linkList()->setCurrentRow(1); // a link to a note that is gone selects nothing
     frm->LinkViewClick();
     EXPECT_EQ(frm->selectedNoteId(), A);
 }

@@ -428,7 +428,7 @@ TEST_P(RefusedDrop, ChangesNothing)
     auto idFor
         = [&](const char* c) { return QLatin1String(c) == QLatin1String("root") ? kRoot : idOf(QLatin1String(c)); };
     frm->DragNoteID = idFor(GetParam().dragged);
-    QObject* source = GetParam().fromTree ? static_cast<QObject*>(frm->Tree) : frm->LinkView;
+    QObject* source = GetParam().fromTree ? static_cast<QObject*>(frm->Tree) : testing_support::control<QObject>(*frm, "LinkView");
     frm->TreeDragDrop(*GetParam().target ? widgets::nodeOf(frm->NoteBook.get(), idFor(GetParam().target)) : nullptr, source);
     EXPECT_EQ(testing_support::readFile(indexPath), before);
     EXPECT_EQ(treeShape(), shapeBefore);

@@ -9,6 +9,7 @@
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
 #include "platform/rtf/Rtf.h"
+#include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 #include "widgets/Prompts.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -258,6 +260,7 @@ protected:
     void TearDown() override
     {
         frm.reset();
+        widgets::Prompts::reset();
         core::finishCore();
         CloseWithoutSaving = false;
         EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0) << "an answer was not asked for";
@@ -308,6 +311,17 @@ protected:
         EXPECT_TRUE(testing_support::settle());
         EXPECT_EQ(driver.unexpected, 0) << driver.seen.join(QLatin1Char('\n')).toStdString();
     }
+    // Runs a command whose prompts were answered through widgets::Prompts beforehand; what it asked
+    // ("title: text" each, in order). Every queued answer must have been taken.
+    QStringList answered(const std::function<void()>& command)
+    {
+        command();
+        EXPECT_TRUE(testing_support::settle());
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
+        const QStringList asked = widgets::Prompts::takeAsked();
+        widgets::Prompts::reset();
+        return asked;
+    }
     // Exit, as the tray menu's Exit; the quit it asks of the event loops is taken back, so that
     // later dialogs in this process still run their loops.
     void exitProgram()
@@ -317,6 +331,8 @@ protected:
         QCoreApplication::exec();
     }
     QString editorText() const { return frm->Editor->toPlainText(); }
+    // The links panel's list of the selected note's links.
+    QListWidget* linkList() const { return testing_support::control<QListWidget>(*frm, "LinkView"); }
 
     testing_support::TempDir m_dir;
     std::unique_ptr<MainWindow> frm;

@@ -156,7 +156,7 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
     auto* linksLabel = frm->findChild<QLabel*>(QStringLiteral("lblLinks"));
     ASSERT_NE(linksLabel, nullptr);
     EXPECT_TRUE(showsWhole(linksLabel));
-    EXPECT_EQ(linksLabel->buddy(), static_cast<QWidget*>(frm->LinkView));
+    EXPECT_EQ(linksLabel->buddy(), static_cast<QWidget*>(linkList()));
     // Every tool has a picture, whatever the desktop's theme.
     for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4, tagBar})
         for (QAction* a : bar->actions()) {
