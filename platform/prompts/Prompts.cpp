@@ -226,6 +226,14 @@ Prompts::Button Prompts::exec(QMessageBox& box)
 {
     const Buttons buttons(static_cast<int>(box.standardButtons()));
     bool shown = false;
+    // A test that looks at the box itself (its text format, its default button) answers it as a dialog.
+    const State& s = state();
+    if (!s.answers.empty() && std::holds_alternative<DialogAnswer>(s.answers.front())) {
+        const std::optional<DialogAnswer> answer =
+            takeAnswer<DialogAnswer>(QStringLiteral("dialog"), box.windowTitle(), &shown);
+        const int pressed = *answer ? (*answer)(box) : int(escapeOf(buttons));
+        return buttons.testFlag(static_cast<Button>(pressed)) ? static_cast<Button>(pressed) : escapeOf(buttons);
+    }
     if (const std::optional<Button> answer = takeAnswer<Button>(box.windowTitle(), box.text(), &shown))
         return *answer;
     if (!shown)

@@ -50,7 +50,8 @@ public:
     // A font, or nothing when cancelled.
     static std::optional<QFont> font(QWidget* parent, const QFont& initial, const QString& title = QString());
     // A message box the caller has made (its object name, modality, buttons and default set): the
-    // button pressed, or its escape button when closed otherwise. Answered and noted as question() is.
+    // button pressed, or its escape button when closed otherwise. Answered and noted as question() is,
+    // or, when the next answer queued is a dialog's, by that answer seeing the box.
     static Button exec(QMessageBox& box);
     // Runs a dialog modally; its result (QDialog::Accepted or Rejected).
     static int exec(QDialog& dialog);
