@@ -89,6 +89,9 @@ private:
     Flow exec(const Stmt* s);
     static bool sameVariable(const Expr* a, const Expr* b);
     bool appendChain(const Expr* target, const Expr* value);
+    // The end of appendChain: the n pieces evaluated (the rightmost first in pieces), start the text the
+    // variable had before them.
+    void appendPieces(const Expr* target, const Expr* value, const Value* pieces, int n, Value& start);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
     // The rest of a block from 'start' while an On Error handler is on.
     Flow execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start);

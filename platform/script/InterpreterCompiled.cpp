@@ -602,6 +602,25 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 ++ip;
                 break;
             }
+            case Code::AppendStart: {
+                const Value* slot = place(in.dst);
+                if (!slot->isString()) {
+                    ip = code + in.target;
+                    break;
+                }
+                temps[in.index] = *slot;
+                ++ip;
+                break;
+            }
+            case Code::AppendEnd: {
+                Value* start = temps + in.index;
+                appendPieces(static_cast<const Expr*>(in.q), static_cast<const Expr*>(in.p), start + 1, in.alt, *start);
+                // nothing else holds the text, so the next append grows it where it is
+                for (int k = 0; k <= in.alt; ++k)
+                    start[k].clear();
+                ++ip;
+                break;
+            }
             case Code::OnErrorSet: {
                 const Stmt* s = static_cast<const Stmt*>(in.p);
                 m_onError = s->flag || !s->label.isEmpty() ? s : nullptr;
