@@ -367,6 +367,7 @@ Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmt
             if (target == stmts.size())
                 throw;
             m_onError = nullptr; // an error inside the handler goes to the caller
+            checkStop();         // a handler that switches itself on again may go round for ever
             i = target;
         }
     }

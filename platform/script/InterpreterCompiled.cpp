@@ -658,6 +658,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 if (!in.when || it == own.labels.end())
                     throw e;
                 m_onError = nullptr; // an error inside the handler goes to the caller
+                checkStop();         // a handler that switches itself on again may go round for ever
                 ip = code + it->second;
                 break;
             }
