@@ -64,6 +64,8 @@ enum class Code : uint8_t {
     FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)
     CallValue,   // dst := the function value a called with 'alt' arguments in temps from 'index'
     DeclVar,     // p (a VarDecl Stmt) declares dst (None: p's target): a, or a fresh zero when a is None
+    AppendStart, // S := S + X + Y ...: to target when the variable dst holds no text, else its text into temp 'index'
+    AppendEnd,   // the pieces (in temps past 'index', 'alt' of them) appended to dst (p: the value)
     // Basic's On Error
     OnErrorSet,  // p (an OnError Stmt) is the routine's handler from now on (or none: GoTo 0)
     GuardEnter,  // a statement starts: with a handler on, an error in it goes to target

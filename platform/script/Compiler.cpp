@@ -844,6 +844,37 @@ private:
         m_loops.pop_back();
     }
 
+    // S := S + X + Y ... with S a text: the pieces evaluated in turn, then appended where S lies; the
+    // ordinary arithmetic when S holds no text.
+    void appendChain(const Expr* target, const Expr* value, int n)
+    {
+        const int mark = m_temps;
+        const Operand var = variable(target);
+        const int first = newTemp();
+        for (int k = 0; k < n; ++k)
+            newTemp();
+        const int start = put(Code::AppendStart);
+        at(start).dst = var;
+        at(start).index = first;
+        // the leftmost piece first; the rightmost lies in the first temporary, as appendPieces takes them
+        std::vector<const Expr*> steps;
+        for (const Expr* e = value; static_cast<int>(steps.size()) < n; e = e->a.get())
+            steps.push_back(e);
+        for (int k = n - 1; k >= 0; --k)
+            into(steps[static_cast<size_t>(k)]->b.get(), temp(first + 1 + k), nullptr);
+        const int end = put(Code::AppendEnd);
+        at(end).dst = var;
+        at(end).index = first;
+        at(end).alt = n;
+        at(end).p = value;
+        at(end).q = target;
+        const int over = put(Code::Jump);
+        jumpTo(start, here());
+        into(value, var, typeOf(target));
+        jumpTo(over, here());
+        m_temps = mark;
+    }
+
     void exprStmt(const Stmt* s)
     {
         const Expr* e = s->a.get();
@@ -862,7 +893,11 @@ private:
                 into(e->b.get(), variable(target), typeOf(target));
                 return;
             }
-            tree(s);
+            if (n > 32) {
+                tree(s);
+                return;
+            }
+            appendChain(target, e->b.get(), n);
             return;
         }
         if (e->kind == ExprKind::Assign && !e->flag && storeTo(e->a.get(), e->b.get()))
@@ -896,8 +931,12 @@ private:
             update(target, value->op, value->b.get(), m_module->jsStyle);
             return;
         }
-        if (n > 1) {
+        if (n > 32) {
             tree(s);
+            return;
+        }
+        if (n > 1) {
+            appendChain(target, value, n);
             return;
         }
         const int mark = m_temps;

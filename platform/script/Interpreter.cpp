@@ -242,7 +242,18 @@ bool Interpreter::appendChain(const Expr* target, const Expr* value)
     Value pieces[32];
     for (int i = n - 1; i >= 0; --i)
         pieces[i] = eval(steps[i]->b.get());
-    slot = slotOf(target, type);
+    appendPieces(target, value, pieces, n, start);
+    return true;
+}
+
+void Interpreter::appendPieces(const Expr* target, const Expr* value, const Value* pieces, int n, Value& start)
+{
+    const Expr* steps[32];
+    const Expr* e = value;
+    for (int i = 0; i < n; ++i, e = e->a.get())
+        steps[i] = e;
+    const TypeRef* type = nullptr;
+    Value* slot = slotOf(target, type);
     const bool unchanged = slot->isString() && slot->stringValue().constData() == start.stringValue().constData()
                            && slot->stringValue().size() == start.stringValue().size();
     bool allText = true;
@@ -258,7 +269,7 @@ bool Interpreter::appendChain(const Expr* target, const Expr* value)
             acc = arith(steps[i]->op, acc, pieces[i], steps[i]->jsStyle);
         slot = slotOf(target, type);
         store(*slot, acc, type);
-        return true;
+        return;
     }
     if (unchanged)
         start = Value(); // drops the second reference, so the text grows where it is
@@ -271,7 +282,6 @@ bool Interpreter::appendChain(const Expr* target, const Expr* value)
             throw RunError(QStringLiteral("String too long"));
         slot->stringRef().append(add);
     }
-    return true;
 }
 
 Interpreter::Flow Interpreter::execBlock(const std::vector<StmtPtr>& stmts)
@@ -358,6 +368,7 @@ Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmt
             if (target == stmts.size())
                 throw;
             m_onError = nullptr; // an error inside the handler goes to the caller
+            checkStop();         // a handler that switches itself on again may go round for ever
             i = target;
         }
     }

@@ -89,6 +89,9 @@ private:
     Flow exec(const Stmt* s);
     static bool sameVariable(const Expr* a, const Expr* b);
     bool appendChain(const Expr* target, const Expr* value);
+    // The end of appendChain: the n pieces evaluated (the rightmost first in pieces), start the text the
+    // variable had before them.
+    void appendPieces(const Expr* target, const Expr* value, const Value* pieces, int n, Value& start);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
     // The rest of a block from 'start' while an On Error handler is on.
     Flow execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start);
@@ -153,7 +156,13 @@ private:
     // Arguments past 'converted' are taken as they are (default values, JavaScript's missing ones).
     Value callPrepared(Function* fn, Value* argv, int argc, int converted);
     // Fills a new frame: the arguments converted as the parameters ask, the other slots zero.
-    void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc, int converted);
+    void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc);
+    // Arguments from..to taken into the frame as they are (default values, JavaScript's missing ones).
+    static void takeRaw(Value* frame, Value* argv, int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            frame[i] = std::move(argv[i]);
+    }
     // Runs fn in its filled frame and gives its result.
     Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps = nullptr);
 
@@ -291,6 +300,29 @@ private:
     void beginHandler(const Stmt* s);
     // Basic's Err from an error an On Error handler caught.
     void noteError(const RunError& e);
+    // Handlers set up by try statements and On Error guards of compiled routines, innermost last.
+    struct Handler {
+        int32_t target;  // the handler's code, in its routine's code
+        size_t calls;    // its routine's frame: the calls open when it was set up
+        size_t handling; // the errors being handled then
+        size_t pending;  // the errors waiting for the end of a finally then
+    };
+    std::vector<Handler> m_handlers;
+    // The cold steps of the dispatch loop, kept out of it so that its hot paths stay small.
+    [[gnu::noinline]] void pushHandler(int32_t target);
+    [[gnu::noinline]] void leaveGuard(int32_t target);
+    [[gnu::noinline]] void dropHandling(size_t handling, size_t pending);
+    [[noreturn, gnu::noinline]] void rethrowPending();
+    [[gnu::noinline]] void setResult(const Value& v);
+    [[gnu::noinline]] static void clearTemps(Value* temps, int n);
+    // The next item of a loop over items into slot (null: the loop's target): false when there is none.
+    [[gnu::noinline]] bool iterStep(const Instr& in, Value* state, Value* slot);
+    [[gnu::noinline]] static bool plainFunc(const Value& f); // a function value without var parameters
+    [[gnu::noinline]] Value callValue(const Value& f, Value* argv, int argc);
+    [[gnu::noinline]] Value declValue(const Instr& in, const Value* init);
+    [[gnu::noinline]] void onErrorSet(const Stmt* s);
+    // Where an error caught by an On Error guard goes on: -1 for the next statement, else the label.
+    [[gnu::noinline]] int32_t onErrorCatch(const Instr& in, const Chunk& own);
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

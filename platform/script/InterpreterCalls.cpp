@@ -582,16 +582,14 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     return enterFunction(fn, frame, cells.get());
 }
 
-void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc, int converted)
+void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc)
 {
     const size_t slotCount = static_cast<size_t>(fn->slotCount);
     for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
         const Param& p = fn->params[i];
         Value& v = argv[i];
         // the frame's slots start empty: a number is copied as it is, a text moved
-        if (static_cast<int>(i) >= converted)
-            frame[i] = std::move(v);
-        else if (p.byRef && v.isRef())
+        if (p.byRef && v.isRef())
             frame[i] = v;
         else if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
             frame[i].assign(v);
@@ -632,7 +630,8 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int convert
         size_t n, chunk, used;
         ~FrameGuard() { arena.release(frame, n, chunk, used); }
     } frameGuard{m_arena, frame, frameSize, savedChunk, savedUsed};
-    fillFrame(fn, code, frame, argv, argc, converted);
+    fillFrame(fn, code, frame, argv, converted);
+    takeRaw(frame, argv, converted, argc);
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, nullptr);

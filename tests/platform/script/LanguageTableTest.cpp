@@ -1247,6 +1247,42 @@ print "last " & Boom(0))"},
     {"CArraysDeclaredInRoutines", "paxC",
      "int sum(int n) { int a[3] = {n}; a[2] = a[0] + 1; return a[0] + a[1] + a[2]; }\nprint(sum(4), sum(5));\n"
      "for (int i = 0; i < 2; i++) { double d[2]; d[i] = 1.5; print(d[0], d[1]); }\nint e[2] = {1, 2};\nprint(e[5]);"},
+    // appending several pieces at once: the pieces in order, one that changes the text itself, pieces
+    // that are no text, a variable that holds no text, an error in the middle
+    {"PascalAppendingSeveralPieces", "paxPascal",
+     R"(var S: string; N: Integer;
+function Grab: string;
+begin
+  S := 'changed';
+  Result := '!';
+end;
+function Cnt: string;
+begin
+  N := N + 1;
+  Result := IntToStr(N);
+end;
+function Local(T: string): string;
+var L: string;
+begin
+  L := T;
+  L := L + Cnt + T + Cnt;
+  Result := L;
+end;
+begin
+  S := 'a';
+  S := S + Cnt + '-' + Cnt;
+  print(S);
+  S := S + Grab + 'x';
+  print(S, Local('z'));
+  S := S + IntToStr(10 div N) + 'y' + IntToStr(1 div (N - 4));
+end.)"},
+    {"JavaScriptAppendingSeveralPieces", "paxJavaScript",
+     "var s = \"a\";\nvar n = 0;\nfunction c() { n++; return n; }\ns = s + c() + \"-\" + c();\nprint(s);\n"
+     "var m = 5;\nm = m + 1 + \"x\";\nprint(m);\nvar u = \"q\";\nu = u + null + 2 + true;\nprint(u);\n"
+     "function f(t) { t = t + c() + t; return t; }\nprint(f(\"w\"));\nvar three = 3;\ns = s + c() + three(1);"},
+    {"BasicAppendingSeveralPieces", "paxBasic",
+     "Dim S, K\nS = \"a\"\nS = S & 1 & 2.5 & True\nprint S\nK = 3\nK = K & \"b\" & 4\nprint K\nK = 4\nK = K + 1 + 2\nprint K\n"
+     "S = S & \"x\" & (1 \\ 0)"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};

@@ -151,13 +151,29 @@ TEST(Scripter, RunErrorInAUnitNamesTheUnit)
 
 TEST(Scripter, AStopRequestEndsAnEndlessLoop)
 {
+    // a loop, and a Basic error handler that switches itself on again and jumps back for ever
+    const struct {
+        const char* language;
+        const char* text;
+    } loops[] = {
+        {"paxBasic", "Sub Spin()\n  Dim X\n  On Error GoTo Again\nAgain:\n  On Error GoTo Again\n  X = 1 \\ 0\nEnd Sub\nSpin"},
+        {"paxPascal", "begin\n  while True do ;\nend."},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.language);
+        Session r;
+        int steps = 0;
+        r.s.setStepHook([&] {
+            if (++steps == 3)
+                r.s.terminate();
+        });
+        r.module(QStringLiteral("MainScript"), QLatin1String(loop.language), QString::fromUtf8(loop.text));
+        EXPECT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+        EXPECT_EQ(r.s.state(), Scripter::State::Terminated);
+    }
     Session r;
-    int steps = 0;
-    r.s.setStepHook([&] {
-        if (++steps == 3)
-            r.s.terminate();
-    });
     r.module(QStringLiteral("MainScript"), QStringLiteral("paxPascal"), QStringLiteral("begin\n  while True do ;\nend."));
+    r.s.setStepHook([&] { r.s.terminate(); });
     EXPECT_TRUE(r.s.run());
     EXPECT_EQ(r.s.state(), Scripter::State::Terminated);
     // The next run starts afresh.
