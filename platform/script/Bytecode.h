@@ -59,6 +59,9 @@ enum class Code : uint8_t {
     Rethrow,     // the end of finally run for an error: the error goes on
     DropError,   // finally run for an error left by break, continue or return: the error is dropped
     SetResult,   // the routine's result := a (return inside protected blocks, before their finally bodies)
+
+    // reads from the host
+    GetObject,   // dst := the scripter's registered object number 'index', read through its getter
 };
 
 struct Instr {

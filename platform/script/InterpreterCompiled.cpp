@@ -423,7 +423,20 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::GetMember: {
                     std::optional<Value> held;
                     const Value& base = hold(in.a, held);
-                    put(in, memberOf(base, static_cast<const Expr*>(in.p)));
+                    const Expr* e = static_cast<const Expr*>(in.p);
+                    // a property of a live host object whose class this member has met already: straight
+                    // to its getter
+                    if (base.isObject()) {
+                        const ObjectHandle* h = base.handle();
+                        const PropertyInfo* p = e->cacheProperty;
+                        if (h->cls && h->cls == e->cacheClass && p && p->getter && p->sig.params.empty()
+                            && h->alive()) [[likely]] {
+                            put(in, invokeHost(p->getter, base, nullptr, 0));
+                            ++ip;
+                            break;
+                        }
+                    }
+                    put(in, memberOf(base, e));
                     ++ip;
                     break;
                 }
@@ -446,7 +459,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                 throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
                             if (p->sig.params.size() != 1)
                                 throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
-                            Value arg = convertTo(index, p->sig.params[0].type);
+                            const TypeRef& type = p->sig.params[0].type;
+                            Value arg = index.isInt() && fits32(index.intValue()) && type.kind == TypeRef::Kind::Int
+                                            ? Value(index.intValue())
+                                            : convertTo(index, type);
                             Value* argv[1] = {&arg};
                             put(in, invokeHost(p->getter, obj, argv, 1));
                             ++ip;
@@ -603,6 +619,12 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     store(m_fp[m_function->resultSlot], v, &m_function->resultType);
                 else
                     m_returnValue.assign(v);
+                ++ip;
+                break;
+            }
+            case Code::GetObject: {
+                const ScripterObject& o = m_objects[static_cast<size_t>(in.index)];
+                put(in, o.get ? o.get() : Value::null());
                 ++ip;
                 break;
             }
