@@ -448,7 +448,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     const Value& index = read(in.b);
                     const Expr* member = static_cast<const Expr*>(in.p);
                     if (obj.isObject()) {
-                        const ClassInfo* cls = liveClass(obj, member->name);
+                        // a live object whose class this member has met already needs no look-up
+                        const ObjectHandle* h = obj.handle();
+                        const ClassInfo* cls = h->cls && h->cls == member->cacheClass && h->alive()
+                                                   ? h->cls
+                                                   : liveClass(obj, member->name);
                         if (member->cacheClass != cls) {
                             member->cacheProperty = cls->findProperty(member->lowerName);
                             member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
