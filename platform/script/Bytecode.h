@@ -72,6 +72,9 @@ enum class Code : uint8_t {
     GuardLeave,  // the statement guarded by the GuardEnter at target ends
     OnErrorCatch,// an error reached a guard: Err is set, then Resume Next goes on, GoTo to its label
                  // (when: the routine's own block; else the error goes on)
+
+    // reads from the host
+    GetObject,   // dst := the scripter's registered object number 'index', read through its getter
 };
 
 struct Instr {

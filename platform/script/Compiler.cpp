@@ -407,6 +407,15 @@ private:
             m_temps = mark;
             return;
         }
+        case ExprKind::ScripterObject: {
+            if (dst.kind == Operand::None)
+                break;
+            const int i = put(Code::GetObject);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).index = e->objectIndex;
+            return;
+        }
         case ExprKind::Member: {
             if (e->a->kind == ExprKind::ClassRef)
                 break;

@@ -749,25 +749,29 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
     }
     CallContext ctx{self, argv, argc, &m_scripter};
-    Value r;
-    try {
-        if (m->thunk)
-            r = m->thunk(ctx);
-        checkStop();
-    } catch (const RunError&) {
-        throw;
-    } catch (const TerminateSignal&) {
-        throw;
-    } catch (const EngineError& e) {
-        throw RunError(e.message());
-    } catch (const std::exception& e) {
-        throw RunError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
-    }
+    // The result is built where the caller takes it: every way out returns r.
+    auto run = [&]() -> Value {
+        try {
+            Value v = m->thunk ? m->thunk(ctx) : Value();
+            checkStop();
+            return v;
+        } catch (const RunError&) {
+            throw;
+        } catch (const TerminateSignal&) {
+            throw;
+        } catch (const EngineError& e) {
+            throw RunError(e.message());
+        } catch (const std::exception& e) {
+            throw RunError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+        }
+    };
+    Value r = run();
     if (destructor) {
         m_created.remove(target);
-        return Value();
+        r.clear();
+        return r;
     }
     if (m->sig.kind == Signature::Kind::Constructor) {
         if (r.isObject())
@@ -781,10 +785,11 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
             || (k == TypeRef::Kind::Float && r.isFloat()))
             return r;
-        return convertTo(r, m->sig.result);
+        r = convertTo(r, m->sig.result);
+        return r;
     }
     if (!m->sig.hasResult && m->convertArgs)
-        return Value();
+        r.clear();
     return r;
 }
 

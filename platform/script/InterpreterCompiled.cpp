@@ -418,7 +418,20 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::GetMember: {
                     std::optional<Value> held;
                     const Value& base = hold(in.a, held);
-                    put(in, memberOf(base, static_cast<const Expr*>(in.p)));
+                    const Expr* e = static_cast<const Expr*>(in.p);
+                    // a property of a live host object whose class this member has met already: straight
+                    // to its getter
+                    if (base.isObject()) {
+                        const ObjectHandle* h = base.handle();
+                        const PropertyInfo* p = e->cacheProperty;
+                        if (h->cls && h->cls == e->cacheClass && p && p->getter && p->sig.params.empty()
+                            && h->alive()) [[likely]] {
+                            put(in, invokeHost(p->getter, base, nullptr, 0));
+                            ++ip;
+                            break;
+                        }
+                    }
+                    put(in, memberOf(base, e));
                     ++ip;
                     break;
                 }
@@ -430,7 +443,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     const Value& index = read(in.b);
                     const Expr* member = static_cast<const Expr*>(in.p);
                     if (obj.isObject()) {
-                        const ClassInfo* cls = liveClass(obj, member->name);
+                        // a live object whose class this member has met already needs no look-up
+                        const ObjectHandle* h = obj.handle();
+                        const ClassInfo* cls = h->cls && h->cls == member->cacheClass && h->alive()
+                                                   ? h->cls
+                                                   : liveClass(obj, member->name);
                         if (member->cacheClass != cls) {
                             member->cacheProperty = cls->findProperty(member->lowerName);
                             member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
@@ -441,7 +458,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                 throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
                             if (p->sig.params.size() != 1)
                                 throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
-                            Value arg = convertTo(index, p->sig.params[0].type);
+                            const TypeRef& type = p->sig.params[0].type;
+                            Value arg = index.isInt() && fits32(index.intValue()) && type.kind == TypeRef::Kind::Int
+                                            ? Value(index.intValue())
+                                            : convertTo(index, type);
                             Value* argv[1] = {&arg};
                             put(in, invokeHost(p->getter, obj, argv, 1));
                             ++ip;
@@ -644,6 +664,12 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     setResult(read(in.a));
                     ++ip;
                     break;
+                case Code::GetObject: {
+                    const ScripterObject& o = m_objects[static_cast<size_t>(in.index)];
+                    put(in, o.get ? o.get() : Value::null());
+                    ++ip;
+                    break;
+                }
                 case Code::ExecTree: {
                     m_line = in.line;
                     const Flow f = exec(static_cast<const Stmt*>(in.p));

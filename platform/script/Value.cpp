@@ -64,14 +64,19 @@ Value Value::object(void* ptr, const QString& className, const void* token,
         v.m_heap = slot;
         return v;
     }
-    auto h = makeShared<ObjectHandle>();
-    h->ptr = ptr;
-    h->tracked = tracked;
-    if (tracked)
-        h->token = makeToken(token);
-    h->className = className;
-    slot = h;
-    v.m_heap = std::move(h);
+    // A handle no value holds any more (a walk over many objects leaves one behind at each step) is
+    // taken over in place: no value can tell, and nothing is freed and allocated again.
+    if (!slot || slot.use_count() != 1)
+        slot = makeShared<ObjectHandle>();
+    ObjectHandle& h = *slot;
+    h.ptr = ptr;
+    h.tracked = tracked;
+    h.token = tracked ? makeToken(token) : std::weak_ptr<void>();
+    if (h.className.constData() != className.constData() || h.className.size() != className.size()) {
+        h.className = className;
+        h.cls = nullptr; // the class is found again by the new name
+    }
+    v.m_heap = slot;
     return v;
 }
 
