@@ -93,13 +93,7 @@ void MainWindow::createPages()
     Tree->setHeaderHidden(true);
     Tree->setIndentation(19);
     treeLayout->addWidget(Tree);
-    tsSearch = new QWidget;
-    tsSearch->setObjectName(QStringLiteral("tsSearch"));
-    tsTagFilter = new QWidget;
-    tsTagFilter->setObjectName(QStringLiteral("tsTagFilter"));
     PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
-    PageControl3->addTab(tsSearch, QStringLiteral("Search"));
-    PageControl3->addTab(tsTagFilter, QStringLiteral("Tag Filter"));
     pnlEditor = new QWidget(Splitter1);
     pnlEditor->setObjectName(QStringLiteral("pnlEditor"));
     pnlEditorLayout = new QVBoxLayout(pnlEditor);
