@@ -8,9 +8,9 @@
 
 #include "app/Main.h"
 #include "app/RecyclePanel.h"
+#include "app/RemindersPage.h"
 #include "app/SearchPage.h"
 #include "app/TagFilterPage.h"
-#include "app/RemindersPage.h"
 #include "app/TasksPage.h"
 #include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
