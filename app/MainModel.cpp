@@ -3,12 +3,12 @@
 #include "app/Main.h"
 #include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
+#include "app/SettingsStore.h"
 #include "app/TaskTreeView.h"
 
 #include "platform/icons/Icons.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
-#include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/notebook/IndexFile.h"
 #include "widgets/Prompts.h"
@@ -235,9 +235,7 @@ void MainWindow::RunMissedReminders()
 {
     if (!ReminderCollection || !QFileInfo(core::programFolder()).isDir())
         return;
-    const core::IniFile ini(settingsFile());
-    const QDateTime closeTime = ini.ReadDateTime(QStringLiteral("Options"), QStringLiteral("CloseTime"), core::Clock::now());
-    ReminderCollection->CheckMissedReminders(closeTime);
+    ReminderCollection->CheckMissedReminders(SettingsStore(settingsFile()).closeTime(core::Clock::now()));
 }
 
 void MainWindow::FormDestroy()
