@@ -130,16 +130,6 @@ void MainWindow::addCommand(QAction* action, std::function<void()> handler)
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { core::runGuarded(handler); });
 }
 
-void MainWindow::addTrayCommand(QAction* action, std::function<void()> handler)
-{
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] {
-        // A command from outside the window must not run under an open dialog.
-        if (QApplication::activeModalWidget())
-            return;
-        core::runGuarded(handler);
-    });
-}
-
 bool MainWindow::runStep(const QString& name, const std::function<void()>& step)
 {
     try {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class TrayIcon;
 class WorkspaceEditor;
 class LinksPanel;
 class TagsPanel;
@@ -52,7 +53,6 @@ class QTreeWidgetItem;
 class QLabel;
 class QMenu;
 class QSplitter;
-class QSystemTrayIcon;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
@@ -61,15 +61,12 @@ class QVBoxLayout;
 
 namespace os {
 class DriveWatch;
-class HotKeys;
 class SessionEnd;
 } // namespace os
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The identifiers of the two clipboard-note hot keys.
-    enum { HotKeyID1 = 1, HotKeyID2 = 2 };
     static constexpr int kRecentCount = 10;
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -106,7 +103,6 @@ public:
     // ----- tray icon, hot keys, balloon
     void WMHotKey(int id);
     void CoolTrayIcon1Click();
-    void CoolTrayIcon1DblClick();
     void mnuOpenMainWindowClick();
     void About1Click();
     // Restores the window from the tray and brings it to the front.
@@ -114,14 +110,11 @@ public:
     // Hides the window in the tray (or minimises it when there is no tray).
     void hideToTray();
     void setTrayHint(const QString& notebookName);
-    QSystemTrayIcon* trayIcon() const { return CoolTrayIcon1; }
-    os::HotKeys* hotKeys() const { return m_hotKeys; }
+    TrayIcon* tray() const { return m_tray; }
 
     // ----- the command guard: every menu, button, timer and hot-key handler runs through it
     // Binds 'action' to 'handler': an exception the handler throws goes to the log.
     void addCommand(QAction* action, std::function<void()> handler);
-    // Like addCommand, but ignored while a modal dialog is open (tray menu, hot keys).
-    void addTrayCommand(QAction* action, std::function<void()> handler);
     // Runs 'step' guarded; a failure writes "<name>: <message>" to the log. False when it failed.
     static bool runStep(const QString& name, const std::function<void()>& step);
 
@@ -306,9 +299,6 @@ public:
     // The folder of the saved filters.
     static QString filtersFolder();
 
-    QSystemTrayIcon* CoolTrayIcon1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* mnuReopen = nullptr;
     QMenu* mnuNotebook = nullptr;
     QMenu* mnuNotebookOpen = nullptr;
     QMenu* NotebooksPopup = nullptr;
@@ -367,8 +357,6 @@ private:
 
     // The start-up steps.
     void createManagers();
-    void registerHotKeys();
-    void releaseHotKeys();
     void setUpScripts();
     void createFolders();
     void createReminders();
@@ -376,7 +364,6 @@ private:
     void createRecycle();
     bool openCommandLineNotebook(const QString& argument);
     void loadProjects();
-    void showWelcomeBalloon();
     void startWatching();
 
     // Saves what both Exit and the session end save after the notebook and the settings:
@@ -396,7 +383,6 @@ private:
     bool m_ending = false;
     bool m_finalClose = false;
     bool m_driveQuestionOpen = false;
-    bool m_hotKeysLogged = false;
     int m_splitterWidth = 0;
     bool m_noteBookReady = false; // the open notebook has been read (or made) since its file was named
 
@@ -426,7 +412,7 @@ private:
     bool m_updatingFontCombos = false;
     SearchPage* m_searchPage = nullptr;
 
-    os::HotKeys* m_hotKeys = nullptr;
+    TrayIcon* m_tray = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;
     os::DriveWatch* m_driveWatch = nullptr;
 };

@@ -2,6 +2,7 @@
 // and the automatic save when another program becomes active.
 #include "app/Main.h"
 #include "app/NoteLoader.h"
+#include "app/TrayIcon.h"
 
 #include "core/CommandGuard.h"
 #include "core/Helpers.h"
@@ -82,7 +83,7 @@ void MainWindow::finalClose()
     if (m_noteLoader)
         m_noteLoader->cancel(); // a note still being read is dropped; the program does not wait for it
     cancelSearch(true);
-    releaseHotKeys();
+    m_tray->releaseHotKeys();
     if (m_exiting && !CloseWithoutSaving)
         saveProjectsAndRecycle();
     if (!m_notSavedAtExit.isEmpty() && !m_ending && !CloseWithoutSaving) {
@@ -94,7 +95,7 @@ void MainWindow::finalClose()
     }
     if (m_driveWatch)
         m_driveWatch->blockSignals(true);
-    CoolTrayIcon1->hide();
+    m_tray->hide();
     hide();
     // A question still open (the session ended while it was asked) is answered "no".
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -183,7 +184,7 @@ void MainWindow::startWatching()
 void MainWindow::showAtStart()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        CoolTrayIcon1->show();
+        m_tray->show();
         // Starts in the tray: no window, no task-bar button.
         return;
     }

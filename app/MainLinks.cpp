@@ -4,6 +4,7 @@
 
 #include "app/HyperlinkTarget.h"
 #include "app/LinksPanel.h"
+#include "app/TrayIcon.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "widgets/Prompts.h"
@@ -77,19 +78,11 @@ void MainWindow::mnuDelete2Click()
 
 void MainWindow::PopupMenu1Popup()
 {
-    mnuReopen->clear();
-    for (const QString& id : RecentNotes) {
-        if (id.isEmpty())
-            continue;
-        QString caption = NoteBook ? NoteBook->GetNoteName(id) : QString();
-        caption.replace(QLatin1Char('&'), QStringLiteral("&&")); // shown as it is, not as a shortcut mark
-        auto* item = new QAction(caption, mnuReopen);
-        item->setToolTip(id);
-        item->setStatusTip(id);
-        item->setData(id);
-        addTrayCommand(item, [this, id] { MenuClick1(id); });
-        mnuReopen->addAction(item);
-    }
+    QList<std::pair<QString, QString>> notes;
+    for (const QString& id : RecentNotes)
+        if (!id.isEmpty())
+            notes.append({id, NoteBook ? NoteBook->GetNoteName(id) : QString()});
+    m_tray->setRecentNotes(notes);
 }
 
 void MainWindow::MenuClick1(const QString& NoteID)

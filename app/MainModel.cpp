@@ -6,11 +6,11 @@
 #include "app/TasksPage.h"
 #include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
+#include "app/SettingsStore.h"
 
 #include "platform/icons/Icons.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
-#include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/notebook/IndexFile.h"
 #include "widgets/Prompts.h"

@@ -1,11 +1,11 @@
 // The main window's side of the reminders page: its wiring, the note reminder and the missed reminders.
 #include "app/Main.h"
 #include "app/RemindersPage.h"
+#include "app/SettingsStore.h"
 #include "app/WorkspaceEditor.h"
 
 #include "core/Clock.h"
 #include "core/Helpers.h"
-#include "core/IniFile.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -49,7 +49,5 @@ void MainWindow::RunMissedReminders()
 {
     if (!ReminderCollection || !QFileInfo(core::programFolder()).isDir())
         return;
-    const core::IniFile ini(settingsFile());
-    const QDateTime closeTime = ini.ReadDateTime(QStringLiteral("Options"), QStringLiteral("CloseTime"), core::Clock::now());
-    ReminderCollection->CheckMissedReminders(closeTime);
+    ReminderCollection->CheckMissedReminders(SettingsStore(settingsFile()).closeTime(core::Clock::now()));
 }

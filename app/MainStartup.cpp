@@ -1,6 +1,7 @@
 // The start of the program: the long-lived objects created in their fixed order.
 #include "app/Main.h"
 #include "app/RemindersPage.h"
+#include "app/TrayIcon.h"
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
@@ -32,7 +33,7 @@ void MainWindow::FormCreate(const QStringList& arguments)
     m_programFile = QCoreApplication::applicationFilePath();
     startWatching();
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        CoolTrayIcon1->show();
+        m_tray->show();
 
     // Every step is guarded: a step that fails is logged and the others still run. A step
     // that ends the program (the session ended during a question) ends the start too.
@@ -41,7 +42,7 @@ void MainWindow::FormCreate(const QStringList& arguments)
             MainWindow::runStep(name, step);
     };
     runStep(QStringLiteral("Managers"), [this] { createManagers(); });
-    runStep(QStringLiteral("Hot keys"), [this] { registerHotKeys(); });
+    runStep(QStringLiteral("Hot keys"), [this] { m_tray->registerHotKeys(); });
     runStep(QStringLiteral("Scripts"), [this] { setUpScripts(); });
     FlagScope loading(m_loadingNotebook);
     runStep(QStringLiteral("Folders"), [this] { createFolders(); });
@@ -64,7 +65,7 @@ void MainWindow::FormCreate(const QStringList& arguments)
     }
 
     runStep(QStringLiteral("Projects"), [this] { loadProjects(); });
-    runStep(QStringLiteral("Balloon"), [this] { showWelcomeBalloon(); });
+    runStep(QStringLiteral("Balloon"), [this] { m_tray->showWelcome(); });
     runStep(QStringLiteral("Settings"), [this] { LoadSettings(true); });
     loading.release();
     runStep(QStringLiteral("Missed reminders"), [this] { RunMissedReminders(); });

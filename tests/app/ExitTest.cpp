@@ -1,6 +1,7 @@
 // Exit in this process: it writes the notebook (packed), the settings, the projects and the recycle
 // bin (packed), and ends also when the settings cannot be written. One test per run: Exit ends the event loops.
 #include "app/Main.h"
+#include "app/TrayIcon.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "core/Log.h"
@@ -27,7 +28,7 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
         MainWindow frm;
         frm.FormCreate({});
         ASSERT_TRUE(frm.NoteBook && frm.PM && frm.Recycle && frm.ReminderCollection);
-        EXPECT_EQ(frm.trayIcon()->toolTip(), QStringLiteral("Vardelle (Default)"));
+        EXPECT_EQ(frm.tray()->hint(), QStringLiteral("Vardelle (Default)"));
         EXPECT_EQ(frm.selectedNoteId(), QStringLiteral("0")) << "the last note defaults to the root";
         ASSERT_TRUE(frm.NoteBook->Add(QStringLiteral("added"), QStringLiteral("0")));
         frm.PM->AddProject(QStringLiteral("Project P"));

@@ -4,6 +4,7 @@
 #include "app/SelectionTree.h"
 #include "platform/os/ShellOpen.h"
 #include "tests/app/WorkspaceFixture.h"
+#include "tests/support/Controls.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -98,7 +99,7 @@ protected:
     QList<QAction*> reopenEntries()
     {
         frm->PopupMenu1Popup();
-        return frm->mnuReopen->actions();
+        return testing_support::control<QMenu>(*frm, "mnuReopen")->actions();
     }
     void ctrlClickIntoLink(int position)
     {

@@ -1,6 +1,7 @@
 // The notebook commands (list, open, new, save) and the note tree's commands (add, quick note,
 // rename, delete, drag and drop, sorting), driven through the main window with its dialogs answered.
 #include "core/Clock.h"
+#include "app/TrayIcon.h"
 #include "core/DateText.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "app/RecyclePanel.h"
@@ -126,7 +127,7 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     frm->DragNoteID = moved;
     frm->TreeDragDrop(widgets::nodeOf(frm->NoteBook.get(), idOf(QStringLiteral("Parent"))), frm->Tree);
     EXPECT_EQ(frm->selectedNoteId(), moved);
-    EXPECT_EQ(frm->trayIcon()->toolTip(), QStringLiteral("Vardelle (Default)"));
+    EXPECT_EQ(frm->tray()->hint(), QStringLiteral("Vardelle (Default)"));
 
     const QString expectedShape = QStringLiteral("Default{Parent{Child,Renamed}}");
     const QMap<QString, QString> expectedTexts{{QStringLiteral("Parent"), QStringLiteral("parent text")},
