@@ -4,6 +4,8 @@
 // whole stays where it was, and the user is told.
 #include "app/Main.h"
 
+#include "app/EditorPanel.h"
+
 #include "app/RecycleImage.h"
 #include "app/WorkspaceEditor.h"
 #include "platform/icons/Icons.h"
@@ -152,8 +154,8 @@ void MainWindow::SpeedButton1Click()
         hideRecycledNotes();
         // The editor shows the tree's selected note again, whatever the recycle bin left in it (a
         // recycled note, or nothing after a restore, a deletion or a click on the bin's root).
-        if (!m_binding.isBound() || m_binding.kind() == EditorBinding::Kind::RecycleView
-            || m_binding.noteId() != selectedNoteId())
+        if (!editorBinding().isBound() || editorBinding().kind() == EditorBinding::Kind::RecycleView
+            || editorBinding().noteId() != selectedNoteId())
             TreeClick();
         return;
     }
@@ -233,8 +235,8 @@ void MainWindow::RecycleTreeClick()
 {
     // Whatever the editor held goes back to its own note first; a recycled note is only viewed.
     releaseEditor();
-    Editor->clearDocument();
-    Editor->setReadOnly(true);
+    editor()->clearDocument();
+    editor()->setReadOnly(true);
     QTreeWidgetItem* item = RecycleTree->currentItem();
     if (!item || !HasNodeData(item) || !Recycle)
         return;
@@ -244,7 +246,7 @@ void MainWindow::RecycleTreeClick()
         return;
 
     if (Recycle->IsNodeLocked(id)) {
-        Editor->showText(kProtectedText);
+        editor()->showText(kProtectedText);
         bindEditor(EditorBinding::Kind::RecycleView, id, path);
         if (m_loadingNotebook)
             return;
@@ -252,7 +254,7 @@ void MainWindow::RecycleTreeClick()
         if (!AskPassword(password))
             return;
         // The prompt let events through: the view may have moved on meanwhile.
-        if (RecycleTree->currentItem() != item || m_binding.noteId() != id)
+        if (RecycleTree->currentItem() != item || editorBinding().noteId() != id)
             return;
         if (password.trimmed().isEmpty() || !Recycle->IsPasswordCorrect(id, password)) {
             QMessageBox::information(this, QStringLiteral("Vardelle"), QStringLiteral("Invalid password!"));
@@ -267,9 +269,9 @@ void MainWindow::RecycleTreeClick()
                 return;
             }
         }
-        Editor->clearDocument();
+        editor()->clearDocument();
         QString error;
-        if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error))
+        if (!rtf.isEmpty() && !editor()->loadRtf(rtf, &error))
             core::writeLog(QStringLiteral("The recycled note ") + id + QStringLiteral(": ") + error);
         core::crypto::secureZero(rtf);
         bindEditor(EditorBinding::Kind::RecycleView, id, path);
@@ -340,11 +342,11 @@ void MainWindow::mnuRestoreClick()
 // The view of a recycled note that is about to go is dropped first.
 void MainWindow::dropRecycleView()
 {
-    if (m_binding.kind() != EditorBinding::Kind::RecycleView)
+    if (editorBinding().kind() != EditorBinding::Kind::RecycleView)
         return;
-    m_binding.clear();
-    Editor->clearDocument();
-    Editor->setReadOnly(true);
+    m_editorPanel->unbind();
+    editor()->clearDocument();
+    editor()->setReadOnly(true);
 }
 
 void MainWindow::mnuDelete5Click()

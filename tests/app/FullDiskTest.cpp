@@ -93,7 +93,7 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     frm.reset();
     start();
     click(a);
-    EXPECT_TRUE(frm->Editor->toPlainText().contains(QStringLiteral("alpha saved")));
+    EXPECT_TRUE(noteEditor()->toPlainText().contains(QStringLiteral("alpha saved")));
     EXPECT_NE(frm->NoteBook->Find(id('b')), -1);
 }
 
