@@ -89,13 +89,7 @@ void MainWindow::createPages()
     Tree->setHeaderHidden(true);
     Tree->setIndentation(19);
     treeLayout->addWidget(Tree);
-    tsSearch = new QWidget;
-    tsSearch->setObjectName(QStringLiteral("tsSearch"));
-    tsTagFilter = new QWidget;
-    tsTagFilter->setObjectName(QStringLiteral("tsTagFilter"));
     PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
-    PageControl3->addTab(tsSearch, QStringLiteral("Search"));
-    PageControl3->addTab(tsTagFilter, QStringLiteral("Tag Filter"));
     m_editorPanel = new EditorPanel(workspaceSources(), Splitter1);
     Splitter1->addWidget(PageControl3);
     Splitter1->addWidget(m_editorPanel);

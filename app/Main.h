@@ -6,7 +6,6 @@
 #include "app/WorkspaceSources.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
-#include "core/notebook/TextSearch.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
 #include "scripting/ScriptEditor.h"
@@ -28,6 +27,8 @@ class WorkspaceEditor;
 class ReminderListModel;
 class ValueListGrid;
 class RecycleImage;
+class SearchPage;
+class TagFilterPage;
 class QAction;
 class QCheckBox;
 class QLineEdit;
@@ -208,19 +209,9 @@ public:
     void PushRecentNote(const QString& NoteID);
 
     // ----- note search (MainSearch.cpp)
-    // Starts searching the open notebook for the text of edtFind on a worker thread; the window
-    // answers meanwhile, ProgressBar1 moves, and the hits are listed in lvFound when it is done.
-    // A search still running is cancelled first.
-    void btnFindClick();
-    // Stops a running search (its hits are not listed); with 'wait', returns once it has stopped.
+    SearchPage* searchPage() const { return m_searchPage; }
+    // Stops a running search of the open notebook; with 'wait', returns once it has stopped.
     void cancelSearch(bool wait = false);
-    // True while a search runs.
-    bool isSearching() const { return m_search != nullptr; }
-    // Lists the hits of a finished search (positions in 'notes').
-    void showSearchHits(const std::vector<core::notebook::SearchNote>& notes, const std::vector<int>& hits);
-    // Opens the note of the hit selected in lvFound (its click and every change of its selection).
-    void lvFoundClick();
-    void lvFoundChange() { lvFoundClick(); }
 
     // ----- links between notes, the Reopen menu, hyperlinks in the text (MainLinks.cpp)
     // Links the selected note to the notes picked in the Select Notes dialog.
@@ -361,8 +352,6 @@ public:
     QSplitter* Splitter1 = nullptr;
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
-    QWidget* tsSearch = nullptr;
-    QWidget* tsTagFilter = nullptr;
     QTreeWidget* Tree = nullptr;
     QTreeWidget* RecycleTree = nullptr;
     QTreeWidget* RTree = nullptr;
@@ -371,39 +360,8 @@ public:
     QTreeView* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
     QMenu* PopupMenu3 = nullptr; // the tree's context menu
-    // The Search page: what to find, the hits, and the search's progress.
-    QWidget* Panel1 = nullptr;
-    QLabel* lbTextToFind = nullptr;
-    QLineEdit* edtFind = nullptr;
-    QPushButton* btnFind = nullptr;
-    QCheckBox* cbWild = nullptr;
-    QTreeWidget* lvFound = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    // The Tag Filter page (MainTagFilter.cpp): tag names, the filter's rows, how they combine,
-    // the notes listed, and the saved filters in the folder "Filters".
-    QToolBar* ToolBar5 = nullptr;
-    QComboBox* cbTags = nullptr;
-    QToolButton* tbAddTag = nullptr;
-    QToolButton* tbSaveFilter = nullptr;
-    QToolButton* tbClearFilter = nullptr;
-    QMenu* mnuFilters = nullptr;
-    ValueListGrid* Filter = nullptr;
-    QWidget* Panel5 = nullptr;
-    QComboBox* cbCond = nullptr;
-    QPushButton* btnFilter2 = nullptr;
-    QTreeWidget* lvFilter = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
-    void PageControl3Change(int index);
-    void tbAddTagClick();
-    void tbClearFilterClick();
-    void tbSaveFilterClick();
-    // Writes the filter's rows to a filter file; nothing when the program's folder has gone.
-    void saveFilterTo(const QString& path);
-    void mnuFiltersPopup();
-    // Loads the filter file into the grid.
-    void MenuClick2(const QString& path);
-    void btnFilter2Click();
-    void lvFilterClick();
+    // The Tag Filter page (MainTagFilter.cpp).
+    TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
     // The folder of the saved filters.
     static QString filtersFolder();
 
@@ -520,9 +478,8 @@ private:
     // What the workspace's panels read from the window.
     WorkspaceSources workspaceSources();
     void createTagFilterPage();
-    bool m_filterEventsHeld = false;     // filling the filter's list opens no note
-    bool m_foundEventsHeld = false;      // lvFound is being refilled: its changes open nothing
-    std::shared_ptr<struct SearchRun> m_search; // the search running on its worker thread
+    TagFilterPage* m_tagFilterPage = nullptr;
+    SearchPage* m_searchPage = nullptr;
 
     os::HotKeys* m_hotKeys = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;
