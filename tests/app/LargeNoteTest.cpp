@@ -190,10 +190,9 @@ protected:
     // Clicks the note, gives its password, and checks that the click came back before it was read.
     void openLockedInTheBackground()
     {
-        DialogDriver driver;
-        driver.type(kPassword);
+        answerPassword(kPassword);
         click(A);
-        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
         EXPECT_EQ(frm->editorBinding().kind(), Kind::OpeningLocked);
         EXPECT_TRUE(noteEditor()->isReadOnly());
         EXPECT_TRUE(message()->isVisible());

@@ -99,9 +99,8 @@ TEST_F(NoteEditorBinding, LockedNoteOpenedWithItsPasswordIsWrittenBackEnciphered
     ASSERT_FALSE(before.isEmpty());
     EXPECT_FALSE(before.startsWith("{\\rtf"));
 
-    DialogDriver driver;
-    driver.type(kPassword);
-    run(driver, [&] { click(L); });
+    answerPassword(kPassword);
+    EXPECT_EQ(answered([&] { click(L); }), QStringList());
     EXPECT_TRUE(editorText().contains(QStringLiteral("locked marker zq7")));
     EXPECT_FALSE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedOpen);
@@ -121,7 +120,7 @@ TEST_F(NoteEditorBinding, LockedNoteOpenedWithItsPasswordIsWrittenBackEnciphered
 
 struct RefusedCase {
     const char* name;
-    std::function<void(DialogDriver&)> answer;
+    std::optional<QString> password; // none: the prompt is cancelled
     bool invalidMessage;
 };
 
@@ -132,15 +131,12 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
     startWithNotes();
     const QByteArray before = testing_support::readFile(noteFile(L));
     click(B); // the tags and links of B are shown before
-    DialogDriver driver;
-    GetParam().answer(driver);
+    answerPassword(GetParam().password);
     if (GetParam().invalidMessage)
-        driver.press(QMessageBox::Ok);
-    run(driver, [&] { click(L); });
-    if (GetParam().invalidMessage) {
-        EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Invalid password!")))
-            << driver.seen.join('\n').toStdString();
-    }
+        widgets::Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList told = GetParam().invalidMessage ? QStringList{QStringLiteral("Vardelle: Invalid password!")}
+                                                       : QStringList();
+    EXPECT_EQ(answered([&] { click(L); }), told);
     EXPECT_EQ(editorText(), kProtected);
     EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
@@ -159,18 +155,15 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RefusedPassword,
-    ::testing::Values(RefusedCase{"Wrong", [](DialogDriver& d) { d.type(QStringLiteral("wrong")); }, true},
-                      RefusedCase{"Cancel", [](DialogDriver& d) { d.cancel(); }, false},
-                      RefusedCase{"Blanks", [](DialogDriver& d) { d.type(QStringLiteral("   ")); }, true},
-                      RefusedCase{"Empty", [](DialogDriver& d) { d.type(QString()); }, true}),
+    ::testing::Values(RefusedCase{"Wrong", QStringLiteral("wrong"), true}, RefusedCase{"Cancel", std::nullopt, false},
+                      RefusedCase{"Blanks", QStringLiteral("   "), true}, RefusedCase{"Empty", QString(), true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoteEditorBinding, LockedLastNoteAtStartAsksNothingAndStaysUnchanged)
 {
-    DialogDriver driver;
+    widgets::Prompts::setUnattended(true); // a prompt would be noted, not shown
     startWithNotes("[Notebook]\r\nDefault=Default\r\nLastNote=" + L.toLatin1() + "\r\n");
-    ASSERT_TRUE(testing_support::settle());
-    EXPECT_TRUE(driver.seen.isEmpty()) << driver.seen.join('\n').toStdString();
+    EXPECT_EQ(answered([] {}), QStringList());
     EXPECT_EQ(frm->selectedNoteId(), L);
     EXPECT_EQ(editorText(), kProtected);
     const QByteArray before = testing_support::readFile(noteFile(L));

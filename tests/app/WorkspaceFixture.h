@@ -311,6 +311,20 @@ protected:
         EXPECT_TRUE(testing_support::settle());
         EXPECT_EQ(driver.unexpected, 0) << driver.seen.join(QLatin1Char('\n')).toStdString();
     }
+    // The next "Enter Password" prompt gets the password and OK, or Cancel when there is none.
+    static void answerPassword(const std::optional<QString>& password)
+    {
+        widgets::Prompts::setNextDialog([password](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("PasswordDialog"));
+            if (!password)
+                return int(QDialog::Rejected);
+            auto* edit = d.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+            EXPECT_NE(edit, nullptr);
+            if (edit)
+                edit->setText(*password);
+            return int(QDialog::Accepted);
+        });
+    }
     // Runs a command whose prompts were answered through widgets::Prompts beforehand; what it asked
     // ("title: text" each, in order). Every queued answer must have been taken.
     QStringList answered(const std::function<void()>& command)
