@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/AppIcon.h"
+#include "app/EditorPanel.h"
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"
 #include "app/WorkspaceEditor.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -47,9 +47,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     createNotesWorkspace();
     createReminderPage();
     createSearchPage();
-    createLinks();
     createTasksPage();
-    createTagsGrid();
     createRecycleArea();
     createTagFilterPage();
 }
@@ -58,7 +56,7 @@ MainWindow::~MainWindow()
 {
     // The notes workspace's widgets outlive this object's members while the window goes: they
     // must not call back into it (a focus change or a selection change while they are deleted).
-    for (QWidget* w : {static_cast<QWidget*>(Editor), static_cast<QWidget*>(Tree)})
+    for (QWidget* w : {static_cast<QWidget*>(m_editorPanel), static_cast<QWidget*>(Tree)})
         if (w)
             disconnect(w, nullptr, this, nullptr);
     if (Tree) {
@@ -94,12 +92,9 @@ void MainWindow::createPages()
     Tree->setIndentation(19);
     treeLayout->addWidget(Tree);
     PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
-    pnlEditor = new QWidget(Splitter1);
-    pnlEditor->setObjectName(QStringLiteral("pnlEditor"));
-    pnlEditorLayout = new QVBoxLayout(pnlEditor);
-    pnlEditorLayout->setContentsMargins(0, 0, 0, 0);
+    m_editorPanel = new EditorPanel(workspaceSources(), Splitter1);
     Splitter1->addWidget(PageControl3);
-    Splitter1->addWidget(pnlEditor);
+    Splitter1->addWidget(m_editorPanel);
     Splitter1->setStretchFactor(1, 1);
     notesLayout->addWidget(Splitter1);
 

@@ -5,7 +5,6 @@
 #include "app/NotebookResult.h"
 #include "app/WorkspaceSources.h"
 #include "core/crypto/HCMngr.h"
-#include "core/notebook/NoteBodies.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
@@ -32,14 +31,11 @@ struct NoteLoadResult;
 class PlainNoteView;
 class RemindersPage;
 class TasksPage;
+class EditorPanel;
 class ValueListGrid;
 class RecyclePanel;
 class SearchPage;
 class TagFilterPage;
-namespace rtf {
-class EditorActions;
-class RulerWidget;
-}
 class QAction;
 class QCheckBox;
 class QLineEdit;
@@ -181,7 +177,9 @@ public:
     void TreeChanging();
     // Writes the note the editor holds (when it may be written) and drops the binding.
     void releaseEditor();
-    const EditorBinding& editorBinding() const { return m_binding; }
+    const EditorBinding& editorBinding() const;
+    // The editor side of the notes workspace: the note editor, its tools, the links panel, the tags grid.
+    EditorPanel* editorPanel() const { return m_editorPanel; }
     // Binds the editor to the selected locked note, open with its password (the lock commands).
     void bindOpenLockedNote(const QString& noteId, const QString& password);
     // Binds the editor to a note whose content it shows now (the recycle bin binds its notes
@@ -191,12 +189,6 @@ public:
     // Shows a plain note's file (or a recycled note's) in the editor, or in the plain view when it is
     // too large for the editor; a large file is read in the background meanwhile ("Opening").
     void openNoteFile(EditorBinding::Kind kind, const QString& noteId, const QString& filePath);
-    void FillLinkView();
-    void LinkViewClick();
-    void EditorCurTextStyleChanged();
-    void cmbFontClick();
-    void cmbFontSizeClick();
-    void PopupMenu2Popup();
     // The "Enter Password" prompt: true and the typed text on OK.
     bool AskPassword(QString& Password);
     // The tags grid of the selected note (MainTags.cpp): shows the note's tags; stores the grid's
@@ -219,8 +211,6 @@ public:
     void mnuDelete2Click();
     // Opens a note of the Reopen menu and shows the window.
     void MenuClick1(const QString& NoteID);
-    // Follows a hyperlink of the note text (Ctrl+click).
-    void EditorJump(const QString& target);
     // ----- the recycle bin under the note tree (MainRecycle.cpp)
     RecyclePanel* recyclePanel() const { return m_recyclePanel; }
 
@@ -279,20 +269,7 @@ public:
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
     QTreeWidget* Tree = nullptr;
-    QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
-    QVBoxLayout* pnlEditorLayout = nullptr;
     QLabel* lblStatus = nullptr;
-    WorkspaceEditor* Editor = nullptr;
-    QWidget* EditorPane = nullptr;         // the ruler above the editor
-    rtf::RulerWidget* RVRuler1 = nullptr;
-    rtf::EditorActions* EditorActions = nullptr; // the editor's stock actions
-    QToolBar* ToolBar2 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolBar* ToolBar4 = nullptr;
-    QFontComboBox* cmbFont = nullptr;
-    QComboBox* cmbFontSize = nullptr;
-    QToolButton* tbTable = nullptr;
-    QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenu3 = nullptr; // the tree's context menu
     // The Tag Filter page (MainTagFilter.cpp).
     TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
@@ -318,7 +295,6 @@ private:
     void createNotesWorkspace();
     void createTreeMenu();
     void createSearchPage();
-    void createLinks();
     void createReminderPage();
     void createTasksPage();
     RemindersPage* m_remindersPage = nullptr;
@@ -342,6 +318,8 @@ private:
     QString m_notOpenedWhy;
     // Writes the editor's content to the bound note when it may and has changed; true when written.
     bool writeBoundNote();
+    // The note editor of the editor panel.
+    WorkspaceEditor* editor() const;
     void fillNotebookList(QMenu* menu);
     // The images of the note tree's nodes, by TNodeImage.
     static QList<QIcon> noteTreeImages();
@@ -386,30 +364,16 @@ private:
     int m_splitterWidth = 0;
     bool m_noteBookReady = false; // the open notebook has been read (or made) since its file was named
 
-    EditorBinding m_binding;             // the note the editor holds
-    NoteLoader* m_noteLoader = nullptr;  // reads large note files in the background
-    PlainNoteView* m_plainView = nullptr; // shows a note too large for the editor, in place of it
-    QLabel* m_noteMessage = nullptr;     // above the editor: the note is still being read, or is in the plain view
-    // 'password' only for a locked note, shown as LockedOpen.
-    void showLoadedNote(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
-                        NoteLoadResult&& result, const QString& password = QString());
-    void noteLoaded();
-    void noteViewCleared();
-    // Reads and writes the notes' files, and keeps the content of those whose write failed for the next save.
-    core::notebook::NoteBodies m_noteBodies;
+    EditorPanel* m_editorPanel = nullptr; // right of the tree: the editor, its tools, links and tags
     QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.
     void writeUnsavedNotes();
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
     QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
-    LinksPanel* m_linksPanel = nullptr;  // under the editor: the selected note's links
-    TagsPanel* m_tagsPanel = nullptr;    // right of the editor: the tags of the note shown
     // What the workspace's panels read from the window.
     WorkspaceSources workspaceSources();
-    void createTagsGrid();
     void createTagFilterPage();
     TagFilterPage* m_tagFilterPage = nullptr;
-    bool m_updatingFontCombos = false;
     SearchPage* m_searchPage = nullptr;
 
     TrayIcon* m_tray = nullptr;

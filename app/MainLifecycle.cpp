@@ -1,6 +1,8 @@
 // The ways the program ends: Exit, the session's end, the close button and the drive's removal;
 // and the automatic save when another program becomes active.
 #include "app/Main.h"
+
+#include "app/EditorPanel.h"
 #include "app/NoteLoader.h"
 #include "app/TrayIcon.h"
 
@@ -80,8 +82,7 @@ void MainWindow::finalClose()
     if (m_finalClose)
         return;
     m_finalClose = true;
-    if (m_noteLoader)
-        m_noteLoader->cancel(); // a note still being read is dropped; the program does not wait for it
+    m_editorPanel->cancelReading(); // a note still being read is dropped; the program does not wait for it
     cancelSearch(true);
     m_tray->releaseHotKeys();
     if (m_exiting && !CloseWithoutSaving)

@@ -335,7 +335,7 @@ void MainWindow::mnuAddNote1Click()
     PageControl1->setCurrentIndex(0);
     restoreFromTray();
     TreeClick();
-    Editor->setFocus();
+    editor()->setFocus();
 }
 
 void MainWindow::mnuNewandPasteClick()

@@ -3,6 +3,7 @@
 // written anywhere.
 #include "app/Main.h"
 
+#include "app/EditorPanel.h"
 #include "app/RecyclePanel.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
@@ -37,8 +38,8 @@ void MainWindow::createRecycleArea()
     // The editor shows the tree's selected note again, whatever the recycle bin left in it (a recycled
     // note, or nothing after a move, a deletion or a click on the bin's root).
     connect(m_recyclePanel, &RecyclePanel::treeNoteWanted, this, [this] {
-        if (!m_binding.isBound() || m_binding.kind() == EditorBinding::Kind::RecycleView
-            || m_binding.noteId() != selectedNoteId())
+        if (!editorBinding().isBound() || editorBinding().kind() == EditorBinding::Kind::RecycleView
+            || editorBinding().noteId() != selectedNoteId())
             core::runGuarded([this] { TreeClick(); });
     });
     connect(m_recyclePanel, &RecyclePanel::recycledNoteChosen, this, &MainWindow::showRecycledNote);
@@ -50,8 +51,8 @@ void MainWindow::showRecycledNote(const QString& id)
 {
     // Whatever the editor held goes back to its own note first; a recycled note is only viewed.
     releaseEditor();
-    Editor->clearDocument();
-    Editor->setReadOnly(true);
+    editor()->clearDocument();
+    editor()->setReadOnly(true);
     if (id.isEmpty() || !Recycle)
         return;
     const QString path = Recycle->GetFilePath(id);
@@ -59,7 +60,7 @@ void MainWindow::showRecycledNote(const QString& id)
         return;
 
     if (Recycle->IsNodeLocked(id)) {
-        Editor->showText(kProtectedText);
+        editor()->showText(kProtectedText);
         bindEditor(EditorBinding::Kind::RecycleView, id, path);
         if (m_loadingNotebook)
             return;
@@ -67,7 +68,7 @@ void MainWindow::showRecycledNote(const QString& id)
         if (!AskPassword(password))
             return;
         // The prompt let events through: the view may have moved on meanwhile.
-        if (m_recyclePanel->selectedRecycledId() != id || m_binding.noteId() != id)
+        if (m_recyclePanel->selectedRecycledId() != id || editorBinding().noteId() != id)
             return;
         if (password.trimmed().isEmpty() || !Recycle->IsPasswordCorrect(id, password)) {
             widgets::Prompts::information(this, QStringLiteral("Vardelle"), QStringLiteral("Invalid password!"));
@@ -82,9 +83,9 @@ void MainWindow::showRecycledNote(const QString& id)
                 return;
             }
         }
-        Editor->clearDocument();
+        editor()->clearDocument();
         QString error;
-        if (!rtf.isEmpty() && !Editor->loadRtf(rtf, &error))
+        if (!rtf.isEmpty() && !editor()->loadRtf(rtf, &error))
             core::writeLog(QStringLiteral("The recycled note ") + id + QStringLiteral(": ") + error);
         core::crypto::secureZero(rtf);
         bindEditor(EditorBinding::Kind::RecycleView, id, path);
@@ -102,9 +103,9 @@ void MainWindow::showRecycledNote(const QString& id)
 // The view of a recycled note that is about to go is dropped first.
 void MainWindow::dropRecycleView()
 {
-    if (m_binding.kind() != EditorBinding::Kind::RecycleView)
+    if (editorBinding().kind() != EditorBinding::Kind::RecycleView)
         return;
-    m_binding.clear();
-    Editor->clearDocument();
-    Editor->setReadOnly(true);
+    m_editorPanel->unbind();
+    editor()->clearDocument();
+    editor()->setReadOnly(true);
 }

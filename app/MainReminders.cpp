@@ -36,8 +36,8 @@ void MainWindow::mnuAddReminderClick()
         return;
     // The text comes from the editor in memory: a locked note's text never touches the disk.
     QString text;
-    if (m_binding.noteId() == noteId && m_binding.isWritable()) {
-        QStringList lines = Editor->plainText(30).split(QStringLiteral("\r\n"));
+    if (editorBinding().noteId() == noteId && editorBinding().isWritable()) {
+        QStringList lines = editor()->plainText(30).split(QStringLiteral("\r\n"));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         text = lines.join(QLatin1Char('\n'));

@@ -23,7 +23,7 @@ void MainWindow::setUpScripts()
     objects.recycle = [this] { return scripting::wrap(Recycle.get()); };
     objects.reminderCollection = [this] { return scripting::wrap(ReminderCollection.get()); };
     objects.pm = [this] { return scripting::wrap(PM.get()); };
-    objects.editor = [this] { return scripting::wrapWidget(Editor, QStringLiteral("TRichViewEdit")); };
+    objects.editor = [this] { return scripting::wrapWidget(editor(), QStringLiteral("TRichViewEdit")); };
     objects.tree = [this] { return scripting::wrapWidget(Tree, QStringLiteral("TTreeView")); };
     PaxScripter->setUp(objects);
     PaxScripter->setBoxParent(this);
@@ -44,14 +44,14 @@ void MainWindow::RunScriptFile(const QString& FileName, const QString& LanguageN
     // The script sees the note as the editor holds it, and whatever it does to the notebook
     // cannot be written over by the editor afterwards.
     releaseEditor();
-    if (Editor)
-        Editor->clearDocument();
+    if (editor())
+        editor()->clearDocument();
     PaxScripter->runScriptFile(FileName, LanguageName);
     showOutputOfScript();
     // The script may have changed the note or rebuilt the tree: show the selected note as it is
     // now, unless the script put something in the editor itself (that text is bound to no note
     // and is never written anywhere).
-    if (Editor && Editor->document()->isEmpty())
+    if (editor() && editor()->document()->isEmpty())
         TreeClick();
 }
 
@@ -106,10 +106,10 @@ std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
         if (!PaxScripter)
             throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
         releaseEditor();
-        if (Editor)
-            Editor->clearDocument();
+        if (editor())
+            editor()->clearDocument();
         PaxScripter->runText(QStringLiteral("DebugScript"), language, text);
-        if (Editor && Editor->document()->isEmpty())
+        if (editor() && editor()->document()->isEmpty())
             TreeClick();
     };
     auto editor = std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);

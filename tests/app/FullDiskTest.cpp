@@ -93,7 +93,7 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     frm.reset();
     start();
     click(a);
-    EXPECT_TRUE(frm->Editor->toPlainText().contains(QStringLiteral("alpha saved")));
+    EXPECT_TRUE(noteEditor()->toPlainText().contains(QStringLiteral("alpha saved")));
     EXPECT_NE(frm->NoteBook->Find(id('b')), -1);
 }
 
@@ -112,13 +112,9 @@ TEST_F(FullDiskProgram, ALockedNoteKeepsItsEditWhenItsWriteFails)
     const QByteArray savedBytes = testing_support::readFile(file);
     ASSERT_FALSE(savedBytes.isEmpty());
 
-    {
-        DialogDriver driver;
-        driver.type(password);
-        click(locked);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().contains(QStringLiteral("locked saved")); }, 60000))
-            << driver.seen.join('\n').toStdString();
-    }
+    answerPassword(password);
+    EXPECT_EQ(answered([&] { click(locked); }), QStringList());
+    ASSERT_TRUE(editorText().contains(QStringLiteral("locked saved"))) << editorText().toStdString();
     typeInEditor(QStringLiteral(" typed while full"));
 
     ASSERT_TRUE(m_disk.fill());

@@ -103,19 +103,19 @@ protected:
     }
     void ctrlClickIntoLink(int position)
     {
-        QTextCursor c(frm->Editor->document());
+        QTextCursor c(noteEditor()->document());
         c.setPosition(position);
-        const QPoint at = frm->Editor->cursorRect(c).center();
-        QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        const QPoint at = noteEditor()->cursorRect(c).center();
+        QTest::mouseClick(noteEditor()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
         ASSERT_TRUE(testing_support::settle());
     }
     // Opens note A and puts a link "go" to the target at the start of its text.
     void linkInNoteA(const QString& target)
     {
         click(A);
-        QTextCursor c(frm->Editor->document());
-        frm->Editor->setTextCursor(c);
-        frm->Editor->setHyperlink(target, QStringLiteral("go"));
+        QTextCursor c(noteEditor()->document());
+        noteEditor()->setTextCursor(c);
+        noteEditor()->setHyperlink(target, QStringLiteral("go"));
     }
 
     QList<QUrl> opened;
@@ -349,9 +349,9 @@ TEST_F(Links, CtrlClickOnAWebLinkOpensItWithoutAQuestion)
     EXPECT_EQ(answered([&] { ctrlClickIntoLink(1); }), QStringList());
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://e.x/page"))});
     // A plain click only places the caret.
-    QTextCursor c(frm->Editor->document());
+    QTextCursor c(noteEditor()->document());
     c.setPosition(1);
-    QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, {}, frm->Editor->cursorRect(c).center());
+    QTest::mouseClick(noteEditor()->viewport(), Qt::LeftButton, {}, noteEditor()->cursorRect(c).center());
     ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(opened.size(), 1);
 }
@@ -406,9 +406,9 @@ TEST_F(Links, CtrlClickOnALinkToANoteSelectsThatNoteAlone)
     // Ctrl went down while the tree had the focus (the tree shows several selected nodes while it is held).
     frm->Tree->setFocus();
     QTest::keyPress(frm->Tree, Qt::Key_Control, Qt::ControlModifier);
-    frm->Editor->setFocus();
+    noteEditor()->setFocus();
     ctrlClickIntoLink(1);
-    QTest::keyRelease(frm->Editor, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(noteEditor(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(frm->selectedNoteId(), D);
     ASSERT_EQ(frm->Tree->selectedItems().size(), 1);
     EXPECT_EQ(frm->Tree->selectedItems().first(), frm->Tree->currentItem());
@@ -418,14 +418,14 @@ TEST_F(Links, TypingAfterALinkInTheMainEditorEndsIt)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("https://e.x"));
-    QTextCursor c(frm->Editor->document());
+    QTextCursor c(noteEditor()->document());
     c.setPosition(2); // the end of "go"
-    frm->Editor->setTextCursor(c);
-    ASSERT_TRUE(frm->Editor->currentCharFormat().isAnchor()); // typing would go on in the link
-    frm->Editor->setFocus();
-    QTest::keyClick(frm->Editor, Qt::Key_Space);
-    QTest::keyClicks(frm->Editor, QStringLiteral("abc"));
-    QTextCursor probe(frm->Editor->document());
+    noteEditor()->setTextCursor(c);
+    ASSERT_TRUE(noteEditor()->currentCharFormat().isAnchor()); // typing would go on in the link
+    noteEditor()->setFocus();
+    QTest::keyClick(noteEditor(), Qt::Key_Space);
+    QTest::keyClicks(noteEditor(), QStringLiteral("abc"));
+    QTextCursor probe(noteEditor()->document());
     probe.setPosition(5);
     EXPECT_FALSE(probe.charFormat().isAnchor());
     probe.setPosition(2);
@@ -436,25 +436,25 @@ TEST_F(Links, TypingAfterALinkInATableCellEndsIt)
 {
     startWithNotes();
     click(A);
-    frm->Editor->moveCursor(QTextCursor::End);
-    frm->Editor->insertTable(1, 2);
+    noteEditor()->moveCursor(QTextCursor::End);
+    noteEditor()->insertTable(1, 2);
     QTextTable* table = nullptr;
-    for (QTextFrame* frame : frm->Editor->document()->rootFrame()->childFrames())
+    for (QTextFrame* frame : noteEditor()->document()->rootFrame()->childFrames())
         if ((table = qobject_cast<QTextTable*>(frame)))
             break;
     ASSERT_NE(table, nullptr);
-    frm->Editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
-    frm->Editor->setHyperlink(QStringLiteral("https://cell.x"), QStringLiteral("cell"));
-    const int end = frm->Editor->textCursor().position();
-    QTextCursor c(frm->Editor->document());
+    noteEditor()->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    noteEditor()->setHyperlink(QStringLiteral("https://cell.x"), QStringLiteral("cell"));
+    const int end = noteEditor()->textCursor().position();
+    QTextCursor c(noteEditor()->document());
     c.setPosition(end); // the caret at the link's end, taking the link's format
     ASSERT_NE(c.currentTable(), nullptr);
-    frm->Editor->setTextCursor(c);
-    ASSERT_TRUE(frm->Editor->currentCharFormat().isAnchor()); // typing would go on in the link
-    frm->Editor->setFocus();
-    QTest::keyClick(frm->Editor, Qt::Key_Space);
-    QTest::keyClicks(frm->Editor, QStringLiteral("z"));
-    QTextCursor probe = frm->Editor->textCursor();
+    noteEditor()->setTextCursor(c);
+    ASSERT_TRUE(noteEditor()->currentCharFormat().isAnchor()); // typing would go on in the link
+    noteEditor()->setFocus();
+    QTest::keyClick(noteEditor(), Qt::Key_Space);
+    QTest::keyClicks(noteEditor(), QStringLiteral("z"));
+    QTextCursor probe = noteEditor()->textCursor();
     probe.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
     EXPECT_EQ(probe.selectedText(), QStringLiteral("z"));
     EXPECT_FALSE(probe.charFormat().isAnchor());
@@ -466,9 +466,9 @@ TEST_F(Links, LinksWrittenWithTheNoteAreFollowedWhenItIsOpenedAgain)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("https://one.x"));
-    QTextCursor c(frm->Editor->document());
-    frm->Editor->setTextCursor(c);
-    frm->Editor->setHyperlink(QStringLiteral("https://two.x"), QStringLiteral("to"));
+    QTextCursor c(noteEditor()->document());
+    noteEditor()->setTextCursor(c);
+    noteEditor()->setHyperlink(QStringLiteral("https://two.x"), QStringLiteral("to"));
     click(B); // A is written
     const QByteArray rtf = testing_support::readFile(noteFile(A));
     EXPECT_TRUE(rtf.contains("HYPERLINK")) << rtf.toStdString();

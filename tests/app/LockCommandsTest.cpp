@@ -201,7 +201,7 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
     EXPECT_EQ(frm->selectedNoteId(), P);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("parent text"));
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     // No note's text reached another note's file.
     EXPECT_FALSE(textOf(bytes(G)).contains(QStringLiteral("parent text")));
     EXPECT_EQ(frm->NoteBook->LoadDecrypted(noteFile(C), k2).isEmpty(), false);
@@ -443,7 +443,7 @@ protected:
         }
         ASSERT_EQ(frm->editorBinding().noteId(), noteId);
         frm->insertIntoEditor(m_added);
-        ASSERT_TRUE(frm->Editor->document()->isModified());
+        ASSERT_TRUE(noteEditor()->document()->isModified());
         m_limit = std::make_unique<testing_support::FileSizeLimit>(8192);
         DialogDriver driver;
         answerAll(driver, QString());

@@ -572,10 +572,10 @@ TEST_F(NotebookCommands, F7InTheEditorAsksForANoteName)
 {
     start();
     click(kRoot);
-    frm->Editor->setFocus();
+    noteEditor()->setFocus();
     DialogDriver driver;
     driver.cancel();
-    run(driver, [&] { QTest::keyClick(frm->Editor, Qt::Key_F7); });
+    run(driver, [&] { QTest::keyClick(noteEditor(), Qt::Key_F7); });
     ASSERT_EQ(driver.seen.size(), 1);
     EXPECT_EQ(driver.seen.first(), QStringLiteral("New Note Creation: Input New Note Name"));
 }

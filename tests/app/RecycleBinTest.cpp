@@ -235,7 +235,7 @@ TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
     EXPECT_EQ(widgets::nodeOf(frm->Recycle.get(), recycled().first())->text(0), QStringLiteral("Unsaved"));
     view(recycled().first());
     EXPECT_TRUE(editorText().isEmpty());
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
 }
 
 // The viewed recycled text never reaches a note of the open notebook, whatever writes come after.
@@ -247,12 +247,12 @@ TEST_F(RecycleBin, ViewedNoteIsReadOnlyAndNeverWrittenIntoTheTreeNote)
     const auto files = notebookFiles();
     view(recycled().first());
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::RecycleView);
     EXPECT_EQ(frm->selectedNoteId(), B); // the tree keeps its note
 
-    frm->Editor->textCursor().insertText(QStringLiteral("sneaked in"));
-    frm->Editor->setFocus();
+    noteEditor()->textCursor().insertText(QStringLiteral("sneaked in"));
+    noteEditor()->setFocus();
     QApplication::processEvents();
     frm->EditorExit();
     frm->ApplicationDeactivate();
@@ -327,7 +327,7 @@ TEST_F(RecycleBin, HidingTheBinShowsTheTreesSelectedNoteEditableAgain)
     EXPECT_TRUE(editorText().isEmpty());
     panel()->toggleRecycledNotes();
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
     EXPECT_EQ(frm->editorBinding().noteId(), frm->selectedNoteId());
 }
@@ -461,7 +461,7 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
         withPassword(right, [&] { view(binId); });
     }
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("secret words"));
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_EQ(bytes(recycledFile(binId)), cipher);
 
     // The restored note opens as a locked note does: it asks for its password.

@@ -165,9 +165,8 @@ TEST_F(TagsGrid, ALockedNoteNotOpenShowsNoTagsAndTakesNoneFromTheGrid)
     startWithNotes();
     click(P);
     typeValue(0, QStringLiteral("typed for P"));
-    DialogDriver driver;
-    driver.cancel(); // the password prompt
-    run(driver, [&] { click(L); });
+    answerPassword(std::nullopt);
+    EXPECT_EQ(answered([&] { click(L); }), QStringList());
     EXPECT_TRUE(tagsGrid()->isEmptyList());
     tagsGrid()->setFocus();
     QApplication::processEvents();

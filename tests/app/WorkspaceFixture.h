@@ -2,12 +2,14 @@
 // dialogs, a count of the writes of a file, and the texts of the notes.
 #pragma once
 
+#include "app/EditorPanel.h"
 #include "app/Main.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
+#include "platform/rtf/EditorActions.h"
 #include "platform/rtf/Rtf.h"
 #include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
@@ -21,6 +23,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +41,8 @@
 #include <functional>
 
 namespace workspace_fixture {
+
+using testing_support::control;
 
 // Answers the modal dialogs that open, in order. A dialog with no answer left is rejected and noted.
 class DialogDriver : public QObject {
@@ -298,10 +303,10 @@ protected:
     }
     void typeInEditor(const QString& text)
     {
-        frm->Editor->setFocus();
+        noteEditor()->setFocus();
         QApplication::processEvents();
-        frm->Editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(frm->Editor, text);
+        noteEditor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(noteEditor(), text);
     }
     // Runs a command while the driver answers its dialogs.
     void run(DialogDriver& driver, const std::function<void()>& command)
@@ -310,6 +315,20 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 60000)) << driver.seen.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(testing_support::settle());
         EXPECT_EQ(driver.unexpected, 0) << driver.seen.join(QLatin1Char('\n')).toStdString();
+    }
+    // The next "Enter Password" prompt gets the password and OK, or Cancel when there is none.
+    static void answerPassword(const std::optional<QString>& password)
+    {
+        widgets::Prompts::setNextDialog([password](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("PasswordDialog"));
+            if (!password)
+                return int(QDialog::Rejected);
+            auto* edit = d.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+            EXPECT_NE(edit, nullptr);
+            if (edit)
+                edit->setText(*password);
+            return int(QDialog::Accepted);
+        });
     }
     // Runs a command whose prompts were answered through widgets::Prompts beforehand; what it asked
     // ("title: text" each, in order). Every queued answer must have been taken.
@@ -330,7 +349,8 @@ protected:
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
-    QString editorText() const { return frm->Editor->toPlainText(); }
+    QString editorText() const { return noteEditor()->toPlainText(); }
+    WorkspaceEditor* noteEditor() const { return testing_support::control<WorkspaceEditor>(*frm, "Editor"); }
     // The links panel's list of the selected note's links.
     QListWidget* linkList() const { return testing_support::control<QListWidget>(*frm, "LinkView"); }
 

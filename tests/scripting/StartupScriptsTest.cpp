@@ -1,4 +1,5 @@
 // The main window's start-up hands scripts its objects, and Run Script runs the chosen file.
+#include "app/EditorPanel.h"
 #include "app/Main.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
@@ -67,13 +68,13 @@ TEST_F(StartupScripts, TheNoteInTheEditorIsWrittenBeforeTheScriptReadsIt)
     const QString id = frm->selectedNoteId();
     ASSERT_FALSE(id.isEmpty());
     frm->TreeClick();
-    frm->Editor->insertText(QStringLiteral("typed text"));
+    frm->editorPanel()->editor()->insertText(QStringLiteral("typed text"));
     const QString file = m_dir.file(QStringLiteral("Scripts/size.pb"));
     testing_support::writeFile(file, QStringLiteral("Log.WriteLog GetFileSize(NoteBook.GetFilePath(\"%1\")) > 0").arg(id).toUtf8());
     const int from = Log->Count();
     runScript(file, 1);
     EXPECT_EQ(loggedSince(from), QStringList{QStringLiteral("True")}) << (errors.empty() ? "" : errors[0].toString().toStdString());
-    EXPECT_TRUE(frm->Editor->toPlainText().contains(QLatin1String("typed text"))) << "the note is shown again";
+    EXPECT_TRUE(frm->editorPanel()->editor()->toPlainText().contains(QLatin1String("typed text"))) << "the note is shown again";
 }
 
 // Starts a main window in a fresh program folder and runs a script file through Run Script,

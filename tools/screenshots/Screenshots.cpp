@@ -243,12 +243,12 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     QTest::qWait(300);
 
     click(B);
-    frm->Editor->setFocus();
-    shootPopup(QStringLiteral("vardelle-popup-insert-table"), [this] { QTest::mouseClick(frm->tbTable, Qt::LeftButton); });
+    noteEditor()->setFocus();
+    shootPopup(QStringLiteral("vardelle-popup-insert-table"), [this] { QTest::mouseClick(control<QToolButton>(*frm, "tbTable"), Qt::LeftButton); });
     shootPopup(QStringLiteral("vardelle-popup-editor-context"), [this] {
-        const QPoint at = frm->Editor->viewport()->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, frm->Editor->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(frm->Editor->viewport(), &event);
+        const QPoint at = noteEditor()->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, noteEditor()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(noteEditor()->viewport(), &event);
     });
     shootPopup(QStringLiteral("vardelle-popup-tree"), [this] {
         const QRect r = frm->Tree->visualItemRect(frm->Tree->currentItem());
@@ -257,7 +257,7 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     });
 
     using E = rtf::EditorActions;
-    auto editorAction = [this](E::Id id) { return [this, id] { frm->EditorActions->action(id)->trigger(); }; };
+    auto editorAction = [this](E::Id id) { return [this, id] { frm->editorPanel()->actions()->action(id)->trigger(); }; };
     shootDialog(QStringLiteral("vardelle-dialog-new-note"), [this] { frm->tbAddNoteClick(); });
     shootDialog(QStringLiteral("vardelle-dialog-rename-note"), [this] { frm->tbRenameNoteClick(); });
     shootDialog(QStringLiteral("vardelle-dialog-new-notebook"), [this] { frm->New2Click(); });
@@ -276,7 +276,7 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     // Quick Print without a printer says so.
     shootDialog(QStringLiteral("vardelle-dialog-quick-print"), editorAction(E::QuickPrint));
     // The Find dialog stays open beside the note (not modal).
-    frm->EditorActions->action(E::Find)->trigger();
+    frm->editorPanel()->actions()->action(E::Find)->trigger();
     QTest::qWait(300);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == QLatin1String("Find")) {
