@@ -199,7 +199,7 @@ bool MainWindow::moveToRecycle(const QString& noteId)
     QString failure;
     // The editor writes the note first: the file that moves is the note as it was last shown.
     rebuildingTree([&] {
-        const QString newId = Recycle->Add(caption, kRoot)->ID;
+        const QString newId = Recycle->Add(caption, kRoot);
         // Written whole: once it succeeds, the index on disk lists the note.
         const core::Result<> written = Recycle->Save(false);
         reportNotebookResult(written);
@@ -260,12 +260,12 @@ void MainWindow::RecycleTreeClick()
         }
         QByteArray rtf;
         if (QFileInfo(path).isFile()) {
-            try {
-                rtf = Recycle->LoadDecrypted(path, password);
-            } catch (const std::exception& e) {
-                core::writeLog(core::exceptionText(e));
+            core::Result<QByteArray> read = Recycle->LoadDecrypted(path, password);
+            if (!read) {
+                core::writeLog(read.error().detail);
                 return;
             }
+            rtf = std::move(read.value());
         }
         Editor->clearDocument();
         QString error;
@@ -304,7 +304,7 @@ void MainWindow::mnuRestoreClick()
     // The note is made and its file copied before anything opens it, so that no write of an empty
     // editor can come over the copied content.
     rebuildingTree([&] {
-        newId = NoteBook->Add(caption, kRoot)->ID;
+        newId = NoteBook->Add(caption, kRoot);
         // A locked note stays locked: its file is enciphered.
         if (locked)
             NoteBook->SetNoteLocked(newId, true, checkValue);

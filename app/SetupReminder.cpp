@@ -575,8 +575,10 @@ void SetupReminderDialog::readFrom(const TReminder& r)
     if (!m_storedPassword.isEmpty()) {
         // A password that cannot be deciphered (a damaged file) leaves the box empty and
         // the stored text as it is.
-        if (!core::runGuarded([&] { m_filledPassword = DecryptString(m_storedPassword); }))
-            m_filledPassword.clear();
+        const core::Result<QString> filled = DecryptString(m_storedPassword);
+        m_filledPassword = filled ? filled.value() : QString();
+        if (!filled)
+            core::writeLog(filled.error().detail);
     }
     m_mailPasswordEdit->setText(m_filledPassword);
     m_mailAddressEdit->setText(r.Email.Email);
