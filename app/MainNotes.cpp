@@ -240,8 +240,8 @@ void MainWindow::New2Click()
             NoteBook->Clear();
         }
         // The path as typed: the file name drops the "&", the root's caption keeps it.
-        const core::Result<> made =
-            NoteBook->NewNotebook(UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
+        const QString index = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
+        const core::Result<> made = NoteBook->NewNotebook(index);
         reportNotebookResult(made ? NoteBook->Save(false) : made);
         m_noteBookReady = true;
     });

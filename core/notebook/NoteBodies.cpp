@@ -50,7 +50,8 @@ Result<QByteArray> NoteBodies::readLocked(TNoteBook& notebook, const QString& pa
     const bool unsaved = isUnsaved(path);
     if (!unsaved && !QFileInfo(path).isFile())
         return QByteArray(); // a note without a file yet: it starts empty
-    return unsaved ? notebook.DecryptContent(path, password, m_kept.value(path)) : notebook.LoadDecrypted(path, password);
+    return unsaved ? notebook.DecryptContent(path, password, m_kept.value(path))
+                   : notebook.LoadDecrypted(path, password);
 }
 
 std::function<Result<QByteArray>()> NoteBodies::lockedReader(const TNoteBook& notebook, const QString& path,
@@ -85,7 +86,8 @@ std::function<Result<QByteArray>()> NoteBodies::lockedReader(const TNoteBook& no
             cipher.SetStoredClassName(parts->cipherClass);
         cipher.SetMode(parts->mode);
         cipher.SetHashManager(&hash);
-        const Result<QByteArray> bytes = parts->kept ? Result<QByteArray>(*parts->kept) : crypto::readWholeFile(parts->path);
+        const Result<QByteArray> bytes =
+            parts->kept ? Result<QByteArray>(*parts->kept) : crypto::readWholeFile(parts->path);
         if (!bytes)
             return bytes;
         return crypto::decipherContent(bytes.value(), parts->password, &cipher);

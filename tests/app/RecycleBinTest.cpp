@@ -420,7 +420,8 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
     EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
     EXPECT_EQ(NodeImage(node(restored)), niLocked);
     EXPECT_EQ(bytes(noteFile(restored)), cipher);
-    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword).value()).contains(QStringLiteral("secret")));
+    EXPECT_TRUE(
+        textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword).value()).contains(QStringLiteral("secret")));
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "secret words"));
 }
 

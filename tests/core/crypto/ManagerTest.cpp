@@ -70,7 +70,8 @@ TEST(CipherManager, DefaultsEncipherLikeTheConfiguredPair)
     TCipherManager plain;
     configured.InitKey(QStringLiteral("secret key"));
     plain.InitKey(QStringLiteral("secret key"));
-    EXPECT_EQ(configured.EncipherString(QStringLiteral("secret")).value(), plain.EncipherString(QStringLiteral("secret")).value());
+    EXPECT_EQ(configured.EncipherString(QStringLiteral("secret")).value(),
+              plain.EncipherString(QStringLiteral("secret")).value());
     EXPECT_EQ(plain.EncipherBytes("{\\rtf1 hello}"), oracle::SystemCipher("secret key").encipher("{\\rtf1 hello}"));
 }
 

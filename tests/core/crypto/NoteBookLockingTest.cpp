@@ -205,7 +205,8 @@ TEST_F(Locking, OpenSaveAndDecipherRefuseAWrongPassword)
     nb->EncryptNote(a->ID, QStringLiteral("password"));
     const QByteArray locked = readFile(path);
     EXPECT_EQ(failureOf(nb->LoadDecrypted(path, QStringLiteral("wrong"))), "Wrong password for the note \"A\".");
-    EXPECT_EQ(failureOf(nb->DecryptContent(path, QStringLiteral("wrong"), locked)), "Wrong password for the note \"A\".");
+    EXPECT_EQ(failureOf(nb->DecryptContent(path, QStringLiteral("wrong"), locked)),
+              "Wrong password for the note \"A\".");
     EXPECT_EQ(failureOf(nb->EncryptContent(path, QStringLiteral("wrong"), "{\\rtf1 x}")),
               "Wrong password for the note \"A\".");
     EXPECT_EQ(failureOf(nb->SaveEncrypted(path, QStringLiteral("wrong"), "{\\rtf1 x}")),

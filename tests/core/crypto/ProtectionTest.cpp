@@ -64,7 +64,8 @@ TEST(ProcessStream, ADestinationThatCannotBeWrittenFails)
     const core::Result<> coded = rec.ProcessStream(&source, &dest, -1, paEncode);
     ProgressHook = TProgressEvent();
     ASSERT_FALSE(coded);
-    EXPECT_TRUE(coded.error().message.startsWith(QStringLiteral("Stream write error: "))) << coded.error().message.toStdString();
+    EXPECT_TRUE(coded.error().message.startsWith(QStringLiteral("Stream write error: ")))
+        << coded.error().message.toStdString();
     EXPECT_EQ(rec.buffers, std::vector<qint64>{4096});
     EXPECT_EQ(progress.back(), std::make_pair(qint64(0), qint64(0)));
     EXPECT_EQ(rec.begins, 1);
@@ -162,9 +163,10 @@ TEST_F(ProcessFileTest, NamesInOtherLetterCaseAreOtherFiles)
 
 TEST_F(ProcessFileTest, AMissingSourceFailsAndMakesNothing)
 {
-    const core::Result<> coded = bf.ProcessFile(dir.file(QStringLiteral("none")), dir.file(QStringLiteral("out")), paEncode);
+    const QString none = dir.file(QStringLiteral("none"));
+    const core::Result<> coded = bf.ProcessFile(none, dir.file(QStringLiteral("out")), paEncode);
     ASSERT_FALSE(coded);
-    EXPECT_TRUE(coded.error().message.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(dir.file(QStringLiteral("none")))))
+    EXPECT_TRUE(coded.error().message.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(none)))
         << coded.error().message.toStdString();
     EXPECT_FALSE(dir.exists(QStringLiteral("out")));
     // A destination in a missing folder: the source is left as it was.

@@ -75,7 +75,8 @@ TEST(StringFormats, LookUpAndUnknownIdentifiers)
     const core::Result<QString> unknown = BytesToText(QByteArray("x"), 12345);
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().message, QStringLiteral("String Format \"12345\" not exists."));
-    EXPECT_EQ(TextToBytes(QStringLiteral("eA=="), 12345).error().message, QStringLiteral("String Format \"12345\" not exists."));
+    EXPECT_EQ(TextToBytes(QStringLiteral("eA=="), 12345).error().message,
+              QStringLiteral("String Format \"12345\" not exists."));
     EXPECT_EQ(BytesToText(QByteArray("x"), 0).value(), QString());
     EXPECT_EQ(BytesToText(QByteArray("\x01\xAB"), 16).value(), QStringLiteral("01AB"));
     EXPECT_EQ(TextToBytes(QStringLiteral("01 AB"), 16).value(), QByteArray("\x01\xAB"));
