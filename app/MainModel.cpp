@@ -130,8 +130,8 @@ bool MainWindow::openCommandLineNotebook(const QString& argument)
         core::writeLog(QStringLiteral("Specified file ") + argument + QStringLiteral(" is not opened: ") + why);
         return false;
     }
-    NoteBook->setFileName(QFileInfo(argument).absoluteFilePath());
-    const core::Result<> loaded = NoteBook->Load(true);
+    const core::Result<> named = NoteBook->setFileName(QFileInfo(argument).absoluteFilePath());
+    const core::Result<> loaded = named ? NoteBook->Load(true) : named;
     if (!loaded) {
         logNotebookResult(loaded);
         NoteBook->setFileName(QString());
@@ -156,7 +156,10 @@ void MainWindow::loadProjects()
 void MainWindow::openDefaultNotebook(const QString& name, const QString& lastNote)
 {
     const QString path = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
-    NoteBook->setFileName(path);
+    if (const core::Result<> named = NoteBook->setFileName(path); !named) {
+        logNotebookResult(named);
+        return;
+    }
     const QString index = NoteBook->FileName();
     m_notOpenedWhy.clear();
     core::Result<> loaded;

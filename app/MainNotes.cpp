@@ -240,8 +240,9 @@ void MainWindow::New2Click()
             NoteBook->Clear();
         }
         // The path as typed: the file name drops the "&", the root's caption keeps it.
-        NoteBook->NewNotebook(UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
-        reportNotebookResult(NoteBook->Save(false));
+        const QString index = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
+        const core::Result<> made = NoteBook->NewNotebook(index);
+        reportNotebookResult(made ? NoteBook->Save(false) : made);
         m_noteBookReady = true;
     });
     setTrayHint(noteBookName());
@@ -321,10 +322,10 @@ void MainWindow::mnuAddNote1Click()
             const int day = NoteBook->FindCaption(today);
             QString dayId;
             if (daily < 0) {
-                const QString dailyId = NoteBook->Add(QStringLiteral("Daily"), kRoot)->ID;
-                dayId = NoteBook->Add(today, dailyId)->ID;
+                const QString dailyId = NoteBook->Add(QStringLiteral("Daily"), kRoot);
+                dayId = NoteBook->Add(today, dailyId);
             } else if (day < 0) {
-                dayId = NoteBook->Add(today, notes->at(daily)->ID)->ID;
+                dayId = NoteBook->Add(today, notes->at(daily)->ID);
             } else {
                 dayId = notes->at(day)->ID;
             }

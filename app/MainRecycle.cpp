@@ -76,12 +76,12 @@ void MainWindow::showRecycledNote(const QString& id)
         }
         QByteArray rtf;
         if (QFileInfo(path).isFile()) {
-            try {
-                rtf = Recycle->LoadDecrypted(path, password);
-            } catch (const std::exception& e) {
-                core::writeLog(core::exceptionText(e));
+            core::Result<QByteArray> read = Recycle->LoadDecrypted(path, password);
+            if (!read) {
+                core::writeLog(read.error().detail);
                 return;
             }
+            rtf = std::move(read.value());
         }
         editor()->clearDocument();
         QString error;

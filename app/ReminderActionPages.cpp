@@ -3,6 +3,7 @@
 
 #include "app/NamedControls.h"
 #include "core/CommandGuard.h"
+#include "core/Log.h"
 #include "core/crypto/StringCipher.h"
 #include "core/reminders/Reminder.h"
 #include "core/reminders/ReminderActions.h"
@@ -233,8 +234,10 @@ void ReminderActionPages::readFrom(const TReminder& r)
     if (!m_storedPassword.isEmpty()) {
         // A password that cannot be deciphered (a damaged file) leaves the box empty and
         // the stored text as it is.
-        if (!core::runGuarded([&] { m_filledPassword = DecryptString(m_storedPassword); }))
-            m_filledPassword.clear();
+        const core::Result<QString> filled = DecryptString(m_storedPassword);
+        m_filledPassword = filled ? filled.value() : QString();
+        if (!filled)
+            core::writeLog(filled.error().detail);
     }
     m_mailPasswordEdit->setText(m_filledPassword);
     m_mailAddressEdit->setText(r.Email.Email);

@@ -152,7 +152,7 @@ Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, cons
     // 2. The new note in the receiving notebook, its index written.
     const bool locked = note->Locked;
     const QString checkValue = note->PasswordHash;
-    const QString newId = to.Add(caption, kRoot)->ID;
+    const QString newId = to.Add(caption, kRoot);
     if (locked)
         to.SetNoteLocked(newId, true, checkValue);
     auto takeBack = [&] {

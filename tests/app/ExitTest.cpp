@@ -30,7 +30,7 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
         ASSERT_TRUE(frm.NoteBook && frm.PM && frm.Recycle && frm.ReminderCollection);
         EXPECT_EQ(frm.tray()->hint(), QStringLiteral("Vardelle (Default)"));
         EXPECT_EQ(frm.selectedNoteId(), QStringLiteral("0")) << "the last note defaults to the root";
-        ASSERT_TRUE(frm.NoteBook->Add(QStringLiteral("added"), QStringLiteral("0")));
+        ASSERT_FALSE(frm.NoteBook->Add(QStringLiteral("added"), QStringLiteral("0")).isEmpty());
         frm.PM->AddProject(QStringLiteral("Project P"));
         // Exit names the file it could not save in one box at its end.
         widgets::Prompts::setNextAnswer(QMessageBox::Ok);

@@ -153,6 +153,7 @@ TEST_F(FullDiskProgram, ALockedNoteKeepsItsEditWhenItsWriteFails)
     // With room again the next save writes it, enciphered.
     frm->saveNoteBook(false);
     EXPECT_NE(testing_support::readFile(file), savedBytes);
-    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(file, password)).contains(QStringLiteral("typed while full again")));
+    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(file, password).value())
+                    .contains(QStringLiteral("typed while full again")));
     EXPECT_FALSE(anyFileHolds(m_disk.path(), "typed while full"));
 }

@@ -200,7 +200,7 @@ protected:
         QTimer::singleShot(0, frm.get(), [&] { answered = true; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000));
     }
-    QString deciphered() { return textOf(frm->NoteBook->LoadDecrypted(noteFile(A), kPassword)); }
+    QString deciphered() { return textOf(frm->NoteBook->LoadDecrypted(noteFile(A), kPassword).value()); }
 
     const QString kPassword = QStringLiteral("k1");
     QByteArray m_saved;

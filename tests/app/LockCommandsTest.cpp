@@ -70,7 +70,7 @@ protected:
     // The note's content deciphered by the core with the password.
     QString decipheredText(const QString& noteId, const QString& password)
     {
-        return textOf(frm->NoteBook->LoadDecrypted(noteFile(noteId), password));
+        return textOf(frm->NoteBook->LoadDecrypted(noteFile(noteId), password).value());
     }
     // What the tree shows: the lock image.
     bool nodeLocked(const QString& noteId) const { return NodeImage(node(noteId)) == niLocked; }
@@ -204,7 +204,7 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
     EXPECT_FALSE(noteEditor()->isReadOnly());
     // No note's text reached another note's file.
     EXPECT_FALSE(textOf(bytes(G)).contains(QStringLiteral("parent text")));
-    EXPECT_EQ(frm->NoteBook->LoadDecrypted(noteFile(C), k2).isEmpty(), false);
+    EXPECT_EQ(frm->NoteBook->LoadDecrypted(noteFile(C), k2).value().isEmpty(), false);
 }
 
 TEST_F(LockCommands, WrongPasswordUnlocksNothingAndSaysNothing)

@@ -113,7 +113,7 @@ TEST_F(NoteEditorBinding, LockedNoteOpenedWithItsPasswordIsWrittenBackEnciphered
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "locked marker")) << "plain text of a locked note on disk";
 
     // The core deciphers it with the password into RTF holding the new text.
-    const QByteArray rtf = frm->NoteBook->LoadDecrypted(noteFile(L), kPassword);
+    const QByteArray rtf = frm->NoteBook->LoadDecrypted(noteFile(L), kPassword).value();
     EXPECT_TRUE(textOf(rtf).contains(QStringLiteral("locked marker zq7 q"))) << textOf(rtf).toStdString();
     EXPECT_EQ(noteEditor()->isReadOnly(), false); // B is plain and editable
 }

@@ -440,8 +440,7 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
 {
     startWithNotes();
     // As a script would: a note of the bin locked with a password.
-    TNote* note = frm->Recycle->Add(QStringLiteral("Secret"), kRoot);
-    const QString binId = note->ID;
+    const QString binId = frm->Recycle->Add(QStringLiteral("Secret"), kRoot);
     testing_support::writeFile(recycledFile(binId), rtfOf("secret words"));
     frm->Recycle->EncryptNote(binId, kPassword);
     const QByteArray cipher = bytes(recycledFile(binId));
@@ -473,7 +472,8 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
     EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
     EXPECT_EQ(NodeImage(node(restored)), niLocked);
     EXPECT_EQ(bytes(noteFile(restored)), cipher);
-    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword)).contains(QStringLiteral("secret")));
+    EXPECT_TRUE(
+        textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword).value()).contains(QStringLiteral("secret")));
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "secret words"));
 }
 

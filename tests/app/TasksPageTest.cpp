@@ -218,14 +218,14 @@ TEST_F(TasksPageTest, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
         EXPECT_EQ(page().cellImageIndex(node, 1), -1);
     }
 
-    // A task deleted from the projects leaves the tree at once; one deleted without a word (a
-    // script's TCollection.Delete) shows nothing, and nothing reads the freed task.
+    // A task deleted from the projects leaves the tree at once, also through the generic
+    // collection call (a script's TCollection.Delete).
     frm->PM->Projects().at(0)->Tasks().DeleteChildTasks(kLater);
     EXPECT_FALSE(nodeOf(kLater).isValid());
     EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review}} Beta{Odd priority}"));
     frm->PM->Projects().at(1)->Tasks().Delete(0);
-    EXPECT_EQ(page().cellText(nodeOf(kOdd), taskpage::ColName), "");
-    EXPECT_EQ(page().cellText(nodeOf(kOdd), taskpage::ColProgress), "");
+    EXPECT_FALSE(nodeOf(kOdd).isValid());
+    EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review}} Beta"));
 }
 
 TEST_F(TasksPageTest, AddProjectThenTaskThenSubTaskEachWrittenAtOnce)

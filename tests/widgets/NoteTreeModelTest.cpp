@@ -51,8 +51,8 @@ protected:
 TEST_F(NoteTreeModelTest, RowsFollowEveryChangeOfTheHierarchy)
 {
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B"}));
-    const QString c = nb->Add(QStringLiteral("C"), kRoot)->ID;
-    const QString d = nb->Add(QStringLiteral("D"), c)->ID;
+    const QString c = nb->Add(QStringLiteral("C"), kRoot);
+    const QString d = nb->Add(QStringLiteral("D"), c);
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "  C", "    D"}));
     ASSERT_TRUE(nb->MoveNote(c, b->ID));
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "      C", "        D"}));
