@@ -323,7 +323,7 @@ TEST_F(RecycleBin, HidingTheBinShowsTheTreesSelectedNoteEditableAgain)
     click(A);
     // The bin's root leaves the editor empty and read-only while the bin shows.
     view(kRoot);
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_TRUE(editorText().isEmpty());
     panel()->toggleRecycledNotes();
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));

@@ -178,8 +178,8 @@ public:
 // note has notes below it (a script may have put them there): those would be deleted with it.
 TEST_F(RecycleMoves, ARestoreIsRefusedWhereItWouldLoseANote)
 {
-    const QString binId = bin->Add(QStringLiteral("Parent"), kRoot)->ID;
-    const QString childId = bin->Add(QStringLiteral("Child"), binId)->ID;
+    const QString binId = bin->Add(QStringLiteral("Parent"), kRoot);
+    const QString childId = bin->Add(QStringLiteral("Child"), binId);
     ASSERT_TRUE(bin->Save(false).has_value());
     State before = state();
     core::Result<QString> restored = restoreFromRecycle(*bin, binId, *nb);
