@@ -115,9 +115,6 @@ protected:
         QTest::mouseClick(recycleTree()->viewport(), Qt::LeftButton, {}, recycleTree()->visualItemRect(item).center());
         QApplication::processEvents();
     }
-    // Runs a command that asks for a password in the password dialog (not through Prompts): the
-    // driver answers it.
-    void withPassword(DialogDriver& driver, const std::function<void()>& command) { run(driver, command); }
     // Every file of the open notebook's folder with its bytes.
     QHash<QString, QByteArray> notebookFiles() const
     {
@@ -145,17 +142,12 @@ TEST_P(RefusedDrops, ChangeNoFile)
     const QByteArray index = bytes(openIndex());
     const QByteArray recycleIndexBefore = bytes(recycleIndex());
     const QString message = QString::fromUtf8(GetParam().message);
+    // Selecting the locked note asks for its password first: cancelled.
+    if (GetParam().note == L)
+        answerPassword(std::nullopt);
     if (!message.isEmpty())
         Prompts::setNextAnswer(QMessageBox::Ok);
-    QStringList seen;
-    if (GetParam().note == L) {
-        // Selecting the locked note asks for its password: cancelled.
-        DialogDriver driver;
-        driver.cancel();
-        withPassword(driver, [&] { seen = drop(L); });
-    } else {
-        seen = drop(GetParam().note);
-    }
+    const QStringList seen = drop(GetParam().note);
     if (message.isEmpty())
         EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
     else
@@ -446,28 +438,23 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
     const QByteArray cipher = bytes(recycledFile(binId));
 
     for (const QString& wrong : {QStringLiteral("   "), QStringLiteral("wrong")}) {
-        DialogDriver driver;
-        driver.type(wrong);
+        answerPassword(wrong);
         Prompts::setNextAnswer(QMessageBox::Ok);
-        withPassword(driver, [&] { view(binId); });
+        view(binId);
         EXPECT_EQ(Prompts::takeAsked(), QStringList{QStringLiteral("Vardelle: Invalid password!")});
         EXPECT_EQ(editorText(), QStringLiteral("This record protected by password. You should enter password to "
                                                "access record."));
     }
-    {
-        DialogDriver right;
-        right.type(kPassword);
-        withPassword(right, [&] { view(binId); });
-    }
+    answerPassword(kPassword);
+    view(binId);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("secret words"));
     EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_EQ(bytes(recycledFile(binId)), cipher);
 
     // The restored note opens as a locked note does: it asks for its password.
-    DialogDriver cancelled;
-    cancelled.cancel();
-    withPassword(cancelled, [&] { menu("mnuRestore"); });
-    EXPECT_EQ(cancelled.seen, QStringList{QStringLiteral("Enter Password: password")});
+    answerPassword(std::nullopt);
+    menu("mnuRestore");
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
     const QString restored = frm->selectedNoteId();
     EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
     EXPECT_EQ(NodeImage(node(restored)), niLocked);
