@@ -6,6 +6,7 @@
 #include "app/ReminderListModel.h"
 #include "app/ReminderSticker.h"
 #include "app/SetupReminder.h"
+#include "app/NamedControls.h"
 #include "core/CommandGuard.h"
 #include "core/reminders/ReminderCollection.h"
 #include "platform/icons/Icons.h"
@@ -93,11 +94,7 @@ void RemindersPage::createToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto button = [this](const QString& name, const QString& icon, const QString& text, const QString& hint,
                          std::function<void()> handler) {
-        auto* a = new QAction(icons::get(icon), text, this);
-        a->setObjectName(name);
-        a->setToolTip(hint);
-        connect(a, &QAction::triggered, this, core::guarded(std::move(handler)));
-        m_toolBar->addAction(a);
+        ui::toolButton(m_toolBar, name, icon, text, hint, std::move(handler));
     };
     button(QStringLiteral("tbReminder"), QStringLiteral("appointment-new"), QStringLiteral("New"),
            QStringLiteral("New Reminder"), [this] { addReminder(); });

@@ -2,6 +2,7 @@
 #include "app/TasksPage.h"
 
 #include "app/TaskTreeView.h"
+#include "app/NamedControls.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Log.h"
@@ -62,11 +63,7 @@ void TasksPage::createToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto button = [this](const QString& name, const QString& icon, const QString& text, const QString& hint,
                          std::function<void()> handler) {
-        auto* a = new QAction(icons::get(icon), text, this);
-        a->setObjectName(name);
-        a->setToolTip(hint);
-        connect(a, &QAction::triggered, this, core::guarded(std::move(handler)));
-        m_toolBar->addAction(a);
+        ui::toolButton(m_toolBar, name, icon, text, hint, std::move(handler));
     };
     button(QStringLiteral("tbNewProject2"), QStringLiteral("project-development"), QStringLiteral("Project"),
            QStringLiteral("Add New Project"), [this] { addProject(); });
