@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/AppIcon.h"
+#include "app/NoteTreePane.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
@@ -57,13 +58,9 @@ MainWindow::~MainWindow()
 {
     // The notes workspace's widgets outlive this object's members while the window goes: they
     // must not call back into it (a focus change or a selection change while they are deleted).
-    for (QWidget* w : {static_cast<QWidget*>(Editor), static_cast<QWidget*>(Tree), static_cast<QWidget*>(LinkView)})
+    for (QWidget* w : {static_cast<QWidget*>(Editor), static_cast<QWidget*>(m_notePane), static_cast<QWidget*>(LinkView)})
         if (w)
             disconnect(w, nullptr, this, nullptr);
-    if (Tree) {
-        Tree->removeEventFilter(this);
-        Tree->viewport()->removeEventFilter(this);
-    }
     FormDestroy();
     if (s_current == this)
         s_current = nullptr;
@@ -87,11 +84,8 @@ void MainWindow::createPages()
     tsTree = new QWidget;
     auto* treeLayout = new QVBoxLayout(tsTree);
     treeLayout->setContentsMargins(0, 0, 0, 0);
-    Tree = new QTreeWidget(tsTree);
-    Tree->setObjectName(QStringLiteral("Tree"));
-    Tree->setHeaderHidden(true);
-    Tree->setIndentation(19);
-    treeLayout->addWidget(Tree);
+    m_notePane = new NoteTreePane([this] { return m_noteBookReady; }, tsTree);
+    treeLayout->addWidget(m_notePane);
     tsSearch = new QWidget;
     tsSearch->setObjectName(QStringLiteral("tsSearch"));
     tsTagFilter = new QWidget;

@@ -24,6 +24,7 @@
 #include <vector>
 
 class WorkspaceEditor;
+class NoteTreePane;
 class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
@@ -161,7 +162,7 @@ public:
     void mnuNewandPasteClick();
     void mnuFindClick();
     void mnuTagEditorClick();
-    // Lock and unlock the selected note, asking first when it is already in that state (MainLock.cpp).
+    // Lock and unlock the selected note, asking first when it is already in that state.
     void tbLockNoteClick();
     void tbUnlockNoteClick();
     // Locks the note and, with 'Recursive', the notes below it that are not locked yet;
@@ -170,10 +171,6 @@ public:
     // Unlocks the note and, with 'Recursive', the notes below it locked with the same password
     // (the others stay locked and are named to the user); then opens the note.
     void UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive);
-    // Prepares the tree's context menu for the selected note: Lock or Unlock, Tag Editor.
-    void PopupMenu3Popup();
-    // True when the node's note is locked (for the root also when the notebook is).
-    bool isNodeLocked(const QTreeWidgetItem* node) const;
     void Notebook1Click();
     void New2Click();
     void SaveNotesClick();
@@ -261,17 +258,12 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     QMenu* RecycleMenu = nullptr;
 
-    // ----- notebooks and the note tree (MainNotes.cpp)
+    // ----- notebooks (MainNotes.cpp) and the note tree (NoteTreePane)
     void NotebooksPopupPopup();
     // Opens the packed notebook of that name from the data folder.
     void MenuClick(const QString& Name);
     void mnuAddChildNoteClick() { tbAddNoteClick(); }
-    void TreeEdited(QTreeWidgetItem* Node);
-    void TreeExpanded(QTreeWidgetItem* Node);
-    // Moves the dragged note under the note of 'target'; 'source' is the widget the drag came from.
-    void TreeDragDrop(QTreeWidgetItem* target, QObject* source);
-    // The note of the last drag that started in the tree.
-    QString DragNoteID;
+    NoteTreePane* noteTreePane() const { return m_notePane; }
 
     // ----- the reminders page (MainReminders.cpp)
     // Adds a reminder in the Setup Reminder dialog, opened with the preset; then lists the calendar's day.
@@ -376,7 +368,6 @@ public:
     QWidget* tsTree = nullptr;
     QWidget* tsSearch = nullptr;
     QWidget* tsTagFilter = nullptr;
-    QTreeWidget* Tree = nullptr;
     QTreeWidget* RecycleTree = nullptr;
     QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
     QVBoxLayout* pnlEditorLayout = nullptr;
@@ -397,7 +388,6 @@ public:
     QComboBox* cmbFontSize = nullptr;
     QToolButton* tbTable = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenu3 = nullptr; // the tree's context menu
     // The Search page: what to find, the hits, and the search's progress.
     QWidget* Panel1 = nullptr;
     QLabel* lbTextToFind = nullptr;
@@ -457,7 +447,7 @@ private:
     void createToolBar();
     void createTray();
     void createNotesWorkspace();
-    void createTreeMenu();
+    void createNoteTree();
     void createSearchPage();
     void createLinks();
     void createTasksPage();
@@ -475,12 +465,10 @@ private:
     // is told that it was deleted meanwhile.
     bool taskItemStillThere(const QString& id);
     widgets::ProjectTreeModel* m_taskModel = nullptr;
-    void lockCommand(bool lockButton);
     void createRecycleArea();
     void dropRecycleView();
     // Shows the note tree in place of the recycled notes, opening nothing.
     void hideRecycledNotes();
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);
     // Runs 'change' (which rebuilds or empties the tree) with the editor released and the tree's
@@ -495,12 +483,6 @@ private:
     void fillNotebookList(QMenu* menu);
     // The images of the note tree's nodes, by TNodeImage.
     static QList<QIcon> noteTreeImages();
-    // Expands the root and the selected note's parents and scrolls the note into view.
-    void revealSelectedNote();
-    // Reveals the selected note once the tree can be seen: after the tree was filled anew, also while it
-    // was out of sight (the window in the tray, another page, the recycled notes in its place).
-    void revealWhenTreeShows();
-    bool m_revealPending = false;
     // Selects the note and opens it (also when it is selected already).
     void openNote(const QString& id);
     QAction* act(const QString& name, const QString& text);
@@ -554,8 +536,8 @@ private:
     QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.
     void writeUnsavedNotes();
+    NoteTreePane* m_notePane = nullptr;  // the note tree
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
-    QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
     QString m_tagsNoteId;                // the note the tags grid shows
     void createTagsGrid();
     void createTagFilterPage();

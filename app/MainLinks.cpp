@@ -78,15 +78,12 @@ void MainWindow::createLinks()
 
 void MainWindow::mnuAddLinkClick()
 {
-    QTreeWidgetItem* node = Tree->currentItem();
-    if (!node || !NoteBook)
-        return;
-    const QString source = widgets::NoteTreeBinder::noteOf(node);
-    if (source.isEmpty() || !NoteBook->GetNoteByID(source))
+    const QString source = selectedNoteId();
+    if (source.isEmpty() || !NoteBook || !NoteBook->GetNoteByID(source))
         return;
     // Owned by the program rather than the window, freed however it ends.
     TfrmTree dialog;
-    LoadNotebookTree(&dialog, NoteBook.get());
+    LoadNotebookTree(&dialog, NoteBook.get(), noteTreeImages());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The dialog let events through: the source must still be there.
@@ -151,8 +148,7 @@ void MainWindow::EditorJump(const QString& target)
     links::FollowHooks hooks;
     hooks.noteOf = [this](const QString& t) { return noteOfLinkTarget(NoteBook.get(), t); };
     hooks.openNote = [this](const QString& id) {
-        // Ctrl is still held: the tree must select the note alone, not add it to the selection.
-        Tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Ctrl is still held: the tree selects the note alone all the same (NoteTreePane::selectNote).
         if (NoteBook)
             NoteBook->GoToNote(id);
     };

@@ -1,6 +1,7 @@
 // What the editor uses of the lock and recent-notes commands: the password prompt and the
 // recent notes list.
 #include "app/Main.h"
+#include "widgets/Prompts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -31,7 +32,7 @@ bool MainWindow::AskPassword(QString& Password)
     layout->addWidget(label);
     layout->addWidget(edit);
     layout->addWidget(buttons);
-    const bool ok = dialog.exec() == QDialog::Accepted;
+    const bool ok = widgets::Prompts::exec(dialog) == QDialog::Accepted;
     if (ok)
         Password = edit->text();
     edit->clear();

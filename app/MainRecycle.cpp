@@ -3,6 +3,7 @@
 // restored into the open notebook, or deleted for good. A note that cannot be moved or restored
 // whole stays where it was, and the user is told.
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 
 #include "app/RecycleImage.h"
 #include "app/WorkspaceEditor.h"
@@ -85,7 +86,7 @@ void MainWindow::createRecycleArea()
     imgRecycle->setToolTip(QStringLiteral("Drag deleting notes here"));
     imgRecycle->setPixmap(icons::get(QStringLiteral("user-trash")).pixmap(32, 32));
     // Only a note dragged from the note tree is taken.
-    imgRecycle->acceptsFrom = [this](QObject* source) { return source != nullptr && source == Tree; };
+    imgRecycle->acceptsFrom = [this](QObject* source) { return m_notePane->isOwnDrag(source); };
     SpeedButton1 = new QToolButton(Panel8);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setAutoRaise(true);
@@ -142,7 +143,7 @@ bool MainWindow::recycledNotesShown() const
 void MainWindow::hideRecycledNotes()
 {
     RecycleTree->hide();
-    Tree->show();
+    m_notePane->show();
     SpeedButton1->setText(kShowCaption);
 }
 
@@ -157,7 +158,7 @@ void MainWindow::SpeedButton1Click()
             TreeClick();
         return;
     }
-    Tree->hide();
+    m_notePane->hide();
     RecycleTree->show();
     RecycleTree->expandAll();
     SpeedButton1->setText(kHideCaption);
@@ -166,9 +167,9 @@ void MainWindow::SpeedButton1Click()
 void MainWindow::imgRecycleDragDrop(QObject* source)
 {
     // Only a note dragged from the note tree moves; it is the selected node (a press selects).
-    if (source == nullptr || source != Tree || !NoteBook)
+    if (!m_notePane->isOwnDrag(source) || !NoteBook)
         return;
-    const QString id = widgets::NoteTreeBinder::noteOf(Tree->currentItem());
+    const QString id = selectedNoteId();
     // The notebook's root never goes to the bin, and nothing is said about it.
     if (id.isEmpty() || id == kRoot || !NoteBook->IsPlaced(id))
         return;

@@ -1,6 +1,7 @@
 // The settings file "Vardelle.ini" beside the program: window bounds, the default notebook,
 // the last note, the recent notes and the moment of the last close.
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 
 #include "core/Clock.h"
 #include "core/Helpers.h"
@@ -64,7 +65,7 @@ void MainWindow::LoadSettings(bool OpenNotebook)
         layout()->activate();
     if (centralWidget() && centralWidget()->layout())
         centralWidget()->layout()->activate();
-    int treeHeight = Tree->height();
+    int treeHeight = noteTreePane()->height();
     if (!isVisible() || treeHeight <= 0)
         treeHeight = qMax(1, height - 100);
     const int splitter = ini.ReadInteger(kWindow, QStringLiteral("Splitter"), roundEven(treeHeight / 1.618));

@@ -102,19 +102,16 @@ void MainWindow::StoreNoteTags(const QString& NoteID)
 
 void MainWindow::TagsExit()
 {
-    if (!NoteBook || !Tree)
-        return;
-    const QTreeWidgetItem* node = Tree->currentItem();
-    if (node && HasNodeData(node))
-        StoreNoteTags(NodeData(node).ID);
+    const QString id = selectedNoteId();
+    if (NoteBook && !id.isEmpty())
+        StoreNoteTags(id);
 }
 
 void MainWindow::mnuTagEditorClick()
 {
-    const QTreeWidgetItem* node = Tree ? Tree->currentItem() : nullptr;
-    if (!NoteBook || !node || !HasNodeData(node))
+    const QString id = selectedNoteId();
+    if (!NoteBook || id.isEmpty())
         return;
-    const QString id = NodeData(node).ID;
     // What was typed in the grid is kept before the grid is filled again.
     StoreNoteTags(id);
     {

@@ -75,9 +75,9 @@ protected:
     QStringList drop(const QString& noteId, const std::function<void(DialogDriver&)>& answers)
     {
         return answer(answers, [&] {
-            frm->Tree->setCurrentItem(node(noteId));
+            selectNode(noteId);
             QApplication::processEvents();
-            frm->imgRecycleDragDrop(frm->Tree);
+            frm->imgRecycleDragDrop(tree());
         });
     }
     void dropPlain(const QString& noteId)
@@ -140,7 +140,7 @@ TEST_P(RefusedDrops, ChangeNoFile)
     EXPECT_EQ(bytes(openIndex()), index);
     EXPECT_EQ(bytes(recycleIndex()), recycleIndexBefore);
     EXPECT_TRUE(recycled().isEmpty());
-    EXPECT_NE(node(GetParam().note), nullptr);
+    EXPECT_TRUE(node(GetParam().note).isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +167,7 @@ TEST_F(RecycleBin, DroppedNoteMovesWithWhatWasTypedAndLeavesTheNotebook)
     EXPECT_TRUE(unrtfText(recycledFile(newId)).contains(QStringLiteral("alpha text typed before the drop")));
     EXPECT_FALSE(QFileInfo::exists(noteFile(A)));
     EXPECT_FALSE(indexNotes(openIndex()).contains(A));
-    EXPECT_EQ(node(A), nullptr);
+    EXPECT_FALSE(node(A).isValid());
     // The parent is selected and shown.
     EXPECT_EQ(frm->selectedNoteId(), kRoot);
     EXPECT_EQ(frm->editorBinding().noteId(), kRoot);
@@ -176,7 +176,7 @@ TEST_F(RecycleBin, DroppedNoteMovesWithWhatWasTypedAndLeavesTheNotebook)
 TEST_F(RecycleBin, DropsFromAnythingButTheNoteTreeAreRefused)
 {
     startWithNotes();
-    frm->Tree->setCurrentItem(node(B));
+    selectNode(B);
     frm->imgRecycleDragDrop(nullptr);
     frm->imgRecycleDragDrop(frm->RecycleTree);
     frm->imgRecycleDragDrop(frm->imgRecycle);
@@ -194,7 +194,7 @@ TEST_F(RecycleBin, DropsFromAnythingButTheNoteTreeAreRefused)
     ASSERT_TRUE(testing_support::settle());
     EXPECT_FALSE(dropEvent.isAccepted());
     EXPECT_TRUE(recycled().isEmpty());
-    EXPECT_NE(node(B), nullptr);
+    EXPECT_TRUE(node(B).isValid());
 }
 
 TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
@@ -274,11 +274,11 @@ TEST_F(RecycleBin, ShowAndHideAlternateFromTheButtonAndTheImage)
     EXPECT_EQ(frm->imgRecycle->toolTip(), QStringLiteral("Drag deleting notes here"));
     QTest::mouseClick(frm->SpeedButton1, Qt::LeftButton);
     EXPECT_TRUE(frm->recycledNotesShown());
-    EXPECT_TRUE(frm->Tree->isHidden());
+    EXPECT_TRUE(frm->noteTreePane()->isHidden());
     EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Hide Recycled Notes"));
     QTest::mouseClick(frm->imgRecycle, Qt::LeftButton);
     EXPECT_FALSE(frm->recycledNotesShown());
-    EXPECT_FALSE(frm->Tree->isHidden());
+    EXPECT_FALSE(frm->noteTreePane()->isHidden());
     EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Deleted Notes"));
     QTest::mouseClick(frm->imgRecycle, Qt::LeftButton);
     EXPECT_TRUE(frm->recycledNotesShown());
@@ -355,7 +355,7 @@ TEST_F(RecycleBin, NoteWhoseFileCannotBeCopiedStaysWhereItWas)
     ASSERT_TRUE(QDir().mkpath(noteFile(A)));
     const QStringList seen = drop(A, [](DialogDriver& d) { d.press(QMessageBox::Ok); });
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
-    EXPECT_NE(node(A), nullptr);
+    EXPECT_TRUE(node(A).isValid());
     EXPECT_TRUE(indexNotes(openIndex()).contains(A));
     EXPECT_TRUE(recycled().isEmpty());
     EXPECT_EQ(indexNotes(recycleIndex()).size(), 1);
@@ -383,7 +383,7 @@ TEST_F(RecycleBin, UnreadableBinTakesNoNote)
     startWithNotes();
     const QStringList seen = drop(A, [](DialogDriver& d) { d.press(QMessageBox::Ok); });
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
-    EXPECT_NE(node(A), nullptr);
+    EXPECT_TRUE(node(A).isValid());
     EXPECT_TRUE(QFileInfo::exists(noteFile(A)));
     EXPECT_TRUE(indexNotes(openIndex()).contains(A));
     exitProgram();
@@ -419,7 +419,7 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
               QStringList{QStringLiteral("Enter Password: password")});
     const QString restored = frm->selectedNoteId();
     EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
-    EXPECT_EQ(NodeImage(node(restored)), niLocked);
+    EXPECT_EQ(node(restored).data(widgets::NoteTreeModel::ImageRole).toInt(), niLocked);
     EXPECT_EQ(bytes(noteFile(restored)), cipher);
     EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword)).contains(QStringLiteral("secret")));
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "secret words"));

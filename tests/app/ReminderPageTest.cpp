@@ -568,9 +568,12 @@ TEST_F(ReminderPage, NoteReminderTakesTheNotesText)
     EXPECT_EQ(shown->count, 2);
     EXPECT_EQ(shown->text, "");
     // The password question is cancelled: the note stays closed.
-    DialogDriver driver;
-    driver.cancel();
-    run(driver, [&] { click(l); });
+    widgets::Prompts::setNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("PasswordDialog"));
+        return int(QDialog::Rejected);
+    });
+    click(l);
+    EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
     noteReminder->trigger();
     EXPECT_EQ(shown->count, 3);
     EXPECT_EQ(shown->text, "");

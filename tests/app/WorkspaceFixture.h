@@ -3,12 +3,16 @@
 #pragma once
 
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
 #include "platform/rtf/Rtf.h"
+#include "widgets/NoteTreeModel.h"
+#include "widgets/Prompts.h"
+#include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -26,7 +30,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -256,6 +260,7 @@ protected:
     virtual QString programFolder() const { return m_dir.path(); }
     void TearDown() override
     {
+        widgets::Prompts::reset();
         frm.reset();
         core::finishCore();
         CloseWithoutSaving = false;
@@ -277,14 +282,20 @@ protected:
         frm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 60000)); // a loaded machine's X server is slow
     }
-    QTreeWidgetItem* node(const QString& noteId) const { return widgets::nodeOf(frm->NoteBook.get(), noteId); }
+    // The note tree ("Tree") and the row of a note in it (invalid when it shows no such note).
+    QTreeView* tree() const { return testing_support::control<QTreeView>(*frm, "Tree"); }
+    QModelIndex node(const QString& noteId) const { return frm->noteTreePane()->model()->indexOf(noteId); }
+    // The note of the tree's selected row, empty when none.
+    QString selectedNote() const { return widgets::NoteTreeModel::noteOf(tree()->currentIndex()); }
+    // Selects the note's row as the program does (not with the mouse).
+    void selectNode(const QString& noteId) { tree()->setCurrentIndex(node(noteId)); }
     // Clicks a node of the tree with the mouse, as the user would.
     void click(const QString& noteId)
     {
-        QTreeWidgetItem* item = node(noteId);
-        ASSERT_NE(item, nullptr);
-        frm->Tree->scrollToItem(item);
-        QTest::mouseClick(frm->Tree->viewport(), Qt::LeftButton, {}, frm->Tree->visualItemRect(item).center());
+        const QModelIndex row = node(noteId);
+        ASSERT_TRUE(row.isValid()) << noteId.toStdString();
+        tree()->scrollTo(row);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(row).center());
         QApplication::processEvents();
     }
     void typeInEditor(const QString& text)
@@ -293,6 +304,20 @@ protected:
         QApplication::processEvents();
         frm->Editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(frm->Editor, text);
+    }
+    // Runs a command whose questions take the answers queued before it (Prompts::setNext...): every
+    // answer must be taken and nothing else asked. What the boxes asked, "title: text", in order.
+    QStringList answered(const std::function<void()>& command)
+    {
+        widgets::Prompts::setUnattended(true);
+        command();
+        EXPECT_TRUE(testing_support::settle());
+        const QStringList asked = widgets::Prompts::takeAsked();
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0) << asked.join(QLatin1Char('\n')).toStdString();
+        for (const QString& question : asked)
+            EXPECT_FALSE(question.startsWith(QLatin1String("unanswered "))) << question.toStdString();
+        widgets::Prompts::reset();
+        return asked;
     }
     // Runs a command while the driver answers its dialogs.
     void run(DialogDriver& driver, const std::function<void()>& command)
