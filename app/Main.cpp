@@ -86,13 +86,7 @@ void MainWindow::createPages()
     treeLayout->setContentsMargins(0, 0, 0, 0);
     m_notePane = new NoteTreePane([this] { return m_noteBookReady; }, tsTree);
     treeLayout->addWidget(m_notePane);
-    tsSearch = new QWidget;
-    tsSearch->setObjectName(QStringLiteral("tsSearch"));
-    tsTagFilter = new QWidget;
-    tsTagFilter->setObjectName(QStringLiteral("tsTagFilter"));
     PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
-    PageControl3->addTab(tsSearch, QStringLiteral("Search"));
-    PageControl3->addTab(tsTagFilter, QStringLiteral("Tag Filter"));
     pnlEditor = new QWidget(Splitter1);
     pnlEditor->setObjectName(QStringLiteral("pnlEditor"));
     pnlEditorLayout = new QVBoxLayout(pnlEditor);

@@ -6,7 +6,6 @@
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/NoteBodies.h"
 #include "core/notebook/TNoteBook.h"
-#include "core/notebook/TextSearch.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
 #include "scripting/ScriptEditor.h"
@@ -31,6 +30,8 @@ class PlainNoteView;
 class ReminderListModel;
 class ValueListGrid;
 class RecycleImage;
+class SearchPage;
+class TagFilterPage;
 namespace rtf {
 class EditorActions;
 class RulerWidget;
@@ -215,19 +216,9 @@ public:
     void PushRecentNote(const QString& NoteID);
 
     // ----- note search (MainSearch.cpp)
-    // Starts searching the open notebook for the text of edtFind on a worker thread; the window
-    // answers meanwhile, ProgressBar1 moves, and the hits are listed in lvFound when it is done.
-    // A search still running is cancelled first.
-    void btnFindClick();
-    // Stops a running search (its hits are not listed); with 'wait', returns once it has stopped.
+    SearchPage* searchPage() const { return m_searchPage; }
+    // Stops a running search of the open notebook; with 'wait', returns once it has stopped.
     void cancelSearch(bool wait = false);
-    // True while a search runs.
-    bool isSearching() const { return m_search != nullptr; }
-    // Lists the hits of a finished search (positions in 'notes').
-    void showSearchHits(const std::vector<core::notebook::SearchNote>& notes, const std::vector<int>& hits);
-    // Opens the note of the hit selected in lvFound (its click and every change of its selection).
-    void lvFoundClick();
-    void lvFoundChange() { lvFoundClick(); }
 
     // ----- links between notes, the Reopen menu, hyperlinks in the text (MainLinks.cpp)
     // Links the selected note to the notes picked in the Select Notes dialog.
@@ -366,8 +357,6 @@ public:
     QSplitter* Splitter1 = nullptr;
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
-    QWidget* tsSearch = nullptr;
-    QWidget* tsTagFilter = nullptr;
     QTreeWidget* RecycleTree = nullptr;
     QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
     QVBoxLayout* pnlEditorLayout = nullptr;
@@ -388,42 +377,11 @@ public:
     QComboBox* cmbFontSize = nullptr;
     QToolButton* tbTable = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    // The Search page: what to find, the hits, and the search's progress.
-    QWidget* Panel1 = nullptr;
-    QLabel* lbTextToFind = nullptr;
-    QLineEdit* edtFind = nullptr;
-    QPushButton* btnFind = nullptr;
-    QCheckBox* cbWild = nullptr;
-    QTreeWidget* lvFound = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
     QWidget* Panel3 = nullptr;          // right of the editor: the tags grid
     ValueListGrid* Tags = nullptr;      // the tags of the note in the editor
     QMenu* PopupMenu5 = nullptr;        // the tags grid's context menu
-    // The Tag Filter page (MainTagFilter.cpp): tag names, the filter's rows, how they combine,
-    // the notes listed, and the saved filters in the folder "Filters".
-    QToolBar* ToolBar5 = nullptr;
-    QComboBox* cbTags = nullptr;
-    QToolButton* tbAddTag = nullptr;
-    QToolButton* tbSaveFilter = nullptr;
-    QToolButton* tbClearFilter = nullptr;
-    QMenu* mnuFilters = nullptr;
-    ValueListGrid* Filter = nullptr;
-    QWidget* Panel5 = nullptr;
-    QComboBox* cbCond = nullptr;
-    QPushButton* btnFilter2 = nullptr;
-    QTreeWidget* lvFilter = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
-    void PageControl3Change(int index);
-    void tbAddTagClick();
-    void tbClearFilterClick();
-    void tbSaveFilterClick();
-    // Writes the filter's rows to a filter file; nothing when the program's folder has gone.
-    void saveFilterTo(const QString& path);
-    void mnuFiltersPopup();
-    // Loads the filter file into the grid.
-    void MenuClick2(const QString& path);
-    void btnFilter2Click();
-    void lvFilterClick();
+    // The Tag Filter page (MainTagFilter.cpp).
+    TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
     // The folder of the saved filters.
     static QString filtersFolder();
 
@@ -541,10 +499,9 @@ private:
     QString m_tagsNoteId;                // the note the tags grid shows
     void createTagsGrid();
     void createTagFilterPage();
-    bool m_filterEventsHeld = false;     // filling the filter's list opens no note
+    TagFilterPage* m_tagFilterPage = nullptr;
     bool m_updatingFontCombos = false;
-    bool m_foundEventsHeld = false;      // lvFound is being refilled: its changes open nothing
-    std::shared_ptr<struct SearchRun> m_search; // the search running on its worker thread
+    SearchPage* m_searchPage = nullptr;
 
     os::HotKeys* m_hotKeys = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;

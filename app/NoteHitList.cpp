@@ -3,6 +3,7 @@
 
 #include "widgets/TNode.h"
 #include "core/notebook/TNote.h"
+#include "platform/icons/Icons.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -43,6 +44,11 @@ QTreeWidget* create(QWidget* parent, const QString& objectName)
     list->viewport()->setCursor(Qt::PointingHandCursor);
     list->setItemDelegate(new HotTrackDelegate(list));
     return list;
+}
+
+QIcon noteIcon()
+{
+    return icons::get(QStringLiteral("text-x-generic"));
 }
 
 void fill(QTreeWidget* list, const QList<const TNote*>& notes, const QIcon& icon)

@@ -13,6 +13,8 @@ class TNote;
 namespace hitlist {
 
 QTreeWidget* create(QWidget* parent, const QString& objectName);
+// The picture beside each row: a note's in the note tree.
+QIcon noteIcon();
 // Replaces the rows with the notes' captions.
 void fill(QTreeWidget* list, const QList<const TNote*>& notes, const QIcon& icon);
 // The identifier of the selected row's note; empty when no row is selected.

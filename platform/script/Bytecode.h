@@ -39,6 +39,26 @@ enum class Code : uint8_t {
     Leave,       // leaves; the result is in place already
     EvalTree,    // dst := the tree walker's value of p (an Expr)
     ExecTree,    // the tree walker runs p (a Stmt); on break/continue to target/index (-1: leave)
+    // assignments to members and elements, Pascal/Basic and/or, case, loops over items, raise
+    SetMember,   // a.name := b (p: the Member node; a: the object, the variable itself when it is one)
+    SetElement,  // dst[a] := b (dst: a variable)
+    SetIndexedMember, // dst.name[a] := b (dst: the object's variable; p: the Member node)
+    AndOr,       // Pascal/Basic and/or (op): when the left side a decides alone, dst := a and on to target
+    AndOrRight,  // dst := a op b, the left side not deciding alone
+    CaseEq,      // to target when a equals b (the selector against an arm's value; js: strictly)
+    CaseRange,   // to target when a lies between b and dst (an arm's range)
+    IterPrep,    // a loop over the items of a (p: the ForIn or ForEach Stmt): its state in temps from 'index'
+    IterNext,    // the next item into dst (None: into p's target) and on; to target when there is none
+    Raise,       // raises a (None: the exception being handled, again)
+    MakeRef,     // dst := a reference to the variable a (an argument for a var parameter)
+    // try/except/finally: a handler set up at TryEnter runs from its target when an error reaches it
+    TryEnter,    // sets up a handler (its code at target) for this routine's frame
+    TryLeave,    // drops the last handler set up
+    CatchBegin,  // a handler's start: the error into p's variable; it is the one being handled
+    CatchEnd,    // a handler's end: the error is handled
+    Rethrow,     // the end of finally run for an error: the error goes on
+    DropError,   // finally run for an error left by break, continue or return: the error is dropped
+    SetResult,   // the routine's result := a (return inside protected blocks, before their finally bodies)
 };
 
 struct Instr {
@@ -52,6 +72,7 @@ struct Instr {
     Operand dst, a, b;
     int32_t target = -1;
     int32_t index = -1;
+    int32_t alt = -1; // ExecTree: where a return goes (-1: leave)
     const TypeRef* type = nullptr; // the declared type of a variable dst
     const void* p = nullptr;
     const void* q = nullptr;

@@ -11,11 +11,6 @@ bool isComparison(Op op)
     return op >= Op::Eq && op <= Op::Ge;
 }
 
-bool isShortCircuit(Op op)
-{
-    return op == Op::And || op == Op::Or || op == Op::LogAnd || op == Op::LogOr || op == Op::JsAnd || op == Op::JsOr;
-}
-
 bool isAppendOp(Op op)
 {
     return op == Op::Add || op == Op::JsAdd || op == Op::Concat;
@@ -82,7 +77,134 @@ private:
     struct Loop {
         std::vector<int> breaks;
         std::vector<int> continues;
+        bool isSwitch = false; // C/JavaScript switch: break leaves it, continue goes to the loop around it
+        size_t regions = 0;    // the protected blocks open around the loop
     };
+
+    // A protected block being compiled: a try's body under a handler or under finally, a handler's body,
+    // or a finally's body run for an error. Leaving one by break, continue or return undoes what it set up.
+    struct Region {
+        enum Kind : uint8_t { Handler, Finally, Catch, ErrorFinally } kind;
+        const Stmt* s;
+        size_t loops; // the loops open around it
+    };
+
+    void pushLoop(bool isSwitch = false)
+    {
+        m_loops.emplace_back();
+        m_loops.back().isSwitch = isSwitch;
+        m_loops.back().regions = m_regions.size();
+    }
+
+    void pushRegion(Region::Kind kind, const Stmt* s) { m_regions.push_back({kind, s, m_loops.size()}); }
+
+    // The loop a break (or a continue) goes to; -1 when there is none around (it leaves the routine then).
+    int loopFor(StmtKind kind) const
+    {
+        for (int i = static_cast<int>(m_loops.size()) - 1; i >= 0; --i) {
+            if (kind == StmtKind::Break || !m_loops[static_cast<size_t>(i)].isSwitch)
+                return i;
+        }
+        return -1;
+    }
+
+    Loop* continueLoop()
+    {
+        const int i = loopFor(StmtKind::Continue);
+        return i < 0 ? nullptr : &m_loops[static_cast<size_t>(i)];
+    }
+
+    // Leaves the protected blocks opened past 'downTo', innermost first: handlers dropped, finally bodies
+    // run (compiled in place, with only what is open around them).
+    void leaveRegions(size_t downTo)
+    {
+        const int line = m_line;
+        for (size_t i = m_regions.size(); i-- > downTo;) {
+            const Region r = m_regions[i];
+            switch (r.kind) {
+            case Region::Handler:
+                put(Code::TryLeave);
+                break;
+            case Region::Catch:
+                put(Code::CatchEnd);
+                break;
+            case Region::ErrorFinally:
+                put(Code::DropError);
+                break;
+            case Region::Finally: {
+                put(Code::TryLeave);
+                std::vector<Region> regions(m_regions.begin() + static_cast<std::ptrdiff_t>(i), m_regions.end());
+                m_regions.resize(i);
+                std::vector<Loop> loops(std::make_move_iterator(m_loops.begin() + static_cast<std::ptrdiff_t>(r.loops)),
+                                        std::make_move_iterator(m_loops.end()));
+                m_loops.resize(r.loops);
+                stmt(r.s->finallyBody.get());
+                m_loops.insert(m_loops.end(), std::make_move_iterator(loops.begin()), std::make_move_iterator(loops.end()));
+                m_regions.insert(m_regions.end(), regions.begin(), regions.end());
+                break;
+            }
+            }
+        }
+        m_line = line;
+    }
+
+    // A jump by break or continue to its loop, or out of the routine, leaving protected blocks on the way.
+    void jumpOut(StmtKind kind)
+    {
+        const int loop = loopFor(kind);
+        if (loop < 0) {
+            leaveRegions(0);
+            put(Code::Leave);
+            return;
+        }
+        leaveRegions(m_loops[static_cast<size_t>(loop)].regions);
+        const int i = put(Code::Jump);
+        Loop& l = m_loops[static_cast<size_t>(loop)];
+        (kind == StmtKind::Break ? l.breaks : l.continues).push_back(i);
+    }
+
+    // try ... except/catch ... finally: handlers are set up and dropped around the body; an error goes
+    // to the handler's code (the dispatch loop unwinds to its routine first).
+    void tryStmt(const Stmt* s)
+    {
+        int finallyEntry = -1, handlerEntry = -1;
+        if (s->finallyBody) {
+            finallyEntry = put(Code::TryEnter);
+            pushRegion(Region::Finally, s);
+        }
+        if (s->hasHandler) {
+            handlerEntry = put(Code::TryEnter);
+            pushRegion(Region::Handler, s);
+        }
+        stmt(s->body.get());
+        m_line = s->line;
+        if (s->hasHandler) {
+            m_regions.pop_back();
+            put(Code::TryLeave);
+            const int over = put(Code::Jump);
+            jumpTo(handlerEntry, here());
+            at(put(Code::CatchBegin)).p = s;
+            pushRegion(Region::Catch, s);
+            if (s->elseBody)
+                stmt(s->elseBody.get());
+            m_line = s->line;
+            m_regions.pop_back();
+            put(Code::CatchEnd);
+            jumpTo(over, here());
+        }
+        if (s->finallyBody) {
+            m_regions.pop_back();
+            put(Code::TryLeave);
+            stmt(s->finallyBody.get());
+            const int over = put(Code::Jump);
+            jumpTo(finallyEntry, here());
+            pushRegion(Region::ErrorFinally, s);
+            stmt(s->finallyBody.get());
+            m_regions.pop_back();
+            put(Code::Rethrow);
+            jumpTo(over, here());
+        }
+    }
 
     int here() const { return static_cast<int>(m_chunk->code.size()); }
     Instr& at(int i) { return m_chunk->code[static_cast<size_t>(i)]; }
@@ -170,7 +292,7 @@ private:
         at(i).p = e;
     }
 
-    // Calls of script routines whose arguments are all plain values, one for each parameter.
+    // Calls of script routines with an argument for each parameter, a variable for each var parameter.
     bool directCall(const Expr* e) const
     {
         if (e->kind != ExprKind::Call || e->a->kind != ExprKind::ScriptFunc)
@@ -178,8 +300,8 @@ private:
         const Function* f = e->a->function;
         if (!f->body || f->params.size() != e->args.size())
             return false;
-        for (const Param& p : f->params) {
-            if (p.byRef)
+        for (size_t k = 0; k < f->params.size(); ++k) {
+            if (f->params[k].byRef && variable(e->args[k].get()).kind == Operand::None)
                 return false;
         }
         return true;
@@ -222,8 +344,10 @@ private:
                 shortCircuit(e, dst, type);
                 return;
             }
-            if (isShortCircuit(e->op))
-                break;
+            if (e->op == Op::And || e->op == Op::Or) {
+                andOr(e, dst, type);
+                return;
+            }
             const int mark = m_temps;
             const auto [l, r] = operands(e->a.get(), e->b.get());
             const int i = put(Code::Arith);
@@ -282,8 +406,15 @@ private:
             const int first = m_temps;
             for (size_t k = 0; k < e->args.size(); ++k)
                 newTemp();
-            for (size_t k = 0; k < e->args.size(); ++k)
-                into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+            for (size_t k = 0; k < e->args.size(); ++k) {
+                if (e->a->function->params[k].byRef) {
+                    const int i = put(Code::MakeRef);
+                    at(i).dst = temp(first + static_cast<int>(k));
+                    at(i).a = variable(e->args[k].get());
+                } else {
+                    into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+                }
+            }
             const int i = put(Code::CallScript);
             at(i).dst = dst;
             at(i).type = type;
@@ -385,10 +516,23 @@ private:
     {
         const int i = put(Code::ExecTree);
         at(i).p = s;
-        if (!m_loops.empty()) {
-            m_loops.back().breaks.push_back(i);
-            m_loops.back().continues.push_back(i);
+        if (!m_regions.empty()) {
+            // break, continue and return leave the protected blocks on the way
+            const int over = put(Code::Jump);
+            at(i).target = here();
+            jumpOut(StmtKind::Break);
+            at(i).index = here();
+            jumpOut(StmtKind::Continue);
+            at(i).alt = here();
+            leaveRegions(0);
+            put(Code::Leave);
+            jumpTo(over, here());
+            return;
         }
+        if (!m_loops.empty())
+            m_loops.back().breaks.push_back(i);
+        if (Loop* loop = continueLoop())
+            loop->continues.push_back(i);
     }
 
     // var op= value, with texts appended in place.
@@ -418,6 +562,194 @@ private:
         return n > 0 && sameVariable(e, target) ? n : 0;
     }
 
+    // Where ref() of the tree walker finds no place for e, so e's value is all an assignment through it needs.
+    static bool noPlace(const Expr* e)
+    {
+        switch (e->kind) {
+        case ExprKind::Local:
+        case ExprKind::Global:
+            return false;
+        case ExprKind::Member:
+            return noPlace(e->a.get());
+        case ExprKind::Index:
+            return e->args.size() != 1 || !e->a || (e->a->kind == ExprKind::Member && noPlace(e->a.get()));
+        case ExprKind::Call:
+            return e->args.size() != 1 || !e->a || (e->a->kind != ExprKind::Local && e->a->kind != ExprKind::Global);
+        default:
+            return true;
+        }
+    }
+
+    // target := value for a member or an element, in the tree walker's order: the value, then the
+    // object, then the index. False when the target is none this takes.
+    bool storeTo(const Expr* target, const Expr* value)
+    {
+        const int mark = m_temps;
+        if (target->kind == ExprKind::Member) {
+            const Expr* obj = target->a.get();
+            const Operand var = variable(obj);
+            if (var.kind == Operand::None && !noPlace(obj))
+                return false;
+            Operand v, o = var;
+            if (var.kind == Operand::None) {
+                v = temp(newTemp());
+                into(value, v, nullptr);
+                o = temp(newTemp());
+                into(obj, o, nullptr);
+            } else {
+                v = operand(value);
+            }
+            const int i = put(Code::SetMember);
+            at(i).a = o;
+            at(i).b = v;
+            at(i).p = target;
+            m_temps = mark;
+            return true;
+        }
+        if ((target->kind != ExprKind::Index && target->kind != ExprKind::Call) || target->args.size() != 1
+            || !target->a)
+            return false;
+        const Expr* base = target->a.get();
+        const Expr* index = target->args[0].get();
+        if (const Operand var = variable(base); var.kind != Operand::None) {
+            const auto [v, k] = operands(value, index);
+            const int i = put(Code::SetElement);
+            at(i).dst = var;
+            at(i).a = k;
+            at(i).b = v;
+            m_temps = mark;
+            return true;
+        }
+        if (base->kind != ExprKind::Member || !readsInPlace(index))
+            return false;
+        const Operand obj = variable(base->a.get());
+        if (obj.kind == Operand::None)
+            return false;
+        const Operand v = operand(value);
+        const int i = put(Code::SetIndexedMember);
+        at(i).dst = obj;
+        at(i).a = operand(index);
+        at(i).b = v;
+        at(i).p = base;
+        m_temps = mark;
+        return true;
+    }
+
+    // Pascal/Basic and/or: a Boolean left side that decides is the value; else both sides combine.
+    void andOr(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const int mark = m_temps;
+        const Operand out = dst.kind == Operand::None ? temp(newTemp()) : dst;
+        const Operand l = temp(newTemp());
+        into(e->a.get(), l, nullptr);
+        const int decide = put(Code::AndOr);
+        at(decide).op = e->op;
+        at(decide).dst = out;
+        at(decide).type = type;
+        at(decide).a = l;
+        const Operand r = operand(e->b.get());
+        const int i = put(Code::AndOrRight);
+        at(i).op = e->op;
+        at(i).dst = out;
+        at(i).type = type;
+        at(i).a = l;
+        at(i).b = r;
+        jumpTo(decide, here());
+        m_temps = mark;
+    }
+
+    // case/Select Case/switch: the arms' values are tested in turn, then the chosen arm runs (a switch
+    // runs on into the next arms until a break).
+    void caseStmt(const Stmt* s)
+    {
+        const Operand sel = temp(newTemp());
+        into(s->a.get(), sel, nullptr);
+        std::vector<std::vector<int>> hits(s->arms.size());
+        int fallback = -1;
+        for (size_t k = 0; k < s->arms.size(); ++k) {
+            const CaseArm& arm = s->arms[k];
+            if (arm.isDefault) {
+                fallback = static_cast<int>(k);
+                continue;
+            }
+            for (size_t v = 0; v < arm.values.size(); ++v) {
+                const int mark = m_temps;
+                int i;
+                if (arm.rangeHigh[v]) {
+                    const auto [low, high] = operands(arm.values[v].get(), arm.rangeHigh[v].get());
+                    i = put(Code::CaseRange);
+                    at(i).b = low;
+                    at(i).dst = high;
+                } else {
+                    const Operand value = operand(arm.values[v].get());
+                    i = put(Code::CaseEq);
+                    at(i).b = value;
+                }
+                at(i).a = sel;
+                at(i).js = m_module->jsStyle;
+                hits[k].push_back(i);
+                m_temps = mark;
+            }
+        }
+        const int none = put(Code::Jump);
+        std::vector<int> ends;
+        if (s->flag) {
+            pushLoop(true);
+        }
+        for (size_t k = 0; k < s->arms.size(); ++k) {
+            for (const int i : hits[k])
+                jumpTo(i, here());
+            if (static_cast<int>(k) == fallback)
+                jumpTo(none, here());
+            stmt(s->arms[k].body.get());
+            if (!s->flag)
+                ends.push_back(put(Code::Jump));
+        }
+        if (fallback < 0)
+            jumpTo(none, here());
+        for (const int i : ends)
+            jumpTo(i, here());
+        if (s->flag) {
+            loopEnd(m_loops.back(), -1, here());
+            m_loops.pop_back();
+        }
+    }
+
+    // For In (keys or, with 'of', values) and Basic's For Each: the items are fixed when the loop starts,
+    // a collection's are counted afresh at every pass.
+    void forEach(const Stmt* s)
+    {
+        const int state = newTemp();
+        newTemp();
+        newTemp();
+        const int mark = m_temps;
+        const Operand container = operand(s->a.get());
+        const int prep = put(Code::IterPrep);
+        at(prep).a = container;
+        at(prep).index = state;
+        at(prep).p = s;
+        m_temps = mark;
+        const int cont = here();
+        const int next = put(Code::IterNext);
+        at(next).dst = variable(s->target.get());
+        if (at(next).dst.kind != Operand::None)
+            at(next).type = typeOf(s->target.get());
+        at(next).index = state;
+        at(next).p = s;
+        pushLoop();
+        stmt(s->body.get());
+        m_line = s->line;
+        jumpTo(put(Code::Jump), cont);
+        const int exit = here();
+        jumpTo(next, exit);
+        // the items go once the loop ends
+        const int clear = put(Code::Move);
+        at(clear).dst = temp(state);
+        at(clear).a = constant(Value());
+        loopEnd(m_loops.back(), cont, exit);
+        m_loops.pop_back();
+    }
+
     void exprStmt(const Stmt* s)
     {
         const Expr* e = s->a.get();
@@ -439,6 +771,8 @@ private:
             tree(s);
             return;
         }
+        if (e->kind == ExprKind::Assign && !e->flag && storeTo(e->a.get(), e->b.get()))
+            return;
         if (e->kind == ExprKind::IncDec && variable(e->a.get()).kind != Operand::None) {
             const int i = put(Code::IncVar);
             at(i).dst = variable(e->a.get());
@@ -455,7 +789,8 @@ private:
         const Expr* value = s->a.get();
         const Operand var = variable(target);
         if (var.kind == Operand::None || (target->kind == ExprKind::Global && target->module != m_module)) {
-            tree(s);
+            if (s->compound || !storeTo(target, value))
+                tree(s);
             return;
         }
         if (s->compound) {
@@ -510,7 +845,7 @@ private:
             // the condition is tested again at the bottom, so a round takes one jump
             const int exit = jumpIfNot(s->a.get());
             const int body = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
@@ -522,7 +857,7 @@ private:
         }
         case StmtKind::DoWhile: {
             const int top = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             const int cont = continuePoint();
             m_line = s->a->line;
@@ -538,7 +873,7 @@ private:
             m_line = s->line;
             const int exit = s->a ? jumpIfNot(s->a.get()) : -1;
             const int body = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
@@ -598,7 +933,7 @@ private:
             at(prep).index = first;
             at(prep).p = s;
             const int body = here();
-            m_loops.emplace_back();
+            pushLoop();
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
@@ -636,6 +971,23 @@ private:
             break;
         }
         case StmtKind::Return: {
+            if (!m_regions.empty()) {
+                // The value is in hand before finally bodies run on the way out: in the result variable,
+                // which they may change, or in a temporary, which routines they call cannot take.
+                if (s->a && m_fn && m_fn->resultSlot >= 0) {
+                    const Operand v = operand(s->a.get());
+                    at(put(Code::SetResult)).a = v;
+                } else if (s->a) {
+                    const Operand v = temp(newTemp());
+                    into(s->a.get(), v, nullptr);
+                    leaveRegions(0);
+                    at(put(Code::Return)).a = v;
+                    break;
+                }
+                leaveRegions(0);
+                put(Code::Leave);
+                break;
+            }
             if (!s->a) {
                 put(Code::Leave);
                 break;
@@ -647,13 +999,23 @@ private:
         }
         case StmtKind::Break:
         case StmtKind::Continue:
-            if (m_loops.empty()) {
-                put(Code::Leave);
-            } else {
-                const int i = put(Code::Jump);
-                (s->kind == StmtKind::Break ? m_loops.back().breaks : m_loops.back().continues).push_back(i);
-            }
+            jumpOut(s->kind);
             break;
+        case StmtKind::Try:
+            tryStmt(s);
+            break;
+        case StmtKind::Case:
+            caseStmt(s);
+            break;
+        case StmtKind::ForIn:
+        case StmtKind::ForEach:
+            forEach(s);
+            break;
+        case StmtKind::Raise: {
+            const Operand v = s->a ? operand(s->a.get()) : Operand{};
+            at(put(Code::Raise)).a = v;
+            break;
+        }
         default:
             tree(s);
             break;
@@ -665,6 +1027,7 @@ private:
     Function* m_fn;
     std::shared_ptr<Chunk> m_chunk;
     std::vector<Loop> m_loops;
+    std::vector<Region> m_regions;
     std::vector<bool> m_refSlots;
     int m_temps = 0;
     int m_line = 0;

@@ -358,29 +358,50 @@ Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmt
     return Flow::Normal;
 }
 
-Interpreter::Flow Interpreter::execForEach(const Stmt* s)
+void Interpreter::iterPrep(const Stmt* s, const Value& container, Value* state)
 {
-    const Value container = eval(s->a.get());
-    auto pass = [&](const Value& item, Flow& ending) {
-        assign(s->target.get(), item);
-        return loopPass(s->body.get(), ending);
-    };
-    if (container.isArray()) {
-        // The items as they were when the loop began, so the body may change the array.
-        const std::vector<Value> items = container.arrayData()->items;
-        for (const Value& item : items) {
-            if (Flow f; !pass(item, f))
-                return f;
+    state[1] = Value(int64_t(0));
+    state[2] = Value(false);
+    Value list = Value::array(0, 0);
+    std::vector<Value>& keys = list.arrayData()->items;
+    if (s->kind == StmtKind::ForIn) {
+        if (s->compound) {
+            // for (x of a): the values
+            if (container.isArray()) {
+                keys = container.arrayData()->items;
+            } else if (container.isString()) {
+                for (const QChar c : container.stringValue())
+                    keys.emplace_back(QString(c));
+            } else {
+                throw RunError(QStringLiteral("%1 is not iterable").arg(container.typeName()));
+            }
+        } else if (container.isArray()) {
+            for (size_t i = 0; i < container.arrayData()->items.size(); ++i)
+                keys.emplace_back(static_cast<int64_t>(i) + container.arrayData()->low);
+        } else if (container.isRecord() && container.recordData()->type) {
+            for (const QString& n : container.recordData()->type->fieldNames)
+                keys.emplace_back(n);
+        } else if (container.isString()) {
+            for (int64_t i = 0; i < container.stringValue().size(); ++i)
+                keys.emplace_back(i + 1);
+        } else if (container.isDict()) {
+            for (const QString& k : container.dictData()->keys)
+                keys.emplace_back(k);
         }
-        return Flow::Normal;
+        state[0] = std::move(list);
+        return;
+    }
+    // For Each: the items as they were when the loop began, so the body may change the array
+    if (container.isArray()) {
+        keys = container.arrayData()->items;
+        state[0] = std::move(list);
+        return;
     }
     if (container.isString()) {
-        const QString text = container.stringValue();
-        for (const QChar ch : text) {
-            if (Flow f; !pass(Value(QString(ch)), f))
-                return f;
-        }
-        return Flow::Normal;
+        for (const QChar ch : container.stringValue())
+            keys.emplace_back(QString(ch));
+        state[0] = std::move(list);
+        return;
     }
     if (!container.isObject())
         throw RunError(QStringLiteral("A loop over items needs an array, a string or a collection, not %1")
@@ -395,12 +416,44 @@ Interpreter::Flow Interpreter::execForEach(const Stmt* s)
         || items->sig.params.size() != 1)
         throw RunError(QStringLiteral("A loop over items needs an array, a string or a collection; a %1 has no "
                                       "Count and Items").arg(cls->name));
+    state[0] = container;
+    state[2] = Value(true);
+}
+
+bool Interpreter::iterNext(Value* state, Value& item)
+{
+    const int64_t i = state[1].intValue();
+    if (!state[2].boolValue()) {
+        const std::vector<Value>& keys = state[0].arrayData()->items;
+        if (i >= static_cast<int64_t>(keys.size()))
+            return false;
+        item = keys[static_cast<size_t>(i)];
+        state[1].setInt(i + 1);
+        return true;
+    }
     // Counted afresh at every pass: a body that deletes items ends the loop rather than reading past the end.
-    for (int64_t i = 0; i < invokeHost(count->getter, container, nullptr, 0).toInt(); ++i) {
-        Value index(i);
-        Value* argv[] = {&index};
-        const Value item = invokeHost(items->getter, container, argv, 1);
-        if (Flow f; !pass(item, f))
+    const Value& container = state[0];
+    const ClassInfo* cls = classOf(container);
+    const PropertyInfo* items = cls->findProperty(QStringLiteral("items"));
+    if (!items)
+        items = cls->findProperty(QStringLiteral("strings"));
+    if (i >= invokeHost(cls->findProperty(QStringLiteral("count"))->getter, container, nullptr, 0).toInt())
+        return false;
+    Value index(i);
+    Value* argv[] = {&index};
+    item = invokeHost(items->getter, container, argv, 1);
+    state[1].setInt(i + 1);
+    return true;
+}
+
+Interpreter::Flow Interpreter::execForEach(const Stmt* s)
+{
+    Value state[3];
+    iterPrep(s, eval(s->a.get()), state);
+    Value item;
+    while (iterNext(state, item)) {
+        assign(s->target.get(), item);
+        if (Flow f; !loopPass(s->body.get(), f))
             return f;
     }
     return Flow::Normal;
@@ -549,41 +602,8 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
                 exec(s->step.get());
         }
         return Flow::Normal;
-    case StmtKind::ForIn: {
-        const Value container = eval(s->a.get());
-        QList<Value> keys;
-        if (container.isArray()) {
-            for (size_t i = 0; i < container.arrayData()->items.size(); ++i)
-                keys << Value(static_cast<int64_t>(i) + container.arrayData()->low);
-        } else if (container.isRecord() && container.recordData()->type) {
-            for (const QString& n : container.recordData()->type->fieldNames)
-                keys << Value(n);
-        } else if (container.isString()) {
-            for (int i = 0; i < container.stringValue().size(); ++i)
-                keys << Value(i + 1);
-        } else if (container.isDict()) {
-            for (const QString& k : container.dictData()->keys)
-                keys << Value(k);
-        }
-        if (s->compound) {
-            // for (x of a): the values
-            if (container.isArray()) {
-                keys = QList<Value>(container.arrayData()->items.begin(), container.arrayData()->items.end());
-            } else if (container.isString()) {
-                keys.clear();
-                for (const QChar c : container.stringValue())
-                    keys << Value(QString(c));
-            } else {
-                throw RunError(QStringLiteral("%1 is not iterable").arg(container.typeName()));
-            }
-        }
-        for (const Value& k : keys) {
-            assign(s->target.get(), k);
-            if (Flow f; !loopPass(s->body.get(), f))
-                return f;
-        }
-        return Flow::Normal;
-    }
+    case StmtKind::ForIn:
+        return execForEach(s);
     case StmtKind::Case:
         return execCase(s);
     case StmtKind::Return:
@@ -608,23 +628,31 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
     case StmtKind::ForEach:
         return execForEach(s);
     case StmtKind::Raise: {
-        if (!s->a) {
-            if (m_handling.empty())
-                throw RunError(QStringLiteral("Re-raising an exception outside an exception handler"));
-            throw RunError(m_handling.back());
-        }
-        Value v = eval(s->a.get());
-        QString message;
-        if (v.isRecord() && v.recordData()->type && v.recordData()->type->name == QLatin1String("Exception"))
-            message = v.recordData()->fields[0].toString();
-        else
-            message = v.toString(m_module->jsStyle);
-        if (!m_module->jsStyle && !v.isRecord())
-            v = exceptionRecord(message);
-        throw RunError(message, v);
+        if (!s->a)
+            raise(nullptr);
+        const Value v = eval(s->a.get());
+        raise(&v);
     }
     }
     return Flow::Normal;
+}
+
+void Interpreter::raise(const Value* given)
+{
+    if (!given) {
+        if (m_handling.empty())
+            throw RunError(QStringLiteral("Re-raising an exception outside an exception handler"));
+        throw RunError(m_handling.back());
+    }
+    Value v = *given;
+    QString message;
+    if (v.isRecord() && v.recordData()->type && v.recordData()->type->name == QLatin1String("Exception"))
+        message = v.recordData()->fields[0].toString();
+    else
+        message = v.toString(m_module->jsStyle);
+    if (!m_module->jsStyle && !v.isRecord())
+        v = exceptionRecord(message);
+    throw RunError(message, v);
 }
 
 bool Interpreter::loopPass(const Stmt* body, Flow& ending)
@@ -737,14 +765,37 @@ Interpreter::Flow Interpreter::execTry(const Stmt* s)
     Flow f;
     try {
         f = guarded();
-    } catch (RunError&) {
+    } catch (RunError& e) {
+        // the error names the line it happened on, not the last line of the finally body
+        if (!e.line) {
+            e.line = m_line;
+            e.module = m_module->name;
+        }
         const Flow ff = exec(s->finallyBody.get());
         if (ff != Flow::Normal)
             return ff;
         throw;
     }
+    // a routine the finally body calls must not take the value being returned with it
+    Value returning;
+    if (f == Flow::Return)
+        returning = m_returnValue;
     const Flow ff = exec(s->finallyBody.get());
-    return ff != Flow::Normal ? ff : f;
+    if (ff != Flow::Normal)
+        return ff;
+    if (f == Flow::Return)
+        m_returnValue = std::move(returning);
+    return f;
+}
+
+void Interpreter::beginHandler(const Stmt* s)
+{
+    const RunError e = m_pending.back();
+    m_pending.pop_back();
+    const Value ex = e.payload().isEmpty() ? exceptionRecord(e.message()) : e.payload();
+    if (s->catchVar)
+        assign(s->catchVar.get(), ex);
+    m_handling.push_back(e);
 }
 
 // ---- places -------------------------------------------------------------------------------------
@@ -997,10 +1048,7 @@ Value Interpreter::binary(const Expr* e)
                 return l;
             return Value(eval(e->b.get()).toBool());
         }
-        const Value r = eval(e->b.get());
-        if (r.isBool() || l.isNil())
-            return Value(e->op == Op::And ? (l.toBool() && r.toBool()) : (l.toBool() || r.toBool()));
-        return Value(e->op == Op::And ? (l.toInt() & r.toInt()) : (l.toInt() | r.toInt()));
+        return andOr(e->op, l, eval(e->b.get()));
     }
     case Op::LogAnd:
         return Value(truth(eval(e->a.get())) && truth(eval(e->b.get())));
@@ -1026,6 +1074,15 @@ Value Interpreter::binary(const Expr* e)
         return arith(e->op, l, peek(b, t2), e->jsStyle);
     }
     }
+}
+
+Value Interpreter::andOr(Op op, const Value& l, const Value& r)
+{
+    if (l.isBool())
+        return Value(r.toBool()); // the left side did not decide alone
+    if (r.isBool() || l.isNil())
+        return Value(op == Op::And ? (l.toBool() && r.toBool()) : (l.toBool() || r.toBool()));
+    return Value(op == Op::And ? (l.toInt() & r.toInt()) : (l.toInt() | r.toInt()));
 }
 
 static bool bothInt(const Value& a, const Value& b)

@@ -183,6 +183,20 @@ private:
     void setMember(const Expr* e, const Value& v);
     Value getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args);
     void setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v);
+    // The last steps of setMember and setIndexed once the place (or a copy of the value) is in hand;
+    // inPlace: cp is the variable's own storage, so a text in it may change.
+    void storeMember(Value* bp, const Expr* e, const Value& v);
+    void storeElement(Value* cp, bool inPlace, const Value& index, const Value& v);
+    // obj.name[index] := v with obj a variable: an indexed property, or an element of the member's value.
+    void storeIndexedMember(Value* obj, const Expr* member, const Value& index, const Value& v);
+    // Pascal/Basic and/or once both sides are known: Booleans give a Boolean, integers combine bitwise.
+    static Value andOr(Op op, const Value& l, const Value& r);
+    // A For In / For Each loop's state in three values: the items (or the collection), the position and
+    // whether the collection is counted afresh at every pass.
+    void iterPrep(const Stmt* s, const Value& container, Value* state);
+    bool iterNext(Value* state, Value& item);
+    // Raise: the error a raise statement throws (v null: the exception being handled, again).
+    [[noreturn]] void raise(const Value* v);
     Value elementOf(const Value& container, const Value& index);
     const ClassInfo* classOf(const Value& obj) const;
     const ClassInfo* liveClass(const Value& obj, const QString& member) const;
@@ -269,6 +283,9 @@ private:
     };
     std::vector<CompiledCall> m_calls;
     std::vector<RunError> m_handling; // errors whose handlers are running, for a bare re-raise
+    std::vector<RunError> m_pending;  // errors waiting while a finally body runs in the compiled form
+    // The start of a compiled handler of s: the waiting error into its variable, and being handled.
+    void beginHandler(const Stmt* s);
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

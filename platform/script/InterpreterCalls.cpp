@@ -253,6 +253,11 @@ void Interpreter::setMember(const Expr* e, const Value& v)
         scratch = eval(e->a.get());
         bp = &scratch;
     }
+    storeMember(bp, e, v);
+}
+
+void Interpreter::storeMember(Value* bp, const Expr* e, const Value& v)
+{
     if (bp->isRecord()) {
         RecordData* r = bp->recordData();
         const int idx = r->type ? r->type->fieldIndex(e->name) : -1;
@@ -399,6 +404,11 @@ void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args,
         cp = &scratch;
     }
     const Value index = eval(args[0].get());
+    storeElement(cp, cp != &scratch, index, v);
+}
+
+void Interpreter::storeElement(Value* cp, bool inPlace, const Value& index, const Value& v)
+{
     if (cp->isArray()) {
         ArrayData* a = cp->arrayData();
         const int64_t i = index.toInt() - a->low;
@@ -416,7 +426,7 @@ void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args,
         cp->dictData()->set(index.toString(true), v);
         return;
     }
-    if (cp->isString() && cp != &scratch) {
+    if (cp->isString() && inPlace) {
         const int64_t i = index.toInt();
         if (i < 1 || i > cp->stringValue().size())
             throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i));
@@ -572,7 +582,9 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
         const Param& p = fn->params[i];
         Value& v = argv[i];
         // the frame's slots start empty: a number is copied as it is, a text moved
-        if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
+        if (p.byRef && v.isRef())
+            frame[i] = v;
+        else if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
             frame[i].assign(v);
         else if (p.type.kind == TypeRef::Kind::String && v.isString())
             frame[i] = std::move(v);

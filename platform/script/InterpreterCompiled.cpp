@@ -162,6 +162,39 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         ++ip;
         return false;
     };
+    // Handlers set up by try statements of the routines this loop runs, innermost last.
+    struct Handler {
+        int32_t target;  // the handler's code, in its routine's code
+        size_t calls;    // its routine's frame: the calls open when it was set up
+        size_t handling; // the errors being handled then
+        size_t pending;  // the errors waiting for the end of a finally then
+    };
+    std::vector<Handler> handlers;
+    const size_t handlingBase = m_handling.size(), pendingBase = m_pending.size();
+    // Back to the frame of the call level 'calls' (its caller's state as leave() restores it).
+    auto unwindTo = [&](size_t calls) {
+        if (m_calls.size() == calls)
+            return;
+        while (m_calls.size() > calls) {
+            const CompiledCall& c = m_calls.back();
+            ip = c.ip;
+            code = c.code;
+            consts = c.consts;
+            frame = c.frame;
+            temps = c.temps;
+            m_fp = c.frame;
+            m_module = c.module;
+            m_function = c.function;
+            m_cells = c.cells;
+            m_onError = c.onError;
+            m_line = c.line;
+            m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
+            m_calls.pop_back();
+            --m_depth;
+        }
+        globals = m_module->globalValues.data();
+        rebase();
+    };
     // An error leaves every call this loop made; the state is the caller's again.
     auto unwind = [&]() {
         while (m_calls.size() > callBase) {
@@ -178,328 +211,471 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         }
     };
 
-    try {
-        for (;;) {
-            const Instr& in = *ip;
-            switch (in.code) {
-            case Code::Move:
-                if (in.dst.kind == Operand::Temp)
-                    temps[in.dst.index].assign(read(in.a));
-                else
-                    put(in, Value(read(in.a)));
-                ++ip;
-                break;
-            case Code::Arith: {
-                const Value& x = read(in.a);
-                const Value& y = read(in.b);
-                if (x.isInt() && y.isInt()) [[likely]] {
-                    const int64_t xi = x.intValue(), yi = y.intValue();
-                    if (isComparisonOp(in.op)) {
-                        put(in, Value(compareInts(in.op, xi, yi)));
-                        ++ip;
-                        break;
-                    }
-                    if ((in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub || in.op == Op::Mul) && fits32(xi)
-                        && fits32(yi)) {
-                        const int64_t r = in.op == Op::Sub ? xi - yi : in.op == Op::Mul ? xi * yi : xi + yi;
-                        if (fits32(r)) {
-                            putInt(in, r);
+    for (;;) {
+        try {
+            for (;;) {
+                const Instr& in = *ip;
+                switch (in.code) {
+                case Code::Move:
+                    if (in.dst.kind == Operand::Temp)
+                        temps[in.dst.index].assign(read(in.a));
+                    else
+                        put(in, Value(read(in.a)));
+                    ++ip;
+                    break;
+                case Code::Arith: {
+                    const Value& x = read(in.a);
+                    const Value& y = read(in.b);
+                    if (x.isInt() && y.isInt()) [[likely]] {
+                        const int64_t xi = x.intValue(), yi = y.intValue();
+                        if (isComparisonOp(in.op)) {
+                            put(in, Value(compareInts(in.op, xi, yi)));
                             ++ip;
                             break;
                         }
+                        if ((in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub || in.op == Op::Mul) && fits32(xi)
+                            && fits32(yi)) {
+                            const int64_t r = in.op == Op::Sub ? xi - yi : in.op == Op::Mul ? xi * yi : xi + yi;
+                            if (fits32(r)) {
+                                putInt(in, r);
+                                ++ip;
+                                break;
+                            }
+                        }
                     }
-                }
-                put(in, arith(in.op, x, y, in.js));
-                ++ip;
-                break;
-            }
-            case Code::Unary:
-                put(in, unary(in.op, read(in.a)));
-                ++ip;
-                break;
-            case Code::Jump:
-                if (in.stop)
-                    checkStop();
-                ip = code + in.target;
-                break;
-            case Code::JumpIf: {
-                const Value& v = read(in.a);
-                const bool yes = v.isBool() ? v.boolValue() : truth(v);
-                if (yes != in.when) {
+                    put(in, arith(in.op, x, y, in.js));
                     ++ip;
                     break;
                 }
-                if (in.stop)
-                    checkStop();
-                ip = code + in.target;
-                break;
-            }
-            case Code::IncJumpIfCmp: {
-                const Expr* e = static_cast<const Expr*>(in.p);
-                if (Value* slot = place(in.dst); slot->isInt()) {
-                    intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
-                    // i++ and i < n with n a whole-number constant: the counter is in hand
-                    if (in.inHand && slot->isInt()) {
-                        const bool yes = compareInts(in.op, slot->intValue(), consts[in.b.index].intValue());
-                        if (yes != in.when) {
+                case Code::Unary:
+                    put(in, unary(in.op, read(in.a)));
+                    ++ip;
+                    break;
+                case Code::Jump:
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
+                case Code::JumpIf: {
+                    const Value& v = read(in.a);
+                    const bool yes = v.isBool() ? v.boolValue() : truth(v);
+                    if (yes != in.when) {
+                        ++ip;
+                        break;
+                    }
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
+                }
+                case Code::IncJumpIfCmp: {
+                    const Expr* e = static_cast<const Expr*>(in.p);
+                    if (Value* slot = place(in.dst); slot->isInt()) {
+                        intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                        // i++ and i < n with n a whole-number constant: the counter is in hand
+                        if (in.inHand && slot->isInt()) {
+                            const bool yes = compareInts(in.op, slot->intValue(), consts[in.b.index].intValue());
+                            if (yes != in.when) {
+                                ++ip;
+                                break;
+                            }
+                            if (in.stop)
+                                checkStop();
+                            ip = code + in.target;
+                            break;
+                        }
+                    } else {
+                        m_line = in.index;
+                        try {
+                            eval(e);
+                        } catch (RunError& err) {
+                            if (!err.line) {
+                                err.line = m_line;
+                                err.module = m_module->name;
+                            }
+                            throw;
+                        }
+                    }
+                    [[fallthrough]];
+                }
+                case Code::JumpIfCmp: {
+                    const Value& x = read(in.a);
+                    const Value& y = read(in.b);
+                    const bool yes = x.isInt() && y.isInt() ? compareInts(in.op, x.intValue(), y.intValue())
+                                                            : truth(arith(in.op, x, y, in.js));
+                    if (yes != in.when) {
+                        ++ip;
+                        break;
+                    }
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
+                }
+                case Code::ForPrep: {
+                    Value* bounds = temps + in.index;
+                    const Stmt* s = static_cast<const Stmt*>(in.p);
+                    if (bounds[0].isInt() && bounds[1].isInt() && bounds[2].isInt()) {
+                        const int64_t i = bounds[0].intValue(), end = bounds[1].intValue(), st = bounds[2].intValue();
+                        if (st >= 0 ? i > end : i < end) {
+                            ip = code + in.target;
+                            break;
+                        }
+                        place(in.dst)->setInt(i);
+                    } else {
+                        // real bounds: the counter goes through the variable as a real number
+                        const double i = bounds[0].toFloat(), end = bounds[1].toFloat(), st = bounds[2].toFloat();
+                        bounds[0] = Value(i);
+                        bounds[1] = Value(end);
+                        bounds[2] = Value(st);
+                        if (st >= 0 ? i > end : i < end) {
+                            ip = code + in.target;
+                            break;
+                        }
+                        assign(s->target.get(), Value(i));
+                    }
+                    ++ip;
+                    break;
+                }
+                case Code::ForNext: {
+                    const Value* bounds = temps + in.index;
+                    if (bounds[2].isInt()) {
+                        Value* var = place(in.dst);
+                        // The body may have changed the counter (Basic allows it).
+                        const int64_t i = (var->isInt() ? var->intValue() : var->toInt()) + bounds[2].intValue();
+                        const int64_t end = bounds[1].intValue();
+                        if (bounds[2].intValue() >= 0 ? i > end : i < end) {
                             ++ip;
                             break;
                         }
-                        if (in.stop)
-                            checkStop();
-                        ip = code + in.target;
+                        var->setInt(i);
+                    } else {
+                        const Stmt* s = static_cast<const Stmt*>(in.p);
+                        const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
+                        const double i = eval(s->target.get()).toFloat() + st;
+                        if (st >= 0 ? i > end : i < end) {
+                            ++ip;
+                            break;
+                        }
+                        assign(s->target.get(), Value(i));
+                    }
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
+                }
+                case Code::CallScript: {
+                    Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
+                    const Chunk* callee = codeOf(fn);
+                    if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
+                        put(in, callPrepared(fn, temps + in.index, in.target));
+                        ++ip;
                         break;
                     }
-                } else {
-                    m_line = in.index;
+                    checkStop();
+                    if (fn == m_entry)
+                        m_mainCalled = true;
+                    if (m_depth + 1 > m_maxDepth)
+                        stackOverflow();
+                    // The callee's slots and temporaries in one frame; the caller's state kept until it returns.
+                    const size_t slotCount = static_cast<size_t>(fn->slotCount);
+                    CompiledCall c;
+                    c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
+                    c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
                     try {
-                        eval(e);
-                    } catch (RunError& err) {
-                        if (!err.line) {
-                            err.line = m_line;
-                            err.module = m_module->name;
-                        }
+                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target);
+                    } catch (...) {
+                        m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
                         throw;
                     }
+                    c.ip = ip;
+                    c.code = code;
+                    c.consts = consts;
+                    c.frame = frame;
+                    c.temps = temps;
+                    c.module = m_module;
+                    c.function = m_function;
+                    c.cells = m_cells;
+                    c.onError = m_onError;
+                    c.line = m_line;
+                    m_calls.push_back(c);
+                    ++m_depth;
+                    frame = c.calleeFrame;
+                    temps = frame + slotCount;
+                    m_fp = frame;
+                    m_cells = nullptr;
+                    m_module = fn->module;
+                    m_function = fn;
+                    m_onError = nullptr;
+                    m_returnValue.clear();
+                    globals = m_module->globalValues.data();
+                    consts = callee->consts.data();
+                    code = callee->code.data();
+                    ip = code;
+                    rebase();
+                    break;
                 }
-                [[fallthrough]];
-            }
-            case Code::JumpIfCmp: {
-                const Value& x = read(in.a);
-                const Value& y = read(in.b);
-                const bool yes = x.isInt() && y.isInt() ? compareInts(in.op, x.intValue(), y.intValue())
-                                                        : truth(arith(in.op, x, y, in.js));
-                if (yes != in.when) {
+                case Code::GetMember: {
+                    std::optional<Value> held;
+                    const Value& base = hold(in.a, held);
+                    put(in, memberOf(base, static_cast<const Expr*>(in.p)));
                     ++ip;
                     break;
                 }
-                if (in.stop)
-                    checkStop();
-                ip = code + in.target;
-                break;
-            }
-            case Code::ForPrep: {
-                Value* bounds = temps + in.index;
-                const Stmt* s = static_cast<const Stmt*>(in.p);
-                if (bounds[0].isInt() && bounds[1].isInt() && bounds[2].isInt()) {
-                    const int64_t i = bounds[0].intValue(), end = bounds[1].intValue(), st = bounds[2].intValue();
-                    if (st >= 0 ? i > end : i < end) {
-                        ip = code + in.target;
-                        break;
+                case Code::GetIndexed: {
+                    if (in.q)
+                        m_line = in.line;
+                    std::optional<Value> held;
+                    const Value& obj = hold(in.a, held);
+                    const Value& index = read(in.b);
+                    const Expr* member = static_cast<const Expr*>(in.p);
+                    if (obj.isObject()) {
+                        const ClassInfo* cls = liveClass(obj, member->name);
+                        if (member->cacheClass != cls) {
+                            member->cacheProperty = cls->findProperty(member->lowerName);
+                            member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
+                            member->cacheClass = cls;
+                        }
+                        if (const PropertyInfo* p = member->cacheProperty; p && !p->sig.params.empty()) {
+                            if (!p->getter)
+                                throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
+                            if (p->sig.params.size() != 1)
+                                throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+                            Value arg = convertTo(index, p->sig.params[0].type);
+                            Value* argv[1] = {&arg};
+                            put(in, invokeHost(p->getter, obj, argv, 1));
+                            ++ip;
+                            break;
+                        }
                     }
-                    place(in.dst)->setInt(i);
-                } else {
-                    // real bounds: the counter goes through the variable as a real number
-                    const double i = bounds[0].toFloat(), end = bounds[1].toFloat(), st = bounds[2].toFloat();
-                    bounds[0] = Value(i);
-                    bounds[1] = Value(end);
-                    bounds[2] = Value(st);
-                    if (st >= 0 ? i > end : i < end) {
-                        ip = code + in.target;
-                        break;
+                    if (in.q) {
+                        m_line = in.line;
+                        put(in, eval(static_cast<const Expr*>(in.q)));
+                    } else {
+                        // an ordinary member whose value is indexed
+                        const Value c = memberOf(obj, member);
+                        put(in, elementOf(c, index));
                     }
-                    assign(s->target.get(), Value(i));
-                }
-                ++ip;
-                break;
-            }
-            case Code::ForNext: {
-                const Value* bounds = temps + in.index;
-                if (bounds[2].isInt()) {
-                    Value* var = place(in.dst);
-                    // The body may have changed the counter (Basic allows it).
-                    const int64_t i = (var->isInt() ? var->intValue() : var->toInt()) + bounds[2].intValue();
-                    const int64_t end = bounds[1].intValue();
-                    if (bounds[2].intValue() >= 0 ? i > end : i < end) {
-                        ++ip;
-                        break;
-                    }
-                    var->setInt(i);
-                } else {
-                    const Stmt* s = static_cast<const Stmt*>(in.p);
-                    const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
-                    const double i = eval(s->target.get()).toFloat() + st;
-                    if (st >= 0 ? i > end : i < end) {
-                        ++ip;
-                        break;
-                    }
-                    assign(s->target.get(), Value(i));
-                }
-                if (in.stop)
-                    checkStop();
-                ip = code + in.target;
-                break;
-            }
-            case Code::CallScript: {
-                Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
-                const Chunk* callee = codeOf(fn);
-                if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
-                    put(in, callPrepared(fn, temps + in.index, in.target));
                     ++ip;
                     break;
                 }
-                checkStop();
-                if (fn == m_entry)
-                    m_mainCalled = true;
-                if (m_depth + 1 > m_maxDepth)
-                    stackOverflow();
-                // The callee's slots and temporaries in one frame; the caller's state kept until it returns.
-                const size_t slotCount = static_cast<size_t>(fn->slotCount);
-                CompiledCall c;
-                c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
-                c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
-                try {
-                    fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target);
-                } catch (...) {
-                    m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
-                    throw;
+                case Code::UpdateVar: {
+                    const Value& r = read(in.a);
+                    Value* slot = place(in.dst);
+                    const bool adds = in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub;
+                    if (slot->isInt() && r.isInt() && adds) {
+                        intUpdate(slot, in.type, in.op, r.intValue());
+                    } else if (slot->isFloat() && r.isNumber() && adds
+                               && (!in.type || in.type->kind != TypeRef::Kind::Int)) {
+                        // a sum past 32 bits in Basic and JavaScript goes on as a real number
+                        const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
+                        slot->setFloat(in.op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
+                    } else
+                        updateVar(slot, in.type, in.op, r, in.js);
+                    ++ip;
+                    break;
                 }
-                c.ip = ip;
-                c.code = code;
-                c.consts = consts;
-                c.frame = frame;
-                c.temps = temps;
-                c.module = m_module;
-                c.function = m_function;
-                c.cells = m_cells;
-                c.onError = m_onError;
-                c.line = m_line;
-                m_calls.push_back(c);
-                ++m_depth;
-                frame = c.calleeFrame;
-                temps = frame + slotCount;
-                m_fp = frame;
-                m_cells = nullptr;
-                m_module = fn->module;
-                m_function = fn;
-                m_onError = nullptr;
-                m_returnValue.clear();
-                globals = m_module->globalValues.data();
-                consts = callee->consts.data();
-                code = callee->code.data();
-                ip = code;
-                rebase();
-                break;
-            }
-            case Code::GetMember: {
-                std::optional<Value> held;
-                const Value& base = hold(in.a, held);
-                put(in, memberOf(base, static_cast<const Expr*>(in.p)));
-                ++ip;
-                break;
-            }
-            case Code::GetIndexed: {
-                if (in.q)
-                    m_line = in.line;
-                std::optional<Value> held;
-                const Value& obj = hold(in.a, held);
-                const Value& index = read(in.b);
-                const Expr* member = static_cast<const Expr*>(in.p);
-                if (obj.isObject()) {
-                    const ClassInfo* cls = liveClass(obj, member->name);
-                    if (member->cacheClass != cls) {
-                        member->cacheProperty = cls->findProperty(member->lowerName);
-                        member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
-                        member->cacheClass = cls;
+                case Code::IncVar: {
+                    const Expr* e = static_cast<const Expr*>(in.p);
+                    if (Value* slot = place(in.dst); slot->isInt()) {
+                        intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+                    } else {
+                        m_line = in.line;
+                        eval(e);
                     }
-                    if (const PropertyInfo* p = member->cacheProperty; p && !p->sig.params.empty()) {
-                        if (!p->getter)
-                            throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
-                        if (p->sig.params.size() != 1)
-                            throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
-                        Value arg = convertTo(index, p->sig.params[0].type);
-                        Value* argv[1] = {&arg};
-                        put(in, invokeHost(p->getter, obj, argv, 1));
-                        ++ip;
+                    ++ip;
+                    break;
+                }
+                case Code::Return: {
+                    const Value& v = read(in.a);
+                    if (m_function && m_function->resultSlot >= 0)
+                        store(m_fp[m_function->resultSlot], v, &m_function->resultType);
+                    else
+                        m_returnValue.assign(v);
+                    if (leave())
+                        return;
+                    break;
+                }
+                case Code::Leave:
+                    if (leave())
+                        return;
+                    break;
+                case Code::EvalTree:
+                    m_line = in.line;
+                    put(in, eval(static_cast<const Expr*>(in.p)));
+                    ++ip;
+                    break;
+                case Code::SetMember:
+                    storeMember(place(in.a), static_cast<const Expr*>(in.p), read(in.b));
+                    ++ip;
+                    break;
+                case Code::SetElement:
+                    storeElement(place(in.dst), true, read(in.a), read(in.b));
+                    ++ip;
+                    break;
+                case Code::SetIndexedMember:
+                    storeIndexedMember(place(in.dst), static_cast<const Expr*>(in.p), read(in.a), read(in.b));
+                    ++ip;
+                    break;
+                case Code::AndOr: {
+                    const Value& l = read(in.a);
+                    if (l.isBool() && l.boolValue() == (in.op == Op::Or)) {
+                        put(in, Value(l));
+                        ip = code + in.target;
                         break;
                     }
+                    ++ip;
+                    break;
                 }
-                if (in.q) {
-                    m_line = in.line;
-                    put(in, eval(static_cast<const Expr*>(in.q)));
-                } else {
-                    // an ordinary member whose value is indexed
-                    const Value c = memberOf(obj, member);
-                    put(in, elementOf(c, index));
+                case Code::AndOrRight:
+                    put(in, andOr(in.op, read(in.a), read(in.b)));
+                    ++ip;
+                    break;
+                case Code::CaseEq:
+                    ip = equals(read(in.a), read(in.b), in.js, in.js) ? code + in.target : ip + 1;
+                    break;
+                case Code::CaseRange: {
+                    const Value& sel = read(in.a);
+                    bool ok1 = true, ok2 = true;
+                    const bool hit = compare(sel, read(in.b), in.js, ok1) >= 0 && compare(sel, read(in.dst), in.js, ok2) <= 0
+                                     && ok1 && ok2;
+                    ip = hit ? code + in.target : ip + 1;
+                    break;
                 }
+                case Code::IterPrep:
+                    iterPrep(static_cast<const Stmt*>(in.p), read(in.a), temps + in.index);
+                    ++ip;
+                    break;
+                case Code::IterNext: {
+                    Value item;
+                    if (!iterNext(temps + in.index, item)) {
+                        ip = code + in.target;
+                        break;
+                    }
+                    if (in.dst.kind != Operand::None)
+                        put(in, std::move(item));
+                    else
+                        assign(static_cast<const Stmt*>(in.p)->target.get(), item);
+                    ++ip;
+                    break;
+                }
+                case Code::Raise:
+                    if (in.a.kind == Operand::None)
+                        raise(nullptr);
+                    raise(&read(in.a));
+                case Code::MakeRef:
+                    temps[in.dst.index] = Value::ref(place(in.a));
+                    ++ip;
+                    break;
+                case Code::TryEnter:
+                handlers.push_back({in.target, m_calls.size(), m_handling.size(), m_pending.size()});
                 ++ip;
                 break;
-            }
-            case Code::UpdateVar: {
-                const Value& r = read(in.a);
-                Value* slot = place(in.dst);
-                const bool adds = in.op == Op::Add || in.op == Op::JsAdd || in.op == Op::Sub;
-                if (slot->isInt() && r.isInt() && adds) {
-                    intUpdate(slot, in.type, in.op, r.intValue());
-                } else if (slot->isFloat() && r.isNumber() && adds
-                           && (!in.type || in.type->kind != TypeRef::Kind::Int)) {
-                    // a sum past 32 bits in Basic and JavaScript goes on as a real number
-                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
-                    slot->setFloat(in.op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
-                } else
-                    updateVar(slot, in.type, in.op, r, in.js);
+            case Code::TryLeave:
+                handlers.pop_back();
                 ++ip;
                 break;
-            }
-            case Code::IncVar: {
-                const Expr* e = static_cast<const Expr*>(in.p);
-                if (Value* slot = place(in.dst); slot->isInt()) {
-                    intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
-                } else {
-                    m_line = in.line;
-                    eval(e);
-                }
+            case Code::CatchBegin:
+                beginHandler(static_cast<const Stmt*>(in.p));
                 ++ip;
                 break;
+            case Code::CatchEnd:
+                m_handling.pop_back();
+                ++ip;
+                break;
+            case Code::Rethrow: {
+                RunError e = m_pending.back();
+                m_pending.pop_back();
+                throw e;
             }
-            case Code::Return: {
+            case Code::DropError:
+                m_pending.pop_back();
+                ++ip;
+                break;
+            case Code::SetResult: {
                 const Value& v = read(in.a);
                 if (m_function && m_function->resultSlot >= 0)
                     store(m_fp[m_function->resultSlot], v, &m_function->resultType);
                 else
                     m_returnValue.assign(v);
-                if (leave())
-                    return;
-                break;
-            }
-            case Code::Leave:
-                if (leave())
-                    return;
-                break;
-            case Code::EvalTree:
-                m_line = in.line;
-                put(in, eval(static_cast<const Expr*>(in.p)));
                 ++ip;
                 break;
+            }
             case Code::ExecTree: {
-                m_line = in.line;
-                const Flow f = exec(static_cast<const Stmt*>(in.p));
-                if (f == Flow::Normal) {
-                    ++ip;
+                    m_line = in.line;
+                    const Flow f = exec(static_cast<const Stmt*>(in.p));
+                    if (f == Flow::Normal) {
+                        ++ip;
+                        break;
+                    }
+                    const int32_t to = f == Flow::Break ? in.target : f == Flow::Continue ? in.index : in.alt;
+                    if (to >= 0)
+                        ip = code + to;
+                    else if (leave())
+                        return;
                     break;
                 }
-                const int32_t to = f == Flow::Break ? in.target : f == Flow::Continue ? in.index : -1;
-                if (to >= 0)
-                    ip = code + to;
-                else if (leave())
-                    return;
-                break;
+                }
             }
+        } catch (RunError& e) {
+            if (!e.line) {
+                const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
+                                  || (ip->code == Code::GetIndexed && ip->q);
+                e.line = tree ? m_line : ip->line;
+                e.module = m_module->name;
             }
+            if (handlers.empty()) {
+                // what this loop's handlers and finally bodies held goes with it
+                m_handling.erase(m_handling.begin() + static_cast<std::ptrdiff_t>(handlingBase), m_handling.end());
+                m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(pendingBase), m_pending.end());
+                unwind();
+                throw;
+            }
+            // The error goes to the last handler set up: back to its routine's frame, then to its code.
+            const Handler h = handlers.back();
+            handlers.pop_back();
+            unwindTo(h.calls);
+            m_handling.erase(m_handling.begin() + static_cast<std::ptrdiff_t>(h.handling), m_handling.end());
+            m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(h.pending), m_pending.end());
+            m_pending.push_back(e);
+            ip = code + h.target;
+        } catch (...) {
+            m_handling.erase(m_handling.begin() + static_cast<std::ptrdiff_t>(handlingBase), m_handling.end());
+            m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(pendingBase), m_pending.end());
+            unwind();
+            throw;
         }
-    } catch (RunError& e) {
-        if (!e.line) {
-            const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
-                              || (ip->code == Code::GetIndexed && ip->q);
-            e.line = tree ? m_line : ip->line;
-            e.module = m_module->name;
-        }
-        unwind();
-        throw;
-    } catch (...) {
-        unwind();
-        throw;
     }
+}
+
+void Interpreter::storeIndexedMember(Value* objPlace, const Expr* member, const Value& index, const Value& v)
+{
+    const Value obj = *objPlace;
+    if (obj.isObject()) {
+        const ClassInfo* cls = liveClass(obj, member->name);
+        const PropertyInfo* p = cls->findProperty(member->lowerName);
+        if (p && !p->sig.params.empty()) {
+            if (!p->setter)
+                throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(member->name));
+            if (p->sig.params.size() != 1)
+                throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+            Value args[2] = {convertTo(index, p->sig.params[0].type), convertTo(v, p->sig.result)};
+            Value* argv[2] = {&args[0], &args[1]};
+            invokeHost(p->setter, obj, argv, 2);
+            return;
+        }
+    }
+    // an element of the member's value: a record's field is changed where it lives
+    if (objPlace->isRecord()) {
+        RecordData* r = objPlace->recordData();
+        const int idx = r->type ? r->type->fieldIndex(member->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(member->name));
+        storeElement(&r->fields[static_cast<size_t>(idx)], true, index, v);
+        return;
+    }
+    Value c = memberOf(obj, member);
+    storeElement(&c, false, index, v);
 }
 
 } // namespace script

@@ -1,6 +1,10 @@
 // The Search page: what the Find button and the Find command search for, how the hits are listed,
 // and how selecting a hit opens its note (through the tree, with the password of a locked note).
 #include "tests/app/WorkspaceFixture.h"
+#include "tests/support/Controls.h"
+
+#include "app/SearchPage.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -20,6 +24,8 @@
 #include <functional>
 
 using namespace workspace_fixture;
+using testing_support::control;
+using widgets::Prompts;
 
 namespace {
 
@@ -33,6 +39,16 @@ const QString kPassword = QStringLiteral("pw of the search");
 
 class NoteSearch : public WorkspaceTest {
 protected:
+    void TearDown() override
+    {
+        Prompts::reset();
+        WorkspaceTest::TearDown();
+    }
+    SearchPage* page() const { return frm->searchPage(); }
+    QLineEdit* findEdit() const { return control<QLineEdit>(*frm, "edtFind"); }
+    QPushButton* findButton() const { return control<QPushButton>(*frm, "btnFind"); }
+    QTreeWidget* hitList() const { return control<QTreeWidget>(*frm, "lvFound"); }
+    QProgressBar* progress() const { return control<QProgressBar>(*frm, "ProgressBar1"); }
     void startWithNotes()
     {
         makeNotebook(userFolder(), QStringLiteral("Default"),
@@ -48,9 +64,9 @@ protected:
     void find(const QString& text, bool wild = false)
     {
         frm->PageControl3->setCurrentIndex(1);
-        frm->edtFind->setText(text);
-        frm->cbWild->setChecked(wild);
-        QTest::mouseClick(frm->btnFind, Qt::LeftButton);
+        findEdit()->setText(text);
+        control<QCheckBox>(*frm, "cbWild")->setChecked(wild);
+        QTest::mouseClick(findButton(), Qt::LeftButton);
         waitForSearch();
     }
     // The search runs on a worker thread: waits until its hits are listed.
@@ -58,28 +74,28 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (frm->isSearching() && waited.elapsed() < 60000) {
+        while (page()->isSearching() && waited.elapsed() < 60000) {
             QApplication::processEvents();
             QThread::msleep(2);
         }
-        ASSERT_FALSE(frm->isSearching()) << "the search did not end";
+        ASSERT_FALSE(page()->isSearching()) << "the search did not end";
         QApplication::processEvents();
     }
     // The listed hits, top to bottom, as "caption" lines.
     QStringList listed() const
     {
         QStringList out;
-        for (int i = 0; i < frm->lvFound->topLevelItemCount(); ++i)
-            out << frm->lvFound->topLevelItem(i)->text(0);
+        for (int i = 0; i < hitList()->topLevelItemCount(); ++i)
+            out << hitList()->topLevelItem(i)->text(0);
         return out;
     }
-    QString listedId(int row) const { return NodeData(frm->lvFound->topLevelItem(row)).ID; }
+    QString listedId(int row) const { return NodeData(hitList()->topLevelItem(row)).ID; }
     // Clicks a listed hit with the mouse.
     void clickHit(int row)
     {
-        QTreeWidgetItem* item = frm->lvFound->topLevelItem(row);
+        QTreeWidgetItem* item = hitList()->topLevelItem(row);
         ASSERT_NE(item, nullptr);
-        QTest::mouseClick(frm->lvFound->viewport(), Qt::LeftButton, {}, frm->lvFound->visualItemRect(item).center());
+        QTest::mouseClick(hitList()->viewport(), Qt::LeftButton, {}, hitList()->visualItemRect(item).center());
         QApplication::processEvents();
     }
 };
@@ -88,14 +104,17 @@ TEST_F(NoteSearch, SearchPageHoldsItsControls)
 {
     startWithNotes();
     EXPECT_EQ(frm->PageControl3->tabText(1), QStringLiteral("Search"));
-    EXPECT_EQ(frm->PageControl3->widget(1), frm->tsSearch);
-    EXPECT_EQ(frm->lbTextToFind->text(), QStringLiteral("Text to Find:"));
-    EXPECT_EQ(frm->btnFind->text(), QStringLiteral("&Find"));
-    EXPECT_EQ(frm->cbWild->text(), QStringLiteral("Use Wildcard"));
-    EXPECT_FALSE(frm->cbWild->isChecked());
-    EXPECT_EQ(frm->lvFound->headerItem()->text(0), QStringLiteral("Caption"));
-    EXPECT_TRUE(frm->edtFind->text().isEmpty());
-    EXPECT_EQ(frm->lvFound->topLevelItemCount(), 0);
+    EXPECT_EQ(frm->PageControl3->widget(1), page());
+    EXPECT_EQ(page()->objectName(), QStringLiteral("tsSearch"));
+    EXPECT_EQ(control<QLabel>(*frm, "lbTextToFind")->text(), QStringLiteral("Text to Find:"));
+    EXPECT_EQ(control<QLabel>(*frm, "lbTextToFind")->buddy(), findEdit());
+    EXPECT_EQ(findButton()->text(), QStringLiteral("&Find"));
+    EXPECT_EQ(control<QCheckBox>(*frm, "cbWild")->text(), QStringLiteral("Use Wildcard"));
+    EXPECT_FALSE(control<QCheckBox>(*frm, "cbWild")->isChecked());
+    EXPECT_TRUE(findEdit()->isVisibleTo(control<QWidget>(*frm, "Panel1")));
+    EXPECT_EQ(hitList()->headerItem()->text(0), QStringLiteral("Caption"));
+    EXPECT_TRUE(findEdit()->text().isEmpty());
+    EXPECT_EQ(hitList()->topLevelItemCount(), 0);
 }
 
 TEST_F(NoteSearch, HitsAreListedByCaptionEachWithItsNote)
@@ -108,13 +127,13 @@ TEST_F(NoteSearch, HitsAreListedByCaptionEachWithItsNote)
     EXPECT_EQ(listedId(0), L);
     EXPECT_EQ(QSet<QString>({listedId(1), listedId(2)}), QSet<QString>({T1, T2}));
     EXPECT_EQ(listedId(3), Z);
-    const TNode data = NodeData(frm->lvFound->topLevelItem(0));
+    const TNode data = NodeData(hitList()->topLevelItem(0));
     EXPECT_TRUE(data.ParentID.isEmpty());
-    EXPECT_FALSE(frm->lvFound->topLevelItem(0)->icon(0).isNull());
+    EXPECT_FALSE(hitList()->topLevelItem(0)->icon(0).isNull());
     // The hits are the notebook's own list of the last search.
     EXPECT_EQ(frm->NoteBook->FoundNotesCollection()->Count(), 4);
     // Searching moved the progress bar to the last note with a body file, T2.
-    EXPECT_EQ(frm->ProgressBar1->value(), frm->NoteBook->Find(T2));
+    EXPECT_EQ(progress()->value(), frm->NoteBook->Find(T2));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Wildcards: the whole caption or body.
@@ -129,19 +148,19 @@ TEST_F(NoteSearch, ANewSearchReplacesTheRunningOne)
 {
     startWithNotes();
     frm->PageControl3->setCurrentIndex(1);
-    frm->edtFind->setText(QStringLiteral("pear"));
-    frm->btnFindClick();
-    EXPECT_TRUE(frm->isSearching());
-    frm->edtFind->setText(QStringLiteral("twin"));
-    frm->btnFindClick();
+    findEdit()->setText(QStringLiteral("pear"));
+    page()->find();
+    EXPECT_TRUE(page()->isSearching());
+    findEdit()->setText(QStringLiteral("twin"));
+    page()->find();
     waitForSearch();
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
     // Opening another notebook cancels a search of this one: nothing is listed.
-    frm->edtFind->setText(QStringLiteral("apple"));
-    frm->btnFindClick();
-    frm->cancelSearch(true);
+    findEdit()->setText(QStringLiteral("apple"));
+    page()->find();
+    page()->cancel(true);
     QApplication::processEvents();
-    EXPECT_FALSE(frm->isSearching());
+    EXPECT_FALSE(page()->isSearching());
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -180,8 +199,8 @@ TEST_F(NoteSearch, ALongSearchLeavesTheWindowAnsweringAndANewSearchCancelsIt)
     };
 
     frm->PageControl3->setCurrentIndex(1);
-    frm->edtFind->setText(QStringLiteral("pear"));
-    QTest::mouseClick(frm->btnFind, Qt::LeftButton);
+    findEdit()->setText(QStringLiteral("pear"));
+    QTest::mouseClick(findButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return held.load() != nullptr; })) << "the search did not reach its first note";
     // Its thread stays until the search is let go.
     const QPointer<QThread> heldSearch(heldThread.load());
@@ -190,14 +209,14 @@ TEST_F(NoteSearch, ALongSearchLeavesTheWindowAnsweringAndANewSearchCancelsIt)
     bool fired = false;
     QTimer::singleShot(0, frm.get(), [&] { fired = true; });
     EXPECT_TRUE(waitFor([&] { return fired; }));
-    frm->edtFind->clear();
-    QTest::keyClicks(frm->edtFind, QStringLiteral("twin"));
-    EXPECT_EQ(frm->edtFind->text(), QStringLiteral("twin"));
-    EXPECT_TRUE(frm->isSearching());
+    findEdit()->clear();
+    QTest::keyClicks(findEdit(), QStringLiteral("twin"));
+    EXPECT_EQ(findEdit()->text(), QStringLiteral("twin"));
+    EXPECT_TRUE(page()->isSearching());
     EXPECT_FALSE(heldLeft.load());
 
     // The new search cancels the held one.
-    QTest::mouseClick(frm->btnFind, Qt::LeftButton);
+    QTest::mouseClick(findButton(), Qt::LeftButton);
     waitForSearch();
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin")}));
     ASSERT_TRUE(waitFor([&] { return heldLeft.load(); }));
@@ -215,10 +234,10 @@ TEST_F(NoteSearch, EmptyTextKeepsTheOldHitsAndNoHitsEmptiesTheList)
     ASSERT_EQ(listed(), QStringList{QStringLiteral("Alpha")});
     find(QString());
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Alpha")});
-    const int position = frm->ProgressBar1->value();
+    const int position = progress()->value();
     find(QStringLiteral("no such words"));
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_EQ(frm->ProgressBar1->value(), position);
+    EXPECT_EQ(progress()->value(), position);
 }
 
 // The tool button, the Note menu's item and the tray menu's item all run the Find command.
@@ -232,12 +251,11 @@ TEST_P(FindCommand, SearchesTheTextAsTypedAndShowsTheSearchPage)
     frm->PageControl1->setCurrentIndex(2);
     frm->PageControl3->setCurrentIndex(0);
     frm->hide();
-    DialogDriver driver;
-    driver.type(QStringLiteral(" apple "));
-    run(driver, [&] { command->trigger(); });
+    Prompts::setNextText(QStringLiteral(" apple "));
+    command->trigger();
     waitForSearch();
-    EXPECT_EQ(driver.seen, QStringList{QStringLiteral("Find text: Text to find:")});
-    EXPECT_EQ(frm->edtFind->text(), QStringLiteral(" apple "));
+    EXPECT_EQ(Prompts::takeAsked(), QStringList{QStringLiteral("Find text: Text to find:")});
+    EXPECT_EQ(findEdit()->text(), QStringLiteral(" apple "));
     // With its blanks: "an apple pie" and the twins' "an apple" at the end of a line do not hold " apple ".
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Zeta")});
     EXPECT_EQ(frm->PageControl3->currentIndex(), 1);
@@ -249,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, FindCommand, ::testing::Values("tbFindNote", 
 
 struct NothingCase {
     const char* name;
-    std::function<void(DialogDriver&)> answer;
+    std::optional<QString> answer; // nothing: the box was cancelled
 };
 
 class FindCommandDoesNothing : public NoteSearch, public ::testing::WithParamInterface<NothingCase> {};
@@ -259,18 +277,18 @@ TEST_P(FindCommandDoesNothing, KeepsTheBoxAndTheHits)
     startWithNotes();
     find(QStringLiteral("pear"));
     frm->PageControl3->setCurrentIndex(0);
-    DialogDriver driver;
-    GetParam().answer(driver);
-    run(driver, [&] { frm->mnuFindClick(); });
-    EXPECT_EQ(frm->edtFind->text(), QStringLiteral("pear"));
+    Prompts::setNextText(GetParam().answer);
+    frm->mnuFindClick();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList{QStringLiteral("Find text: Text to find:")});
+    EXPECT_FALSE(page()->isSearching());
+    EXPECT_EQ(findEdit()->text(), QStringLiteral("pear"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Alpha")});
     EXPECT_EQ(frm->PageControl3->currentIndex(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FindCommandDoesNothing,
-    ::testing::Values(NothingCase{"Cancelled", [](DialogDriver& d) { d.cancel(); }},
-                      NothingCase{"Blanks", [](DialogDriver& d) { d.type(QStringLiteral("   ")); }},
-                      NothingCase{"Empty", [](DialogDriver& d) { d.type(QString()); }}),
+    ::testing::Values(NothingCase{"Cancelled", std::nullopt}, NothingCase{"Blanks", QStringLiteral("   ")},
+                      NothingCase{"Empty", QString()}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoteSearch, SelectingAHitOpensItsOwnNote)
@@ -288,8 +306,8 @@ TEST_F(NoteSearch, SelectingAHitOpensItsOwnNote)
             << editorText().toStdString();
     }
     // Moving through the list with the keys opens each hit as it is reached.
-    frm->lvFound->setFocus();
-    QTest::keyClick(frm->lvFound, Qt::Key_Up);
+    hitList()->setFocus();
+    QTest::keyClick(hitList(), Qt::Key_Up);
     QApplication::processEvents();
     EXPECT_EQ(frm->selectedNoteId(), listedId(0));
     EXPECT_EQ(frm->editorBinding().noteId(), listedId(0));

@@ -348,7 +348,7 @@ TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenThe
         std::function<void()> hide;
         std::function<void()> showAgain;
     } cases[] = {
-        {"the Search page", [this] { frm->PageControl3->setCurrentWidget(frm->tsSearch); },
+        {"the Search page", [this] { frm->PageControl3->setCurrentIndex(1); },
          [this] { frm->PageControl3->setCurrentWidget(frm->tsTree); }},
         {"the recycled notes", [this] { frm->SpeedButton1Click(); }, [this] { frm->SpeedButton1Click(); }},
     };

@@ -1,18 +1,24 @@
 // The Tag Filter page: the tag names offered, adding rows, listing the notes whose tags hold the
 // rows and opening them, and saving and loading filter files.
 #include "tests/app/TaggedNotebook.h"
+#include "tests/support/Controls.h"
+
+#include "app/TagFilterPage.h"
+#include "widgets/Prompts.h"
 
 #include "app/ValueListGrid.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 
 using namespace workspace_fixture;
+using testing_support::control;
+using widgets::Prompts;
 
 namespace {
 
@@ -21,8 +27,20 @@ const QString N2 = id('B');
 const QString N3 = id('C');
 const QString N4 = id('D');
 
-class TagFilterPage : public WorkspaceTest {
+class TagFilter : public WorkspaceTest {
 protected:
+    void TearDown() override
+    {
+        Prompts::reset();
+        WorkspaceTest::TearDown();
+    }
+    TagFilterPage* page() const { return frm->tagFilterPage(); }
+    QComboBox* tagBox() const { return control<QComboBox>(*frm, "cbTags"); }
+    QComboBox* conditionBox() const { return control<QComboBox>(*frm, "cbCond"); }
+    ValueListGrid* grid() const { return control<ValueListGrid>(*frm, "Filter"); }
+    QTreeWidget* noteList() const { return control<QTreeWidget>(*frm, "lvFilter"); }
+    QMenu* filtersMenu() const { return control<QMenu>(*frm, "mnuFilters"); }
+    void press(const char* name) { testing_support::click(*frm, name); }
     // N1 {Status: "Open item", Owner: "ann"}, N2 {status: "closed"}, N3 {}, N4 (locked) {Status: "open too"}
     void startWithNotes()
     {
@@ -46,8 +64,8 @@ protected:
     }
     void addTag(const QString& name)
     {
-        frm->cbTags->setCurrentIndex(frm->cbTags->findText(name));
-        frm->tbAddTag->click();
+        tagBox()->setCurrentIndex(tagBox()->findText(name));
+        press("tbAddTag");
     }
     static QString rows(const ValueListGrid* grid)
     {
@@ -59,134 +77,153 @@ protected:
     QStringList listed() const
     {
         QStringList captions;
-        for (int i = 0; i < frm->lvFilter->topLevelItemCount(); ++i)
-            captions << frm->lvFilter->topLevelItem(i)->text(0);
+        for (int i = 0; i < noteList()->topLevelItemCount(); ++i)
+            captions << noteList()->topLevelItem(i)->text(0);
         return captions;
     }
-    QStringList tagBox() const
+    QStringList tagNames() const
     {
         QStringList items;
-        for (int i = 0; i < frm->cbTags->count(); ++i)
-            items << frm->cbTags->itemText(i);
+        for (int i = 0; i < tagBox()->count(); ++i)
+            items << tagBox()->itemText(i);
         return items;
     }
     QStringList menuItems()
     {
-        frm->mnuFiltersPopup();
+        QMetaObject::invokeMethod(filtersMenu(), "aboutToShow", Qt::DirectConnection);
         QStringList texts;
-        for (QAction* a : frm->mnuFilters->actions())
+        for (QAction* a : filtersMenu()->actions())
             texts << a->text();
         return texts;
     }
 };
 
-TEST_F(TagFilterPage, TheTagBoxOffersEachNameOnceAsItWasWhenThePageWasShown)
+TEST_F(TagFilter, TheTagBoxOffersEachNameOnceAsItWasWhenThePageWasShown)
 {
     startWithNotes();
     // Status and status are one name: the first note's spelling stays.
-    EXPECT_EQ(tagBox(), (QStringList{QStringLiteral("Owner"), QStringLiteral("Status")}));
-    EXPECT_EQ(frm->cbTags->currentIndex(), 0);
+    EXPECT_EQ(tagNames(), (QStringList{QStringLiteral("Owner"), QStringLiteral("Status")}));
+    EXPECT_EQ(tagBox()->currentIndex(), 0);
     frm->NoteBook->GetNoteByID(N3)->TagCollection.AddTag(QStringLiteral("Area"), QString(), QString());
-    EXPECT_EQ(tagBox().size(), 2); // not yet
+    EXPECT_EQ(tagNames().size(), 2); // not yet
     showPage();
-    EXPECT_EQ(tagBox(), (QStringList{QStringLiteral("Area"), QStringLiteral("Owner"), QStringLiteral("Status")}));
+    EXPECT_EQ(tagNames(), (QStringList{QStringLiteral("Area"), QStringLiteral("Owner"), QStringLiteral("Status")}));
 }
 
-TEST_F(TagFilterPage, TheSameTagIsAddedTwiceOnlyWhenTheRowsCombineWithOr)
+TEST_F(TagFilter, TheSameTagIsAddedTwiceOnlyWhenTheRowsCombineWithOr)
 {
     startWithNotes();
-    EXPECT_TRUE(frm->Filter->isEmptyList());
+    EXPECT_TRUE(grid()->isEmptyList());
     addTag(QStringLiteral("Owner"));
     addTag(QStringLiteral("Owner"));
-    EXPECT_EQ(rows(frm->Filter), QStringLiteral("Owner="));
-    frm->cbCond->setCurrentIndex(2); // TAG EXISTS
+    EXPECT_EQ(rows(grid()), QStringLiteral("Owner="));
+    conditionBox()->setCurrentIndex(2); // TAG EXISTS
     addTag(QStringLiteral("Owner"));
-    EXPECT_EQ(rows(frm->Filter), QStringLiteral("Owner="));
-    frm->cbCond->setCurrentIndex(1); // OR
+    EXPECT_EQ(rows(grid()), QStringLiteral("Owner="));
+    conditionBox()->setCurrentIndex(1); // OR
     addTag(QStringLiteral("Owner"));
     addTag(QStringLiteral("Status"));
-    EXPECT_EQ(rows(frm->Filter), QStringLiteral("Owner=; Owner=; Status="));
-    EXPECT_FALSE(frm->Filter->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(rows(grid()), QStringLiteral("Owner=; Owner=; Status="));
+    EXPECT_FALSE(grid()->item(0, 0)->flags() & Qt::ItemIsEditable);
 
     // The grid's Delete key removes a row; the last one leaves the empty row.
-    frm->Filter->setFocus();
-    frm->Filter->setCurrentCell(1, 0);
-    QTest::keyClick(frm->Filter, Qt::Key_Delete);
-    EXPECT_EQ(rows(frm->Filter), QStringLiteral("Owner=; Status="));
-    frm->tbClearFilter->click();
-    EXPECT_TRUE(frm->Filter->isEmptyList());
-    QTest::keyClick(frm->Filter, Qt::Key_Delete);
-    EXPECT_EQ(frm->Filter->rowCount(), 1);
+    grid()->setFocus();
+    grid()->setCurrentCell(1, 0);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_EQ(rows(grid()), QStringLiteral("Owner=; Status="));
+    press("tbClearFilter");
+    EXPECT_TRUE(grid()->isEmptyList());
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_EQ(grid()->rowCount(), 1);
 }
 
-TEST_F(TagFilterPage, ListsTheNotesWhoseTagsHoldAndAClickOpensTheNote)
+TEST_F(TagFilter, ListsTheNotesWhoseTagsHoldAndAClickOpensTheNote)
 {
     startWithNotes();
     addTag(QStringLiteral("Status"));
-    frm->Filter->item(0, 1)->setText(QStringLiteral("OPEN"));
-    frm->btnFilter2->click();
+    grid()->item(0, 1)->setText(QStringLiteral("OPEN"));
+    press("btnFilter2");
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("One"), QStringLiteral("Four")})); // locked notes too
-    EXPECT_EQ(frm->ProgressBar2->value(), frm->ProgressBar2->maximum());
-    EXPECT_EQ(frm->ProgressBar2->maximum(), 4);
+    EXPECT_EQ(control<QProgressBar>(*frm, "ProgressBar2")->value(), control<QProgressBar>(*frm, "ProgressBar2")->maximum());
+    EXPECT_EQ(control<QProgressBar>(*frm, "ProgressBar2")->maximum(), 4);
 
-    frm->cbCond->setCurrentIndex(1); // OR
+    conditionBox()->setCurrentIndex(1); // OR
     addTag(QStringLiteral("Status"));
-    frm->Filter->item(1, 1)->setText(QStringLiteral("clo"));
-    frm->btnFilter2->click();
+    grid()->item(1, 1)->setText(QStringLiteral("clo"));
+    press("btnFilter2");
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Four")}));
 
-    frm->cbCond->setCurrentIndex(0); // AND: no note holds both rows
-    frm->btnFilter2->click();
+    conditionBox()->setCurrentIndex(0); // AND: no note holds both rows
+    press("btnFilter2");
     EXPECT_TRUE(listed().isEmpty());
-    frm->tbClearFilter->click();
-    frm->cbCond->setCurrentIndex(2);
-    frm->btnFilter2->click();
+    press("tbClearFilter");
+    conditionBox()->setCurrentIndex(2);
+    press("btnFilter2");
     EXPECT_TRUE(listed().isEmpty()); // an empty filter lists nothing
 
     addTag(QStringLiteral("Owner"));
-    frm->btnFilter2->click();
+    press("btnFilter2");
     ASSERT_EQ(listed(), QStringList{QStringLiteral("One")});
-    QTreeWidgetItem* item = frm->lvFilter->topLevelItem(0);
-    QTest::mouseClick(frm->lvFilter->viewport(), Qt::LeftButton, {}, frm->lvFilter->visualItemRect(item).center());
+    QTreeWidgetItem* item = noteList()->topLevelItem(0);
+    QTest::mouseClick(noteList()->viewport(), Qt::LeftButton, {}, noteList()->visualItemRect(item).center());
     QApplication::processEvents();
     EXPECT_EQ(frm->selectedNoteId(), N1);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("One"));
 }
 
-TEST_F(TagFilterPage, AFilterIsSavedAsLinesAndLoadedBackFromTheMenu)
+TEST_F(TagFilter, AFilterIsSavedAsLinesAndLoadedBackFromTheMenu)
 {
     startWithNotes();
     addTag(QStringLiteral("Status"));
     addTag(QStringLiteral("Owner"));
-    frm->Filter->item(0, 1)->setText(QStringLiteral("a,b"));
-    DialogDriver driver;
-    driver.then([](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(MainWindow::filtersFolder()).absolutePath());
-        dialog->selectFile(QStringLiteral("mine"));
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    run(driver, [this] { frm->tbSaveFilter->click(); });
-    const QString saved = MainWindow::filtersFolder() + QStringLiteral("/mine.filter");
+    grid()->item(0, 1)->setText(QStringLiteral("a,b"));
+    const QString saved = TagFilterPage::filtersFolder() + QStringLiteral("/mine.filter");
+    Prompts::setNextFileName(saved);
+    press("tbSaveFilter");
+    // The chooser starts in the filters folder, which is made for it.
+    EXPECT_EQ(Prompts::takeAsked(),
+              QStringList{QStringLiteral("Save Filter: ") + TagFilterPage::filtersFolder()
+                          + QStringLiteral(" [Filter files (*.filter)]")});
     EXPECT_EQ(testing_support::readFile(saved), QByteArray("Status,a,b\r\nOwner,\r\n"));
 
-    testing_support::writeFile(MainWindow::filtersFolder() + QStringLiteral("/R&D.filter"), "junk\r\nOwner,an\r\n");
-    testing_support::writeFile(MainWindow::filtersFolder() + QStringLiteral("/notes.txt"), "Owner,x\r\n");
+    testing_support::writeFile(TagFilterPage::filtersFolder() + QStringLiteral("/R&D.filter"), "junk\r\nOwner,an\r\n");
+    testing_support::writeFile(TagFilterPage::filtersFolder() + QStringLiteral("/notes.txt"), "Owner,x\r\n");
     EXPECT_EQ(menuItems(), (QStringList{QStringLiteral("mine.filter"), QStringLiteral("R&&D.filter")}));
 
-    frm->cbCond->setCurrentIndex(1);
-    frm->mnuFilters->actions().at(1)->trigger();
-    EXPECT_EQ(rows(frm->Filter), QStringLiteral("Owner=an"));
-    EXPECT_EQ(frm->cbCond->currentIndex(), 1); // the mode is not in the file
-    frm->mnuFilters->actions().at(0)->trigger();
-    EXPECT_EQ(rows(frm->Filter), QStringLiteral("Status=a,b; Owner="));
+    conditionBox()->setCurrentIndex(1);
+    filtersMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(rows(grid()), QStringLiteral("Owner=an"));
+    EXPECT_EQ(conditionBox()->currentIndex(), 1); // the mode is not in the file
+    filtersMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(rows(grid()), QStringLiteral("Status=a,b; Owner="));
 
     // A file gone since the menu was made loads nothing.
     menuItems();
     QFile::remove(saved);
-    frm->mnuFilters->actions().at(0)->trigger();
-    EXPECT_EQ(rows(frm->Filter), QStringLiteral("Status=a,b; Owner="));
+    filtersMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(rows(grid()), QStringLiteral("Status=a,b; Owner="));
+}
+
+// A cancelled chooser writes nothing; a file that cannot be written is reported, the rows kept.
+TEST_F(TagFilter, AFilterNotSavedIsReportedAndKeepsItsRows)
+{
+    startWithNotes();
+    addTag(QStringLiteral("Owner"));
+    Prompts::setNextFileName(QString());
+    press("tbSaveFilter");
+    EXPECT_TRUE(QDir(TagFilterPage::filtersFolder()).entryList(QDir::Files).isEmpty());
+
+    // What the window makes of the report is not tested here: only the page's report.
+    QObject::disconnect(page(), &TagFilterPage::notSaved, frm.get(), nullptr);
+    QSignalSpy notSaved(page(), &TagFilterPage::notSaved);
+    // The "folder" is a file: nothing can be written below it.
+    testing_support::writeFile(TagFilterPage::filtersFolder() + QStringLiteral("/plain"), "x");
+    Prompts::setNextFileName(TagFilterPage::filtersFolder() + QStringLiteral("/plain/mine.filter"));
+    press("tbSaveFilter");
+    ASSERT_EQ(notSaved.size(), 1);
+    EXPECT_TRUE(notSaved.at(0).at(0).toString().startsWith(QStringLiteral("The filter could not be saved.")))
+        << notSaved.at(0).at(0).toString().toStdString();
+    EXPECT_EQ(rows(grid()), QStringLiteral("Owner="));
 }
 
 } // namespace

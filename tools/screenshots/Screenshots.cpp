@@ -7,6 +7,8 @@
 #include "TestConfig.h"
 
 #include "app/Main.h"
+#include "app/SearchPage.h"
+#include "app/TagFilterPage.h"
 #include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
 #include "sticker/PelloryWindow.h"
@@ -192,12 +194,11 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
 {
     startVardelle();
     shootMain(QStringLiteral("vardelle-notes"));
-    frm->PageControl3->setCurrentWidget(frm->tsSearch);
-    frm->edtFind->setText(QStringLiteral("the"));
-    frm->btnFindClick();
-    waitUntil([this] { return frm->lvFound->topLevelItemCount() > 0; }, 5000);
+    frm->PageControl3->setCurrentWidget(frm->searchPage());
+    frm->searchPage()->find(QStringLiteral("the"));
+    waitUntil([this] { return !frm->searchPage()->isSearching(); }, 5000);
     shootMain(QStringLiteral("vardelle-notes-search"));
-    frm->PageControl3->setCurrentWidget(frm->tsTagFilter);
+    frm->PageControl3->setCurrentWidget(frm->tagFilterPage());
     shootMain(QStringLiteral("vardelle-notes-tag-filter"));
     frm->PageControl3->setCurrentWidget(frm->tsTree);
     // A note in the recycle bin, and the bin shown.

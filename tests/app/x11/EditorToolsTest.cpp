@@ -4,8 +4,10 @@
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Controls.h"
 #include "TestConfig.h"
 
+#include "app/TagFilterPage.h"
 #include "widgets/TNode.h"
 #include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
@@ -132,16 +134,18 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
     QStringList missing;
     for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4})
         missing << unreachable(bar);
-    frm->PageControl3->setCurrentWidget(frm->tsTagFilter);
-    ASSERT_TRUE(waitUntil([this] { return frm->ToolBar5->isVisible() && frm->cbTags->count() > 0; }));
+    frm->PageControl3->setCurrentWidget(frm->tagFilterPage());
+    auto* tagBar = testing_support::control<QToolBar>(*frm, "ToolBar5");
+    auto* tagBox = testing_support::control<QComboBox>(*frm, "cbTags");
+    ASSERT_TRUE(waitUntil([&] { return tagBar->isVisible() && tagBox->count() > 0; }));
     // The bar laid out again for the tag names it now lists.
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    frm->ToolBar5->layout()->activate();
+    tagBar->layout()->activate();
     QApplication::processEvents();
-    missing << unreachable(frm->ToolBar5);
+    missing << unreachable(tagBar);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
     for (QWidget* w : {static_cast<QWidget*>(frm->cmbFont), static_cast<QWidget*>(frm->cmbFontSize),
-                       static_cast<QWidget*>(frm->tbTable), static_cast<QWidget*>(frm->tbClearFilter)})
+                       static_cast<QWidget*>(frm->tbTable), testing_support::control<QWidget>(*frm, "tbClearFilter")})
         EXPECT_TRUE(showsWhole(w)) << w->objectName().toStdString();
     // The ruler stands right above the text, and the links panel has its label.
     ASSERT_NE(frm->RVRuler1, nullptr);
@@ -153,7 +157,7 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
     EXPECT_TRUE(showsWhole(linksLabel));
     EXPECT_EQ(linksLabel->buddy(), static_cast<QWidget*>(frm->LinkView));
     // Every tool has a picture, whatever the desktop's theme.
-    for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4, frm->ToolBar5})
+    for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4, tagBar})
         for (QAction* a : bar->actions()) {
             if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
                 EXPECT_FALSE(button->icon().pixmap(16, 16).isNull())

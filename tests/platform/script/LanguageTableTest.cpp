@@ -810,6 +810,370 @@ const Program Programs[] = {
      "var a = [10, 20, 30];\nvar s = 0;\nfor (var j = 0; j < a.length; j++) s += a[j];\nprint(s);\n"
      "var u = \"x\";\nfor (var q = \"1\"; q < 4; q++) u += q;\nprint(u);\n"
      "var o = {n: 1};\nfor (var m = 0; m < 3; m++) o.n = o.n * 2;\nprint(o.n);\nprint(Shelf.Things.Items[m].Name);"},
+    // stores into members and elements: host properties, indexed properties, records where they live
+    // (through var parameters too), arrays and characters of texts, in routines and at the top
+    {"PascalMemberAndElementStores", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+var T: TThing; P: TPeriod; A: array of Integer; S: string; Q: TPoint;
+function Local(N: Integer): Integer;
+var R: TPoint; L: array of Integer;
+begin
+  SetLength(L, 3); L[N] := 7; R.X := N; R.Y := L[N] + R.X; Result := R.Y;
+end;
+procedure Bump(var R: TPoint);
+begin
+  R.X := R.X + 1;
+end;
+begin
+  T := Shelf.Things.Items[0];
+  T.Name := 'one'; T.Size := 11; print(T.Name, T.Size);
+  T.Files[1] := 'c.txt'; print(T.Files[1]);
+  P := T.Period; P.Every := 3; P.Days[2] := True; T.Period := P; print(T.Period.Every, T.Period.Days[2]);
+  SetLength(A, 3); A[0] := 4; A[2] := A[0] * 2; print(A[2]);
+  S := 'abc'; S[2] := 'Z'; print(S);
+  Q.X := 1; Bump(Q); Bump(Q); print(Q.X, Local(2));
+  Shelf.Things.Items[1].Name := 'two'; print(Shelf.Things.Items[1].Name);
+  A[5] := 1;
+end.)"},
+    {"BasicMemberAndElementStores", "paxBasic",
+     R"(Sub SetIt(X, V)
+  X.Name = V
+End Sub
+Function Arr()
+  Dim B(2)
+  B(0) = "p" : B(1) = "q"
+  Arr = B(0) & B(1)
+End Function
+Dim T, A(3)
+Set T = Shelf.Things.Items(0)
+T.Name = "one" : T.Size = 11 : print T.Name & T.Size
+T.Files(1) = "c.txt" : print T.Files(1)
+A(1) = 5 : A(2) = A(1) * 2 : print A(2)
+SetIt T, "via sub" : print T.Name
+print Arr()
+T.ID = "X")"},
+    {"CMemberAndElementStores", "paxC",
+     "int a[4];\nvoid Put(int i, int v) { int b[3]; b[i] = v; a[i] = b[i] + 1; }\nTThing t = Shelf.Things.Items[0];\n"
+     "t.Name = \"one\"; t.Size = 11; print(t.Name, t.Size);\nt.Files[1] = \"x\"; print(t.Files[1]);\n"
+     "Put(2, 5); print(a[2]);\nstring s = \"abc\"; s[1] = \"Z\"; print(s);\na[9] = 1;"},
+    {"JavaScriptMemberAndElementStores", "paxJavaScript",
+     "var o = {n: 1, list: [1, 2]};\nfunction setAll(x, v) { x.n = v; x.list[0] = v; x[\"k\"] = v + 1; }\n"
+     "setAll(o, 5); print(o.n, o.list[0], o.k);\nvar a = []; a[3] = \"d\"; print(a.length, a[3]);\n"
+     "var t = Shelf.Things.Items[0]; t.Name = \"js\"; print(t.Name);\no.list[1] = o.n = 9; print(o.list[1], o.n);\n"
+     "var u;\nu.x = 1;"},
+    // case with lists, ranges, texts and else; break, continue and exit inside arms; a raise inside a
+    // case of a routine crossing compiled frames, caught and then not
+    {"PascalCase", "paxPascal",
+     R"(function Name(N: Integer): string;
+begin
+  case N of
+    1: Result := 'one';
+    2, 3: Result := 'few';
+    4..6: begin Result := 'some'; if N = 5 then exit; Result := Result + '!'; end;
+  else
+    Result := 'many';
+  end;
+end;
+function Check(N: Integer): Integer;
+begin
+  case N of
+    0: raise Exception.Create('zero');
+  else
+    Result := N * 2;
+  end;
+end;
+function Total(S: string): Integer;
+var C: string;
+begin
+  Result := 0;
+  for C in S do begin if C = 'x' then continue; Result := Result + StrToInt(C); end;
+end;
+var I: Integer; S: string;
+begin
+  for I := 0 to 7 do begin
+    case I mod 4 of 0: continue; 3: if I > 5 then break; end;
+    S := S + Name(I) + ',';
+  end;
+  print(S, I);
+  S := 'b';
+  case S of 'a': print('A'); 'b': print('B'); end;
+  print(Total('1x23'));
+  try print(Check(3)); print(Check(0)); except on E: Exception do print('caught ' + E.Message); end;
+  print(Check(0));
+end.)"},
+    {"BasicSelectCase", "paxBasic",
+     R"(Function Kind(V)
+  Select Case V
+    Case 1, 2
+      Kind = "low"
+    Case 3 To 5
+      Kind = "mid"
+    Case Else
+      Kind = "other"
+  End Select
+End Function
+Dim I, S
+For I = 0 To 7
+  If I = 6 Then Exit For
+  S = S & Kind(I) & ","
+Next
+print S & Kind(9)
+Select Case "b" & I
+  Case "a", "b6"
+    print "text"
+End Select
+Select Case I
+  Case 6
+    Throw "six"
+End Select)"},
+    {"CSwitch", "paxC",
+     "int f(int n) {\n  int r = 0;\n  switch (n) { case 1: r += 1; case 2: r += 10; break; case 3: return 300; default: r = -1; }\n"
+     "  return r;\n}\nfor (int i = 0; i < 6; i++) {\n  switch (i) { case 4: continue; case 5: break; default: print(i, f(i)); }\n"
+     "  print(\"after\", i);\n}\nstring s = \"b\";\nswitch (s) { case \"a\": print(\"A\"); break; case \"b\": print(\"B\"); }\n"
+     "int z = 0;\nswitch (1 / z) { default: print(\"never\"); }"},
+    // for-in over keys, for-of over values, switch comparing strictly, a throw crossing compiled frames
+    {"JavaScriptSwitchForInAndThrow", "paxJavaScript",
+     "var o = {a: 1, b: 2};\nvar keys = \"\";\nfor (var k in o) keys += k + o[k];\nprint(keys);\n"
+     "var arr = [3, 4, 5];\nfor (var i in arr) { if (i == 1) continue; print(i, arr[i]); }\n"
+     "var sum = 0;\nfor (var v of arr) { if (v == 5) break; sum += v; }\nprint(sum);\n"
+     "function kind(x) { switch (x) { case \"1\": return \"text\"; case 1: return \"one\"; default: return \"?\"; } }\n"
+     "print(kind(1), kind(\"1\"), kind(2));\n"
+     "function thrower(n) { if (n > 1) throw \"big \" + n; return n; }\n"
+     "function viaLoop() { for (var q of [1, 2, 3]) thrower(q); }\n"
+     "try { viaLoop(); } catch (e) { print(\"caught\", e); }\n"
+     "for (var c of \"xy\") print(c);\nfor (var w of 5) print(w);"},
+    // and/or: Booleans decide on the left side where they can, integers combine bitwise
+    {"PascalAndOr", "paxPascal",
+     R"(var Count, I: Integer;
+function Hit(B: Boolean): Boolean;
+begin
+  Count := Count + 1;
+  Result := B;
+end;
+begin
+  print(Hit(False) and Hit(True), Count);
+  print(Hit(True) or Hit(False), Count);
+  print(Hit(True) and Hit(False), Count);
+  print(6 and 3, 6 or 3, 5 and 1);
+  I := 0;
+  while (I < 10) and not (I = 4) do I := I + 1;
+  print(I);
+  if (I > 3) or Hit(True) then print('yes', Count);
+  print('a' and 1);
+end.)"},
+    {"BasicAndOrForEach", "paxBasic",
+     R"(Function Count(C)
+  Dim X, K
+  K = 0
+  For Each X In C
+    K = K + 1
+  Next
+  Count = K
+End Function
+Dim A, S, N, T
+A = Split("1,2,3", ",")
+N = 0
+For Each S In A
+  If S = "2" Or S = "3" Then N = N + 1
+  If S = "1" And N = 0 Then print "first"
+Next
+print N & " " & (6 And 3) & " " & (6 Or 3)
+For Each T In Shelf.Things
+  If T.Name = "beta" Then Exit For
+  print T.Name
+Next
+For Each S In "ab"
+  print S
+Next
+print Count(A) & " " & Count(Shelf.Things)
+For Each S In Nothing
+Next)"},
+    // finally runs when break, continue, exit and return leave the protected block
+    {"PascalFinallyOnBreakAndExit", "paxPascal",
+     R"(var I: Integer;
+function F: Integer;
+begin
+  try
+    Result := 1;
+    exit;
+  finally
+    print('fin exit');
+  end;
+end;
+begin
+  for I := 1 to 3 do
+    try
+      if I = 2 then break;
+      print(I);
+    finally
+      print('fin', I);
+    end;
+  print(F);
+  raise Exception.Create('end');
+end.)"},
+    {"JavaScriptFinallyOnBreakAndReturn", "paxJavaScript",
+     "function g() { try { return 1; } finally { print(\"g fin\"); } }\n"
+     "for (var i = 0; i < 4; i++) { try { if (i == 1) continue; if (i == 2) break; print(i); } finally { print(\"f\", i); } }\n"
+     "print(g());\nthrow \"done\";"},
+    // var parameters: globals, locals, records and var parameters passed on; a change made before an
+    // error inside the callee stays
+    {"PascalVarParameters", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+var G: Integer; P: TPoint; S1, S2: string;
+procedure Inc2(var N: Integer); begin N := N + 2; end;
+procedure Pass(var N: Integer); begin Inc2(N); Inc2(N); end;
+procedure Shift(var Q: TPoint; D: Integer); begin Q.X := Q.X + D; end;
+procedure Swap(var X, Y: string); var T: string; begin T := X; X := Y; Y := T; end;
+function Fail(var N: Integer): Integer; begin N := 99; Result := 10 div (N - 99); end;
+function Local: Integer; var L: Integer; begin L := 1; Pass(L); Result := L; end;
+begin
+  Pass(G); print(G, Local);
+  Shift(P, 3); Shift(P, 4); print(P.X);
+  S1 := 'a'; S2 := 'b'; Swap(S1, S2); print(S1 + S2);
+  try Fail(G); except print('caught', G); end;
+  G := 1;
+  Fail(G);
+end.)"},
+    {"BasicByRefParameters", "paxBasic",
+     "Sub Twice(ByRef X)\n  X = X * 2\nEnd Sub\nSub Keep(ByVal X)\n  X = 0\nEnd Sub\n"
+     "Function Run()\n  Dim L\n  L = 3\n  Twice L\n  Keep L\n  Run = L\nEnd Function\nDim G\nG = 5\nTwice G\nKeep G\nprint G & \" \" & Run()\n"
+     "G = \"a\"\nTwice G"},
+    // errors raised deep in routines caught further out, a bare raise in a handler, an error inside a
+    // handler going through the finally around it, finally on continue/exit, Result set in finally
+    {"PascalTryAcrossRoutines", "paxPascal",
+     R"(var I, N: Integer;
+function Deep(K: Integer): Integer;
+begin
+  if K = 0 then raise Exception.Create('bottom');
+  Result := Deep(K - 1) + 1;
+end;
+function Guarded(K: Integer): Integer;
+begin
+  try
+    Result := Deep(K);
+  except
+    on E: Exception do begin print('guarded ' + E.Message); Result := -1; end;
+  end;
+end;
+function Again: Integer;
+begin
+  try
+    try
+      Deep(2);
+    except
+      print('again');
+      raise;
+    end;
+  finally
+    print('outer finally');
+  end;
+  Result := 5;
+end;
+function Late: Integer;
+begin
+  Result := 1;
+  try
+    exit;
+  finally
+    Result := 2;
+  end;
+end;
+begin
+  print(Guarded(3));
+  try Again; except on E: Exception do print('then ' + E.Message); end;
+  for I := 1 to 4 do
+    try
+      if I = 2 then continue;
+      if I = 4 then exit;
+      N := N + I;
+    finally
+      print('fin', I, N);
+    end;
+  print('never');
+end.)"},
+    {"PascalHandlerErrorsAndLate", "paxPascal",
+     R"(function Late: Integer;
+begin
+  Result := 1;
+  try
+    exit;
+  finally
+    Result := 2;
+  end;
+end;
+procedure Twice;
+begin
+  try
+    raise Exception.Create('first');
+  except
+    on E: Exception do raise Exception.Create('second ' + E.Message);
+  end;
+end;
+begin
+  print(Late);
+  try
+    try
+      Twice;
+    finally
+      print('cleanup');
+    end;
+  except
+    on E: Exception do print(E.Message);
+  end;
+  try
+    print(1 div 0);
+  finally
+    print('last');
+  end;
+end.)"},
+    {"BasicTryCatchFinally", "paxBasic",
+     R"(Function Risky(N)
+  If N > 2 Then Throw "too big " & N
+  Risky = N * 10
+End Function
+Function Safe(N)
+  Try
+    Safe = Risky(N)
+  Catch E
+    Safe = "no: " & E.Message
+  Finally
+    print "checked " & N
+  End Try
+End Function
+Dim I
+For I = 1 To 5
+  Try
+    If I = 4 Then Exit For
+    print Safe(I)
+  Finally
+    print "round " & I
+  End Try
+Next
+Try
+  Risky 7
+Catch E
+  print E.Message
+End Try
+Risky 9)"},
+    {"CTryCatch", "paxC",
+     "int risky(int n) { if (n > 1) throw \"big\"; return n; }\n"
+     "int safe(int n) { try { return risky(n); } catch (e) { print(\"caught\", e.Message); } return -1; }\n"
+     "print(safe(1), safe(2));\nfor (int i = 0; i < 3; i++) { try { if (i == 1) continue; risky(i * 2); } catch (e) { print(\"in loop\", i); } }\n"
+     "try { risky(5); } finally { print(\"finally\"); }"},
+    // return inside try runs finally first; a throw inside catch goes through the outer finally; a
+    // rethrown error keeps its value; a finally that calls a routine keeps the value returned
+    {"JavaScriptTryCatchFinally", "paxJavaScript",
+     "function note(t) { print(t); return t; }\n"
+     "function g(n) { try { if (n > 0) return n * 2; throw \"neg\"; } catch (e) { return \"caught \" + e; } finally { note(\"g fin \" + n); } }\n"
+     "print(g(2), g(-1));\n"
+     "function h() { try { try { throw \"inner\"; } catch (e) { throw e + \"!\"; } finally { print(\"h fin\"); } } catch (e2) { return e2; } }\n"
+     "print(h());\n"
+     "var k = 0;\nwhile (true) { try { k++; if (k > 2) break; } finally { print(\"w\", k); } }\n"
+     "function deep(n) { if (n == 0) throw {code: 7}; return deep(n - 1); }\n"
+     "try { deep(50); } catch (e) { print(e.code); }\n"
+     "try { deep(3); } finally { print(\"end\"); }"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
