@@ -3,6 +3,9 @@
 
 #include "app/AppIcon.h"
 #include "app/NoteTreePane.h"
+#include "app/EditorPanel.h"
+#include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "core/Error.h"
@@ -10,10 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -47,9 +48,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     createNotesWorkspace();
     createReminderPage();
     createSearchPage();
-    createLinks();
     createTasksPage();
-    createTagsGrid();
     createRecycleArea();
     createTagFilterPage();
 }
@@ -58,7 +57,7 @@ MainWindow::~MainWindow()
 {
     // The notes workspace's widgets outlive this object's members while the window goes: they
     // must not call back into it (a focus change or a selection change while they are deleted).
-    for (QWidget* w : {static_cast<QWidget*>(Editor), static_cast<QWidget*>(m_notePane), static_cast<QWidget*>(LinkView)})
+    for (QWidget* w : {static_cast<QWidget*>(m_editorPanel), static_cast<QWidget*>(m_notePane)})
         if (w)
             disconnect(w, nullptr, this, nullptr);
     FormDestroy();
@@ -87,56 +86,21 @@ void MainWindow::createPages()
     m_notePane = new NoteTreePane([this] { return m_noteBookReady; }, tsTree);
     treeLayout->addWidget(m_notePane);
     PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
-    pnlEditor = new QWidget(Splitter1);
-    pnlEditor->setObjectName(QStringLiteral("pnlEditor"));
-    pnlEditorLayout = new QVBoxLayout(pnlEditor);
-    pnlEditorLayout->setContentsMargins(0, 0, 0, 0);
+    m_editorPanel = new EditorPanel(workspaceSources(), Splitter1);
     Splitter1->addWidget(PageControl3);
-    Splitter1->addWidget(pnlEditor);
+    Splitter1->addWidget(m_editorPanel);
     Splitter1->setStretchFactor(1, 1);
     notesLayout->addWidget(Splitter1);
-    // The recycle notebook's tree; the recycle bin view shows it.
-    RecycleTree = new QTreeWidget(tsNotes);
-    RecycleTree->setObjectName(QStringLiteral("RecycleTree"));
-    RecycleTree->setHeaderHidden(true);
-    RecycleTree->hide();
 
     // Reminders: the category tree and the calendar on the left, the list on the right.
-    tsReminders = new QWidget;
-    tsReminders->setObjectName(QStringLiteral("tsReminders"));
-    auto* remLayout = new QHBoxLayout(tsReminders);
-    remLayout->setContentsMargins(0, 0, 0, 0);
-    auto* remSplitter = new QSplitter(Qt::Horizontal, tsReminders);
-    auto* remLeft = new QWidget(remSplitter);
-    auto* remLeftLayout = new QVBoxLayout(remLeft);
-    remLeftLayout->setContentsMargins(0, 0, 0, 0);
-    RTree = new QTreeWidget(remLeft);
-    RTree->setObjectName(QStringLiteral("RTree"));
-    RTree->setHeaderHidden(true);
-    Calendar = new QCalendarWidget(remLeft);
-    Calendar->setObjectName(QStringLiteral("Calendar"));
-    remLeftLayout->addWidget(RTree, 1);
-    remLeftLayout->addWidget(Calendar);
-    pnlReminders = new QWidget(remSplitter);
-    pnlReminders->setObjectName(QStringLiteral("pnlReminders"));
-    new QVBoxLayout(pnlReminders);
-    remSplitter->addWidget(remLeft);
-    remSplitter->addWidget(pnlReminders);
-    remSplitter->setStretchFactor(1, 1);
-    remLayout->addWidget(remSplitter);
+    m_remindersPage = new RemindersPage([this] { return ReminderCollection.get(); });
 
     // Tasks: the task tree.
-    tsTasks = new QWidget;
-    tsTasks->setObjectName(QStringLiteral("tsTasks"));
-    auto* taskLayout = new QVBoxLayout(tsTasks);
-    taskLayout->setContentsMargins(0, 0, 0, 0);
-    vtTask = new QTreeView(tsTasks);
-    vtTask->setObjectName(QStringLiteral("vtTask"));
-    taskLayout->addWidget(vtTask);
+    m_tasksPage = new TasksPage([this] { return PM.get(); });
 
     PageControl1->addTab(tsNotes, QStringLiteral("Notes"));
-    PageControl1->addTab(tsReminders, QStringLiteral("Reminders"));
-    PageControl1->addTab(tsTasks, QStringLiteral("Tasks"));
+    PageControl1->addTab(m_remindersPage, QStringLiteral("Reminders"));
+    PageControl1->addTab(m_tasksPage, QStringLiteral("Tasks"));
     setCentralWidget(PageControl1);
 
     lblStatus = new QLabel(this);
@@ -153,16 +117,6 @@ QAction* MainWindow::act(const QString& name, const QString& text)
 void MainWindow::addCommand(QAction* action, std::function<void()> handler)
 {
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { core::runGuarded(handler); });
-}
-
-void MainWindow::addTrayCommand(QAction* action, std::function<void()> handler)
-{
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] {
-        // A command from outside the window must not run under an open dialog.
-        if (QApplication::activeModalWidget())
-            return;
-        core::runGuarded(handler);
-    });
 }
 
 bool MainWindow::runStep(const QString& name, const std::function<void()>& step)

@@ -3,8 +3,8 @@
 
 #include "app/EditorBinding.h"
 #include "app/NotebookResult.h"
+#include "app/WorkspaceSources.h"
 #include "core/crypto/HCMngr.h"
-#include "core/notebook/NoteBodies.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
@@ -22,26 +22,26 @@
 #include <memory>
 #include <vector>
 
+class TrayIcon;
 class WorkspaceEditor;
 class NoteTreePane;
+class LinksPanel;
+class TagsPanel;
 class NoteLoader;
 struct NoteLoadResult;
 class PlainNoteView;
-class ReminderListModel;
+class RemindersPage;
+class TasksPage;
+class EditorPanel;
 class ValueListGrid;
-class RecycleImage;
+class RecyclePanel;
 class SearchPage;
 class TagFilterPage;
-namespace rtf {
-class EditorActions;
-class RulerWidget;
-}
 class QAction;
 class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QCalendarWidget;
 class QComboBox;
 class QFontComboBox;
 class QListWidget;
@@ -50,28 +50,20 @@ class QTreeWidgetItem;
 class QLabel;
 class QMenu;
 class QSplitter;
-class QSystemTrayIcon;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
-class QTreeView;
 class QVBoxLayout;
-namespace widgets {
-class ProjectTreeModel;
-}
 
 namespace os {
 class DriveWatch;
-class HotKeys;
 class SessionEnd;
 } // namespace os
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The identifiers of the two clipboard-note hot keys.
-    enum { HotKeyID1 = 1, HotKeyID2 = 2 };
     static constexpr int kRecentCount = 10;
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -108,7 +100,6 @@ public:
     // ----- tray icon, hot keys, balloon
     void WMHotKey(int id);
     void CoolTrayIcon1Click();
-    void CoolTrayIcon1DblClick();
     void mnuOpenMainWindowClick();
     void About1Click();
     // Restores the window from the tray and brings it to the front.
@@ -116,14 +107,11 @@ public:
     // Hides the window in the tray (or minimises it when there is no tray).
     void hideToTray();
     void setTrayHint(const QString& notebookName);
-    QSystemTrayIcon* trayIcon() const { return CoolTrayIcon1; }
-    os::HotKeys* hotKeys() const { return m_hotKeys; }
+    TrayIcon* tray() const { return m_tray; }
 
     // ----- the command guard: every menu, button, timer and hot-key handler runs through it
     // Binds 'action' to 'handler': an exception the handler throws goes to the log.
     void addCommand(QAction* action, std::function<void()> handler);
-    // Like addCommand, but ignored while a modal dialog is open (tray menu, hot keys).
-    void addTrayCommand(QAction* action, std::function<void()> handler);
     // Runs 'step' guarded; a failure writes "<name>: <message>" to the log. False when it failed.
     static bool runStep(const QString& name, const std::function<void()>& step);
 
@@ -145,9 +133,6 @@ public:
     void saveRecycle();
     // Opens the default notebook at start, asking when it was not packed at the last close.
     void openDefaultNotebook(const QString& name, const QString& lastNote);
-    // The question asked when the default notebook was not packed at the last close: true for Yes
-    // (keep the unpacked files). Tests put their own answer in place.
-    std::function<bool()> askUncleanExit;
     // Adds a note under the open notebook's root and writes the index; false when there is no notebook.
     bool addNoteUnderRoot(const QString& caption);
     // The open notebook's name, empty when none is open.
@@ -189,7 +174,9 @@ public:
     void TreeChanging();
     // Writes the note the editor holds (when it may be written) and drops the binding.
     void releaseEditor();
-    const EditorBinding& editorBinding() const { return m_binding; }
+    const EditorBinding& editorBinding() const;
+    // The editor side of the notes workspace: the note editor, its tools, the links panel, the tags grid.
+    EditorPanel* editorPanel() const { return m_editorPanel; }
     // Binds the editor to the selected locked note, open with its password (the lock commands).
     void bindOpenLockedNote(const QString& noteId, const QString& password);
     // Binds the editor to a note whose content it shows now (the recycle bin binds its notes
@@ -199,12 +186,6 @@ public:
     // Shows a plain note's file (or a recycled note's) in the editor, or in the plain view when it is
     // too large for the editor; a large file is read in the background meanwhile ("Opening").
     void openNoteFile(EditorBinding::Kind kind, const QString& noteId, const QString& filePath);
-    void FillLinkView();
-    void LinkViewClick();
-    void EditorCurTextStyleChanged();
-    void cmbFontClick();
-    void cmbFontSizeClick();
-    void PopupMenu2Popup();
     // The "Enter Password" prompt: true and the typed text on OK.
     bool AskPassword(QString& Password);
     // The tags grid of the selected note (MainTags.cpp): shows the note's tags; stores the grid's
@@ -227,27 +208,8 @@ public:
     void mnuDelete2Click();
     // Opens a note of the Reopen menu and shows the window.
     void MenuClick1(const QString& NoteID);
-    // Follows a hyperlink of the note text (Ctrl+click).
-    void EditorJump(const QString& target);
-    QMenu* PopupMenu4 = nullptr; // the links panel's context menu
     // ----- the recycle bin under the note tree (MainRecycle.cpp)
-    // A note dragged from 'source' was dropped on the recycle image: the tree's selected note moves
-    // to the recycle bin (only a note from the note tree, without children, not locked, not the root).
-    void imgRecycleDragDrop(QObject* source);
-    // Moves the note to the recycle bin; false (and the user told) when it stays where it was.
-    bool moveToRecycle(const QString& noteId);
-    // Shows or hides the recycled notes in place of the note tree.
-    void SpeedButton1Click();
-    bool recycledNotesShown() const;
-    // Shows the recycled note selected in the recycle tree, read-only.
-    void RecycleTreeClick();
-    void mnuRestoreClick();
-    void mnuDelete5Click();
-    void mnuDeleteAllClick();
-    QWidget* Panel8 = nullptr;
-    RecycleImage* imgRecycle = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QMenu* RecycleMenu = nullptr;
+    RecyclePanel* recyclePanel() const { return m_recyclePanel; }
 
     // ----- notebooks (MainNotes.cpp) and the note tree (NoteTreePane)
     void NotebooksPopupPopup();
@@ -256,72 +218,20 @@ public:
     void mnuAddChildNoteClick() { tbAddNoteClick(); }
     NoteTreePane* noteTreePane() const { return m_notePane; }
 
-    // ----- the reminders page (MainReminders.cpp)
-    // Adds a reminder in the Setup Reminder dialog, opened with the preset; then lists the calendar's day.
+    // ----- the reminders page (its wiring in MainReminders.cpp)
+    RemindersPage* remindersPage() const { return m_remindersPage; }
+    // The tool bar's and the tray's New Reminder, and the tray's New Sticker.
     void tbAddReminderClick();
-    void New3Click();
-    void Edit1Click();
-    void Delete2Click();
     void mnuNewStickerClick();
+    // Runs the reminders that fell due since the close time the settings keep.
     void RunMissedReminders();
-    // Lists the reminders of the calendar's date.
-    void CalendarClick();
-    // Lists the reminders of the category selected in the tree.
-    void RTreeClick();
-    // Edits the selected row's reminder in the Setup Reminder dialog.
-    void RViewDblClick();
-    void tbRunReminderClick();
-    void tbMakeCompleteClick();
-    void tbDeleteReminderClick();
     // A new reminder with the open note's text.
     void mnuAddReminderClick();
-    // Lists again what the list showed last (a category or the calendar's day).
-    void refreshReminderList();
-    // The identifier of the reminder on the selected row, empty when none.
-    QString selectedReminderId() const;
-    // The preset the next add command opens with: its text, and its date when UsePresetDate is set.
-    // The add command clears UsePresetDate and empties PresetText.
-    QString PresetText;
-    QDateTime PresetDate;
-    bool UsePresetDate = false;
-    QTreeView* RView = nullptr;
-    ReminderListModel* reminderList() const { return m_reminderList; }
-    QToolBar* ToolBar6 = nullptr;
-    QMenu* ReminderPopup = nullptr;
 
-private:
-    void createReminderPage();
-    // The list follows the collection and the category tree is the collection's tree for scripts.
-    void attachReminderCollection();
-    ReminderListModel* m_reminderList = nullptr;
-
-public:
-
-    // ----- commands of the tasks page
-    void tbNewProject2Click();
-    void tbNewTaskClick();
-    void tbEditTaskClick();
-    void tbDeleteItemClick();
+    // ----- the tasks page (its wiring in MainTasks.cpp)
+    TasksPage* tasksPage() const { return m_tasksPage; }
+    // The tray's New Task: a new project, then the tasks page shown.
     void mnuNewTaskClick();
-    void mnuNewProject1Click() { tbNewProject2Click(); }
-    void mnuAddTask2Click() { tbNewTaskClick(); }
-    void mnuEdit2Click() { tbEditTaskClick(); }
-    void vtTaskDblClick() { tbEditTaskClick(); }
-    void mnuDelete4Click() { tbDeleteItemClick(); }
-    // A reminder at the start or before the end of the selected project or task.
-    void tbLinkReminderClick() { mnuOnStartClick(); }
-    void mnuOnStartClick();
-    void mnuOnEndClick();
-    // The text of a cell of the task tree, from the projects now.
-    QString vtTaskGetText(const QModelIndex& node, int column) const;
-    // The image number of a cell of the task tree; -1 for none.
-    int vtTaskGetImageIndex(const QModelIndex& node, int column) const;
-    // Selects the item in the task tree (when it is there); the tree follows the projects itself.
-    void reloadTaskTree(const QString& selectId = QString());
-    // The task tree's model of the projects.
-    widgets::ProjectTreeModel* taskModel() const { return m_taskModel; }
-    QToolBar* ToolBar7 = nullptr; // the tasks page's tool bar
-    QMenu* PopupMenu6 = nullptr;  // the task tree's context menu
 
     // ----- scripts
     void RunScript1Click();
@@ -331,11 +241,6 @@ public:
     void RunScriptFile(const QString& FileName, const QString& LanguageName);
     // The scripter all scripts of the window run on (made at start-up).
     std::unique_ptr<scripting::ScriptHost> PaxScripter;
-    // Asks for the script file to run: the file and the filter (1..5) chosen; false on Cancel.
-    // Tests put their own answer in place.
-    std::function<bool(QString& fileName, int& filterIndex)> askScriptFile;
-    // What a script printed, shown once Run Script has ended (a box unless tests put their own in place).
-    std::function<void(const QString& text)> showScriptOutput;
     void showOutputOfScript();
     // The script editor window, wired to the main scripter (AlignCenter3Click shows it modally).
     std::unique_ptr<scripting::TfrmScriptEditor> makeScriptEditor();
@@ -352,42 +257,15 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsNotes = nullptr;
-    QWidget* tsReminders = nullptr;
-    QWidget* tsTasks = nullptr;
     QSplitter* Splitter1 = nullptr;
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
-    QTreeWidget* RecycleTree = nullptr;
-    QWidget* pnlEditor = nullptr; // the right pane; the note editor lives here
-    QVBoxLayout* pnlEditorLayout = nullptr;
-    QTreeWidget* RTree = nullptr;
-    QCalendarWidget* Calendar = nullptr;
-    QWidget* pnlReminders = nullptr; // the reminders list and its tool bar live here
-    QTreeView* vtTask = nullptr;
     QLabel* lblStatus = nullptr;
-    WorkspaceEditor* Editor = nullptr;
-    QWidget* EditorPane = nullptr;         // the ruler above the editor
-    rtf::RulerWidget* RVRuler1 = nullptr;
-    QListWidget* LinkView = nullptr;
-    rtf::EditorActions* EditorActions = nullptr; // the editor's stock actions
-    QToolBar* ToolBar2 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolBar* ToolBar4 = nullptr;
-    QFontComboBox* cmbFont = nullptr;
-    QComboBox* cmbFontSize = nullptr;
-    QToolButton* tbTable = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QWidget* Panel3 = nullptr;          // right of the editor: the tags grid
-    ValueListGrid* Tags = nullptr;      // the tags of the note in the editor
-    QMenu* PopupMenu5 = nullptr;        // the tags grid's context menu
     // The Tag Filter page (MainTagFilter.cpp).
     TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
     // The folder of the saved filters.
     static QString filtersFolder();
 
-    QSystemTrayIcon* CoolTrayIcon1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* mnuReopen = nullptr;
     QMenu* mnuNotebook = nullptr;
     QMenu* mnuNotebookOpen = nullptr;
     QMenu* NotebooksPopup = nullptr;
@@ -407,26 +285,16 @@ private:
     void createNotesWorkspace();
     void createNoteTree();
     void createSearchPage();
-    void createLinks();
+    void createReminderPage();
     void createTasksPage();
-    // The tasks page's reminder commands.
-    void taskReminder(bool atEnd);
-    // Writes the projects file, rebuilds the task tree selecting 'selectId', and tells the
-    // user when the file could not be written ('what' names what was not saved).
-    void saveTasksAndShow(const QString& selectId, const QString& what);
-    // The identifier on the selected node of the task tree; false when none is selected.
-    bool selectedTaskNode(QString& id) const;
-    // Reads what another program wrote to the projects file since this one last read or wrote
-    // it, and rebuilds the task tree; false when nothing changed.
-    bool refreshTasks();
-    // After a refresh, true when a project or task has this identifier; otherwise the user
-    // is told that it was deleted meanwhile.
-    bool taskItemStillThere(const QString& id);
-    widgets::ProjectTreeModel* m_taskModel = nullptr;
+    RemindersPage* m_remindersPage = nullptr;
+    TasksPage* m_tasksPage = nullptr;
     void createRecycleArea();
+    RecyclePanel* m_recyclePanel = nullptr;
+    // Shows the recycled note in the editor, read-only (asking for a locked note's password).
+    void showRecycledNote(const QString& recycledId);
+    // Drops the editor's view of a recycled note that is about to be deleted.
     void dropRecycleView();
-    // Shows the note tree in place of the recycled notes, opening nothing.
-    void hideRecycledNotes();
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);
     // Runs 'change' (which rebuilds or empties the tree) with the editor released and the tree's
@@ -438,6 +306,8 @@ private:
     QString m_notOpenedWhy;
     // Writes the editor's content to the bound note when it may and has changed; true when written.
     bool writeBoundNote();
+    // The note editor of the editor panel.
+    WorkspaceEditor* editor() const;
     void fillNotebookList(QMenu* menu);
     // The images of the note tree's nodes, by TNodeImage.
     static QList<QIcon> noteTreeImages();
@@ -447,8 +317,6 @@ private:
 
     // The start-up steps.
     void createManagers();
-    void registerHotKeys();
-    void releaseHotKeys();
     void setUpScripts();
     void createFolders();
     void createReminders();
@@ -456,7 +324,6 @@ private:
     void createRecycle();
     bool openCommandLineNotebook(const QString& argument);
     void loadProjects();
-    void showWelcomeBalloon();
     void startWatching();
 
     // Saves what both Exit and the session end save after the notebook and the settings:
@@ -476,34 +343,22 @@ private:
     bool m_ending = false;
     bool m_finalClose = false;
     bool m_driveQuestionOpen = false;
-    bool m_hotKeysLogged = false;
     int m_splitterWidth = 0;
     bool m_noteBookReady = false; // the open notebook has been read (or made) since its file was named
 
-    EditorBinding m_binding;             // the note the editor holds
-    NoteLoader* m_noteLoader = nullptr;  // reads large note files in the background
-    PlainNoteView* m_plainView = nullptr; // shows a note too large for the editor, in place of it
-    QLabel* m_noteMessage = nullptr;     // above the editor: the note is still being read, or is in the plain view
-    // 'password' only for a locked note, shown as LockedOpen.
-    void showLoadedNote(EditorBinding::Kind kind, const QString& noteId, const QString& filePath,
-                        NoteLoadResult&& result, const QString& password = QString());
-    void noteLoaded();
-    void noteViewCleared();
-    // Reads and writes the notes' files, and keeps the content of those whose write failed for the next save.
-    core::notebook::NoteBodies m_noteBodies;
+    EditorPanel* m_editorPanel = nullptr; // right of the tree: the editor, its tools, links and tags
     QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.
     void writeUnsavedNotes();
     NoteTreePane* m_notePane = nullptr;  // the note tree
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
-    QString m_tagsNoteId;                // the note the tags grid shows
-    void createTagsGrid();
+    // What the workspace's panels read from the window.
+    WorkspaceSources workspaceSources();
     void createTagFilterPage();
     TagFilterPage* m_tagFilterPage = nullptr;
-    bool m_updatingFontCombos = false;
     SearchPage* m_searchPage = nullptr;
 
-    os::HotKeys* m_hotKeys = nullptr;
+    TrayIcon* m_tray = nullptr;
     os::SessionEnd* m_sessionEnd = nullptr;
     os::DriveWatch* m_driveWatch = nullptr;
 };

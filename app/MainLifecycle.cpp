@@ -1,7 +1,10 @@
 // The ways the program ends: Exit, the session's end, the close button and the drive's removal;
 // and the automatic save when another program becomes active.
 #include "app/Main.h"
+
+#include "app/EditorPanel.h"
 #include "app/NoteLoader.h"
+#include "app/TrayIcon.h"
 
 #include "core/CommandGuard.h"
 #include "core/Helpers.h"
@@ -10,6 +13,7 @@
 #include "platform/os/HotKeys.h"
 #include "platform/os/SessionEnd.h"
 #include "scripting/ScriptEditor.h"
+#include "widgets/Prompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,22 +82,21 @@ void MainWindow::finalClose()
     if (m_finalClose)
         return;
     m_finalClose = true;
-    if (m_noteLoader)
-        m_noteLoader->cancel(); // a note still being read is dropped; the program does not wait for it
+    m_editorPanel->cancelReading(); // a note still being read is dropped; the program does not wait for it
     cancelSearch(true);
-    releaseHotKeys();
+    m_tray->releaseHotKeys();
     if (m_exiting && !CloseWithoutSaving)
         saveProjectsAndRecycle();
     if (!m_notSavedAtExit.isEmpty() && !m_ending && !CloseWithoutSaving) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Vardelle"),
                         m_notSavedAtExit.join(QStringLiteral("\n\n")), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("NotSavedAtExit"));
-        box.exec();
+        widgets::Prompts::exec(box);
         m_notSavedAtExit.clear();
     }
     if (m_driveWatch)
         m_driveWatch->blockSignals(true);
-    CoolTrayIcon1->hide();
+    m_tray->hide();
     hide();
     // A question still open (the session ended while it was asked) is answered "no".
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -118,7 +121,7 @@ void MainWindow::reportNotSaved(const QString& text)
         m_notSavedAtExit << text;
         return;
     }
-    QMessageBox::warning(this, QStringLiteral("Vardelle"), text);
+    widgets::Prompts::warning(this, QStringLiteral("Vardelle"), text);
 }
 
 void MainWindow::saveProjectsAndRecycle()
@@ -149,7 +152,7 @@ void MainWindow::programFileMissing()
     box.setObjectName(QStringLiteral("DriveQuestion"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const int answer = box.exec();
+    const int answer = widgets::Prompts::exec(box);
     m_driveQuestionOpen = false;
     if (answer != QMessageBox::Yes || m_finalClose)
         return;
@@ -182,7 +185,7 @@ void MainWindow::startWatching()
 void MainWindow::showAtStart()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        CoolTrayIcon1->show();
+        m_tray->show();
         // Starts in the tray: no window, no task-bar button.
         return;
     }

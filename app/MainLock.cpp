@@ -2,6 +2,7 @@
 // is written first and follows the change.
 #include "app/Main.h"
 
+#include "app/EditorPanel.h"
 #include "app/WorkspaceEditor.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
@@ -42,14 +43,14 @@ void MainWindow::LockNoteTree(const QString& NoteID, const QString& Password, bo
     if (!NoteBook || !NoteBook->IsPlaced(NoteID))
         return;
     // What the editor shows is what gets locked: the open note is written first.
-    const QString boundId = m_binding.noteId();
-    const EditorBinding::Kind boundKind = m_binding.kind();
+    const QString boundId = editorBinding().noteId();
+    const EditorBinding::Kind boundKind = editorBinding().kind();
     writeBoundNote();
 
     const TNoteBook::LockOutcome outcome = NoteBook->LockNotes(
         NoteID, Password, Recursive, [this](const QString& id) -> core::Result<> {
             const QString path = NoteBook->GetFilePath(id);
-            if (m_noteBodies.isUnsaved(path))
+            if (m_editorPanel->noteBodies().isUnsaved(path))
                 return core::Failure{kChangesNotSaved, kChangesNotSaved};
             // A note never written has no file yet: it gets an empty document, which is then locked.
             if (!path.isEmpty() && !QFileInfo::exists(path)) {
@@ -66,8 +67,8 @@ void MainWindow::LockNoteTree(const QString& NoteID, const QString& Password, bo
         if (boundKind == EditorBinding::Kind::Plain) {
             bindOpenLockedNote(boundId, Password);
         } else {
-            m_binding.clear();
-            Editor->showText(kProtectedText);
+            m_editorPanel->unbind();
+            editor()->showText(kProtectedText);
             bindEditor(EditorBinding::Kind::LockedClosed, boundId, NoteBook->GetFilePath(boundId));
         }
     }
@@ -84,12 +85,12 @@ void MainWindow::UnlockNoteTree(const QString& NoteID, const QString& Password, 
     // The files are deciphered as they are on disk; the editor writes what it holds first and lets go,
     // so that no note's text can reach another note's file.
     releaseEditor();
-    Editor->clearDocument();
-    Editor->setReadOnly(true);
+    editor()->clearDocument();
+    editor()->setReadOnly(true);
 
     const TNoteBook::LockOutcome outcome = NoteBook->UnlockNotes(
         NoteID, Password, Recursive, [this](const QString& id) -> core::Result<> {
-            if (m_noteBodies.isUnsaved(NoteBook->GetFilePath(id)))
+            if (m_editorPanel->noteBodies().isUnsaved(NoteBook->GetFilePath(id)))
                 return core::Failure{kChangesNotSaved, kChangesNotSaved};
             return {};
         });

@@ -1,5 +1,7 @@
 // The main window's menus, tool bar and tray menu.
 #include "app/Main.h"
+#include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 
 #include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"
@@ -98,29 +100,29 @@ void MainWindow::createMenus()
     QMenu* reminder = menuBar()->addMenu(QStringLiteral("Reminder"));
     reminder->setObjectName(QStringLiteral("Reminder1"));
     a = act(QStringLiteral("New3"), QStringLiteral("New"));
-    addCommand(a, [this] { New3Click(); });
+    addCommand(a, [this] { m_remindersPage->addReminder(); });
     reminder->addAction(a);
     a = act(QStringLiteral("Edit1"), QStringLiteral("Edit"));
-    addCommand(a, [this] { Edit1Click(); });
+    addCommand(a, [this] { m_remindersPage->editSelectedReminder(); });
     reminder->addAction(a);
     a = act(QStringLiteral("Delete2"), QStringLiteral("Delete"));
-    addCommand(a, [this] { Delete2Click(); });
+    addCommand(a, [this] { m_remindersPage->deleteSelectedReminder(); });
     reminder->addAction(a);
 
     // Task
     QMenu* task = menuBar()->addMenu(QStringLiteral("Task"));
     task->setObjectName(QStringLiteral("Task1"));
     a = act(QStringLiteral("AddProject1"), QStringLiteral("Add Project"));
-    addCommand(a, [this] { tbNewProject2Click(); });
+    addCommand(a, [this] { m_tasksPage->addProject(); });
     task->addAction(a);
     a = act(QStringLiteral("AddTask1"), QStringLiteral("Add Task"));
-    addCommand(a, [this] { tbNewTaskClick(); });
+    addCommand(a, [this] { m_tasksPage->addTask(); });
     task->addAction(a);
     a = act(QStringLiteral("EditTask1"), QStringLiteral("Edit Task"));
-    addCommand(a, [this] { tbEditTaskClick(); });
+    addCommand(a, [this] { m_tasksPage->editSelectedTask(); });
     task->addAction(a);
     a = act(QStringLiteral("DeleteTask1"), QStringLiteral("Delete Task"));
-    addCommand(a, [this] { tbDeleteItemClick(); });
+    addCommand(a, [this] { m_tasksPage->deleteSelectedItem(); });
     task->addAction(a);
 
     // Extensions
@@ -199,5 +201,5 @@ void MainWindow::createToolBar()
     button(QStringLiteral("tbAddReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
            [this] { tbAddReminderClick(); });
     button(QStringLiteral("tbAddProject"), QStringLiteral("Project"), QStringLiteral("Add Project"),
-           [this] { tbNewProject2Click(); });
+           [this] { m_tasksPage->addProject(); });
 }

@@ -2,17 +2,20 @@
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
 #include "app/NoteTreePane.h"
+#include "app/RecyclePanel.h"
+#include "app/RemindersPage.h"
+#include "app/TasksPage.h"
 #include "app/ReminderDesktop.h"
 #include "app/ReminderSticker.h"
-#include "app/TaskTreeView.h"
+#include "app/SettingsStore.h"
 
 #include "platform/icons/Icons.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
-#include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/notebook/IndexFile.h"
 #include "scripting/NoteTreeView.h"
+#include "widgets/Prompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,13 +82,6 @@ void MainWindow::createManagers()
     CryptManager->SetStoredClassName(QStringLiteral("TCipher_Blowfish"));
     CryptManager->SetMode(cmCTS);
     CryptManager->SetHashManager(HashManager.get());
-    if (!askUncleanExit) {
-        askUncleanExit = [] {
-            return QMessageBox::question(nullptr, QStringLiteral("Confirm"), kUncleanExitQuestion,
-                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-                == QMessageBox::Yes;
-        };
-    }
 }
 
 void MainWindow::createReminders()
@@ -95,7 +91,7 @@ void MainWindow::createReminders()
     ReminderCollection = std::make_unique<TReminderCollection>();
     ReminderCollection->setOwnedByProgram(true);
     ReminderCollection->SetFileName(UserFolder + QStringLiteral("/Reminders.xml"));
-    attachReminderCollection();
+    m_remindersPage->attachReminders();
     ReminderCollection->Load();
 }
 
@@ -118,7 +114,7 @@ void MainWindow::createRecycle()
     Recycle->CryptManager = CryptManager.get();
     QList<QIcon> images = noteTreeImages();
     images[niRoot] = icons::get(QStringLiteral("user-trash"));
-    widgets::NoteTreeBinder::bind(Recycle.get(), RecycleTree)->setImages(images);
+    m_recyclePanel->showNotebook(Recycle.get(), images);
     const QString path = UserFolder + QStringLiteral("/Recycle/Recycle.ntb");
     if (QFileInfo(path).isFile()) {
         // Left unpacked by a run that did not end cleanly: newer than the archive.
@@ -138,8 +134,8 @@ bool MainWindow::openCommandLineNotebook(const QString& argument)
         core::writeLog(QStringLiteral("Specified file ") + argument + QStringLiteral(" is not opened: ") + why);
         return false;
     }
-    NoteBook->setFileName(QFileInfo(argument).absoluteFilePath());
-    const core::Result<> loaded = NoteBook->Load(true);
+    const core::Result<> named = NoteBook->setFileName(QFileInfo(argument).absoluteFilePath());
+    const core::Result<> loaded = named ? NoteBook->Load(true) : named;
     if (!loaded) {
         logNotebookResult(loaded);
         NoteBook->setFileName(QString());
@@ -157,17 +153,17 @@ void MainWindow::loadProjects()
     PM->setOwnedByProgram(true);
     PM->setFileName(UserFolder + QStringLiteral("/Tasks.xml"));
     // The tree follows the projects from now on (a failed load was logged by the projects).
-    delete m_taskModel;
-    m_taskModel = taskpage::makeModel(PM.get(), this);
-    vtTask->setModel(m_taskModel);
-    taskpage::sizeColumns(vtTask);
+    m_tasksPage->attachProjects();
     PM->Load();
 }
 
 void MainWindow::openDefaultNotebook(const QString& name, const QString& lastNote)
 {
     const QString path = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
-    NoteBook->setFileName(path);
+    if (const core::Result<> named = NoteBook->setFileName(path); !named) {
+        logNotebookResult(named);
+        return;
+    }
     const QString index = NoteBook->FileName();
     m_notOpenedWhy.clear();
     core::Result<> loaded;
@@ -176,7 +172,9 @@ void MainWindow::openDefaultNotebook(const QString& name, const QString& lastNot
         loaded = NoteBook->Load(false);
     } else if (QFileInfo(index).isFile()) {
         // Not packed at the last close.
-        const bool keepUnpacked = askUncleanExit();
+        const bool keepUnpacked = widgets::Prompts::question(nullptr, QStringLiteral("Confirm"), kUncleanExitQuestion,
+                                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
         if (m_ending || m_finalClose)
             return; // ended while asking: the notebook stays as it was on disk
         loaded = NoteBook->Load(!keepUnpacked);
@@ -232,15 +230,6 @@ bool MainWindow::addNoteUnderRoot(const QString& caption)
 QString MainWindow::noteBookName() const
 {
     return NoteBook ? TruncExt(NoteBook->FileName()) : QString();
-}
-
-void MainWindow::RunMissedReminders()
-{
-    if (!ReminderCollection || !QFileInfo(core::programFolder()).isDir())
-        return;
-    const core::IniFile ini(settingsFile());
-    const QDateTime closeTime = ini.ReadDateTime(QStringLiteral("Options"), QStringLiteral("CloseTime"), core::Clock::now());
-    ReminderCollection->CheckMissedReminders(closeTime);
 }
 
 void MainWindow::FormDestroy()

@@ -2,6 +2,7 @@
 // the note tree's wiring to the window (the tree itself is NoteTreePane).
 #include "app/Main.h"
 
+#include "app/EditorPanel.h"
 #include "app/NoteTreePane.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Clock.h"
@@ -58,9 +59,8 @@ void MainWindow::createNoteTree()
             core::runGuarded([this] { TreeClick(); });
     });
     connect(m_notePane, &NoteTreePane::notesAboutToChange, this, [this] {
-        releaseEditor();
-        if (Editor)
-            Editor->clearDocument();
+        if (m_editorPanel)
+            m_editorPanel->closeNote();
     });
     connect(m_notePane, &NoteTreePane::lockRequested, this,
             [this](const QString& id, const QString& password, bool recursive) {
@@ -181,8 +181,9 @@ void MainWindow::New2Click()
             NoteBook->Clear();
         }
         // The path as typed: the file name drops the "&", the root's caption keeps it.
-        NoteBook->NewNotebook(UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
-        reportNotebookResult(NoteBook->Save(false));
+        const QString index = UserFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb");
+        const core::Result<> made = NoteBook->NewNotebook(index);
+        reportNotebookResult(made ? NoteBook->Save(false) : made);
         m_noteBookReady = true;
     });
     setTrayHint(noteBookName());
@@ -274,10 +275,10 @@ void MainWindow::mnuAddNote1Click()
             const int day = NoteBook->FindCaption(today);
             QString dayId;
             if (daily < 0) {
-                const QString dailyId = NoteBook->Add(QStringLiteral("Daily"), kRoot)->ID;
-                dayId = NoteBook->Add(today, dailyId)->ID;
+                const QString dailyId = NoteBook->Add(QStringLiteral("Daily"), kRoot);
+                dayId = NoteBook->Add(today, dailyId);
             } else if (day < 0) {
-                dayId = NoteBook->Add(today, notes->at(daily)->ID)->ID;
+                dayId = NoteBook->Add(today, notes->at(daily)->ID);
             } else {
                 dayId = notes->at(day)->ID;
             }
@@ -288,7 +289,7 @@ void MainWindow::mnuAddNote1Click()
     PageControl1->setCurrentIndex(0);
     restoreFromTray();
     TreeClick();
-    Editor->setFocus();
+    editor()->setFocus();
 }
 
 void MainWindow::mnuNewandPasteClick()

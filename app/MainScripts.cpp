@@ -8,9 +8,9 @@
 #include "core/Log.h"
 #include "scripting/PaxProject.h"
 #include "scripting/ScriptValues.h"
+#include "widgets/Prompts.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -24,7 +24,7 @@ void MainWindow::setUpScripts()
     objects.recycle = [this] { return scripting::wrap(Recycle.get()); };
     objects.reminderCollection = [this] { return scripting::wrap(ReminderCollection.get()); };
     objects.pm = [this] { return scripting::wrap(PM.get()); };
-    objects.editor = [this] { return scripting::wrapWidget(Editor, QStringLiteral("TRichViewEdit")); };
+    objects.editor = [this] { return scripting::wrapWidget(editor(), QStringLiteral("TRichViewEdit")); };
     objects.tree = [this] { return scripting::wrapWidget(m_notePane->view(), QStringLiteral("TTreeView")); };
     PaxScripter->setUp(objects);
     PaxScripter->setBoxParent(this);
@@ -34,7 +34,7 @@ void MainWindow::setUpScripts()
             QMetaObject::invokeMethod(this, [this] { endAfterScript(); }, Qt::QueuedConnection);
     });
     PaxScripter->setErrorSink([](const script::ScriptError& error) {
-        QMessageBox::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));
+        widgets::Prompts::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));
     });
 }
 
@@ -45,14 +45,14 @@ void MainWindow::RunScriptFile(const QString& FileName, const QString& LanguageN
     // The script sees the note as the editor holds it, and whatever it does to the notebook
     // cannot be written over by the editor afterwards.
     releaseEditor();
-    if (Editor)
-        Editor->clearDocument();
+    if (editor())
+        editor()->clearDocument();
     PaxScripter->runScriptFile(FileName, LanguageName);
     showOutputOfScript();
     // The script may have changed the note or rebuilt the tree: show the selected note as it is
     // now, unless the script put something in the editor itself (that text is bound to no note
     // and is never written anywhere).
-    if (Editor && Editor->document()->isEmpty())
+    if (editor() && editor()->document()->isEmpty())
         TreeClick();
 }
 
@@ -60,22 +60,13 @@ void MainWindow::RunScript1Click()
 {
     const QString folder = core::programFolder() + QStringLiteral("/Scripts");
     QDir().mkpath(folder);
-    QString fileName;
-    int filterIndex = 1;
-    if (askScriptFile) {
-        if (!askScriptFile(fileName, filterIndex))
-            return;
-    } else {
-        QFileDialog dialog(nullptr, QStringLiteral("Run Script"), folder);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        const QStringList filters = scripting::ScriptHost::scriptFilters();
-        dialog.setNameFilters(filters);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        fileName = dialog.selectedFiles().first();
-        filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    }
+    const QStringList filters = scripting::ScriptHost::scriptFilters();
+    QString chosenFilter;
+    const QString fileName = widgets::Prompts::openFileName(nullptr, QStringLiteral("Run Script"), folder,
+                                                            filters.join(QStringLiteral(";;")), &chosenFilter);
+    if (fileName.isEmpty())
+        return;
+    const int filterIndex = static_cast<int>(filters.indexOf(chosenFilter)) + 1;
     const scripting::ScriptChoice choice = scripting::ScriptHost::choose(filterIndex, fileName);
     switch (choice.kind) {
     case scripting::ScriptChoice::Nothing:
@@ -105,13 +96,9 @@ void MainWindow::showOutputOfScript()
         lines.prepend(QStringLiteral("(the last %1 of %2 lines)").arg(kShown).arg(total));
     }
     const QString text = lines.join(QLatin1Char('\n'));
-    if (showScriptOutput) {
-        showScriptOutput(text);
-        return;
-    }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Script output"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ScriptOutput"));
-    box.exec();
+    widgets::Prompts::exec(box);
 }
 
 std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
@@ -120,10 +107,10 @@ std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
         if (!PaxScripter)
             throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
         releaseEditor();
-        if (Editor)
-            Editor->clearDocument();
+        if (editor())
+            editor()->clearDocument();
         PaxScripter->runText(QStringLiteral("DebugScript"), language, text);
-        if (Editor && Editor->document()->isEmpty())
+        if (editor() && editor()->document()->isEmpty())
             TreeClick();
     };
     auto editor = std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);

@@ -19,7 +19,8 @@ void MainWindow::createSearchPage()
 
 void MainWindow::cancelSearch(bool wait)
 {
-    m_searchPage->cancel(wait);
+    if (m_searchPage)
+        m_searchPage->cancel(wait);
 }
 
 void MainWindow::mnuFindClick()

@@ -1,12 +1,11 @@
-// The settings file "Vardelle.ini" beside the program: window bounds, the default notebook,
-// the last note, the recent notes and the moment of the last close.
+// The main window's settings: its bounds and splitter, the default notebook with its last note and the
+// recent notes, read from and written to the settings file at start and at the end.
 #include "app/Main.h"
 #include "app/NoteTreePane.h"
 
+#include "app/SettingsStore.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
-#include "core/IniFile.h"
-#include "core/Log.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,52 +13,25 @@
 #include <QLayout>
 #include <QScreen>
 #include <QSplitter>
-#include <QTabWidget>
 #include <QTreeWidget>
-
-#include <cmath>
-
-namespace {
-
-const QString kWindow = QStringLiteral("Window");
-const QString kNotebook = QStringLiteral("Notebook");
-const QString kLastNotes = QStringLiteral("LastNotes");
-const QString kOptions = QStringLiteral("Options");
-
-int roundEven(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
-
-} // namespace
 
 QString MainWindow::settingsFile() const
 {
-    return core::programFolder() + QStringLiteral("/Vardelle.ini");
+    return SettingsStore::fileIn(core::programFolder());
 }
 
 bool MainWindow::isPlainNotebookName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    return true;
+    return SettingsStore::isPlainNotebookName(name);
 }
 
 void MainWindow::LoadSettings(bool OpenNotebook)
 {
-    const core::IniFile ini(settingsFile());
+    const SettingsStore settings(settingsFile());
 
-    // Each default is worked out from the values just applied.
-    const int height = ini.ReadInteger(kWindow, QStringLiteral("Height"), 520);
-    const int width = ini.ReadInteger(kWindow, QStringLiteral("Width"), roundEven(height * 1.618));
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->geometry().size() : QSize(width, height);
-    const int left = ini.ReadInteger(kWindow, QStringLiteral("Left"), (screenSize.width() - width) / 2);
-    const int top = ini.ReadInteger(kWindow, QStringLiteral("Top"), (screenSize.height() - height) / 2);
-    setGeometry(left, top, width, height);
+    const QRect bounds = settings.windowBounds(screen ? screen->geometry().size() : QSize());
+    setGeometry(bounds);
     // The tree's height is known once the window's layout has run.
     if (layout())
         layout()->activate();
@@ -67,25 +39,20 @@ void MainWindow::LoadSettings(bool OpenNotebook)
         centralWidget()->layout()->activate();
     int treeHeight = noteTreePane()->height();
     if (!isVisible() || treeHeight <= 0)
-        treeHeight = qMax(1, height - 100);
-    const int splitter = ini.ReadInteger(kWindow, QStringLiteral("Splitter"), roundEven(treeHeight / 1.618));
+        treeHeight = qMax(1, bounds.height() - 100);
+    const int splitter = settings.splitter(treeHeight);
     m_splitterWidth = splitter;
-    Splitter1->setSizes({splitter, qMax(1, width - splitter)});
+    Splitter1->setSizes({splitter, qMax(1, bounds.width() - splitter)});
 
     if (!OpenNotebook)
         return;
-    QString name = ini.ReadString(kNotebook, QStringLiteral("Default"), QStringLiteral("Default"));
-    if (!isPlainNotebookName(name)) {
-        core::writeLog(QStringLiteral("The default notebook's name is not a plain name: ") + name);
-        name = QStringLiteral("Default");
-    }
-    const QString lastNote = ini.ReadString(kNotebook, QStringLiteral("LastNote"), QStringLiteral("0"));
+    const QString name = settings.defaultNotebook();
+    const QString lastNote = settings.lastNote();
     runStep(QStringLiteral("Open notebook"), [&] { openDefaultNotebook(name, lastNote); });
     // A notebook that failed to load shows an empty tree: the user is told why.
     if (NoteBook && NoteBook->IsLoadBlocked() && !m_ending && !m_finalClose && !CloseWithoutSaving)
         showNotebookNotOpened(name);
-    for (int i = 0; i < kRecentCount; ++i)
-        RecentNotes[i] = ini.ReadString(kLastNotes, QString::number(i + 1));
+    RecentNotes = settings.recentNotes(kRecentCount);
 }
 
 bool MainWindow::openNotebookIsInDataFolder() const
@@ -109,34 +76,24 @@ void MainWindow::SaveSettings()
     // With the program's drive gone nothing is written.
     if (CloseWithoutSaving || !QFileInfo(core::programFolder()).isDir())
         return;
-    core::IniFile ini(settingsFile());
+    SettingsStore settings(settingsFile());
     runStep(QStringLiteral("Settings"), [&] {
         // A notebook opened from elsewhere (the command line) is open for this run only: the next
         // plain start opens the default notebook again, not a new empty one of that name.
-        if (openNotebookIsInDataFolder()) {
-            ini.WriteString(kNotebook, QStringLiteral("Default"), noteBookName());
-            ini.WriteString(kNotebook, QStringLiteral("LastNote"), selectedNoteId());
-        }
+        if (openNotebookIsInDataFolder())
+            settings.setNotebook(noteBookName(), selectedNoteId());
         QRect g = normalGeometry();
         if (!g.isValid())
             g = geometry();
-        ini.WriteInteger(kWindow, QStringLiteral("Height"), g.height());
-        ini.WriteInteger(kWindow, QStringLiteral("Width"), g.width());
-        ini.WriteInteger(kWindow, QStringLiteral("Left"), g.x());
-        ini.WriteInteger(kWindow, QStringLiteral("Top"), g.y());
         const QList<int> sizes = Splitter1->sizes();
         const bool laidOut = Splitter1->isVisible() && !sizes.isEmpty() && sizes.first() > 0;
-        ini.WriteInteger(kWindow, QStringLiteral("Splitter"), laidOut ? sizes.first() : m_splitterWidth);
+        settings.setWindow(g, laidOut ? sizes.first() : m_splitterWidth);
     });
-    runStep(QStringLiteral("Settings"),
-            [&] { ini.WriteDateTime(kOptions, QStringLiteral("CloseTime"), core::Clock::now()); });
+    runStep(QStringLiteral("Settings"), [&] { settings.setCloseTime(core::Clock::now()); });
     // The recent notes of a notebook open for this run only would stand in the default one's list.
     if (openNotebookIsInDataFolder())
-        runStep(QStringLiteral("Settings"), [&] {
-            for (int i = 0; i < kRecentCount; ++i)
-                ini.WriteString(kLastNotes, QString::number(i + 1), RecentNotes.value(i));
-        });
-    const core::Result<> written = ini.UpdateFile();
+        runStep(QStringLiteral("Settings"), [&] { settings.setRecentNotes(RecentNotes, kRecentCount); });
+    const core::Result<> written = settings.write();
     if (!written)
         reportNotSaved(QStringLiteral("The settings could not be saved. ") + written.error().message);
 }

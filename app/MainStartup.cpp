@@ -1,12 +1,13 @@
 // The start of the program: the long-lived objects created in their fixed order.
 #include "app/Main.h"
+#include "app/RemindersPage.h"
+#include "app/TrayIcon.h"
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 
-#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ void MainWindow::FormCreate(const QStringList& arguments)
     m_programFile = QCoreApplication::applicationFilePath();
     startWatching();
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        CoolTrayIcon1->show();
+        m_tray->show();
 
     // Every step is guarded: a step that fails is logged and the others still run. A step
     // that ends the program (the session ended during a question) ends the start too.
@@ -41,14 +42,14 @@ void MainWindow::FormCreate(const QStringList& arguments)
             MainWindow::runStep(name, step);
     };
     runStep(QStringLiteral("Managers"), [this] { createManagers(); });
-    runStep(QStringLiteral("Hot keys"), [this] { registerHotKeys(); });
+    runStep(QStringLiteral("Hot keys"), [this] { m_tray->registerHotKeys(); });
     runStep(QStringLiteral("Scripts"), [this] { setUpScripts(); });
     FlagScope loading(m_loadingNotebook);
     runStep(QStringLiteral("Folders"), [this] { createFolders(); });
     runStep(QStringLiteral("Reminders"), [this] { createReminders(); });
     runStep(QStringLiteral("Notebook"), [this] { createNoteBook(); });
     runStep(QStringLiteral("Recycle bin"), [this] { createRecycle(); });
-    runStep(QStringLiteral("Calendar"), [this] { Calendar->setSelectedDate(core::Clock::today()); });
+    runStep(QStringLiteral("Calendar"), [this] { m_remindersPage->selectDay(core::Clock::today()); });
 
     const QString first = arguments.isEmpty() ? QString() : arguments.first();
     if (!first.isEmpty() && QFileInfo(first).isFile()) {
@@ -64,11 +65,11 @@ void MainWindow::FormCreate(const QStringList& arguments)
     }
 
     runStep(QStringLiteral("Projects"), [this] { loadProjects(); });
-    runStep(QStringLiteral("Balloon"), [this] { showWelcomeBalloon(); });
+    runStep(QStringLiteral("Balloon"), [this] { m_tray->showWelcome(); });
     runStep(QStringLiteral("Settings"), [this] { LoadSettings(true); });
     loading.release();
     runStep(QStringLiteral("Missed reminders"), [this] { RunMissedReminders(); });
-    runStep(QStringLiteral("Reminders list"), [this] { CalendarClick(); });
+    runStep(QStringLiteral("Reminders list"), [this] { m_remindersPage->showCalendarDay(); });
 }
 
 void MainWindow::createFolders()

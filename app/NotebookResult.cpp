@@ -4,8 +4,7 @@
 #include "app/Main.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
-
-#include <QMessageBox>
+#include "widgets/Prompts.h"
 
 void reportNotebookResult(const core::Result<>& result)
 {
@@ -25,7 +24,7 @@ void reportNotebookResult(const core::Result<>& result)
         core::writeLog(failure.message);
         return;
     }
-    QMessageBox::information(nullptr, QStringLiteral("Vardelle"), failure.message);
+    widgets::Prompts::information(nullptr, QStringLiteral("Vardelle"), failure.message);
 }
 
 void logNotebookResult(const core::Result<>& result)

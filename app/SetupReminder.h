@@ -5,23 +5,21 @@
 #include "widgets/ScreenCentredDialog.h"
 
 #include <QDateTime>
-#include <QDialog>
 
-#include <array>
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
+class ReminderActionPages;
+class ReminderRecurrencePage;
 class TReminder;
 class TReminderCollection;
 class TRVColorCombo;
@@ -60,29 +58,21 @@ public:
     TReminderType checkedType() const;
     void setCheckedType(TReminderType type);
 
-    static int actionIndex(TActionType type);
-    static TActionType actionAt(int index);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // ----- handlers (what they do is told where they are defined)
+    void createTypeGroup();
+    // OK is enabled once the caption holds text.
     void captionEdited();
+    // Choosing "Periodical" opens the "Repeat" page.
     void periodicalClicked();
-    void chooseActionFile();
-    void chooseSoundFile();
-    void playSound();
+    // The date's label turns red while the picked moment lies in the past.
     void dateChanged();
-    void periodMeasureChanged();
-    void selectAllWeeks();
-    void selectAllMonths();
-    void textEdited();
-    void actionFileEdited();
-    void mailTextEdited();
-    void soundFileEdited();
+    // The next due moment on OK for the kind of reminder, from the pickers' moment.
+    QDateTime nextTimeFor(TReminderType type, const QDateTime& dateTime, int startInMinutes) const;
 
-    // ----- controls; their object names are the form's (Edit7, dtDate, CheckBox1, cbMonday, Label14...)
+    // ----- controls; their object names are the form's (Edit7, dtDate, rbOnce, PageControl1...)
     QLabel* m_captionLabel = nullptr;
     QLineEdit* m_captionEdit = nullptr;
     QLabel* m_dateLabel = nullptr;
@@ -102,75 +92,8 @@ private:
     QPushButton* m_cancelButton = nullptr;
 
     QTabWidget* m_pages = nullptr;
-    // "Scenario"
-    QCheckBox* m_showTextCheck = nullptr;
-    QCheckBox* m_runActionCheck = nullptr;
-    QCheckBox* m_runScriptCheck = nullptr;
-    QCheckBox* m_sendMailCheck = nullptr;
-    QCheckBox* m_playSoundCheck = nullptr;
-    QCheckBox* m_repeatCheck = nullptr;
-    QSpinBox* m_repeatTimesSpin = nullptr;
-    QSpinBox* m_repeatMinutesSpin = nullptr;
-    // "Text"
-    QPlainTextEdit* m_textEdit = nullptr;
-    // "Action"
-    QComboBox* m_actionCombo = nullptr;
-    QLineEdit* m_actionFileEdit = nullptr;
-    QPushButton* m_actionFileButton = nullptr;
-    // "Script"
-    QPlainTextEdit* m_scriptEdit = nullptr;
-    QLineEdit* m_scriptFileEdit = nullptr;
-    QPushButton* m_scriptFileButton = nullptr;
-    // "Mail"
-    QLineEdit* m_mailServerEdit = nullptr;
-    QLineEdit* m_mailAddressEdit = nullptr;
-    QLineEdit* m_mailLoginEdit = nullptr;
-    QLineEdit* m_mailPasswordEdit = nullptr;
-    QPlainTextEdit* m_mailTextEdit = nullptr;
-    // "Sound"
-    QLineEdit* m_soundFileEdit = nullptr;
-    QPushButton* m_soundFileButton = nullptr;
-    QPushButton* m_playButton = nullptr;
-    // "Repeat"
-    QRadioButton* m_repeatEveryRadio = nullptr;
-    QSpinBox* m_dayCountSpin = nullptr;
-    QComboBox* m_periodMeasureCombo = nullptr;
-    QCheckBox* m_runOnceCheck = nullptr;
-    QRadioButton* m_periodRadio = nullptr;
-    // Index 1 = Monday .. 7 = Sunday, as in the reminder's day pattern.
-    std::array<QCheckBox*, 8> m_dayChecks{};
-    QCheckBox* m_sundayCheck = nullptr;
-    QCheckBox* m_mondayCheck = nullptr;
-    QCheckBox* m_tuesdayCheck = nullptr;
-    QCheckBox* m_wednesdayCheck = nullptr;
-    QCheckBox* m_thursdayCheck = nullptr;
-    QCheckBox* m_fridayCheck = nullptr;
-    QCheckBox* m_saturdayCheck = nullptr;
-    // Index 1..4.
-    std::array<QCheckBox*, 5> m_weekChecks{};
-    QCheckBox* m_lastWeekCheck = nullptr;
-    // Index 1 = January .. 12 = December.
-    std::array<QCheckBox*, 13> m_monthChecks{};
-    QLabel* m_selectAllWeeksLink = nullptr;
-    QLabel* m_selectAllMonthsLink = nullptr;
-
-    QWidget* createScenarioPage();
-    QWidget* createTextPage();
-    QWidget* createActionPage();
-    QWidget* createScriptPage();
-    QWidget* createMailPage();
-    QWidget* createSoundPage();
-    QWidget* createRepeatPage();
-    QString chooseFile(const QString& caption, const QString& filter);
-    // The next due moment on OK for the kind of reminder, from the pickers' moment.
-    QDateTime nextTimeFor(TReminderType type, const QDateTime& dateTime, int startInMinutes) const;
-
-    // The reminder's mail password as stored (enciphered) and as the password box got it:
-    // the stored text is kept as it is while the box is not changed.
-    QString m_storedPassword;
-    QString m_filledPassword;
-    // Whether the texts came with Windows line ends, given back the same way.
-    bool m_textCrLf = false;
-    bool m_emailCrLf = false;
-    bool m_scriptCrLf = false;
+    // "Scenario", "Text", "Action", "Script", "Mail" and "Sound": what the reminder does.
+    ReminderActionPages* m_actions = nullptr;
+    // "Repeat": when a periodical reminder falls due.
+    ReminderRecurrencePage* m_recurrence = nullptr;
 };

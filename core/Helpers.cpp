@@ -138,14 +138,16 @@ QString LevelUp(const QString& path)
     return QString();
 }
 
-qint64 GetFileSize(const QString& path)
+core::Result<qint64> GetFileSize(const QString& path)
 {
     QFileInfo fi(path);
     if (!fi.exists() || fi.isDir())
-        return -1;
+        return qint64(-1);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    if (!f.open(QIODevice::ReadOnly)) {
+        const QString why = QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString());
+        return core::Failure{why, why};
+    }
     return f.size();
 }
 

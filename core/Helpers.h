@@ -1,6 +1,8 @@
 // Identifiers, paths and the shared globals of the core.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,9 +21,9 @@ QString TruncExt(const QString& path);
 // The parent of the folder the path names, without a trailing separator;
 // empty when that parent is the file-system root or there is none.
 QString LevelUp(const QString& path);
-// The file's size in bytes, -1 when it does not exist; throws core::Error when
-// it exists but cannot be opened.
-qint64 GetFileSize(const QString& path);
+// The file's size in bytes, -1 when it does not exist or is a folder; fails when it exists but
+// cannot be opened.
+core::Result<qint64> GetFileSize(const QString& path);
 // Deletes the folder with everything in it. Symbolic links are removed, never
 // followed. Refuses the data folder, the program folder and their parents.
 // Never throws; a folder that stays is logged.

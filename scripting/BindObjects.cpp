@@ -192,7 +192,7 @@ void bindNoteBook(script::NamespaceInfo* ns)
                 })
         .byName(QStringLiteral("NewNotebook"), {Str, None},
                 [](B& b, CallContext& c) {
-                    b.NewNotebook(str(c, 0));
+                    raiseFailure(b.NewNotebook(str(c, 0)));
                     return Value();
                 })
         .byName(QStringLiteral("Close"), {None},
@@ -238,7 +238,7 @@ void bindNoteBook(script::NamespaceInfo* ns)
                     return Value();
                 })
         .method(QStringLiteral("function Add(Caption, ParentID: string): TNote;"),
-                [](B& b, CallContext& c) { return wrap(b.Add(str(c, 0), str(c, 1))); })
+                [](B& b, CallContext& c) { return wrap(b.GetNoteByID(b.Add(str(c, 0), str(c, 1)))); })
         .byName(QStringLiteral("Find"), {Str, Int}, [](B& b, CallContext& c) { return Value(b.Find(str(c, 0))); })
         .byName(QStringLiteral("FindCaption"), {Str, Int},
                 [](B& b, CallContext& c) { return Value(b.FindCaption(str(c, 0))); })
@@ -276,8 +276,11 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .method(QStringLiteral("procedure LoadDecrypted(FileName, Password: string; Editor: TRichViewEdit);"),
                 [](B& b, CallContext& c) {
                     rtf::NoteEditor& editor = editorArg(c, 2);
+                    const core::Result<QByteArray> rtf = b.LoadDecrypted(str(c, 0), str(c, 1));
+                    if (!rtf)
+                        throw RunError(rtf.error().message);
                     QString error;
-                    if (!editor.loadRtf(b.LoadDecrypted(str(c, 0), str(c, 1)), &error))
+                    if (!editor.loadRtf(rtf.value(), &error))
                         throw RunError(error);
                     return Value();
                 })
@@ -304,7 +307,7 @@ void bindNoteBook(script::NamespaceInfo* ns)
                     return Value();
                 })
         .property(QStringLiteral("FileName"), QStringLiteral("String"), [](B& b) { return Value(b.FileName()); },
-                  [](B& b, const Value& v) { b.setFileName(v.toString()); })
+                  [](B& b, const Value& v) { raiseFailure(b.setFileName(v.toString())); })
         .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
                   [](B& b) { return wrapWidget(noteTreeView(b), QStringLiteral("TTreeView")); },
                   [](B& b, const Value& v) {
@@ -477,7 +480,12 @@ void bindRoutines(script::NamespaceInfo* ns)
                              0, {Str}, ns);
     // The size travels as a 64-bit number, so files of 2 GiB and more report their true size.
     reg.registerStdRoutine(QStringLiteral("GetFileSize"),
-                           [](CallContext& c) { return Value(static_cast<int64_t>(GetFileSize(c.arg(0).toString()))); },
+                           [](CallContext& c) {
+                               const core::Result<qint64> size = GetFileSize(c.arg(0).toString());
+                               if (!size)
+                                   throw RunError(size.error().message);
+                               return Value(static_cast<int64_t>(size.value()));
+                           },
                            1, ns);
     reg.registerStdRoutineEx(QStringLiteral("DeleteFolder"),
                              [](CallContext& c) {
@@ -492,7 +500,13 @@ void bindRoutines(script::NamespaceInfo* ns)
     reg.registerStdRoutineEx(QStringLiteral("EncryptString"),
                              [](CallContext& c) { return Value(EncryptString(str(c, 0))); }, 1, {Str, Str}, ns);
     reg.registerStdRoutineEx(QStringLiteral("DecryptString"),
-                             [](CallContext& c) { return Value(DecryptString(str(c, 0))); }, 1, {Str, Str}, ns);
+                             [](CallContext& c) {
+                                 const core::Result<QString> plain = DecryptString(str(c, 0));
+                                 if (!plain)
+                                     throw RunError(plain.error().message);
+                                 return Value(plain.value());
+                             },
+                             1, {Str, Str}, ns);
     reg.registerRoutine(QStringLiteral("function DateTimeEqual(D1, D2: TDateTime): boolean;"),
                         [](CallContext& c) { return dateRoutine(c, DateTimeEqual); }, ns);
     reg.registerRoutine(QStringLiteral("function DateEqual(D1, D2: TDateTime): boolean;"),

@@ -4,6 +4,7 @@
 #include "core/CodePage.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
+#include "platform/prompts/Prompts.h"
 #include "platform/script/Scripter.h"
 #include "scripting/Bindings.h"
 #include "scripting/ScriptHost.h"
@@ -12,7 +13,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace scripting {
 
@@ -24,22 +24,12 @@ QString& titleText()
     return title;
 }
 
-std::function<void(const QString&)>& messageHandler()
-{
-    static std::function<void(const QString&)> handler;
-    return handler;
-}
-
 void showMessage(const QString& text, bool warning)
 {
-    if (messageHandler()) {
-        messageHandler()(text);
-        return;
-    }
     if (warning)
-        QMessageBox::warning(nullptr, applicationTitle(), text, QMessageBox::Ok);
+        prompts::Prompts::warning(nullptr, applicationTitle(), text);
     else
-        QMessageBox::information(nullptr, applicationTitle(), text, QMessageBox::Ok);
+        prompts::Prompts::information(nullptr, applicationTitle(), text);
 }
 
 // The lines of a text whose line breaks may be CR LF, LF or CR, joined back with CR LF after every line.
@@ -76,11 +66,6 @@ QString applicationTitle()
 void setApplicationTitle(const QString& title)
 {
     titleText() = title;
-}
-
-void setPaxMessageHandler(std::function<void(const QString&)> handler)
-{
-    messageHandler() = std::move(handler);
 }
 
 QString ExtractFileNameNoExt(const QString& fileName)
@@ -212,8 +197,8 @@ void RunPaxProject(const QString& fileName, ScriptHost* host)
     script::Scripter scripter;
     scripter.registerAllLanguages();
     scripter.setMessageSink([host](const QString& text) {
-        // The host's box keeps Stop usable above it (a test's handler takes the text first).
-        if (host && !messageHandler())
+        // The host's box keeps Stop usable above it.
+        if (host)
             host->showMessage(text);
         else
             showMessage(text, false);

@@ -77,8 +77,4 @@ QString ExtractFileNameNoExt(const QString& fileName);
 QString applicationTitle();
 void setApplicationTitle(const QString& title);
 
-// Where the project runner's messages go ("Selected file is not pax project.", a unit not found, a
-// script's ShowMessage): a message box captioned with the application's title unless replaced (tests).
-void setPaxMessageHandler(std::function<void(const QString& text)> handler);
-
 } // namespace scripting

@@ -7,6 +7,7 @@
 #include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
+#include "platform/prompts/Prompts.h"
 #include "platform/script/Scripter.h"
 #include "scripting/ScriptReference.h"
 
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -176,11 +176,10 @@ QMessageBox::StandardButton TfrmScriptEditor::askToSave()
 {
     if (!Editor->document()->isModified())
         return QMessageBox::No;
-    if (askSave)
-        return askSave();
-    return QMessageBox::warning(this, QStringLiteral("Script Editor"),
-                                QStringLiteral("The text is not saved. Do you wish to save the script?"),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return prompts::Prompts::question(this, QStringLiteral("Script Editor"),
+                                      QStringLiteral("The text is not saved. Do you wish to save the script?"),
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                                      QMessageBox::Warning);
 }
 
 void TfrmScriptEditor::emptyText()
@@ -218,7 +217,7 @@ void TfrmScriptEditor::tbLoadScriptClick()
     }
     int filterIndex = 1;
     scriptsFolder();
-    const QString fileName = askLoadFile ? askLoadFile(filterIndex) : defaultAskLoadFile(filterIndex);
+    const QString fileName = askLoadFile(filterIndex);
     if (fileName.isEmpty())
         return;
     QString text = ScriptHost::readScriptFile(fileName);
@@ -252,7 +251,8 @@ bool TfrmScriptEditor::tbSaveScriptClick()
     }
     const QString suffix = defaultSuffix(languageIndex());
     scriptsFolder();
-    const QString fileName = askSaveFile ? askSaveFile(suffix) : defaultAskSaveFile(suffix);
+    const QString fileName = prompts::Prompts::saveFileName(nullptr, QStringLiteral("Save Script"), scriptsFolder(),
+                                                            QString(), suffix);
     if (fileName.isEmpty())
         return false;
     writeScript(fileName);
@@ -344,29 +344,14 @@ void TfrmScriptEditor::showPosition()
     StatusPanels[0]->setText(QStringLiteral("Position: %1:%2").arg(Editor->caretLine()).arg(Editor->caretColumn()));
 }
 
-QString TfrmScriptEditor::defaultAskLoadFile(int& filterIndex)
+QString TfrmScriptEditor::askLoadFile(int& filterIndex)
 {
-    QFileDialog dialog(nullptr, QStringLiteral("Load Script"), scriptsFolder());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList filters = loadFilters();
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (filterIndex < 1)
-        filterIndex = 1;
-    return dialog.selectedFiles().first();
-}
-
-QString TfrmScriptEditor::defaultAskSaveFile(const QString& suffix)
-{
-    QFileDialog dialog(nullptr, QStringLiteral("Save Script"), scriptsFolder());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    QString chosenFilter;
+    const QString fileName = prompts::Prompts::openFileName(nullptr, QStringLiteral("Load Script"), scriptsFolder(),
+                                                            filters.join(QStringLiteral(";;")), &chosenFilter);
+    filterIndex = qMax(1, static_cast<int>(filters.indexOf(chosenFilter)) + 1);
+    return fileName;
 }
 
 } // namespace scripting

@@ -57,13 +57,6 @@ public:
     void tbStopScriptClick();
     void ScriptTreeDblClick();
 
-    // The questions and dialogs, replaceable by tests.
-    // The unsaved-text question: Yes, No or Cancel.
-    std::function<QMessageBox::StandardButton()> askSave;
-    // The file to load and the filter chosen (1..4); empty on Cancel.
-    std::function<QString(int& filterIndex)> askLoadFile;
-    // The file to save to, given the default suffix; empty on Cancel.
-    std::function<QString(const QString& suffix)> askSaveFile;
     // What the last run printed, shown in the output panel after a run.
     std::function<QStringList()> lastOutput;
     // Stops the running script together with its open message boxes.
@@ -99,8 +92,8 @@ private:
     void emptyText();
     void showPosition();
     void writeScript(const QString& fileName);
-    QString defaultAskLoadFile(int& filterIndex);
-    QString defaultAskSaveFile(const QString& suffix);
+    // The file to load and the filter chosen (1..4); empty on Cancel.
+    QString askLoadFile(int& filterIndex);
 
     RunScript m_run;
     script::Scripter* m_scripter;

@@ -4,6 +4,7 @@
 #include "core/CodePage.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "platform/prompts/Prompts.h"
 #include "scripting/Bindings.h"
 #include "scripting/ClassLibrary.h"
 #include "scripting/PaxProject.h"
@@ -113,7 +114,7 @@ void ScriptHost::showMessage(const QString& text)
     } forget{m_boxes, &box};
     if (m_active && m_active->stopRequested())
         return; // Stop was pressed: the script ends at its next step, with no further box
-    box.exec();
+    prompts::Prompts::exec(box);
 }
 
 void ScriptHost::registerTerminateScript()

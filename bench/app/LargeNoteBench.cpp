@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"
+#include "widgets/Prompts.h"
 
 #include "bench/support/ProgramMain.h"
 #include "bench/support/Summary.h"
@@ -56,7 +57,7 @@ struct Program {
             nb.Save(true);
         }
         frm = std::make_unique<MainWindow>();
-        frm->askUncleanExit = [] { return true; };
+        widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
         frm->FormCreate({});
         frm->show();
         QApplication::processEvents();

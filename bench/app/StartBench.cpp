@@ -1,6 +1,7 @@
 // Start-up with a large default notebook: from creating the main window to the first note shown in
 // the editor, beside loading the same packed notebook through the core alone (unpack, index, tree),
 // and selecting a note in the tree once the program runs.
+#include "app/EditorPanel.h"
 #include "app/Main.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 
 #include "widgets/NoteTreeBinder.h"
+#include "widgets/Prompts.h"
 
 #include <cstdlib>
 #include <map>
@@ -94,11 +96,11 @@ void BM_ProgramStartToFirstNote(benchmark::State& state)
         state.ResumeTiming();
         {
             MainWindow frm;
-            frm.askUncleanExit = [] { return true; };
+            widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
             frm.FormCreate({});
             frm.show();
             QApplication::processEvents();
-            if (frm.selectedNoteId() != g.lastNote || !frm.Editor->toPlainText().startsWith(QStringLiteral("Note ")))
+            if (frm.selectedNoteId() != g.lastNote || !frm.editorPanel()->editor()->toPlainText().startsWith(QStringLiteral("Note ")))
                 state.SkipWithError("the last note is not shown");
             state.PauseTiming();
             CloseWithoutSaving = true; // the folder is thrown away: nothing needs writing
@@ -117,7 +119,7 @@ void BM_SelectNote(benchmark::State& state)
     auto dir = freshProgramFolder(g);
     core::setProgramFolder(dir->path());
     MainWindow frm;
-    frm.askUncleanExit = [] { return true; };
+    widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
     frm.FormCreate({});
     frm.show();
     QApplication::processEvents();
@@ -126,7 +128,7 @@ void BM_SelectNote(benchmark::State& state)
         frm.NoteBook->GoToNote(g.ids.at((i * 7919) % g.ids.size()));
         ++i;
     }
-    if (frm.Editor->toPlainText().isEmpty())
+    if (frm.editorPanel()->editor()->toPlainText().isEmpty())
         state.SkipWithError("no note shown");
     CloseWithoutSaving = true;
     state.SetComplexityN(state.range(0));

@@ -1,6 +1,8 @@
 // The hash manager and the cipher manager.
 #include "core/crypto/HCMngr.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 QString shortName(const char* className)
@@ -196,27 +198,22 @@ void TCipherManager::WipeKey()
         m_cipher->WipeState();
 }
 
-void TCipherManager::codeFile(const QString& source, const QString& dest, TPAction action)
+core::Result<> TCipherManager::codeFile(const QString& source, const QString& dest, TPAction action)
 {
     TCipher* cipher = CipherObject();
     ProgressHook = OnProgress;
-    try {
-        cipher->ProcessFile(source, dest, action);
-    } catch (...) {
-        ProgressHook = TProgressEvent();
-        throw;
-    }
-    ProgressHook = TProgressEvent();
+    const auto unhook = qScopeGuard([] { ProgressHook = TProgressEvent(); });
+    return cipher->ProcessFile(source, dest, action);
 }
 
-void TCipherManager::EncipherFile(const QString& source, const QString& dest)
+core::Result<> TCipherManager::EncipherFile(const QString& source, const QString& dest)
 {
-    codeFile(source, dest, paEncode);
+    return codeFile(source, dest, paEncode);
 }
 
-void TCipherManager::DecipherFile(const QString& source, const QString& dest)
+core::Result<> TCipherManager::DecipherFile(const QString& source, const QString& dest)
 {
-    codeFile(source, dest, paDecode);
+    return codeFile(source, dest, paDecode);
 }
 
 QByteArray TCipherManager::EncipherBytes(const QByteArray& data)
@@ -229,12 +226,12 @@ QByteArray TCipherManager::DecipherBytes(const QByteArray& data)
     return CipherObject()->ProcessBytes(data, paDecode);
 }
 
-QString TCipherManager::EncipherString(const QString& text)
+core::Result<QString> TCipherManager::EncipherString(const QString& text)
 {
     return CipherObject()->ProcessString(text, paEncode, -1);
 }
 
-QString TCipherManager::DecipherString(const QString& text)
+core::Result<QString> TCipherManager::DecipherString(const QString& text)
 {
     return CipherObject()->ProcessString(text, paDecode, -1);
 }

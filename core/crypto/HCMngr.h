@@ -75,19 +75,22 @@ public:
     // Drops the key from memory; the next coding call needs InitKey again.
     void WipeKey();
 
-    void EncipherFile(const QString& source, const QString& dest);
-    void DecipherFile(const QString& source, const QString& dest);
+    // Codes a file into another (in place for the same name or a blank one); fails when a file
+    // cannot be opened, read or written.
+    core::Result<> EncipherFile(const QString& source, const QString& dest);
+    core::Result<> DecipherFile(const QString& source, const QString& dest);
     // Bytes in memory coded in one run from the key's vector.
     QByteArray EncipherBytes(const QByteArray& data);
     QByteArray DecipherBytes(const QByteArray& data);
-    // The text's key bytes enciphered and written as Base64, and back.
-    QString EncipherString(const QString& text);
-    QString DecipherString(const QString& text);
+    // The text's key bytes enciphered and written as Base64, and back (fails for a text that is
+    // not Base64).
+    core::Result<QString> EncipherString(const QString& text);
+    core::Result<QString> DecipherString(const QString& text);
 
     TProgressEvent OnProgress;
 
 private:
-    void codeFile(const QString& source, const QString& dest, TPAction action);
+    core::Result<> codeFile(const QString& source, const QString& dest, TPAction action);
 
     core::ObjectRef<THashManager> m_hashManager;
     TCipherClass m_class = nullptr;

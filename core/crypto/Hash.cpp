@@ -55,7 +55,8 @@ QByteArray THash::Digest() const
     return QByteArray(reinterpret_cast<const char*>(bytes), DigestSize());
 }
 
-QString THash::DigestText(THashClass cls, const QString& text, std::shared_ptr<TProtection> protection, int formatId)
+core::Result<QString> THash::DigestText(THashClass cls, const QString& text, std::shared_ptr<TProtection> protection,
+                                        int formatId)
 {
     if (!cls)
         cls = DefaultHashClass();
@@ -66,7 +67,7 @@ QString THash::DigestText(THashClass cls, const QString& text, std::shared_ptr<T
     hash->FinishDigest();
     core::crypto::secureZero(bytes);
     QByteArray digest = hash->Digest();
-    QString result = BytesToText(digest, formatId);
+    core::Result<QString> result = BytesToText(digest, formatId);
     core::crypto::secureZero(digest);
     return result;
 }

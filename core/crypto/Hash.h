@@ -38,9 +38,10 @@ public:
     // A copy of the digest bytes.
     QByteArray Digest() const;
 
-    // The digest of a text's key bytes written in a string format (-1: Base64).
-    static QString DigestText(THashClass cls, const QString& text, std::shared_ptr<TProtection> protection = nullptr,
-                              int formatId = -1);
+    // The digest of a text's key bytes written in a string format (-1: Base64); fails for an
+    // unknown format.
+    static core::Result<QString> DigestText(THashClass cls, const QString& text,
+                                            std::shared_ptr<TProtection> protection = nullptr, int formatId = -1);
     // The digest of bytes.
     static QByteArray DigestOf(THashClass cls, const QByteArray& bytes);
 

@@ -3,6 +3,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
+#include "core/Error.h"
 #include "core/crypto/HCMngr.h"
 #include "core/crypto/SecureWipe.h"
 #include "core/crypto/StringFormat.h"
@@ -21,6 +22,13 @@ QByteArray passwordDigest(const QString& password, THashClass cls)
     QByteArray digest = THash::DigestOf(cls, bytes);
     secureZero(bytes);
     return digest;
+}
+
+// A digest or key as the check values write it: Base64, which takes any bytes.
+QString checkText(const QByteArray& bytes)
+{
+    const Result<QString> text = BytesToText(bytes);
+    return text ? text.value() : QString();
 }
 
 // A failure told to the user and to the log alike.
@@ -56,13 +64,13 @@ QString passwordCheckValue(const QString& password, THashClass cls)
     QByteArray key = passwordDigest(password, cls);
     QByteArray digest = THash::DigestOf(cls, key);
     secureZero(key);
-    return BytesToText(digest);
+    return checkText(digest);
 }
 
 QString legacyCheckValue(const QString& password, THashClass cls)
 {
     QByteArray key = passwordDigest(password, cls);
-    const QString text = BytesToText(key);
+    const QString text = checkText(key);
     secureZero(key);
     return text;
 }
@@ -80,7 +88,8 @@ CheckMatch matchCheckValue(const QString& password, const QString& stored, THash
 
 namespace {
 
-QByteArray code(const QByteArray& in, const QString& password, TCipherManager* manager, bool encipher)
+// The cipher classes tell misuse (a key they cannot take, a mode they lack) by exception; it ends here.
+Result<QByteArray> code(const QByteArray& in, const QString& password, TCipherManager* manager, bool encipher)
 {
     TCipherManager local;
     TCipherManager& m = manager ? *manager : local;
@@ -89,20 +98,21 @@ QByteArray code(const QByteArray& in, const QString& password, TCipherManager* m
         QByteArray out = encipher ? m.EncipherBytes(in) : m.DecipherBytes(in);
         m.WipeKey();
         return out;
-    } catch (...) {
+    } catch (const std::exception& e) {
         m.WipeKey();
-        throw;
+        const QString why = core::exceptionText(e);
+        return Failure{why, why};
     }
 }
 
 } // namespace
 
-QByteArray encipherContent(const QByteArray& plain, const QString& password, TCipherManager* manager)
+Result<QByteArray> encipherContent(const QByteArray& plain, const QString& password, TCipherManager* manager)
 {
     return code(plain, password, manager, true);
 }
 
-QByteArray decipherContent(const QByteArray& cipher, const QString& password, TCipherManager* manager)
+Result<QByteArray> decipherContent(const QByteArray& cipher, const QString& password, TCipherManager* manager)
 {
     return code(cipher, password, manager, false);
 }

@@ -24,8 +24,11 @@ CheckMatch matchCheckValue(const QString& password, const QString& stored, THash
 
 // The whole content enciphered or deciphered under the key of the password, in memory only.
 // The manager is keyed for the call and its key wiped afterwards; without one a default is used.
-QByteArray encipherContent(const QByteArray& plain, const QString& password, TCipherManager* manager = nullptr);
-QByteArray decipherContent(const QByteArray& cipher, const QString& password, TCipherManager* manager = nullptr);
+// Fails when the manager's cipher cannot take the key or the bytes.
+Result<QByteArray> encipherContent(const QByteArray& plain, const QString& password,
+                                   TCipherManager* manager = nullptr);
+Result<QByteArray> decipherContent(const QByteArray& cipher, const QString& password,
+                                   TCipherManager* manager = nullptr);
 
 // The whole file.
 Result<QByteArray> readWholeFile(const QString& path);

@@ -2,13 +2,13 @@
 #include "core/crypto/Protection.h"
 
 #include "core/CodePage.h"
-#include "core/Error.h"
 #include "core/crypto/SecureWipe.h"
 #include "core/crypto/StringFormat.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -26,6 +26,12 @@ bool sameFile(const QString& a, const QString& b)
     if (fa.exists() && fb.exists())
         return fa.canonicalFilePath() == fb.canonicalFilePath();
     return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// A failure told to the user and to the log alike.
+core::Failure ioFailure(const QString& text)
+{
+    return core::Failure{text, text};
 }
 
 } // namespace
@@ -61,10 +67,10 @@ void TProtection::reportProgress(qint64 current, qint64 maximal)
     ProgressHook.handler(this, current, maximal);
 }
 
-void TProtection::ProcessStream(QIODevice* source, QIODevice* dest, qint64 count, TPAction action)
+core::Result<> TProtection::ProcessStream(QIODevice* source, QIODevice* dest, qint64 count, TPAction action)
 {
     if (!source)
-        return;
+        return {};
     if (!dest)
         dest = source;
     if (count < 0) {
@@ -76,69 +82,70 @@ void TProtection::ProcessStream(QIODevice* source, QIODevice* dest, qint64 count
     std::vector<uint8_t> buffer(kChunk);
     const qint64 total = count;
     qint64 done = 0;
-    try {
-        qint64 readPos = source->pos();
-        qint64 writePos = dest->pos();
-        while (count > 0) {
-            if (!source->seek(readPos))
-                throw core::Error(QStringLiteral("Stream read error: %1").arg(source->errorString()));
-            const qint64 n = source->read(reinterpret_cast<char*>(buffer.data()), qMin(count, kChunk));
-            if (n < 0)
-                throw core::Error(QStringLiteral("Stream read error: %1").arg(source->errorString()));
-            if (n == 0)
-                break;
-            readPos += n;
-            ProcessBuffer(buffer.data(), n, action);
-            if (!dest->seek(writePos) || dest->write(reinterpret_cast<const char*>(buffer.data()), n) != n)
-                throw core::Error(QStringLiteral("Stream write error: %1").arg(dest->errorString()));
-            writePos += n;
-            done += n;
-            reportProgress(done, total);
-            count -= n;
-        }
-    } catch (...) {
+    // Also when a cipher without a key refuses the buffer (its own exception passes on).
+    const auto end = qScopeGuard([&] {
         core::crypto::secureZero(buffer.data(), buffer.size());
         reportProgress(0, 0);
         EndCoding(action);
-        throw;
+    });
+    qint64 readPos = source->pos();
+    qint64 writePos = dest->pos();
+    while (count > 0) {
+        if (!source->seek(readPos))
+            return ioFailure(QStringLiteral("Stream read error: %1").arg(source->errorString()));
+        const qint64 n = source->read(reinterpret_cast<char*>(buffer.data()), qMin(count, kChunk));
+        if (n < 0)
+            return ioFailure(QStringLiteral("Stream read error: %1").arg(source->errorString()));
+        if (n == 0)
+            break;
+        readPos += n;
+        ProcessBuffer(buffer.data(), n, action);
+        if (!dest->seek(writePos) || dest->write(reinterpret_cast<const char*>(buffer.data()), n) != n)
+            return ioFailure(QStringLiteral("Stream write error: %1").arg(dest->errorString()));
+        writePos += n;
+        done += n;
+        reportProgress(done, total);
+        count -= n;
     }
-    core::crypto::secureZero(buffer.data(), buffer.size());
-    reportProgress(0, 0);
-    EndCoding(action);
+    return {};
 }
 
-void TProtection::ProcessFile(const QString& source, const QString& dest, TPAction action)
+core::Result<> TProtection::ProcessFile(const QString& source, const QString& dest, TPAction action)
 {
     const bool separate = !dest.trimmed().isEmpty() && !sameFile(source, dest);
     QFile src(source);
     if (separate) {
         if (!src.open(QIODevice::ReadOnly))
-            throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(source, src.errorString()));
+            return ioFailure(QStringLiteral("Cannot open file \"%1\". %2").arg(source, src.errorString()));
         QFile dst(dest);
         if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw core::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(dest, dst.errorString()));
-        try {
-            ProcessStream(&src, &dst, src.size(), action);
-        } catch (...) {
-            dst.resize(dst.pos());
-            throw;
-        }
-        dst.resize(dst.pos());
-        return;
+            return ioFailure(QStringLiteral("Cannot create file \"%1\". %2").arg(dest, dst.errorString()));
+        // The destination ends where the coding stopped, whatever stopped it.
+        const auto cut = qScopeGuard([&] { dst.resize(dst.pos()); });
+        return ProcessStream(&src, &dst, src.size(), action);
     }
     if (!src.open(QIODevice::ReadWrite))
-        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(source, src.errorString()));
-    ProcessStream(&src, &src, src.size(), action);
+        return ioFailure(QStringLiteral("Cannot open file \"%1\". %2").arg(source, src.errorString()));
+    return ProcessStream(&src, &src, src.size(), action);
 }
 
-QString TProtection::ProcessString(const QString& text, TPAction action, int formatId)
+core::Result<QString> TProtection::ProcessString(const QString& text, TPAction action, int formatId)
 {
     if (text.isEmpty())
         return QString();
-    QByteArray bytes = action == paDecode ? TextToBytes(text, formatId) : core::keyBytes(text);
+    QByteArray bytes;
+    if (action == paDecode) {
+        core::Result<QByteArray> decoded = TextToBytes(text, formatId);
+        if (!decoded)
+            return decoded.error();
+        bytes = std::move(decoded.value());
+    } else {
+        bytes = core::keyBytes(text);
+    }
     QByteArray coded = ProcessBytes(bytes, action);
     core::crypto::secureZero(bytes);
-    QString result = action == paDecode ? core::crypto::textFromKeyBytes(coded) : BytesToText(coded, formatId);
+    core::Result<QString> result = action == paDecode ? core::Result<QString>(core::crypto::textFromKeyBytes(coded))
+                                                      : BytesToText(coded, formatId);
     core::crypto::secureZero(coded);
     return result;
 }

@@ -1,6 +1,8 @@
 // The common base of the cipher and the hash: one coding run over buffers, streams, files and strings.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,13 +43,15 @@ public:
 
     // Codes 'count' bytes of the source into the destination through one 4096-byte buffer;
     // a negative count takes the whole source from its start, no destination codes in place.
-    virtual void ProcessStream(QIODevice* source, QIODevice* dest, qint64 count, TPAction action);
+    // Fails when a device cannot be read or written; what was coded until then stays coded.
+    virtual core::Result<> ProcessStream(QIODevice* source, QIODevice* dest, qint64 count, TPAction action);
     // Codes a file into another, or in place when both name the same file or the destination is blank.
-    // Throws core::Error when a file cannot be opened, read or written.
-    virtual void ProcessFile(const QString& source, const QString& dest, TPAction action);
+    // Fails when a file cannot be opened, read or written.
+    virtual core::Result<> ProcessFile(const QString& source, const QString& dest, TPAction action);
     // Encoding: the text's key bytes coded and written in the string format; decoding: the
-    // reverse. -1 is the default format (Base64). An empty text gives an empty text.
-    virtual QString ProcessString(const QString& text, TPAction action, int formatId = -1);
+    // reverse. -1 is the default format (Base64). An empty text gives an empty text. Fails for a
+    // text (decoding) or a format the string format refuses.
+    virtual core::Result<QString> ProcessString(const QString& text, TPAction action, int formatId = -1);
     // BeginCoding, ProcessBuffer and EndCoding (the last also when an exception passes).
     virtual qint64 ProcessBufferOnce(uint8_t* buffer, qint64 size, TPAction action);
 

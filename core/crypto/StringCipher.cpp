@@ -32,10 +32,12 @@ QString EncryptString(const QString& S)
 {
     TCipherManager manager;
     manager.InitKey(stringKey());
-    return manager.EncipherString(S);
+    // Base64 writes any bytes: enciphering a text cannot fail.
+    const core::Result<QString> text = manager.EncipherString(S);
+    return text ? text.value() : QString();
 }
 
-QString DecryptString(const QString& S)
+core::Result<QString> DecryptString(const QString& S)
 {
     TCipherManager manager;
     manager.InitKey(stringKey());

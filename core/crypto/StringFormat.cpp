@@ -225,32 +225,39 @@ std::vector<const TStringFormat*> StringFormats()
 
 namespace {
 
-const TStringFormat& formatOrThrow(int id)
+// A failure told to the user and to the log alike.
+core::Failure formatFailure(const QString& text)
 {
-    const TStringFormat* format = FindStringFormat(id);
-    if (!format)
-        throw EStringFormat(QStringLiteral("String Format \"%1\" not exists.").arg(id));
-    return *format;
+    return core::Failure{text, text};
+}
+
+core::Failure unknownFormat(int id)
+{
+    return formatFailure(QStringLiteral("String Format \"%1\" not exists.").arg(id));
 }
 
 } // namespace
 
-QString BytesToText(const QByteArray& bytes, int formatId)
+core::Result<QString> BytesToText(const QByteArray& bytes, int formatId)
 {
     if (bytes.isEmpty() || formatId == 0)
         return QString();
-    const TStringFormat& format = formatOrThrow(formatId);
-    if (!format.IsValidInput(bytes, false))
-        throw EStringFormat(QStringLiteral("Input can not be convert to %1 Format.").arg(format.FormatName()));
-    return format.EncodeBytes(bytes);
+    const TStringFormat* format = FindStringFormat(formatId);
+    if (!format)
+        return unknownFormat(formatId);
+    if (!format->IsValidInput(bytes, false))
+        return formatFailure(QStringLiteral("Input can not be convert to %1 Format.").arg(format->FormatName()));
+    return format->EncodeBytes(bytes);
 }
 
-QByteArray TextToBytes(const QString& text, int formatId)
+core::Result<QByteArray> TextToBytes(const QString& text, int formatId)
 {
     if (text.isEmpty() || formatId == 0)
         return QByteArray();
-    const TStringFormat& format = formatOrThrow(formatId);
-    if (!format.IsValidInput(text, true))
-        throw EStringFormat(QStringLiteral("Input is not an valid %1 Format.").arg(format.FormatName()));
-    return format.DecodeText(text);
+    const TStringFormat* format = FindStringFormat(formatId);
+    if (!format)
+        return unknownFormat(formatId);
+    if (!format->IsValidInput(text, true))
+        return formatFailure(QStringLiteral("Input is not an valid %1 Format.").arg(format->FormatName()));
+    return format->DecodeText(text);
 }

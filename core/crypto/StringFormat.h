@@ -1,18 +1,12 @@
 // Text forms of binary data (Base64 above all), their registry and the conversions with their checks.
 #pragma once
 
-#include "core/Error.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
-
-// The error of a text conversion; it carries only its message.
-class EStringFormat : public core::Error {
-public:
-    using core::Error::Error;
-};
 
 // A text form of bytes. The forms are used as classes: one shared instance each, never copied.
 class TStringFormat {
@@ -77,7 +71,9 @@ void RegisterStringFormat(const std::vector<const TStringFormat*>& formats);
 // The registered formats in order.
 std::vector<const TStringFormat*> StringFormats();
 
-// Bytes as text in the format (identifier 0 or no bytes: empty). Throws EStringFormat.
-QString BytesToText(const QByteArray& bytes, int formatId = -1);
-// Text in the format back to bytes (identifier 0 or no text: empty). Throws EStringFormat.
-QByteArray TextToBytes(const QString& text, int formatId = -1);
+// Bytes as text in the format (identifier 0 or no bytes: empty). Fails for an unknown format or
+// bytes the format cannot write.
+core::Result<QString> BytesToText(const QByteArray& bytes, int formatId = -1);
+// Text in the format back to bytes (identifier 0 or no text: empty). Fails for an unknown format or
+// a text that is not in the format.
+core::Result<QByteArray> TextToBytes(const QString& text, int formatId = -1);

@@ -2,7 +2,6 @@
 #include "core/notebook/NoteBodies.h"
 
 #include "core/AtomicFile.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/crypto/HCMngr.h"
 #include "core/crypto/LockedContent.h"
@@ -51,13 +50,8 @@ Result<QByteArray> NoteBodies::readLocked(TNoteBook& notebook, const QString& pa
     const bool unsaved = isUnsaved(path);
     if (!unsaved && !QFileInfo(path).isFile())
         return QByteArray(); // a note without a file yet: it starts empty
-    try {
-        return unsaved ? notebook.DecryptContent(path, password, m_kept.value(path))
-                       : notebook.LoadDecrypted(path, password);
-    } catch (const std::exception& e) {
-        const QString reason = exceptionText(e);
-        return Failure{reason, reason};
-    }
+    return unsaved ? notebook.DecryptContent(path, password, m_kept.value(path))
+                   : notebook.LoadDecrypted(path, password);
 }
 
 std::function<Result<QByteArray>()> NoteBodies::lockedReader(const TNoteBook& notebook, const QString& path,
@@ -84,29 +78,25 @@ std::function<Result<QByteArray>()> NoteBodies::lockedReader(const TNoteBook& no
         parts->kept = m_kept.value(path);
     parts->password = QString(password.constData(), password.size()); // a copy of its own, wiped at the end
     return [parts]() -> Result<QByteArray> {
-        try {
-            THashManager hash;
-            if (!parts->hashClass.isEmpty())
-                hash.SetStoredClassName(parts->hashClass);
-            TCipherManager cipher;
-            if (!parts->cipherClass.isEmpty())
-                cipher.SetStoredClassName(parts->cipherClass);
-            cipher.SetMode(parts->mode);
-            cipher.SetHashManager(&hash);
-            const Result<QByteArray> bytes = parts->kept ? Result<QByteArray>(*parts->kept) : crypto::readWholeFile(parts->path);
-            if (!bytes)
-                return bytes;
-            return crypto::decipherContent(bytes.value(), parts->password, &cipher);
-        } catch (const std::exception& e) {
-            const QString reason = exceptionText(e);
-            return Failure{reason, reason};
-        }
+        THashManager hash;
+        if (!parts->hashClass.isEmpty())
+            hash.SetStoredClassName(parts->hashClass);
+        TCipherManager cipher;
+        if (!parts->cipherClass.isEmpty())
+            cipher.SetStoredClassName(parts->cipherClass);
+        cipher.SetMode(parts->mode);
+        cipher.SetHashManager(&hash);
+        const Result<QByteArray> bytes =
+            parts->kept ? Result<QByteArray>(*parts->kept) : crypto::readWholeFile(parts->path);
+        if (!bytes)
+            return bytes;
+        return crypto::decipherContent(bytes.value(), parts->password, &cipher);
     };
 }
 
 Result<bool> NoteBodies::write(TNoteBook& notebook, const QString& noteId, const QString& path, const QByteArray& rtf)
 {
-    return writeContent(notebook, noteId, path, [&] { return rtf; }, false);
+    return writeContent(notebook, noteId, path, [&] { return Result<QByteArray>(rtf); }, false);
 }
 
 Result<bool> NoteBodies::writeLocked(TNoteBook& notebook, const QString& noteId, const QString& path, QByteArray rtf,
@@ -120,7 +110,7 @@ Result<bool> NoteBodies::writeLocked(TNoteBook& notebook, const QString& noteId,
 }
 
 Result<bool> NoteBodies::writeContent(TNoteBook& notebook, const QString& noteId, const QString& path,
-                                      const std::function<QByteArray()>& content, bool noneWhenEmpty)
+                                      const std::function<Result<QByteArray>()>& content, bool noneWhenEmpty)
 {
     // The note must still be in the notebook: a note just deleted never gets its file back.
     if (notebook.Find(noteId) < 0 || notebook.GetFilePath(noteId) != path)
@@ -129,13 +119,10 @@ Result<bool> NoteBodies::writeContent(TNoteBook& notebook, const QString& noteId
     if (!QFileInfo(programFolder()).isDir() || !QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return false;
     const QString caption = notebook.GetNoteName(noteId);
-    QByteArray bytes;
-    try {
-        bytes = content();
-    } catch (const std::exception& e) {
-        const QString reason = exceptionText(e);
-        return Failure{notSaved(caption, reason), path + QStringLiteral(": ") + reason};
-    }
+    const Result<QByteArray> made = content();
+    if (!made)
+        return Failure{notSaved(caption, made.error().message), path + QStringLiteral(": ") + made.error().detail};
+    const QByteArray& bytes = made.value();
     if (noneWhenEmpty && bytes.isEmpty())
         return false;
     QString error;

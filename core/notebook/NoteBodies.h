@@ -57,7 +57,7 @@ public:
 private:
     // 'content' gives the bytes the file gets ('noneWhenEmpty': no bytes, nothing to write).
     Result<bool> writeContent(TNoteBook& notebook, const QString& noteId, const QString& path,
-                              const std::function<QByteArray()>& content, bool noneWhenEmpty);
+                              const std::function<Result<QByteArray>()>& content, bool noneWhenEmpty);
 
     QHash<QString, QByteArray> m_kept; // by file path
 };

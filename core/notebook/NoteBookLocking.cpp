@@ -3,7 +3,6 @@
 // written anywhere, and a note file is always replaced whole.
 #include "core/notebook/TNoteBook.h"
 
-#include "core/Error.h"
 #include "core/Log.h"
 #include "core/crypto/HCMngr.h"
 #include "core/crypto/LockedContent.h"
@@ -125,9 +124,11 @@ core::Result<> TNoteBook::EncryptFile(const QString& FileName, const QString& Pa
     core::Result<QByteArray> plain = core::crypto::readWholeFile(FileName);
     if (!plain)
         return plain.error();
-    const QByteArray cipher = core::crypto::encipherContent(plain.value(), Password, CryptManager);
+    const core::Result<QByteArray> cipher = core::crypto::encipherContent(plain.value(), Password, CryptManager);
     core::crypto::secureZero(plain.value());
-    return core::crypto::replaceFileContent(FileName, cipher, 5);
+    if (!cipher)
+        return cipher.error();
+    return core::crypto::replaceFileContent(FileName, cipher.value(), 5);
 }
 
 // A file has no check value of its own: a wrong password gives bytes that are not the content.
@@ -142,9 +143,11 @@ core::Result<> TNoteBook::DecryptFile(const QString& FileName, const QString& Pa
     const core::Result<QByteArray> cipher = core::crypto::readWholeFile(FileName);
     if (!cipher)
         return cipher.error();
-    QByteArray plain = core::crypto::decipherContent(cipher.value(), Password, CryptManager);
-    const core::Result<> replaced = core::crypto::replaceFileContent(FileName, plain, 5);
-    core::crypto::secureZero(plain);
+    core::Result<QByteArray> plain = core::crypto::decipherContent(cipher.value(), Password, CryptManager);
+    if (!plain)
+        return plain.error();
+    const core::Result<> replaced = core::crypto::replaceFileContent(FileName, plain.value(), 5);
+    core::crypto::secureZero(plain.value());
     return replaced;
 }
 
@@ -153,30 +156,32 @@ core::Result<> TNoteBook::WipeFile(const QString& FileName, int Passes)
     return core::crypto::wipeFile(FileName, Passes);
 }
 
-QByteArray TNoteBook::LoadDecrypted(const QString& FileName, const QString& Password)
+core::Result<QByteArray> TNoteBook::LoadDecrypted(const QString& FileName, const QString& Password)
 {
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
-            throw core::Error(wrongPassword().arg(note->Caption));
+            return failure(wrongPassword().arg(note->Caption));
     const core::Result<QByteArray> cipher = core::crypto::readWholeFile(FileName);
     if (!cipher)
-        throw core::Error(cipher.error().message);
+        return cipher.error();
     return core::crypto::decipherContent(cipher.value(), Password, CryptManager);
 }
 
-QByteArray TNoteBook::DecryptContent(const QString& FileName, const QString& Password, const QByteArray& Cipher)
+core::Result<QByteArray> TNoteBook::DecryptContent(const QString& FileName, const QString& Password,
+                                                   const QByteArray& Cipher)
 {
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
-            throw core::Error(wrongPassword().arg(note->Caption));
+            return failure(wrongPassword().arg(note->Caption));
     return core::crypto::decipherContent(Cipher, Password, CryptManager);
 }
 
-QByteArray TNoteBook::EncryptContent(const QString& FileName, const QString& Password, const QByteArray& Rtf)
+core::Result<QByteArray> TNoteBook::EncryptContent(const QString& FileName, const QString& Password,
+                                                   const QByteArray& Rtf)
 {
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
-            throw core::Error(wrongPassword().arg(note->Caption));
+            return failure(wrongPassword().arg(note->Caption));
     return core::crypto::encipherContent(Rtf, Password, CryptManager);
 }
 
@@ -189,5 +194,8 @@ core::Result<> TNoteBook::SaveEncrypted(const QString& FileName, const QString& 
     if (TNote* note = lockedNoteOfFile(*this, FileName))
         if (!IsPasswordCorrect(note->ID, Password))
             return failure(wrongPassword().arg(note->Caption));
-    return core::crypto::replaceFileContent(FileName, core::crypto::encipherContent(Rtf, Password, CryptManager), 0);
+    const core::Result<QByteArray> cipher = core::crypto::encipherContent(Rtf, Password, CryptManager);
+    if (!cipher)
+        return cipher.error();
+    return core::crypto::replaceFileContent(FileName, cipher.value(), 0);
 }

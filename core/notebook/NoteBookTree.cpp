@@ -46,7 +46,7 @@ void TNoteBook::removeLeaf(const QString& id)
         emit m_events->changed(parent); // no longer a parent: its images change
 }
 
-TNote* TNoteBook::AddRootNote(const QString& Caption)
+void TNoteBook::AddRootNote(const QString& Caption)
 {
     TNote* note = m_notes.AddNote(kRoot, kRoot, Caption);
     note->CreationTime = core::Clock::now();
@@ -59,7 +59,6 @@ TNote* TNoteBook::AddRootNote(const QString& Caption)
         emit m_events->added(kRoot);
         emit m_events->currentRequested(kRoot);
     }
-    return note;
 }
 
 void TNoteBook::RebuildHierarchy()
@@ -109,7 +108,7 @@ void TNoteBook::RebuildHierarchy()
     emit m_events->reset();
 }
 
-TNote* TNoteBook::Add(const QString& Caption, const QString& ParentID)
+QString TNoteBook::Add(const QString& Caption, const QString& ParentID)
 {
     const QString id = GetGUID();
     TNote* note = m_notes.AddNote(id, ParentID, Caption);
@@ -128,7 +127,7 @@ TNote* TNoteBook::Add(const QString& Caption, const QString& ParentID)
             emit m_events->changed(ParentID); // a parent now: its images change
         emit m_events->currentRequested(id);
     }
-    return note;
+    return id;
 }
 
 void TNoteBook::DeleteNote(const QString& ID)
@@ -419,8 +418,8 @@ TNoteBook::LockOutcome TNoteBook::UnlockNotes(const QString& ID, const QString& 
     const QStringList walk = Recursive ? Walk(ID) : (m_nodes.contains(ID) ? QStringList{ID} : QStringList());
     UnrecordedChanges unrecorded;
     for (const QString& id : walk) {
-        TNote* note = GetNoteByID(id);
-        if (!note || !note->Locked)
+        // Looked up anew after each step: 'prepare' and the views told of a change may change notes.
+        if (const TNote* note = GetNoteByID(id); !note || !note->Locked)
             continue;
         const QString caption = NodeCaption(id);
         // A note locked with another password is left as it is: deciphering it with this one would
@@ -438,7 +437,7 @@ TNoteBook::LockOutcome TNoteBook::UnlockNotes(const QString& ID, const QString& 
         if (QFile::exists(GetFilePath(id))) {
             written = DecryptNote(id, Password);
             // A note still locked: its file could not be deciphered.
-            if (note->Locked) {
+            if (const TNote* note = GetNoteByID(id); !note || note->Locked) {
                 logLockStep(verb, caption, written ? QString() : written.error().message);
                 out.failed << id;
                 continue;

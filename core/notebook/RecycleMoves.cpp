@@ -108,14 +108,14 @@ struct KeptNote {
     }
 };
 
-Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, const Wording& words, bool refuseLocked)
+// Why the note cannot move now; done when it can.
+Result<> check(const TNoteBook& from, const QString& id, const TNoteBook& to, const Wording& words, bool refuseLocked)
 {
     const TNote* note = from.GetNoteByID(id);
     if (!note || id == kRoot || !from.IsPlaced(id))
         return refused(QStringLiteral("There is no such note to move."),
                        words.logAction.arg(id) + QStringLiteral(": no such note"));
-    const QString caption = note->Caption;
-    const QString logStart = words.logAction.arg(caption) + QStringLiteral(": ");
+    const QString logStart = words.logAction.arg(note->Caption) + QStringLiteral(": ");
     if (from.ChildCount(id) > 0)
         return refused(words.hasChildren, logStart + QStringLiteral("it has child notes"));
     if (refuseLocked && from.IsNodeLocked(id))
@@ -124,6 +124,16 @@ Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, cons
                        logStart + QStringLiteral("it is locked"));
     if (!canTakeNotes(to))
         return refused(words.cannotTake, logStart + words.cannotTake);
+    return {};
+}
+
+Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, const Wording& words, bool refuseLocked)
+{
+    if (const Result<> can = check(from, id, to, words, refuseLocked); !can)
+        return can.error();
+    const TNote* note = from.GetNoteByID(id);
+    const QString caption = note->Caption;
+    const QString logStart = words.logAction.arg(caption) + QStringLiteral(": ");
 
     auto fail = [&](const QString& why) {
         const Failure failure{QStringLiteral("The note \"") + caption + QStringLiteral("\" ") + words.stays
@@ -142,7 +152,7 @@ Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, cons
     // 2. The new note in the receiving notebook, its index written.
     const bool locked = note->Locked;
     const QString checkValue = note->PasswordHash;
-    const QString newId = to.Add(caption, kRoot)->ID;
+    const QString newId = to.Add(caption, kRoot);
     if (locked)
         to.SetNoteLocked(newId, true, checkValue);
     auto takeBack = [&] {
@@ -182,14 +192,7 @@ Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, cons
     return newId;
 }
 
-} // namespace
-
-bool canTakeNotes(const TNoteBook& nb)
-{
-    return !nb.FileName().isEmpty() && !nb.IsLoadBlocked() && nb.Find(kRoot) >= 0 && nb.IsPlaced(kRoot);
-}
-
-Result<QString> moveToRecycle(TNoteBook& noteBook, const QString& noteId, TNoteBook& recycle)
+const Wording& toRecycle()
 {
     static const Wording words{
         QStringLiteral("could not be moved to the recycle bin and stays where it is"),
@@ -199,10 +202,10 @@ Result<QString> moveToRecycle(TNoteBook& noteBook, const QString& noteId, TNoteB
         QStringLiteral("The recycle bin can't be used now; the note stays where it is."),
         QStringLiteral("You can't move this note to recycle bin, because it has child notes."),
     };
-    return moveNote(noteBook, noteId, recycle, words, true);
+    return words;
 }
 
-Result<QString> restoreFromRecycle(TNoteBook& recycle, const QString& recycledId, TNoteBook& noteBook)
+const Wording& fromRecycle()
 {
     static const Wording words{
         QStringLiteral("could not be restored and stays in the recycle bin"),
@@ -212,7 +215,34 @@ Result<QString> restoreFromRecycle(TNoteBook& recycle, const QString& recycledId
         QStringLiteral("There is no open notebook to restore the note into."),
         QStringLiteral("The note has notes below it in the recycle bin; restore those first."),
     };
-    return moveNote(recycle, recycledId, noteBook, words, false);
+    return words;
+}
+
+} // namespace
+
+bool canTakeNotes(const TNoteBook& nb)
+{
+    return !nb.FileName().isEmpty() && !nb.IsLoadBlocked() && nb.Find(kRoot) >= 0 && nb.IsPlaced(kRoot);
+}
+
+Result<> checkMoveToRecycle(const TNoteBook& noteBook, const QString& noteId, const TNoteBook& recycle)
+{
+    return check(noteBook, noteId, recycle, toRecycle(), true);
+}
+
+Result<QString> moveToRecycle(TNoteBook& noteBook, const QString& noteId, TNoteBook& recycle)
+{
+    return moveNote(noteBook, noteId, recycle, toRecycle(), true);
+}
+
+Result<> checkRestore(const TNoteBook& recycle, const QString& recycledId, const TNoteBook& noteBook)
+{
+    return check(recycle, recycledId, noteBook, fromRecycle(), false);
+}
+
+Result<QString> restoreFromRecycle(TNoteBook& recycle, const QString& recycledId, TNoteBook& noteBook)
+{
+    return moveNote(recycle, recycledId, noteBook, fromRecycle(), false);
 }
 
 } // namespace core::notebook

@@ -22,6 +22,11 @@ Result<QString> moveToRecycle(TNoteBook& noteBook, const QString& noteId, TNoteB
 // in 'noteBook'. On failure both notebooks are as they were.
 Result<QString> restoreFromRecycle(TNoteBook& recycle, const QString& recycledId, TNoteBook& noteBook);
 
+// Why moveToRecycle or restoreFromRecycle would refuse the note now, in the words they would use;
+// done when it may move. Nothing changes.
+Result<> checkMoveToRecycle(const TNoteBook& noteBook, const QString& noteId, const TNoteBook& recycle);
+Result<> checkRestore(const TNoteBook& recycle, const QString& recycledId, const TNoteBook& noteBook);
+
 // True when the notebook can take a note: it is open, was read, and its root is in its hierarchy.
 bool canTakeNotes(const TNoteBook& noteBook);
 

@@ -3,7 +3,6 @@
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/IndexFile.h"
@@ -52,7 +51,7 @@ bool TNoteBook::IsValidNoteID(const QString& id)
     return true;
 }
 
-void TNoteBook::setFileName(const QString& path)
+core::Result<> TNoteBook::setFileName(const QString& path)
 {
     // The "&" that menus put into a name for its keyboard key goes from the file name only: the
     // folders above it are the user's own and may hold one (a program folder "R&D tools").
@@ -63,14 +62,16 @@ void TNoteBook::setFileName(const QString& path)
         m_fileName.clear();
         m_notes.CollectionDir.clear();
         m_loadBlocked = false;
-        return;
+        return {};
     }
     if (QDir::isRelativePath(given))
         given = QDir::current().absoluteFilePath(given);
     const QString name = given.mid(given.lastIndexOf(QLatin1Char('/')) + 1);
     const QString n = TruncExt(given);
-    if (!IsValidNotebookName(n) || name.isEmpty())
-        throw core::Error(QStringLiteral("\"%1\" is not a valid notebook name").arg(n));
+    if (!IsValidNotebookName(n) || name.isEmpty()) {
+        const QString why = QStringLiteral("\"%1\" is not a valid notebook name").arg(n);
+        return core::Failure{why, QStringLiteral("setFileName(%1): ").arg(path) + why};
+    }
 
     const QString result = LevelUp(folderOf(given)) + QLatin1Char('/') + n + QLatin1Char('/') + name;
     if (result != m_fileName)
@@ -79,6 +80,7 @@ void TNoteBook::setFileName(const QString& path)
     m_notes.CollectionDir = folderOf(m_fileName);
     if (!m_notes.CollectionDir.trimmed().isEmpty())
         QDir().mkpath(m_notes.CollectionDir);
+    return {};
 }
 
 void TNoteBook::setFoundNotesCollection(const TNoteCollection& hits)
@@ -95,11 +97,12 @@ void TNoteBook::setFoundNotesCollection(const TNoteCollection& hits)
     }
 }
 
-void TNoteBook::NewNotebook(const QString& path)
+core::Result<> TNoteBook::NewNotebook(const QString& path)
 {
-    setFileName(path);
-    QString caption = QDir::fromNativeSeparators(path);
-    AddRootNote(TruncExt(caption));
+    if (core::Result<> named = setFileName(path); !named)
+        return named;
+    AddRootNote(TruncExt(QDir::fromNativeSeparators(path)));
+    return {};
 }
 
 core::Result<> TNoteBook::Save(bool pack)
@@ -226,6 +229,11 @@ TNote* TNoteBook::GetNoteByID(const QString& ID) const
 {
     const int i = Find(ID);
     return i < 0 ? nullptr : m_notes.at(i);
+}
+
+core::ObjectRef<TNote> TNoteBook::NoteRef(const QString& ID) const
+{
+    return core::ObjectRef<TNote>(GetNoteByID(ID));
 }
 
 QString TNoteBook::GetNoteName(const QString& ID) const

@@ -15,6 +15,10 @@
 // The notebook keeps the hierarchy of its notes itself (each note placed under its ParentID, the
 // root "0" on top) and tells every change of it through TreeEvents(); views adapt those signals.
 // A notebook whose index failed to load is never written or packed until it loads (IsLoadBlocked).
+//
+// Notes are held by identifier, or by NoteRef where a note object is wanted: DeleteNote, Close,
+// Clear, Load and scripts free notes, so a note pointer (GetNoteByID, NoteCollection) is for use
+// at once and never kept across a change of the notebook.
 #pragma once
 
 #include "core/Object.h"
@@ -54,8 +58,9 @@ public:
     const QString& FileName() const { return m_fileName; }
     // Applies the layout rule (the index always sits in a folder named after itself, which
     // takes the place of the folder given), strips every "&" from the file name and creates the folder.
-    // Throws core::Error for a name that is not a valid notebook name; nothing changes then.
-    void setFileName(const QString& path);
+    // An empty path leaves the notebook without a file. Fails for a name that is not a valid
+    // notebook name; nothing changes then.
+    core::Result<> setFileName(const QString& path);
 
     TNoteCollection* NoteCollection() { return &m_notes; }
     const TNoteCollection* NoteCollection() const { return &m_notes; }
@@ -77,8 +82,8 @@ public:
 
     // ---- notebook ------------------------------------------------------------------------------
     // Sets FileName and adds the root note captioned with the name of 'path'. Neither clears
-    // nor saves.
-    void NewNotebook(const QString& path);
+    // nor saves. Fails as setFileName does; nothing changes then.
+    core::Result<> NewNotebook(const QString& path);
     // Writes the index file (atomically); with 'pack', packs the notebook afterwards.
     // Writes nothing without a FileName, while the load is blocked or when the folder is gone.
     // Without 'pack' the result says whether the index on disk now holds what is in memory;
@@ -97,7 +102,12 @@ public:
     // Index in NoteCollection of the first note with that ID / Caption (exact), or -1.
     int Find(const QString& ID) const;
     int FindCaption(const QString& Caption) const;
+    // The first note with that ID (null for none), for use at once: within the same call, with no
+    // change of the notebook and no signal in between. Keep the identifier or a NoteRef instead.
     TNote* GetNoteByID(const QString& ID) const;
+    // A guarded reference to that note: it turns null when the note is freed (null at once when
+    // no note has the ID).
+    core::ObjectRef<TNote> NoteRef(const QString& ID) const;
     QString GetNoteName(const QString& ID) const;
     // The body file of a note: the folder of FileName + ID + ".note" (the file need not exist).
     // Empty for an identifier that could name a path outside the folder.
@@ -111,13 +121,14 @@ public:
     NoteTreeEvents* TreeEvents() const { return m_events.get(); }
 
     // A root note "0"; it becomes the top of the hierarchy unless one is there already.
-    TNote* AddRootNote(const QString& Caption);
+    void AddRootNote(const QString& Caption);
     // Rebuilds the hierarchy from the notes: one node per note reachable from the root through
     // ParentID, children in collection order; duplicate identifiers and cycles are placed once.
     void RebuildHierarchy();
     // A new note under the parent, given the parent's tags; the index is written at once. It is
     // placed in the hierarchy (last child) when its parent is, and the views are asked to select it.
-    TNote* Add(const QString& Caption, const QString& ParentID);
+    // Gives the new note's identifier.
+    QString Add(const QString& Caption, const QString& ParentID);
     // Deletes the note, its descendants (deepest first) and their body files; not saved. The
     // views are asked to select each deleted note's parent in turn. The root cannot be deleted.
     void DeleteNote(const QString& ID);
@@ -215,13 +226,14 @@ public:
     core::Result<> EncryptFile(const QString& FileName, const QString& Password);
     core::Result<> DecryptFile(const QString& FileName, const QString& Password);
     core::Result<> WipeFile(const QString& FileName, int Passes);
-    QByteArray LoadDecrypted(const QString& FileName, const QString& Password); // the note's RTF bytes
+    // The note's RTF bytes; fails for the wrong password of a locked note or a file that cannot be read.
+    core::Result<QByteArray> LoadDecrypted(const QString& FileName, const QString& Password);
     // Writes the RTF enciphered to the note's file; on failure the file keeps its previous content.
     core::Result<> SaveEncrypted(const QString& FileName, const QString& Password, const QByteArray& Rtf);
     // The two halves of SaveEncrypted and LoadDecrypted without the file: the bytes the note's
     // file gets, and the RTF of such bytes kept in memory (after a write that failed).
-    QByteArray EncryptContent(const QString& FileName, const QString& Password, const QByteArray& Rtf);
-    QByteArray DecryptContent(const QString& FileName, const QString& Password, const QByteArray& Cipher);
+    core::Result<QByteArray> EncryptContent(const QString& FileName, const QString& Password, const QByteArray& Rtf);
+    core::Result<QByteArray> DecryptContent(const QString& FileName, const QString& Password, const QByteArray& Cipher);
 
     // ---- shared ------------------------------------------------------------------------------
     // A notebook name: non-empty, not "." or "..", without separators or control characters.

@@ -11,6 +11,7 @@
 #include "core/projects/TSFProjectManager.h"
 
 #include <QDomElement>
+#include <QSignalBlocker>
 #include <QXmlStreamWriter>
 
 using namespace core::projects;
@@ -49,7 +50,10 @@ void TSFProject::setTasks(const TSFTaskCollection& tasks)
     TSFProjectManager* m = manager();
     if (m)
         emit m->modelAboutToBeReset();
-    m_tasks.assign(tasks);
+    {
+        const QSignalBlocker quiet(m);
+        m_tasks.assign(tasks);
+    }
     if (m)
         emit m->modelReset();
 }
@@ -78,7 +82,10 @@ void TSFProject::Init()
     TSFProjectManager* m = manager();
     if (m)
         emit m->modelAboutToBeReset();
-    m_tasks.Clear();
+    {
+        const QSignalBlocker quiet(m);
+        m_tasks.Clear();
+    }
     m_id = GetGUID();
     m_startDate = core::Clock::now();
     m_priority = 3;
@@ -225,6 +232,44 @@ int TSFProjectCollection::GetProjectIndex(const QString& id) const
         if (at(i)->Tasks().GetTaskIndex(id) >= 0)
             return i;
     return -1;
+}
+
+namespace {
+
+// A project's identifier and its tasks' identifiers, as a removal names them.
+void addIds(const TSFProject& project, QStringList& ids)
+{
+    ids << project.ID();
+    for (int i = 0; i < project.Tasks().Count(); ++i)
+        ids << project.Tasks().at(i)->ID();
+}
+
+} // namespace
+
+std::unique_ptr<core::CollectionItem> TSFProjectCollection::takeItem(int index)
+{
+    if (!m_manager || m_manager->signalsBlocked() || index < 0 || index >= Count())
+        return TypedCollection::takeItem(index);
+    QStringList ids;
+    addIds(*at(index), ids);
+    emit m_manager->itemsAboutToBeRemoved(ids);
+    std::unique_ptr<core::CollectionItem> taken = TypedCollection::takeItem(index);
+    emit m_manager->itemsRemoved(ids);
+    return taken;
+}
+
+void TSFProjectCollection::Clear()
+{
+    if (!m_manager || m_manager->signalsBlocked() || Count() == 0) {
+        TypedCollection::Clear();
+        return;
+    }
+    QStringList ids;
+    for (int i = 0; i < Count(); ++i)
+        addIds(*at(i), ids);
+    emit m_manager->itemsAboutToBeRemoved(ids);
+    TypedCollection::Clear();
+    emit m_manager->itemsRemoved(ids);
 }
 
 void TSFProjectCollection::assign(const TSFProjectCollection& other)

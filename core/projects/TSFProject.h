@@ -92,6 +92,11 @@ public:
     // Makes this collection a copy of the other one (each project copied).
     void assign(const TSFProjectCollection& other);
 
+    // The generic calls (a script's TCollection.Delete) are announced as the manager's own
+    // operations are: a removal of the project with its tasks, or of every project.
+    std::unique_ptr<core::CollectionItem> takeItem(int index) override;
+    void Clear() override;
+
     // The manager the collection belongs to; none for a collection of its own.
     TSFProjectManager* manager() const { return m_manager; }
     void setManager(TSFProjectManager* manager) { m_manager = manager; }

@@ -114,7 +114,10 @@ void TSFProjectManager::DeleteProject(const QString& id, core::UserPrompts* prom
         for (int i = 0; i < project->Tasks().Count(); ++i)
             gone << project->Tasks().at(i)->ID();
         emit itemsAboutToBeRemoved(gone);
-        m_projects.Delete(m_projects.indexOf(project));
+        {
+            const QSignalBlocker quiet(this);
+            m_projects.Delete(m_projects.indexOf(project));
+        }
         emit itemsRemoved(gone);
     } catch (const std::exception& e) {
         core::writeLog(core::exceptionText(e));

@@ -17,8 +17,9 @@ class UserPrompts;
 // The projects announce what changes in them, so that views follow without being rebuilt:
 // additions and removals through the manager's, the projects' and the task collections' own
 // operations, changed fields through the setters, and a reset when the whole model is replaced
-// (a load, a refresh, a merge with what another program wrote). Changes made through the generic
-// collection calls (a script's TCollection.Delete) are not announced.
+// (a load, a refresh, a merge with what another program wrote). The generic collection calls (a
+// script's TCollection.Delete, Clear) are announced as removals too. An operation that announces
+// itself blocks the manager's signals while it changes the collections, so that nothing is told twice.
 class TSFProjectManager : public QObject, public core::Object {
     Q_OBJECT
 public:

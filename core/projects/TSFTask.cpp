@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -317,10 +318,40 @@ void TSFTaskCollection::deleteTasks(const std::vector<int>& positions)
     TSFProjectManager* m = manager();
     if (m)
         emit m->itemsAboutToBeRemoved(ids);
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-        Delete(*it);
+    {
+        const QSignalBlocker quiet(m);
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            Delete(*it);
+    }
     if (m)
         emit m->itemsRemoved(ids);
+}
+
+std::unique_ptr<core::CollectionItem> TSFTaskCollection::takeItem(int index)
+{
+    TSFProjectManager* m = manager();
+    if (!m || m->signalsBlocked() || index < 0 || index >= Count())
+        return TypedCollection::takeItem(index);
+    const QStringList ids{at(index)->ID()};
+    emit m->itemsAboutToBeRemoved(ids);
+    std::unique_ptr<core::CollectionItem> taken = TypedCollection::takeItem(index);
+    emit m->itemsRemoved(ids);
+    return taken;
+}
+
+void TSFTaskCollection::Clear()
+{
+    TSFProjectManager* m = manager();
+    if (!m || m->signalsBlocked() || Count() == 0) {
+        TypedCollection::Clear();
+        return;
+    }
+    QStringList ids;
+    for (int i = 0; i < Count(); ++i)
+        ids << at(i)->ID();
+    emit m->itemsAboutToBeRemoved(ids);
+    TypedCollection::Clear();
+    emit m->itemsRemoved(ids);
 }
 
 int TSFTaskCollection::GetTaskIndex(const QString& id) const

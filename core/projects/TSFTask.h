@@ -113,6 +113,10 @@ public:
     TSFProjectManager* manager() const;
     // Removes the tasks at these positions, announced as one removal.
     void deleteTasks(const std::vector<int>& positions);
+    // The generic calls (a script's TCollection.Delete) are announced as the collection's own
+    // operations are: a removal of the task, or of every task.
+    std::unique_ptr<core::CollectionItem> takeItem(int index) override;
+    void Clear() override;
 
     int GetTaskIndex(const QString& id) const;
     bool HasChild(const QString& id) const;

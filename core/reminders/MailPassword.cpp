@@ -5,7 +5,7 @@
 
 namespace core::reminders {
 
-QString decodeMailPassword(const QString& stored)
+core::Result<QString> decodeMailPassword(const QString& stored)
 {
     return DecryptString(stored);
 }

@@ -120,7 +120,10 @@ MailMessage reminderMailMessage(const TReminder& reminder)
     m.host = reminder.Email.SMTP;
     m.port = 25;
     m.login = reminder.Email.Login;
-    m.password = decodeMailPassword(reminder.Email.Password);
+    const Result<QString> password = decodeMailPassword(reminder.Email.Password);
+    if (!password)
+        throw core::Error(password.error().message);
+    m.password = password.value();
     m.mailer = QStringLiteral("Vardelle Indy SMTP");
     m.fromName = QStringLiteral("Vardelle notification");
     m.fromAddress = QStringLiteral("there is no address");

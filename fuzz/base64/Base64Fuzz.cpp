@@ -47,19 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const TStringFormat* format : StringFormats()) {
         format->IsValidInput(text, true);
         format->IsValidInput(raw, true);
-        try {
-            TextToBytes(text, format->FormatID());
-        } catch (const std::exception&) {
-        }
+        (void)TextToBytes(text, format->FormatID());
     }
-    try {
-        DecryptString(text);
-    } catch (const std::exception&) {
-    }
+    (void)DecryptString(text);
     // Plain text enciphered must come back as it was.
     if (printableAscii(text)) {
         const QString sealed = EncryptString(text);
-        if (DecryptString(sealed) != text)
+        const core::Result<QString> opened = DecryptString(sealed);
+        if (!opened || opened.value() != text)
             __builtin_trap();
     }
     return 0;

@@ -1,5 +1,6 @@
 // Fuzz target: a script project file of any content loads or is refused, without a crash.
 #include "core/Error.h"
+#include "platform/prompts/Prompts.h"
 #include "scripting/PaxProject.h"
 
 #include <QDir>
@@ -10,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
     static const bool quiet = [] {
-        scripting::setPaxMessageHandler([](const QString&) {});
+        // The project's messages are noted, not shown.
+        prompts::Prompts::setUnattended(true);
         QFile unit(dir.filePath(QStringLiteral("unit.pb")));
         if (unit.open(QIODevice::WriteOnly))
             unit.write("Sub U\r\nEnd Sub\r\n");
@@ -32,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const core::Error&) {
     }
     project.ClearItems();
+    (void)prompts::Prompts::takeAsked();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/rtf/EditorActions.h"
 
 #include "platform/icons/Icons.h"
+#include "platform/prompts/Prompts.h"
 #include "platform/rtf/FindReplaceDialog.h"
 #include "platform/rtf/HyperlinkDialog.h"
 #include "platform/rtf/NoteEditor.h"
@@ -13,12 +14,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QColorDialog>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -35,24 +32,6 @@ EditorActions::EditorActions(NoteEditor* editor, QObject* parent)
     : QObject(parent)
     , m_editor(editor)
 {
-    askOpenFile = [this](const QString& caption, const QString& filter) {
-        return QFileDialog::getOpenFileName(m_editor, caption, QString(), filter);
-    };
-    askSaveFile = [this](const QString& caption, const QString& filter) {
-        return QFileDialog::getSaveFileName(m_editor, caption, QString(), filter);
-    };
-    askColor = [this](const QColor& initial, const QString& caption) {
-        return QColorDialog::getColor(initial, m_editor, caption);
-    };
-    askFont = [this](QFont* font) {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, *font, m_editor, tr("Font"));
-        if (ok)
-            *font = chosen;
-        return ok;
-    };
-    showError = [this](const QString& message) { QMessageBox::warning(m_editor, tr("Editor"), message); };
-
     make(Copy, tr("&Copy"), "edit-copy", QKeySequence::Copy);
     make(Cut, tr("Cu&t"), "edit-cut", QKeySequence::Cut);
     make(Paste, tr("&Paste"), "edit-paste", QKeySequence::Paste);
@@ -204,26 +183,27 @@ void EditorActions::connectActions()
         m_chooser->setFocus();
     });
     on(Font, [this, e] {
-        QFont font = e->currentCharFormat().font();
-        if (askFont(&font)) {
+        if (const std::optional<QFont> font = prompts::Prompts::font(m_editor, e->currentCharFormat().font(), tr("Font"))) {
             QTextCharFormat f;
-            f.setFont(font);
+            f.setFont(*font);
             e->mergeCurrentCharFormat(f);
         }
     });
     on(TextColor, [this, e] {
-        const QColor c = askColor(e->currentCharFormat().foreground().color(), tr("Text Colour"));
-        if (c.isValid())
-            setTextColor(c);
+        const std::optional<QColor> c =
+            prompts::Prompts::color(m_editor, e->currentCharFormat().foreground().color(), tr("Text Colour"));
+        if (c && c->isValid())
+            setTextColor(*c);
     });
     on(ParagraphColor, [this, e] {
-        const QColor c = askColor(e->textCursor().blockFormat().background().color(), tr("Paragraph Background"));
-        if (c.isValid())
-            setParagraphColor(c);
+        const std::optional<QColor> c = prompts::Prompts::color(
+            m_editor, e->textCursor().blockFormat().background().color(), tr("Paragraph Background"));
+        if (c && c->isValid())
+            setParagraphColor(*c);
     });
     auto insertFrom = [this, e](const QString& caption, const QString& filter,
                                 bool (NoteEditor::*insert)(const QString&, QString*)) {
-        const QString path = askOpenFile(caption, filter);
+        const QString path = prompts::Prompts::openFileName(m_editor, caption, QString(), filter);
         if (path.isEmpty())
             return;
         QString error;
@@ -291,11 +271,17 @@ void EditorActions::connectActions()
     m_actions[Cut]->setEnabled(e->textCursor().hasSelection());
 }
 
+void EditorActions::showError(const QString& message)
+{
+    prompts::Prompts::warning(m_editor, tr("Editor"), message);
+}
+
 void EditorActions::saveAs(bool plainText)
 {
-    QString path = plainText ? askSaveFile(tr("Export"), tr("Text files (*.txt)"))
-                             : askSaveFile(tr("Save As"),
-                                           tr("RTF files (*.rtf);;Text files (*.txt);;HTML files (*.htm *.html)"));
+    QString path = plainText
+        ? prompts::Prompts::saveFileName(m_editor, tr("Export"), QString(), tr("Text files (*.txt)"))
+        : prompts::Prompts::saveFileName(m_editor, tr("Save As"), QString(),
+                                         tr("RTF files (*.rtf);;Text files (*.txt);;HTML files (*.htm *.html)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();

@@ -8,11 +8,9 @@
 #include <QTextListFormat>
 
 #include <array>
-#include <functional>
 
 class QAction;
 class QActionGroup;
-class QFont;
 class QMenu;
 
 namespace rtf {
@@ -43,13 +41,6 @@ public:
     QMenu* tableMenu() const { return m_tableMenu; }
     TableSizeChooser* tableSizeChooser() const { return m_chooser; }
 
-    // The questions the actions ask; tests replace them. Empty answers cancel.
-    std::function<QString(const QString& caption, const QString& filter)> askOpenFile;
-    std::function<QString(const QString& caption, const QString& filter)> askSaveFile;
-    std::function<QColor(const QColor& initial, const QString& caption)> askColor;
-    std::function<bool(QFont* font)> askFont;
-    std::function<void(const QString& message)> showError;
-
     // What the actions do, callable without them.
     void setAlignment(Qt::Alignment alignment);
     // Moves the selected paragraphs right (steps > 0) or left by the indent width; list items change level.
@@ -66,6 +57,8 @@ private:
                   bool checkable = false);
     void connectActions();
     void saveAs(bool plainText);
+    // A warning titled "Editor".
+    void showError(const QString& message);
 
     NoteEditor* m_editor;
     std::array<QAction*, Count> m_actions{};

@@ -59,6 +59,22 @@ enum class Code : uint8_t {
     Rethrow,     // the end of finally run for an error: the error goes on
     DropError,   // finally run for an error left by break, continue or return: the error is dropped
     SetResult,   // the routine's result := a (return inside protected blocks, before their finally bodies)
+    // function values (JavaScript, C)
+    MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
+    FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)
+    CallValue,   // dst := the function value a called with 'alt' arguments in temps from 'index'
+    DeclVar,     // p (a VarDecl Stmt) declares dst (None: p's target): a, or a fresh zero when a is None
+    AppendStart, // S := S + X + Y ...: to target when the variable dst holds no text, else its text into temp 'index'
+    AppendEnd,   // the pieces (in temps past 'index', 'alt' of them) appended to dst (p: the value)
+    // Basic's On Error
+    OnErrorSet,  // p (an OnError Stmt) is the routine's handler from now on (or none: GoTo 0)
+    GuardEnter,  // a statement starts: with a handler on, an error in it goes to target
+    GuardLeave,  // the statement guarded by the GuardEnter at target ends
+    OnErrorCatch,// an error reached a guard: Err is set, then Resume Next goes on, GoTo to its label
+                 // (when: the routine's own block; else the error goes on)
+
+    // reads from the host
+    GetObject,   // dst := the scripter's registered object number 'index', read through its getter
 };
 
 struct Instr {
@@ -72,7 +88,8 @@ struct Instr {
     Operand dst, a, b;
     int32_t target = -1;
     int32_t index = -1;
-    int32_t alt = -1; // ExecTree: where a return goes (-1: leave)
+    int32_t alt = -1; // ExecTree: where a return goes (-1: leave); CallScript: the arguments converted;
+                      // CallValue: the arguments
     const TypeRef* type = nullptr; // the declared type of a variable dst
     const void* p = nullptr;
     const void* q = nullptr;
@@ -85,6 +102,8 @@ struct Chunk {
     // A routine's slots past its parameters start as these when plainZero (no record or array to make afresh).
     std::vector<Value> zeros;
     std::vector<bool> plainZero;
+    // Labels of the routine's own block (lower-cased) and where their statements start.
+    std::vector<std::pair<QString, int>> labels;
 };
 
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler

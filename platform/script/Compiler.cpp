@@ -22,7 +22,8 @@ bool sameVariable(const Expr* a, const Expr* b)
            && a->module == b->module;
 }
 
-// On Error changes how every later statement of a block runs; such routines stay with the tree walker.
+// On Error changes how every later statement of a block runs: in routines that have one, every statement
+// of a block is guarded.
 bool hasOnError(const Stmt* s)
 {
     if (!s)
@@ -59,8 +60,8 @@ public:
 
     std::shared_ptr<Chunk> compile(const Stmt* body)
     {
-        if (hasOnError(body))
-            return nullptr;
+        m_body = body;
+        m_guarded = hasOnError(body);
         stmt(body);
         put(Code::Leave);
         // Every jump back (a loop's next round) checks the stop request first.
@@ -84,9 +85,10 @@ private:
     // A protected block being compiled: a try's body under a handler or under finally, a handler's body,
     // or a finally's body run for an error. Leaving one by break, continue or return undoes what it set up.
     struct Region {
-        enum Kind : uint8_t { Handler, Finally, Catch, ErrorFinally } kind;
+        enum Kind : uint8_t { Handler, Finally, Catch, ErrorFinally, Guard } kind;
         const Stmt* s;
-        size_t loops; // the loops open around it
+        size_t loops;      // the loops open around it
+        int32_t entry = -1; // Guard: its handler's code
     };
 
     void pushLoop(bool isSwitch = false)
@@ -96,7 +98,32 @@ private:
         m_loops.back().regions = m_regions.size();
     }
 
-    void pushRegion(Region::Kind kind, const Stmt* s) { m_regions.push_back({kind, s, m_loops.size()}); }
+    void pushRegion(Region::Kind kind, const Stmt* s) { m_regions.push_back({kind, s, m_loops.size(), -1}); }
+
+    // A block under On Error: each statement runs under a guard set up when a handler is on as it starts.
+    // An error goes to the guard's code: Resume Next goes on with the next statement; GoTo jumps to the
+    // routine's label when the block is the routine's own, else the error goes to the block around.
+    void guardedBlock(const Stmt* block)
+    {
+        const bool top = block == m_body;
+        for (const StmtPtr& c : block->stmts) {
+            m_line = c->line;
+            if (top && c->kind == StmtKind::Empty && !c->label.isEmpty())
+                m_chunk->labels.emplace_back(c->label.toLower(), here());
+            const int enter = put(Code::GuardEnter);
+            pushRegion(Region::Guard, block);
+            m_regions.back().entry = enter;
+            stmt(c.get());
+            m_regions.pop_back();
+            m_line = c->line;
+            at(put(Code::GuardLeave)).target = enter;
+            const int over = put(Code::Jump);
+            jumpTo(enter, here());
+            const int i = put(Code::OnErrorCatch);
+            at(i).when = top;
+            jumpTo(over, here());
+        }
+    }
 
     // The loop a break (or a continue) goes to; -1 when there is none around (it leaves the routine then).
     int loopFor(StmtKind kind) const
@@ -124,6 +151,9 @@ private:
             switch (r.kind) {
             case Region::Handler:
                 put(Code::TryLeave);
+                break;
+            case Region::Guard:
+                at(put(Code::GuardLeave)).target = r.entry;
                 break;
             case Region::Catch:
                 put(Code::CatchEnd);
@@ -292,17 +322,23 @@ private:
         at(i).p = e;
     }
 
-    // Calls of script routines with an argument for each parameter, a variable for each var parameter.
+    // Calls of script routines with a variable for each var parameter and, for each parameter past the
+    // arguments, a default value (or none in JavaScript).
     bool directCall(const Expr* e) const
     {
         if (e->kind != ExprKind::Call || e->a->kind != ExprKind::ScriptFunc)
             return false;
         const Function* f = e->a->function;
-        if (!f->body || f->params.size() != e->args.size())
+        if (!f->body)
             return false;
         for (size_t k = 0; k < f->params.size(); ++k) {
-            if (f->params[k].byRef && variable(e->args[k].get()).kind == Operand::None)
+            if (k >= e->args.size()) {
+                const bool dflt = f->params[k].hasDefault && k < f->defaultExprs.size() && f->defaultExprs[k];
+                if (!dflt && !f->module->jsStyle)
+                    return false;
+            } else if (f->params[k].byRef && variable(e->args[k].get()).kind == Operand::None) {
                 return false;
+            }
         }
         return true;
     }
@@ -371,6 +407,15 @@ private:
             m_temps = mark;
             return;
         }
+        case ExprKind::ScripterObject: {
+            if (dst.kind == Operand::None)
+                break;
+            const int i = put(Code::GetObject);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).index = e->objectIndex;
+            return;
+        }
         case ExprKind::Member: {
             if (e->a->kind == ExprKind::ClassRef)
                 break;
@@ -400,14 +445,20 @@ private:
                 m_temps = mark;
                 return;
             }
+            if (e->kind == ExprKind::Call && valueCall(e, dst, type))
+                return;
             if (e->kind != ExprKind::Call || !directCall(e))
                 break;
+            const Function* f = e->a->function;
+            const size_t params = f->params.size();
             const int mark = m_temps;
             const int first = m_temps;
-            for (size_t k = 0; k < e->args.size(); ++k)
+            for (size_t k = 0; k < params; ++k)
                 newTemp();
             for (size_t k = 0; k < e->args.size(); ++k) {
-                if (e->a->function->params[k].byRef) {
+                if (k >= params) {
+                    into(e->args[k].get(), {}, nullptr); // JavaScript: evaluated and dropped
+                } else if (f->params[k].byRef) {
                     const int i = put(Code::MakeRef);
                     at(i).dst = temp(first + static_cast<int>(k));
                     at(i).a = variable(e->args[k].get());
@@ -415,19 +466,71 @@ private:
                     into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
                 }
             }
+            // the parameters past the arguments: their default values, as they are
+            for (size_t k = e->args.size(); k < params; ++k) {
+                const Expr* dflt = f->params[k].hasDefault && k < f->defaultExprs.size() ? f->defaultExprs[k].get() : nullptr;
+                if (dflt) {
+                    into(dflt, temp(first + static_cast<int>(k)), nullptr);
+                } else {
+                    const int i = put(Code::Move);
+                    at(i).dst = temp(first + static_cast<int>(k));
+                    at(i).a = constant(Value());
+                }
+            }
             const int i = put(Code::CallScript);
             at(i).dst = dst;
             at(i).type = type;
             at(i).index = first;
-            at(i).target = static_cast<int32_t>(e->args.size());
+            at(i).target = static_cast<int32_t>(params);
+            at(i).alt = static_cast<int32_t>(std::min(params, e->args.size()));
             at(i).p = e->a->function;
             m_temps = mark;
+            return;
+        }
+        case ExprKind::Closure: {
+            const int i = put(Code::MakeClosure);
+            at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+            at(i).type = type;
+            at(i).p = e;
             return;
         }
         default:
             break;
         }
         evalTree(e, dst, type);
+    }
+
+    // f(args) with f a variable holding a function value: the value is taken before the arguments are
+    // evaluated; anything else in f (an array, a text, an object indexed so) goes to the tree walker whole.
+    bool valueCall(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Operand callee = m_module->jsStyle ? variable(e->a.get()) : Operand{};
+        if (callee.kind == Operand::None)
+            return false;
+        const int mark = m_temps;
+        const Operand f = temp(newTemp());
+        int i = put(Code::Move);
+        at(i).dst = f;
+        at(i).a = callee;
+        const int check = put(Code::FuncCheck);
+        at(check).a = f;
+        const int first = m_temps;
+        for (size_t k = 0; k < e->args.size(); ++k)
+            newTemp();
+        for (size_t k = 0; k < e->args.size(); ++k)
+            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        i = put(Code::CallValue);
+        at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+        at(i).type = type;
+        at(i).a = f;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(e->args.size());
+        const int over = put(Code::Jump);
+        jumpTo(check, here());
+        evalTree(e, dst, type);
+        jumpTo(over, here());
+        m_temps = mark;
+        return true;
     }
 
     // C's && and || give a Boolean; JavaScript's give the operand that decided.
@@ -750,6 +853,37 @@ private:
         m_loops.pop_back();
     }
 
+    // S := S + X + Y ... with S a text: the pieces evaluated in turn, then appended where S lies; the
+    // ordinary arithmetic when S holds no text.
+    void appendChain(const Expr* target, const Expr* value, int n)
+    {
+        const int mark = m_temps;
+        const Operand var = variable(target);
+        const int first = newTemp();
+        for (int k = 0; k < n; ++k)
+            newTemp();
+        const int start = put(Code::AppendStart);
+        at(start).dst = var;
+        at(start).index = first;
+        // the leftmost piece first; the rightmost lies in the first temporary, as appendPieces takes them
+        std::vector<const Expr*> steps;
+        for (const Expr* e = value; static_cast<int>(steps.size()) < n; e = e->a.get())
+            steps.push_back(e);
+        for (int k = n - 1; k >= 0; --k)
+            into(steps[static_cast<size_t>(k)]->b.get(), temp(first + 1 + k), nullptr);
+        const int end = put(Code::AppendEnd);
+        at(end).dst = var;
+        at(end).index = first;
+        at(end).alt = n;
+        at(end).p = value;
+        at(end).q = target;
+        const int over = put(Code::Jump);
+        jumpTo(start, here());
+        into(value, var, typeOf(target));
+        jumpTo(over, here());
+        m_temps = mark;
+    }
+
     void exprStmt(const Stmt* s)
     {
         const Expr* e = s->a.get();
@@ -768,7 +902,11 @@ private:
                 into(e->b.get(), variable(target), typeOf(target));
                 return;
             }
-            tree(s);
+            if (n > 32) {
+                tree(s);
+                return;
+            }
+            appendChain(target, e->b.get(), n);
             return;
         }
         if (e->kind == ExprKind::Assign && !e->flag && storeTo(e->a.get(), e->b.get()))
@@ -802,8 +940,12 @@ private:
             update(target, value->op, value->b.get(), m_module->jsStyle);
             return;
         }
-        if (n > 1) {
+        if (n > 32) {
             tree(s);
+            return;
+        }
+        if (n > 1) {
+            appendChain(target, value, n);
             return;
         }
         const int mark = m_temps;
@@ -817,8 +959,15 @@ private:
         const int mark = m_temps;
         switch (s->kind) {
         case StmtKind::Block:
+            if (m_guarded) {
+                guardedBlock(s);
+                break;
+            }
             for (const StmtPtr& c : s->stmts)
                 stmt(c.get());
+            break;
+        case StmtKind::OnError:
+            at(put(Code::OnErrorSet)).p = s;
             break;
         case StmtKind::Empty:
             break;
@@ -950,18 +1099,21 @@ private:
         case StmtKind::VarDecl: {
             const Expr* target = s->target.get();
             const Operand var = variable(target);
-            if (var.kind == Operand::None || s->type.kind == TypeRef::Kind::Array) {
-                tree(s);
+            const Value zero = zeroValue(s->type);
+            if (var.kind == Operand::None || s->type.kind == TypeRef::Kind::Array
+                || (!s->a && !(zero.isNil() || zero.isBool() || zero.isNumber() || zero.isString()))) {
+                // arrays and records are made afresh each time; an array's initial items are filled up
+                const Operand init = s->a ? operand(s->a.get()) : Operand{};
+                const int i = put(Code::DeclVar);
+                at(i).a = init;
+                at(i).dst = var;
+                if (var.kind != Operand::None)
+                    at(i).type = typeOf(target);
+                at(i).p = s;
                 break;
             }
             if (s->a) {
                 into(s->a.get(), var, typeOf(target));
-                break;
-            }
-            // a fresh zero; records are made anew each time by the tree walker
-            const Value zero = zeroValue(s->type);
-            if (!(zero.isNil() || zero.isBool() || zero.isNumber() || zero.isString())) {
-                tree(s);
                 break;
             }
             const int i = put(Code::Move);
@@ -1028,6 +1180,8 @@ private:
     std::shared_ptr<Chunk> m_chunk;
     std::vector<Loop> m_loops;
     std::vector<Region> m_regions;
+    const Stmt* m_body = nullptr;
+    bool m_guarded = false;
     std::vector<bool> m_refSlots;
     int m_temps = 0;
     int m_line = 0;

@@ -93,20 +93,21 @@ void Interpreter::run()
         ~Sweep()
         {
             // All are held while they are emptied: no chain of objects is freed link by link.
-            std::vector<std::pair<std::shared_ptr<void>, bool>> held;
+            std::vector<std::shared_ptr<Value>> cells;
+            std::vector<SharedData> dicts;
             for (const Swept& s : log) {
-                if (std::shared_ptr<void> data = s.data.lock())
-                    held.emplace_back(std::move(data), s.dict);
+                if (std::shared_ptr<Value> cell = s.cell.lock())
+                    cells.push_back(std::move(cell));
+                else if (SharedData dict = s.dict.lock())
+                    dicts.push_back(std::move(dict));
             }
             log.clear();
-            for (auto& [data, dict] : held) {
-                if (dict) {
-                    static_cast<DictData*>(data.get())->keys.clear();
-                    static_cast<DictData*>(data.get())->values.clear();
-                } else {
-                    *static_cast<Value*>(data.get()) = Value();
-                }
+            for (const SharedData& d : dicts) {
+                static_cast<DictData*>(d.get())->keys.clear();
+                static_cast<DictData*>(d.get())->values.clear();
             }
+            for (const std::shared_ptr<Value>& cell : cells)
+                *cell = Value();
         }
     } sweep{m_sweepLog};
     char probe = 0;
@@ -241,7 +242,18 @@ bool Interpreter::appendChain(const Expr* target, const Expr* value)
     Value pieces[32];
     for (int i = n - 1; i >= 0; --i)
         pieces[i] = eval(steps[i]->b.get());
-    slot = slotOf(target, type);
+    appendPieces(target, value, pieces, n, start);
+    return true;
+}
+
+void Interpreter::appendPieces(const Expr* target, const Expr* value, const Value* pieces, int n, Value& start)
+{
+    const Expr* steps[32];
+    const Expr* e = value;
+    for (int i = 0; i < n; ++i, e = e->a.get())
+        steps[i] = e;
+    const TypeRef* type = nullptr;
+    Value* slot = slotOf(target, type);
     const bool unchanged = slot->isString() && slot->stringValue().constData() == start.stringValue().constData()
                            && slot->stringValue().size() == start.stringValue().size();
     bool allText = true;
@@ -257,7 +269,7 @@ bool Interpreter::appendChain(const Expr* target, const Expr* value)
             acc = arith(steps[i]->op, acc, pieces[i], steps[i]->jsStyle);
         slot = slotOf(target, type);
         store(*slot, acc, type);
-        return true;
+        return;
     }
     if (unchanged)
         start = Value(); // drops the second reference, so the text grows where it is
@@ -270,7 +282,6 @@ bool Interpreter::appendChain(const Expr* target, const Expr* value)
             throw RunError(QStringLiteral("String too long"));
         slot->stringRef().append(add);
     }
-    return true;
 }
 
 Interpreter::Flow Interpreter::execBlock(const std::vector<StmtPtr>& stmts)
@@ -317,6 +328,12 @@ void Interpreter::unwindTo(const FrameMark& mark, RunError& e)
     m_depth = mark.depth;
 }
 
+void Interpreter::noteError(const RunError& e)
+{
+    m_errNumber = basicErrorNumber(e.message());
+    m_errDescription = e.message();
+}
+
 Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start)
 {
     for (size_t i = start; i < stmts.size(); ++i) {
@@ -335,8 +352,7 @@ Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmt
             unwindTo(mark, e);
             if (!m_onError) // the handler was switched off inside the statement
                 throw;
-            m_errNumber = basicErrorNumber(e.message());
-            m_errDescription = e.message();
+            noteError(e);
             if (m_onError->flag)
                 continue; // Resume Next
             // GoTo: the label is on the routine's own level; a block inside passes the error out to it.
@@ -352,6 +368,7 @@ Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmt
             if (target == stmts.size())
                 throw;
             m_onError = nullptr; // an error inside the handler goes to the caller
+            checkStop();         // a handler that switches itself on again may go round for ever
             i = target;
         }
     }

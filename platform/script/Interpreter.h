@@ -89,6 +89,9 @@ private:
     Flow exec(const Stmt* s);
     static bool sameVariable(const Expr* a, const Expr* b);
     bool appendChain(const Expr* target, const Expr* value);
+    // The end of appendChain: the n pieces evaluated (the rightmost first in pieces), start the text the
+    // variable had before them.
+    void appendPieces(const Expr* target, const Expr* value, const Value* pieces, int n, Value& start);
     Flow execBlock(const std::vector<StmtPtr>& stmts);
     // The rest of a block from 'start' while an On Error handler is on.
     Flow execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start);
@@ -150,15 +153,23 @@ private:
     void runMain(Module* m);
     void runChunk(const Chunk& chunk, Value* temps = nullptr);
     // Calls a script routine with its arguments evaluated already (one for each parameter, by value).
-    Value callPrepared(Function* fn, Value* argv, int argc);
+    // Arguments past 'converted' are taken as they are (default values, JavaScript's missing ones).
+    Value callPrepared(Function* fn, Value* argv, int argc, int converted);
     // Fills a new frame: the arguments converted as the parameters ask, the other slots zero.
     void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc);
+    // Arguments from..to taken into the frame as they are (default values, JavaScript's missing ones).
+    static void takeRaw(Value* frame, Value* argv, int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            frame[i] = std::move(argv[i]);
+    }
     // Runs fn in its filled frame and gives its result.
     Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps = nullptr);
 
     Value call(const Expr* e);
+    // preset: arguments evaluated already, taken as they are, or converted as args would be when convertPreset.
     Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0,
-                     const FuncData* closure = nullptr);
+                     const FuncData* closure = nullptr, bool convertPreset = false);
     // JavaScript and C: object literals, function values, casts, Date, and the methods of arrays and texts.
     Value evalCFamily(const Expr* e);
 public:
@@ -219,12 +230,13 @@ private:
     // Every cell and JavaScript object made in this run: emptied when the run ends, so closures and
     // objects that reach themselves (o.self = o) are freed.
     struct Swept {
-        std::weak_ptr<void> data;
-        bool dict;
+        std::weak_ptr<Value> cell;
+        WeakData dict; // when no cell
+        bool expired() const { return cell.expired() && dict.expired(); }
     };
     std::vector<Swept> m_sweepLog;
     size_t m_sweepPruned = 64;
-    void logForSweep(std::weak_ptr<void> data, bool dict);
+    void logForSweep(Swept entry);
     Module* m_module = nullptr;
     Function* m_function = nullptr;
     int m_line = 0;
@@ -286,6 +298,31 @@ private:
     std::vector<RunError> m_pending;  // errors waiting while a finally body runs in the compiled form
     // The start of a compiled handler of s: the waiting error into its variable, and being handled.
     void beginHandler(const Stmt* s);
+    // Basic's Err from an error an On Error handler caught.
+    void noteError(const RunError& e);
+    // Handlers set up by try statements and On Error guards of compiled routines, innermost last.
+    struct Handler {
+        int32_t target;  // the handler's code, in its routine's code
+        size_t calls;    // its routine's frame: the calls open when it was set up
+        size_t handling; // the errors being handled then
+        size_t pending;  // the errors waiting for the end of a finally then
+    };
+    std::vector<Handler> m_handlers;
+    // The cold steps of the dispatch loop, kept out of it so that its hot paths stay small.
+    [[gnu::noinline]] void pushHandler(int32_t target);
+    [[gnu::noinline]] void leaveGuard(int32_t target);
+    [[gnu::noinline]] void dropHandling(size_t handling, size_t pending);
+    [[noreturn, gnu::noinline]] void rethrowPending();
+    [[gnu::noinline]] void setResult(const Value& v);
+    [[gnu::noinline]] static void clearTemps(Value* temps, int n);
+    // The next item of a loop over items into slot (null: the loop's target): false when there is none.
+    [[gnu::noinline]] bool iterStep(const Instr& in, Value* state, Value* slot);
+    [[gnu::noinline]] static bool plainFunc(const Value& f); // a function value without var parameters
+    [[gnu::noinline]] Value callValue(const Value& f, Value* argv, int argc);
+    [[gnu::noinline]] Value declValue(const Instr& in, const Value* init);
+    [[gnu::noinline]] void onErrorSet(const Stmt* s);
+    // Where an error caught by an On Error guard goes on: -1 for the next statement, else the label.
+    [[gnu::noinline]] int32_t onErrorCatch(const Instr& in, const Chunk& own);
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

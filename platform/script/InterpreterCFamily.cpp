@@ -76,13 +76,13 @@ Value Interpreter::evalCFamily(const Expr* e)
     }
 }
 
-void Interpreter::logForSweep(std::weak_ptr<void> data, bool dict)
+void Interpreter::logForSweep(Swept entry)
 {
     if (m_sweepLog.size() >= m_sweepPruned) {
-        std::erase_if(m_sweepLog, [](const Swept& s) { return s.data.expired(); });
+        std::erase_if(m_sweepLog, [](const Swept& s) { return s.expired(); });
         m_sweepPruned = std::max<size_t>(64, m_sweepLog.size() * 2);
     }
-    m_sweepLog.push_back({std::move(data), dict});
+    m_sweepLog.push_back(std::move(entry));
 }
 
 // The cells of a call: what the function captured (from its closure) and its own variables that
@@ -101,7 +101,7 @@ std::unique_ptr<std::vector<std::shared_ptr<Value>>> Interpreter::bindCells(Func
         const size_t slot = static_cast<size_t>(s);
         (*cells)[slot] = std::make_shared<Value>(std::move(frame[slot]));
         frame[slot] = Value::ref((*cells)[slot].get());
-        logForSweep((*cells)[slot], false);
+        logForSweep({(*cells)[slot], {}});
     }
     return cells;
 }
@@ -109,7 +109,7 @@ std::unique_ptr<std::vector<std::shared_ptr<Value>>> Interpreter::bindCells(Func
 Value Interpreter::newDict()
 {
     Value o = Value::dict();
-    logForSweep(o.heapRef(), true);
+    logForSweep({{}, o.heapRef()});
     return o;
 }
 

@@ -517,8 +517,23 @@ Value Interpreter::call(const Expr* e)
     }
 }
 
+namespace {
+
+// An argument for a parameter taken by value: converted to the parameter's type, or a copy of its own.
+Value byValue(const Param& p, Value v)
+{
+    if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN && v.intValue() <= INT32_MAX)
+        || (p.type.kind == TypeRef::Kind::String && v.isString()))
+        return v;
+    if (isSimple(p.type) && !v.isNil())
+        return convertTo(v, p.type);
+    return v.deepCopy();
+}
+
+} // namespace
+
 Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset, int presetCount,
-                              const FuncData* closure)
+                              const FuncData* closure, bool convertPreset)
 {
     checkStop();
     if (!fn->body)
@@ -538,7 +553,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     for (size_t i = 0; i < nparams; ++i) {
         const Param& p = fn->params[i];
         if (preset && static_cast<int>(i) < presetCount) {
-            frame[i] = preset[i];
+            frame[i] = convertPreset ? byValue(p, preset[i]) : preset[i];
         } else if (i < args.size()) {
             if (p.byRef) {
                 Value* r = ref(args[i].get(), frame[i]);
@@ -547,15 +562,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
                 else
                     frame[i] = eval(args[i].get());
             } else {
-                Value v = eval(args[i].get());
-                if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN
-                     && v.intValue() <= INT32_MAX)
-                    || (p.type.kind == TypeRef::Kind::String && v.isString()))
-                    frame[i] = std::move(v);
-                else if (isSimple(p.type) && !v.isNil())
-                    frame[i] = convertTo(v, p.type);
-                else
-                    frame[i] = v.deepCopy();
+                frame[i] = byValue(p, eval(args[i].get()));
             }
         } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
             frame[i] = eval(fn->defaultExprs[i].get());
@@ -596,15 +603,17 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
             frame[i] = v.deepCopy();
     }
     for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i) {
-        // plain zeros are copied from the compiled form's; records and arrays are made afresh
-        if (code && i < code->zeros.size() && code->plainZero[i])
-            frame[i].assign(code->zeros[i]);
-        else
+        // plain zeros are copied from the compiled form's (an empty one is there already); records and
+        // arrays are made afresh
+        if (code && i < code->zeros.size() && code->plainZero[i]) {
+            if (!code->zeros[i].isEmpty())
+                frame[i].assign(code->zeros[i]);
+        } else
             frame[i] = zeroValue(fn->slotTypes[i]);
     }
 }
 
-Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
+Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int converted)
 {
     checkStop();
     if (fn == m_entry)
@@ -621,7 +630,8 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc)
         size_t n, chunk, used;
         ~FrameGuard() { arena.release(frame, n, chunk, used); }
     } frameGuard{m_arena, frame, frameSize, savedChunk, savedUsed};
-    fillFrame(fn, code, frame, argv, argc);
+    fillFrame(fn, code, frame, argv, converted);
+    takeRaw(frame, argv, converted, argc);
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, nullptr);
@@ -739,25 +749,29 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
     }
     CallContext ctx{self, argv, argc, &m_scripter};
-    Value r;
-    try {
-        if (m->thunk)
-            r = m->thunk(ctx);
-        checkStop();
-    } catch (const RunError&) {
-        throw;
-    } catch (const TerminateSignal&) {
-        throw;
-    } catch (const EngineError& e) {
-        throw RunError(e.message());
-    } catch (const std::exception& e) {
-        throw RunError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
-    }
+    // The result is built where the caller takes it: every way out returns r.
+    auto run = [&]() -> Value {
+        try {
+            Value v = m->thunk ? m->thunk(ctx) : Value();
+            checkStop();
+            return v;
+        } catch (const RunError&) {
+            throw;
+        } catch (const TerminateSignal&) {
+            throw;
+        } catch (const EngineError& e) {
+            throw RunError(e.message());
+        } catch (const std::exception& e) {
+            throw RunError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+        }
+    };
+    Value r = run();
     if (destructor) {
         m_created.remove(target);
-        return Value();
+        r.clear();
+        return r;
     }
     if (m->sig.kind == Signature::Kind::Constructor) {
         if (r.isObject())
@@ -771,10 +785,11 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
             || (k == TypeRef::Kind::Float && r.isFloat()))
             return r;
-        return convertTo(r, m->sig.result);
+        r = convertTo(r, m->sig.result);
+        return r;
     }
     if (!m->sig.hasResult && m->convertArgs)
-        return Value();
+        r.clear();
     return r;
 }
 

@@ -103,6 +103,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             return frame[o.index];
         return copy.emplace(read(o));
     };
+    // An integer goes into a variable as it is unless the variable's type converts it (a real number,
+    // a text or a Boolean): untyped variables (Basic's, JavaScript's) and routine results among them.
+    auto takesInt = [](const Value* slot, const TypeRef* type) __attribute__((always_inline)) {
+        return slot->isInt() || !type || type->kind == TypeRef::Kind::Int || !isSimple(*type);
+    };
     // A result into its destination: temporaries take it as it is, variables as their type asks.
     auto put = [&](const Instr& in, Value&& v) __attribute__((always_inline)) {
         if (in.dst.kind == Operand::None)
@@ -112,14 +117,14 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
             return;
         }
         Value* slot = place(in.dst);
-        if (v.isInt() && slot->isInt())
+        if (v.isInt() && takesInt(slot, in.type))
             slot->setInt(v.intValue());
         else
             store(*slot, std::move(v), in.type);
     };
     auto putInt = [&](const Instr& in, int64_t r) __attribute__((always_inline)) {
         Value* slot = place(in.dst);
-        if (in.dst.kind == Operand::Temp || slot->isInt())
+        if (in.dst.kind == Operand::Temp || takesInt(slot, in.type))
             slot->setInt(r);
         else
             store(*slot, Value(r), in.type);
@@ -162,17 +167,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         ++ip;
         return false;
     };
-    // Handlers set up by try statements of the routines this loop runs, innermost last.
-    struct Handler {
-        int32_t target;  // the handler's code, in its routine's code
-        size_t calls;    // its routine's frame: the calls open when it was set up
-        size_t handling; // the errors being handled then
-        size_t pending;  // the errors waiting for the end of a finally then
-    };
-    std::vector<Handler> handlers;
-    const size_t handlingBase = m_handling.size(), pendingBase = m_pending.size();
+    // The handlers this loop sets up lie past handlersBase.
+    const size_t handlersBase = m_handlers.size(), handlingBase = m_handling.size(), pendingBase = m_pending.size();
     // Back to the frame of the call level 'calls' (its caller's state as leave() restores it).
-    auto unwindTo = [&](size_t calls) {
+    auto unwindTo = [&](size_t calls) __attribute__((always_inline)) {
         if (m_calls.size() == calls)
             return;
         while (m_calls.size() > calls) {
@@ -368,7 +366,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
                     const Chunk* callee = codeOf(fn);
                     if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
-                        put(in, callPrepared(fn, temps + in.index, in.target));
+                        put(in, callPrepared(fn, temps + in.index, in.target, in.alt));
                         ++ip;
                         break;
                     }
@@ -383,7 +381,9 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
                     c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
                     try {
-                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.target);
+                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.alt);
+                        if (in.alt < in.target) [[unlikely]]
+                            takeRaw(c.calleeFrame, temps + in.index, in.alt, in.target);
                     } catch (...) {
                         m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
                         throw;
@@ -418,7 +418,20 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::GetMember: {
                     std::optional<Value> held;
                     const Value& base = hold(in.a, held);
-                    put(in, memberOf(base, static_cast<const Expr*>(in.p)));
+                    const Expr* e = static_cast<const Expr*>(in.p);
+                    // a property of a live host object whose class this member has met already: straight
+                    // to its getter
+                    if (base.isObject()) {
+                        const ObjectHandle* h = base.handle();
+                        const PropertyInfo* p = e->cacheProperty;
+                        if (h->cls && h->cls == e->cacheClass && p && p->getter && p->sig.params.empty()
+                            && h->alive()) [[likely]] {
+                            put(in, invokeHost(p->getter, base, nullptr, 0));
+                            ++ip;
+                            break;
+                        }
+                    }
+                    put(in, memberOf(base, e));
                     ++ip;
                     break;
                 }
@@ -430,7 +443,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     const Value& index = read(in.b);
                     const Expr* member = static_cast<const Expr*>(in.p);
                     if (obj.isObject()) {
-                        const ClassInfo* cls = liveClass(obj, member->name);
+                        // a live object whose class this member has met already needs no look-up
+                        const ObjectHandle* h = obj.handle();
+                        const ClassInfo* cls = h->cls && h->cls == member->cacheClass && h->alive()
+                                                   ? h->cls
+                                                   : liveClass(obj, member->name);
                         if (member->cacheClass != cls) {
                             member->cacheProperty = cls->findProperty(member->lowerName);
                             member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
@@ -441,7 +458,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                 throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
                             if (p->sig.params.size() != 1)
                                 throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
-                            Value arg = convertTo(index, p->sig.params[0].type);
+                            const TypeRef& type = p->sig.params[0].type;
+                            Value arg = index.isInt() && fits32(index.intValue()) && type.kind == TypeRef::Kind::Int
+                                            ? Value(index.intValue())
+                                            : convertTo(index, type);
                             Value* argv[1] = {&arg};
                             put(in, invokeHost(p->getter, obj, argv, 1));
                             ++ip;
@@ -546,19 +566,13 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     iterPrep(static_cast<const Stmt*>(in.p), read(in.a), temps + in.index);
                     ++ip;
                     break;
-                case Code::IterNext: {
-                    Value item;
-                    if (!iterNext(temps + in.index, item)) {
+                case Code::IterNext:
+                    if (!iterStep(in, temps + in.index, in.dst.kind == Operand::None ? nullptr : place(in.dst))) {
                         ip = code + in.target;
                         break;
                     }
-                    if (in.dst.kind != Operand::None)
-                        put(in, std::move(item));
-                    else
-                        assign(static_cast<const Stmt*>(in.p)->target.get(), item);
                     ++ip;
                     break;
-                }
                 case Code::Raise:
                     if (in.a.kind == Operand::None)
                         raise(nullptr);
@@ -567,41 +581,96 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     temps[in.dst.index] = Value::ref(place(in.a));
                     ++ip;
                     break;
+                case Code::MakeClosure:
+                    put(in, evalCFamily(static_cast<const Expr*>(in.p)));
+                    ++ip;
+                    break;
+                case Code::FuncCheck:
+                    ip = plainFunc(read(in.a)) ? ip + 1 : code + in.target;
+                    break;
+                case Code::CallValue:
+                    put(in, callValue(read(in.a), temps + in.index, in.alt));
+                    ++ip;
+                    break;
+                case Code::DeclVar: {
+                    Value v = declValue(in, in.a.kind == Operand::None ? nullptr : &read(in.a));
+                    if (in.dst.kind != Operand::None)
+                        put(in, std::move(v));
+                    else
+                        assign(static_cast<const Stmt*>(in.p)->target.get(), v);
+                    ++ip;
+                    break;
+                }
+                case Code::AppendStart: {
+                    const Value* slot = place(in.dst);
+                    if (!slot->isString()) {
+                        ip = code + in.target;
+                        break;
+                    }
+                    temps[in.index] = *slot;
+                    ++ip;
+                    break;
+                }
+                case Code::AppendEnd:
+                    appendPieces(static_cast<const Expr*>(in.q), static_cast<const Expr*>(in.p), temps + in.index + 1,
+                                 in.alt, temps[in.index]);
+                    // nothing else holds the text, so the next append grows it where it is
+                    clearTemps(temps + in.index, in.alt + 1);
+                    ++ip;
+                    break;
+                case Code::OnErrorSet:
+                    onErrorSet(static_cast<const Stmt*>(in.p));
+                    ++ip;
+                    break;
+                case Code::GuardEnter:
+                    if (m_onError)
+                        pushHandler(in.target);
+                    ++ip;
+                    break;
+                case Code::GuardLeave:
+                    // the guard's own handler, when its GuardEnter (at target) set one up
+                    if (m_handlers.size() > handlersBase)
+                        leaveGuard(code[in.target].target);
+                    ++ip;
+                    break;
+                case Code::OnErrorCatch: {
+                    const int32_t to = onErrorCatch(in, m_calls.size() > callBase ? *codeOf(m_function) : chunk);
+                    ip = to < 0 ? ip + 1 : code + to;
+                    break;
+                }
                 case Code::TryEnter:
-                handlers.push_back({in.target, m_calls.size(), m_handling.size(), m_pending.size()});
-                ++ip;
-                break;
-            case Code::TryLeave:
-                handlers.pop_back();
-                ++ip;
-                break;
-            case Code::CatchBegin:
-                beginHandler(static_cast<const Stmt*>(in.p));
-                ++ip;
-                break;
-            case Code::CatchEnd:
-                m_handling.pop_back();
-                ++ip;
-                break;
-            case Code::Rethrow: {
-                RunError e = m_pending.back();
-                m_pending.pop_back();
-                throw e;
-            }
-            case Code::DropError:
-                m_pending.pop_back();
-                ++ip;
-                break;
-            case Code::SetResult: {
-                const Value& v = read(in.a);
-                if (m_function && m_function->resultSlot >= 0)
-                    store(m_fp[m_function->resultSlot], v, &m_function->resultType);
-                else
-                    m_returnValue.assign(v);
-                ++ip;
-                break;
-            }
-            case Code::ExecTree: {
+                    pushHandler(in.target);
+                    ++ip;
+                    break;
+                case Code::TryLeave:
+                    m_handlers.pop_back();
+                    ++ip;
+                    break;
+                case Code::CatchBegin:
+                    beginHandler(static_cast<const Stmt*>(in.p));
+                    ++ip;
+                    break;
+                case Code::CatchEnd:
+                    m_handling.pop_back();
+                    ++ip;
+                    break;
+                case Code::Rethrow:
+                    rethrowPending();
+                case Code::DropError:
+                    m_pending.pop_back();
+                    ++ip;
+                    break;
+                case Code::SetResult:
+                    setResult(read(in.a));
+                    ++ip;
+                    break;
+                case Code::GetObject: {
+                    const ScripterObject& o = m_objects[static_cast<size_t>(in.index)];
+                    put(in, o.get ? o.get() : Value::null());
+                    ++ip;
+                    break;
+                }
+                case Code::ExecTree: {
                     m_line = in.line;
                     const Flow f = exec(static_cast<const Stmt*>(in.p));
                     if (f == Flow::Normal) {
@@ -624,24 +693,22 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 e.line = tree ? m_line : ip->line;
                 e.module = m_module->name;
             }
-            if (handlers.empty()) {
+            if (m_handlers.size() == handlersBase) {
                 // what this loop's handlers and finally bodies held goes with it
-                m_handling.erase(m_handling.begin() + static_cast<std::ptrdiff_t>(handlingBase), m_handling.end());
-                m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(pendingBase), m_pending.end());
+                dropHandling(handlingBase, pendingBase);
                 unwind();
                 throw;
             }
             // The error goes to the last handler set up: back to its routine's frame, then to its code.
-            const Handler h = handlers.back();
-            handlers.pop_back();
+            const Handler h = m_handlers.back();
+            m_handlers.pop_back();
             unwindTo(h.calls);
-            m_handling.erase(m_handling.begin() + static_cast<std::ptrdiff_t>(h.handling), m_handling.end());
-            m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(h.pending), m_pending.end());
+            dropHandling(h.handling, h.pending);
             m_pending.push_back(e);
             ip = code + h.target;
         } catch (...) {
-            m_handling.erase(m_handling.begin() + static_cast<std::ptrdiff_t>(handlingBase), m_handling.end());
-            m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(pendingBase), m_pending.end());
+            m_handlers.resize(handlersBase);
+            dropHandling(handlingBase, pendingBase);
             unwind();
             throw;
         }
@@ -676,6 +743,118 @@ void Interpreter::storeIndexedMember(Value* objPlace, const Expr* member, const 
     }
     Value c = memberOf(obj, member);
     storeElement(&c, false, index, v);
+}
+
+// ---- the cold steps of the dispatch loop, kept out of it so that its hot paths stay small ----------
+
+void Interpreter::pushHandler(int32_t target)
+{
+    m_handlers.push_back({target, m_calls.size(), m_handling.size(), m_pending.size()});
+}
+
+void Interpreter::leaveGuard(int32_t target)
+{
+    if (m_handlers.back().target == target && m_handlers.back().calls == m_calls.size())
+        m_handlers.pop_back();
+}
+
+void Interpreter::dropHandling(size_t handling, size_t pending)
+{
+    m_handling.erase(m_handling.begin() + static_cast<std::ptrdiff_t>(handling), m_handling.end());
+    m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(pending), m_pending.end());
+}
+
+void Interpreter::rethrowPending()
+{
+    const RunError e = m_pending.back();
+    m_pending.pop_back();
+    throw e;
+}
+
+void Interpreter::setResult(const Value& v)
+{
+    if (m_function && m_function->resultSlot >= 0)
+        store(m_fp[m_function->resultSlot], v, &m_function->resultType);
+    else
+        m_returnValue.assign(v);
+}
+
+void Interpreter::clearTemps(Value* temps, int n)
+{
+    for (int k = 0; k < n; ++k)
+        temps[k].clear();
+}
+
+bool Interpreter::iterStep(const Instr& in, Value* state, Value* slot)
+{
+    Value item;
+    if (!iterNext(state, item))
+        return false;
+    if (!slot)
+        assign(static_cast<const Stmt*>(in.p)->target.get(), item);
+    else if (item.isInt() && slot->isInt())
+        slot->setInt(item.intValue());
+    else
+        store(*slot, std::move(item), in.type);
+    return true;
+}
+
+bool Interpreter::plainFunc(const Value& f)
+{
+    if (!f.isFunc())
+        return false;
+    for (const Param& p : f.funcData()->fn->params) {
+        if (p.byRef)
+            return false;
+    }
+    return true;
+}
+
+Value Interpreter::callValue(const Value& given, Value* argv, int argc)
+{
+    static const std::vector<ExprPtr> none;
+    const Value f = given;
+    return callScript(f.funcData()->fn, none, argv, argc, f.funcData(), true);
+}
+
+Value Interpreter::declValue(const Instr& in, const Value* init)
+{
+    const Stmt* s = static_cast<const Stmt*>(in.p);
+    if (!init)
+        return zeroValue(s->type);
+    Value v = *init;
+    if (s->type.kind == TypeRef::Kind::Array && s->type.element && v.isArray()) {
+        // C: int a[5] = {1, 2} sets the rest to zero
+        std::vector<Value>& items = v.arrayData()->items;
+        while (static_cast<int64_t>(items.size()) <= s->type.high - s->type.low)
+            items.push_back(zeroValue(*s->type.element));
+    }
+    return v;
+}
+
+void Interpreter::onErrorSet(const Stmt* s)
+{
+    m_onError = s->flag || !s->label.isEmpty() ? s : nullptr;
+    clearErr();
+}
+
+int32_t Interpreter::onErrorCatch(const Instr& in, const Chunk& own)
+{
+    const RunError e = m_pending.back();
+    m_pending.pop_back();
+    if (!m_onError) // the handler was switched off inside the statement
+        throw e;
+    noteError(e);
+    if (m_onError->flag) // Resume Next
+        return -1;
+    // GoTo: the label is on the routine's own level; a block inside passes the error out to it
+    const QString label = m_onError->label.toLower();
+    const auto it = std::find_if(own.labels.begin(), own.labels.end(), [&](const auto& l) { return l.first == label; });
+    if (!in.when || it == own.labels.end())
+        throw e;
+    m_onError = nullptr; // an error inside the handler goes to the caller
+    checkStop();         // a handler that switches itself on again may go round for ever
+    return it->second;
 }
 
 } // namespace script

@@ -19,10 +19,16 @@ namespace {
 // The handles made last, by the address of their object: an object the host hands out again and again
 // (a collection, a registered object) shares one handle instead of making a new one each time.
 struct HandleCache {
-    std::array<std::shared_ptr<ObjectHandle>, 64> entries;
+    std::array<std::__shared_ptr<ObjectHandle, __gnu_cxx::_S_single>, 64> entries;
 };
 
 thread_local HandleCache handleCache;
+
+template <class T>
+std::__shared_ptr<T, __gnu_cxx::_S_single> makeShared()
+{
+    return std::__make_shared<T, __gnu_cxx::_S_single>();
+}
 
 bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b)
 {
@@ -50,7 +56,7 @@ Value Value::object(void* ptr, const QString& className, const void* token,
     Value v;
     v.m_kind = ValueKind::Object;
     const bool tracked = token != nullptr;
-    std::shared_ptr<ObjectHandle>& slot = handleCache.entries[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
+    auto& slot = handleCache.entries[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
     // The same object, class name and lifetime token: a new object at a freed one's address has a token
     // of its own (the handle's weak reference keeps the old token's block from being reused).
     if (slot && slot->ptr == ptr && slot->tracked == tracked && slot->className.constData() == className.constData()
@@ -58,14 +64,19 @@ Value Value::object(void* ptr, const QString& className, const void* token,
         v.m_heap = slot;
         return v;
     }
-    auto h = std::make_shared<ObjectHandle>();
-    h->ptr = ptr;
-    h->tracked = tracked;
-    if (tracked)
-        h->token = makeToken(token);
-    h->className = className;
-    slot = h;
-    v.m_heap = std::move(h);
+    // A handle no value holds any more (a walk over many objects leaves one behind at each step) is
+    // taken over in place: no value can tell, and nothing is freed and allocated again.
+    if (!slot || slot.use_count() != 1)
+        slot = makeShared<ObjectHandle>();
+    ObjectHandle& h = *slot;
+    h.ptr = ptr;
+    h.tracked = tracked;
+    h.token = tracked ? makeToken(token) : std::weak_ptr<void>();
+    if (h.className.constData() != className.constData() || h.className.size() != className.size()) {
+        h.className = className;
+        h.cls = nullptr; // the class is found again by the new name
+    }
+    v.m_heap = slot;
     return v;
 }
 
@@ -78,7 +89,7 @@ Value Value::record(const RecordType* type)
 {
     Value v;
     v.m_kind = ValueKind::Record;
-    auto r = std::make_shared<RecordData>();
+    auto r = makeShared<RecordData>();
     r->type = type;
     if (type) {
         for (const TypeRef& t : type->fieldTypes)
@@ -92,7 +103,7 @@ Value Value::array(int64_t low, size_t count)
 {
     Value v;
     v.m_kind = ValueKind::Array;
-    auto a = std::make_shared<ArrayData>();
+    auto a = makeShared<ArrayData>();
     a->low = low;
     a->items.resize(count);
     v.m_heap = std::move(a);
@@ -119,7 +130,7 @@ Value Value::dict()
 {
     Value v;
     v.m_kind = ValueKind::Dict;
-    v.m_heap = std::make_shared<DictData>();
+    v.m_heap = makeShared<DictData>();
     return v;
 }
 
@@ -127,7 +138,7 @@ Value Value::func(Function* fn, std::vector<std::shared_ptr<Value>> cells)
 {
     Value v;
     v.m_kind = ValueKind::Func;
-    auto f = std::make_shared<FuncData>();
+    auto f = makeShared<FuncData>();
     f->fn = fn;
     f->cells = std::move(cells);
     v.m_heap = std::move(f);
@@ -328,7 +339,7 @@ Value Value::deepCopy() const
 {
     if (m_kind == ValueKind::Record) {
         Value v = *this;
-        auto r = std::make_shared<RecordData>();
+        auto r = makeShared<RecordData>();
         r->type = recordData()->type;
         for (const Value& f : recordData()->fields)
             r->fields.push_back(f.deepCopy());

@@ -30,6 +30,11 @@ struct ObjectHandle {
 
 class Value;
 
+// The data values share (records, arrays, objects of JavaScript, host object handles). A value and all it
+// shares stay in the thread that runs its script, so their counts need no atomic operations.
+using SharedData = std::__shared_ptr<void, __gnu_cxx::_S_single>;
+using WeakData = std::__weak_ptr<void, __gnu_cxx::_S_single>;
+
 struct RecordData {
     const RecordType* type = nullptr;
     std::vector<Value> fields;
@@ -181,7 +186,7 @@ public:
     FuncData* funcData() const { return static_cast<FuncData*>(m_heap.get()); }
     // The same shared data (arrays, records, objects of JavaScript, function values).
     bool sameHeap(const Value& other) const { return m_kind == other.m_kind && m_heap == other.m_heap; }
-    std::weak_ptr<void> heapRef() const { return m_heap; }
+    WeakData heapRef() const { return m_heap; }
     const ClassInfo* classInfo() const { return m_u.cls; }
     Value* refTarget() const { return m_u.ref; }
 
@@ -224,7 +229,7 @@ private:
         Value* ref;
     } m_u{};
     QString m_str;
-    std::shared_ptr<void> m_heap;
+    SharedData m_heap;
 };
 
 QString formatFloat(double d);

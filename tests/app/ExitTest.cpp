@@ -1,18 +1,17 @@
 // Exit in this process: it writes the notebook (packed), the settings, the projects and the recycle
 // bin (packed), and ends also when the settings cannot be written. One test per run: Exit ends the event loops.
 #include "app/Main.h"
+#include "app/TrayIcon.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "tests/app/NotebookFixture.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
 #include <QSystemTrayIcon>
 
 using namespace notebook_fixture;
@@ -29,22 +28,19 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
         MainWindow frm;
         frm.FormCreate({});
         ASSERT_TRUE(frm.NoteBook && frm.PM && frm.Recycle && frm.ReminderCollection);
-        EXPECT_EQ(frm.trayIcon()->toolTip(), QStringLiteral("Vardelle (Default)"));
+        EXPECT_EQ(frm.tray()->hint(), QStringLiteral("Vardelle (Default)"));
         EXPECT_EQ(frm.selectedNoteId(), QStringLiteral("0")) << "the last note defaults to the root";
-        ASSERT_TRUE(frm.NoteBook->Add(QStringLiteral("added"), QStringLiteral("0")));
+        ASSERT_FALSE(frm.NoteBook->Add(QStringLiteral("added"), QStringLiteral("0")).isEmpty());
         frm.PM->AddProject(QStringLiteral("Project P"));
         // Exit names the file it could not save in one box at its end.
-        QString told;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                told = box->text();
-                box->accept();
-            }
-        });
-        answer.start(5);
+        widgets::Prompts::setNextAnswer(QMessageBox::Ok);
+        widgets::Prompts::setUnattended(true);
         frm.mnuExitClick();
-        EXPECT_TRUE(told.contains(QStringLiteral("Vardelle.ini"))) << told.toStdString();
+        const QStringList told = widgets::Prompts::takeAsked();
+        widgets::Prompts::reset();
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(told[0].startsWith(QLatin1String("Vardelle: "))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("Vardelle.ini"))) << told[0].toStdString();
         EXPECT_TRUE(frm.isClosed());
         EXPECT_FALSE(frm.isVisible());
     }

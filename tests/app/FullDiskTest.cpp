@@ -93,7 +93,7 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     frm.reset();
     start();
     click(a);
-    EXPECT_TRUE(frm->Editor->toPlainText().contains(QStringLiteral("alpha saved")));
+    EXPECT_TRUE(noteEditor()->toPlainText().contains(QStringLiteral("alpha saved")));
     EXPECT_NE(frm->NoteBook->Find(id('b')), -1);
 }
 
@@ -112,13 +112,9 @@ TEST_F(FullDiskProgram, ALockedNoteKeepsItsEditWhenItsWriteFails)
     const QByteArray savedBytes = testing_support::readFile(file);
     ASSERT_FALSE(savedBytes.isEmpty());
 
-    {
-        DialogDriver driver;
-        driver.type(password);
-        click(locked);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().contains(QStringLiteral("locked saved")); }, 60000))
-            << driver.seen.join('\n').toStdString();
-    }
+    answerPassword(password);
+    EXPECT_EQ(answered([&] { click(locked); }), QStringList());
+    ASSERT_TRUE(editorText().contains(QStringLiteral("locked saved"))) << editorText().toStdString();
     typeInEditor(QStringLiteral(" typed while full"));
 
     ASSERT_TRUE(m_disk.fill());
@@ -157,6 +153,7 @@ TEST_F(FullDiskProgram, ALockedNoteKeepsItsEditWhenItsWriteFails)
     // With room again the next save writes it, enciphered.
     frm->saveNoteBook(false);
     EXPECT_NE(testing_support::readFile(file), savedBytes);
-    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(file, password)).contains(QStringLiteral("typed while full again")));
+    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(file, password).value())
+                    .contains(QStringLiteral("typed while full again")));
     EXPECT_FALSE(anyFileHolds(m_disk.path(), "typed while full"));
 }

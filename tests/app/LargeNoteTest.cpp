@@ -68,7 +68,7 @@ protected:
         tree()->scrollTo(row);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(row).center());
         EXPECT_EQ(frm->editorBinding().kind(), Kind::Opening);
-        EXPECT_TRUE(frm->Editor->isReadOnly());
+        EXPECT_TRUE(noteEditor()->isReadOnly());
         EXPECT_TRUE(message()->isVisible());
     }
     // Waits until the editor is bound to the note as 'kind'.
@@ -100,7 +100,7 @@ TEST_P(TooLargeForTheEditor, IsShownReadOnlyInThePlainViewAndNeverWritten)
 
     ASSERT_TRUE(waitForKind(A, Kind::PlainView));
     EXPECT_TRUE(plainView()->isVisible());
-    EXPECT_FALSE(frm->Editor->isVisible());
+    EXPECT_FALSE(noteEditor()->isVisible());
     EXPECT_TRUE(message()->text().contains(QStringLiteral("too large"))) << message()->text().toStdString();
     EXPECT_EQ(plainView()->text()->text.trimmed(), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(frm->RecentNotes.first(), A);
@@ -112,10 +112,10 @@ TEST_P(TooLargeForTheEditor, IsShownReadOnlyInThePlainViewAndNeverWritten)
     frm->EditorExit();
     click(B);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
-    EXPECT_TRUE(frm->Editor->isVisible());
+    EXPECT_TRUE(noteEditor()->isVisible());
     EXPECT_FALSE(plainView()->isVisible());
     EXPECT_FALSE(message()->isVisible());
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     EXPECT_TRUE(testing_support::readFile(noteFile(A)) == rtf);
 
     // Exit while the note is being read again: the reading is dropped, the file packed as it was.
@@ -142,11 +142,11 @@ TEST_F(LargeNote, ReadInTheBackgroundThenEditedAsAnyNote)
     openInTheBackground(A);
     ASSERT_TRUE(waitForKind(A, Kind::Plain));
     EXPECT_FALSE(message()->isVisible());
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     EXPECT_EQ(editorText().trimmed(), QString::fromLatin1(text));
-    EXPECT_FALSE(frm->Editor->document()->isModified());
+    EXPECT_FALSE(noteEditor()->document()->isModified());
     typeInEditor(QStringLiteral(" added at the end"));
-    EXPECT_TRUE(frm->Editor->document()->isModified());
+    EXPECT_TRUE(noteEditor()->document()->isModified());
     EXPECT_TRUE(editorText().trimmed().endsWith(QStringLiteral("added at the end"))) << editorText().right(60).toStdString();
     click(B);
     const QString written = textOf(testing_support::readFile(noteFile(A)));
@@ -190,18 +190,17 @@ protected:
     // Clicks the note, gives its password, and checks that the click came back before it was read.
     void openLockedInTheBackground()
     {
-        DialogDriver driver;
-        driver.type(kPassword);
+        answerPassword(kPassword);
         click(A);
-        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
         EXPECT_EQ(frm->editorBinding().kind(), Kind::OpeningLocked);
-        EXPECT_TRUE(frm->Editor->isReadOnly());
+        EXPECT_TRUE(noteEditor()->isReadOnly());
         EXPECT_TRUE(message()->isVisible());
         bool answered = false;
         QTimer::singleShot(0, frm.get(), [&] { answered = true; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000));
     }
-    QString deciphered() { return textOf(frm->NoteBook->LoadDecrypted(noteFile(A), kPassword)); }
+    QString deciphered() { return textOf(frm->NoteBook->LoadDecrypted(noteFile(A), kPassword).value()); }
 
     const QString kPassword = QStringLiteral("k1");
     QByteArray m_saved;
@@ -214,9 +213,9 @@ TEST_F(LargeLockedNote, IsDecipheredInTheBackgroundThenEditedAndWrittenEnciphere
     openLockedInTheBackground();
     ASSERT_TRUE(waitForKind(A, Kind::LockedOpen));
     EXPECT_FALSE(message()->isVisible());
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     EXPECT_EQ(editorText().trimmed(), QString::fromLatin1(text));
-    EXPECT_FALSE(frm->Editor->document()->isModified());
+    EXPECT_FALSE(noteEditor()->document()->isModified());
     typeInEditor(QStringLiteral(" added at the end"));
     click(B);
     EXPECT_TRUE(deciphered().trimmed().endsWith(QStringLiteral("break the line at. added at the end")));

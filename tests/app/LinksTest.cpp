@@ -5,6 +5,7 @@
 #include "scripting/NoteTreeView.h"
 #include "platform/os/ShellOpen.h"
 #include "tests/app/WorkspaceFixture.h"
+#include "tests/support/Controls.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QXmlStreamReader>
 
 using namespace workspace_fixture;
+using widgets::Prompts;
 
 namespace {
 
@@ -73,14 +75,14 @@ protected:
     }
     QString indexFile() const { return userFolder() + QStringLiteral("/Default/Default.ntb"); }
     // Picks the notes in the Select Notes dialog with Ctrl+clicks, then presses the button.
-    static DialogDriver::Answer pick(const QStringList& ids, bool ok = true)
+    static Prompts::DialogAnswer pick(const QStringList& ids, bool ok = true)
     {
-        return [ids, ok](QWidget* w) {
-            auto* dialog = qobject_cast<TfrmTree*>(w);
-            if (!dialog) {
-                static_cast<QDialog*>(w)->reject();
-                return;
-            }
+        return [ids, ok](QDialog& d) {
+            auto* dialog = qobject_cast<TfrmTree*>(&d);
+            EXPECT_NE(dialog, nullptr) << d.metaObject()->className();
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->show(); // picked with the mouse, as the user picks
             for (const QString& noteId : ids) {
                 for (QTreeWidgetItemIterator it(dialog->SelTree); *it; ++it) {
                     if (NodeData(*it).ID != noteId)
@@ -91,29 +93,30 @@ protected:
                 }
             }
             (ok ? dialog->Button1 : dialog->Button2)->click();
+            return dialog->result();
         };
     }
     // Shows the tray menu's Reopen entries as they are made when the menu opens.
     QList<QAction*> reopenEntries()
     {
         frm->PopupMenu1Popup();
-        return frm->mnuReopen->actions();
+        return testing_support::control<QMenu>(*frm, "mnuReopen")->actions();
     }
     void ctrlClickIntoLink(int position)
     {
-        QTextCursor c(frm->Editor->document());
+        QTextCursor c(noteEditor()->document());
         c.setPosition(position);
-        const QPoint at = frm->Editor->cursorRect(c).center();
-        QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        const QPoint at = noteEditor()->cursorRect(c).center();
+        QTest::mouseClick(noteEditor()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
         ASSERT_TRUE(testing_support::settle());
     }
     // Opens note A and puts a link "go" to the target at the start of its text.
     void linkInNoteA(const QString& target)
     {
         click(A);
-        QTextCursor c(frm->Editor->document());
-        frm->Editor->setTextCursor(c);
-        frm->Editor->setHyperlink(target, QStringLiteral("go"));
+        QTextCursor c(noteEditor()->document());
+        noteEditor()->setTextCursor(c);
+        noteEditor()->setHyperlink(target, QStringLiteral("go"));
     }
 
     QList<QUrl> opened;
@@ -127,17 +130,16 @@ TEST_F(Links, AddLinkAppendsThePickedNotesInTreeOrderAndWritesTheIndex)
     // A change only in memory (a tag handed down, say) survives filling the dialog.
     frm->NoteBook->GetNoteByID(D)->TagCollection.AddTag(QStringLiteral("Colour"), QStringLiteral("red"),
                                                         QStringLiteral("red"));
-    DialogDriver driver;
-    driver.then(pick({D, C, A}));
-    run(driver, [&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink"))->trigger(); });
+    Prompts::setNextDialog(pick({D, C, A}));
+    EXPECT_EQ(answered([&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink"))->trigger(); }), QStringList());
     // The dialog's tree is sorted by caption: Alpha, Charlie (under Alpha), beta, Delta.
     const QList<QPair<QString, QString>> expected{
         {A, QStringLiteral("Alpha")}, {C, QStringLiteral("Charlie")}, {D, QStringLiteral("Delta")}};
     EXPECT_EQ(linksOnDisk(indexFile(), B), expected);
     EXPECT_TRUE(testing_support::readFile(indexFile()).contains("TagName=\"Colour\""));
     EXPECT_EQ(frm->selectedNoteId(), B);
-    ASSERT_EQ(frm->LinkView->count(), 3);
-    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("Alpha"));
+    ASSERT_EQ(linkList()->count(), 3);
+    EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("Alpha"));
     // The main tree keeps its nodes and its selection.
     EXPECT_TRUE(node(C).isValid());
     EXPECT_EQ(selectedNote(), B);
@@ -147,16 +149,13 @@ TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
 {
     startWithNotes();
     click(B);
-    DialogDriver driver;
-    driver.then(pick({A, D}, false));
-    run(driver, [&] { frm->mnuAddLinkClick(); });
+    Prompts::setNextDialog(pick({A, D}, false));
+    answered([&] { frm->mnuAddLinkClick(); });
     EXPECT_TRUE(linksOnDisk(indexFile(), B).isEmpty());
     EXPECT_EQ(frm->NoteBook->GetNoteByID(B)->LinkCollection.Count(), 0);
 
     tree()->setCurrentIndex(QModelIndex());
-    DialogDriver none;
-    run(none, [&] { frm->mnuAddLinkClick(); });
-    EXPECT_TRUE(none.seen.isEmpty());
+    EXPECT_EQ(answered([&] { frm->mnuAddLinkClick(); }), QStringList());
 }
 
 TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
@@ -189,21 +188,20 @@ TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)
     click(A);
     // A second Add Link to the same target: renamed since, the new link shows the new caption.
     frm->NoteBook->GetNoteByID(B)->Caption = QStringLiteral("New Beta");
-    DialogDriver driver;
-    driver.then(pick({B}));
-    run(driver, [&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink2"))->trigger(); });
+    Prompts::setNextDialog(pick({B}));
+    answered([&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink2"))->trigger(); });
     EXPECT_EQ(linksOnDisk(indexFile(), A),
               (QList<QPair<QString, QString>>{{B, QStringLiteral("old beta")}, {B, QStringLiteral("New Beta")}}));
 
-    ASSERT_EQ(frm->LinkView->count(), 2);
-    frm->LinkView->setCurrentRow(1); // "old beta" sorts after "New Beta"
+    ASSERT_EQ(linkList()->count(), 2);
+    linkList()->setCurrentRow(1); // "old beta" sorts after "New Beta"
     frm->findChild<QAction*>(QStringLiteral("mnuDelete2"))->trigger();
     EXPECT_EQ(linksOnDisk(indexFile(), A), (QList<QPair<QString, QString>>{{B, QStringLiteral("New Beta")}}));
-    ASSERT_EQ(frm->LinkView->count(), 1);
-    frm->LinkView->setCurrentRow(0);
+    ASSERT_EQ(linkList()->count(), 1);
+    linkList()->setCurrentRow(0);
     frm->mnuDelete2Click();
     EXPECT_TRUE(linksOnDisk(indexFile(), A).isEmpty());
-    EXPECT_EQ(frm->LinkView->count(), 0);
+    EXPECT_EQ(linkList()->count(), 0);
     frm->mnuDelete2Click(); // nothing selected: nothing happens
 }
 
@@ -214,10 +212,10 @@ TEST_F(Links, DeleteWithoutATreeSelectionDeletesNothingButWritesTheIndex)
                   {B, kRootId, QStringLiteral("Beta"), {}, {}, {}}});
     start();
     click(A);
-    ASSERT_EQ(frm->LinkView->count(), 1);
-    frm->LinkView->setCurrentRow(0);
+    ASSERT_EQ(linkList()->count(), 1);
+    linkList()->setCurrentRow(0);
     tree()->setCurrentIndex(QModelIndex()); // the panel keeps what it showed
-    ASSERT_EQ(frm->LinkView->count(), 1);
+    ASSERT_EQ(linkList()->count(), 1);
     WriteCounter writes(userFolder() + QStringLiteral("/Default"));
     frm->mnuDelete2Click();
     EXPECT_EQ(writes.count(QStringLiteral("Default.ntb")), 1);
@@ -228,10 +226,10 @@ TEST_F(Links, LinksPanelMenuHoldsDeleteAndAddLink)
 {
     startWithNotes();
     QStringList texts;
-    for (QAction* a : frm->PopupMenu4->actions())
+    for (QAction* a : testing_support::control<QMenu>(*frm, "PopupMenu4")->actions())
         texts << a->objectName() + QLatin1Char('=') + a->text();
     EXPECT_EQ(texts, (QStringList{"mnuDelete2=Delete", "mnuAddLink2=Add Link"}));
-    EXPECT_EQ(frm->LinkView->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(linkList()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 // ----- recent notes
@@ -288,7 +286,7 @@ TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Delta|") + D, QStringLiteral("|") + E, QStringLiteral("Alpha && Co|") + A}));
     EXPECT_EQ(reopenEntries().size(), 3); // made anew each time, not added again
 
-    frm->PageControl1->setCurrentWidget(frm->tsTasks);
+    frm->PageControl1->setCurrentWidget(frm->findChild<QWidget*>(QStringLiteral("tsTasks")));
     frm->hide();
     reopenEntries().at(0)->trigger();
     QApplication::processEvents();
@@ -323,9 +321,8 @@ TEST_F(Links, RecentNotesAndLinksOutliveExitAndStart)
     click(D);
     click(A);
     click(B);
-    DialogDriver driver;
-    driver.then(pick({D}));
-    run(driver, [&] { frm->mnuAddLinkClick(); });
+    Prompts::setNextDialog(pick({D}));
+    answered([&] { frm->mnuAddLinkClick(); });
     exitProgram();
     frm.reset();
     start();
@@ -339,8 +336,8 @@ TEST_F(Links, RecentNotesAndLinksOutliveExitAndStart)
     EXPECT_EQ(captions, (QStringList{"beta", "Alpha", "Delta"}));
     frm->MenuClick1(B);
     EXPECT_EQ(frm->selectedNoteId(), B);
-    ASSERT_EQ(frm->LinkView->count(), 1);
-    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("Delta"));
+    ASSERT_EQ(linkList()->count(), 1);
+    EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("Delta"));
 }
 
 // ----- hyperlinks in the text
@@ -349,14 +346,13 @@ TEST_F(Links, CtrlClickOnAWebLinkOpensItWithoutAQuestion)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("https://e.x/page"));
-    DialogDriver driver;
-    ctrlClickIntoLink(1);
+    Prompts::setUnattended(true); // a question would be noted, not shown
+    EXPECT_EQ(answered([&] { ctrlClickIntoLink(1); }), QStringList());
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://e.x/page"))});
-    EXPECT_TRUE(driver.seen.isEmpty());
     // A plain click only places the caret.
-    QTextCursor c(frm->Editor->document());
+    QTextCursor c(noteEditor()->document());
     c.setPosition(1);
-    QTest::mouseClick(frm->Editor->viewport(), Qt::LeftButton, {}, frm->Editor->cursorRect(c).center());
+    QTest::mouseClick(noteEditor()->viewport(), Qt::LeftButton, {}, noteEditor()->cursorRect(c).center());
     ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(opened.size(), 1);
 }
@@ -365,27 +361,27 @@ TEST_F(Links, CtrlClickOnAProgramAsksAndNoLaunchesNothing)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("file:///bin/sh"));
-    DialogDriver driver;
     bool plainText = false;
     bool noByDefault = false;
-    driver.then([&](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr);
+    QString text;
+    Prompts::setNextDialog([&](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        EXPECT_NE(box, nullptr) << d.metaObject()->className();
+        if (!box)
+            return int(QDialog::Rejected);
         plainText = box->textFormat() == Qt::PlainText;
         noByDefault = box->defaultButton() == box->button(QMessageBox::No);
-        box->button(QMessageBox::No)->click();
+        text = box->text();
+        return int(QMessageBox::No);
     });
-    ctrlClickIntoLink(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 60000));
-    ASSERT_EQ(driver.seen.size(), 1);
-    EXPECT_TRUE(driver.seen.first().contains(QStringLiteral("\n/bin/sh\n"))) << driver.seen.first().toStdString();
+    EXPECT_EQ(answered([&] { ctrlClickIntoLink(1); }), QStringList());
+    EXPECT_TRUE(text.contains(QStringLiteral("\n/bin/sh\n"))) << text.toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(plainText);
     EXPECT_TRUE(noByDefault);
 
-    driver.press(QMessageBox::Yes);
-    ctrlClickIntoLink(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 60000));
+    Prompts::setNextDialog([](QDialog&) { return int(QMessageBox::Yes); });
+    answered([&] { ctrlClickIntoLink(1); });
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("file:///bin/sh"))});
 }
 
@@ -411,9 +407,9 @@ TEST_F(Links, CtrlClickOnALinkToANoteSelectsThatNoteAlone)
     // Ctrl went down while the tree had the focus (the tree shows several selected nodes while it is held).
     tree()->setFocus();
     QTest::keyPress(tree(), Qt::Key_Control, Qt::ControlModifier);
-    frm->Editor->setFocus();
+    noteEditor()->setFocus();
     ctrlClickIntoLink(1);
-    QTest::keyRelease(frm->Editor, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(noteEditor(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(frm->selectedNoteId(), D);
     ASSERT_EQ(tree()->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(tree()->selectionModel()->selectedRows().first(), tree()->currentIndex());
@@ -423,14 +419,14 @@ TEST_F(Links, TypingAfterALinkInTheMainEditorEndsIt)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("https://e.x"));
-    QTextCursor c(frm->Editor->document());
+    QTextCursor c(noteEditor()->document());
     c.setPosition(2); // the end of "go"
-    frm->Editor->setTextCursor(c);
-    ASSERT_TRUE(frm->Editor->currentCharFormat().isAnchor()); // typing would go on in the link
-    frm->Editor->setFocus();
-    QTest::keyClick(frm->Editor, Qt::Key_Space);
-    QTest::keyClicks(frm->Editor, QStringLiteral("abc"));
-    QTextCursor probe(frm->Editor->document());
+    noteEditor()->setTextCursor(c);
+    ASSERT_TRUE(noteEditor()->currentCharFormat().isAnchor()); // typing would go on in the link
+    noteEditor()->setFocus();
+    QTest::keyClick(noteEditor(), Qt::Key_Space);
+    QTest::keyClicks(noteEditor(), QStringLiteral("abc"));
+    QTextCursor probe(noteEditor()->document());
     probe.setPosition(5);
     EXPECT_FALSE(probe.charFormat().isAnchor());
     probe.setPosition(2);
@@ -441,25 +437,25 @@ TEST_F(Links, TypingAfterALinkInATableCellEndsIt)
 {
     startWithNotes();
     click(A);
-    frm->Editor->moveCursor(QTextCursor::End);
-    frm->Editor->insertTable(1, 2);
+    noteEditor()->moveCursor(QTextCursor::End);
+    noteEditor()->insertTable(1, 2);
     QTextTable* table = nullptr;
-    for (QTextFrame* frame : frm->Editor->document()->rootFrame()->childFrames())
+    for (QTextFrame* frame : noteEditor()->document()->rootFrame()->childFrames())
         if ((table = qobject_cast<QTextTable*>(frame)))
             break;
     ASSERT_NE(table, nullptr);
-    frm->Editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
-    frm->Editor->setHyperlink(QStringLiteral("https://cell.x"), QStringLiteral("cell"));
-    const int end = frm->Editor->textCursor().position();
-    QTextCursor c(frm->Editor->document());
+    noteEditor()->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    noteEditor()->setHyperlink(QStringLiteral("https://cell.x"), QStringLiteral("cell"));
+    const int end = noteEditor()->textCursor().position();
+    QTextCursor c(noteEditor()->document());
     c.setPosition(end); // the caret at the link's end, taking the link's format
     ASSERT_NE(c.currentTable(), nullptr);
-    frm->Editor->setTextCursor(c);
-    ASSERT_TRUE(frm->Editor->currentCharFormat().isAnchor()); // typing would go on in the link
-    frm->Editor->setFocus();
-    QTest::keyClick(frm->Editor, Qt::Key_Space);
-    QTest::keyClicks(frm->Editor, QStringLiteral("z"));
-    QTextCursor probe = frm->Editor->textCursor();
+    noteEditor()->setTextCursor(c);
+    ASSERT_TRUE(noteEditor()->currentCharFormat().isAnchor()); // typing would go on in the link
+    noteEditor()->setFocus();
+    QTest::keyClick(noteEditor(), Qt::Key_Space);
+    QTest::keyClicks(noteEditor(), QStringLiteral("z"));
+    QTextCursor probe = noteEditor()->textCursor();
     probe.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
     EXPECT_EQ(probe.selectedText(), QStringLiteral("z"));
     EXPECT_FALSE(probe.charFormat().isAnchor());
@@ -471,9 +467,9 @@ TEST_F(Links, LinksWrittenWithTheNoteAreFollowedWhenItIsOpenedAgain)
 {
     startWithNotes();
     linkInNoteA(QStringLiteral("https://one.x"));
-    QTextCursor c(frm->Editor->document());
-    frm->Editor->setTextCursor(c);
-    frm->Editor->setHyperlink(QStringLiteral("https://two.x"), QStringLiteral("to"));
+    QTextCursor c(noteEditor()->document());
+    noteEditor()->setTextCursor(c);
+    noteEditor()->setHyperlink(QStringLiteral("https://two.x"), QStringLiteral("to"));
     click(B); // A is written
     const QByteArray rtf = testing_support::readFile(noteFile(A));
     EXPECT_TRUE(rtf.contains("HYPERLINK")) << rtf.toStdString();

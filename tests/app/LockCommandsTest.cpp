@@ -120,7 +120,7 @@ protected:
     // The note's content deciphered by the core with the password.
     QString decipheredText(const QString& noteId, const QString& password)
     {
-        return textOf(frm->NoteBook->LoadDecrypted(noteFile(noteId), password));
+        return textOf(frm->NoteBook->LoadDecrypted(noteFile(noteId), password).value());
     }
     // What the tree shows: the lock image.
     bool nodeLocked(const QString& noteId) const { return image(noteId) == niLocked; }
@@ -252,10 +252,10 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
     EXPECT_EQ(frm->selectedNoteId(), P);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("parent text"));
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     // No note's text reached another note's file.
     EXPECT_FALSE(textOf(bytes(G)).contains(QStringLiteral("parent text")));
-    EXPECT_EQ(frm->NoteBook->LoadDecrypted(noteFile(C), k2).isEmpty(), false);
+    EXPECT_EQ(frm->NoteBook->LoadDecrypted(noteFile(C), k2).value().isEmpty(), false);
 }
 
 TEST_F(LockCommands, WrongPasswordUnlocksNothingAndSaysNothing)
@@ -496,7 +496,7 @@ protected:
         }
         ASSERT_EQ(frm->editorBinding().noteId(), noteId);
         frm->insertIntoEditor(m_added);
-        ASSERT_TRUE(frm->Editor->document()->isModified());
+        ASSERT_TRUE(noteEditor()->document()->isModified());
         m_limit = std::make_unique<testing_support::FileSizeLimit>(8192);
         DialogDriver driver;
         answerAll(driver, QString());

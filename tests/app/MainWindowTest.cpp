@@ -65,16 +65,16 @@ TEST_F(MainWindowTest, MenusAndTrayMenuHoldTheirCommands)
     for (QAction* a : frm.menuBar()->actions())
         top << a->text();
     EXPECT_EQ(top, (QStringList{"Note", "Insert", "Notebook", "Reminder", "Task", "Extensions", "Help"}));
-    EXPECT_EQ(actionTexts(frm.PopupMenu1),
+    EXPECT_EQ(actionTexts(control<QMenu>(frm, "PopupMenu1")),
               (QStringList{"New Note", "New and Paste", "Find...", "Reopen", "-", "New Task", "New Reminder",
                            "New Sticker", "-", "Open Main Window", "Exit"}));
     QStringList pages;
     for (int i = 0; i < frm.PageControl1->count(); ++i)
         pages << frm.PageControl1->tabText(i);
     EXPECT_EQ(pages, (QStringList{"Notes", "Reminders", "Tasks"}));
-    EXPECT_EQ(frm.trayIcon()->toolTip(), QStringLiteral("Vardelle"));
+    EXPECT_EQ(control<QSystemTrayIcon>(frm, "CoolTrayIcon1")->toolTip(), QStringLiteral("Vardelle"));
     frm.setTrayHint(QStringLiteral("Work"));
-    EXPECT_EQ(frm.trayIcon()->toolTip(), QStringLiteral("Vardelle (Work)"));
+    EXPECT_EQ(control<QSystemTrayIcon>(frm, "CoolTrayIcon1")->toolTip(), QStringLiteral("Vardelle (Work)"));
 }
 
 // Missing values take defaults worked out from the values just applied.
@@ -151,23 +151,6 @@ TEST_F(MainWindowTest, ExceptionInACommandIsOneLogLineAndTheWindowGoesOn)
     failing.trigger();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(logLines(), before + 2);
-}
-
-TEST_F(MainWindowTest, TrayCommandsWaitWhileADialogIsOpen)
-{
-    MainWindow frm;
-    QAction tray(QStringLiteral("tray"));
-    int runs = 0;
-    frm.addTrayCommand(&tray, [&] { ++runs; });
-    QDialog dialog;
-    QTimer::singleShot(0, &dialog, [&] {
-        tray.trigger();
-        dialog.reject();
-    });
-    dialog.exec();
-    EXPECT_EQ(runs, 0);
-    tray.trigger();
-    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MainWindowTest, CloseButtonKeepsTheProgramRunning)

@@ -44,7 +44,7 @@ TEST_P(LeavingANote, WritesTheNoteOnceAsRtfAndTheEditorExitWritesNothingMore)
     WriteCounter writes(userFolder() + QStringLiteral("/Default"));
     click(A);
     EXPECT_TRUE(editorText().isEmpty()); // no file yet: an empty note
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     typeInEditor(QStringLiteral("Hello xyz"));
     if (GetParam().focusFirst) {
         click(B);
@@ -58,7 +58,7 @@ TEST_P(LeavingANote, WritesTheNoteOnceAsRtfAndTheEditorExitWritesNothingMore)
     EXPECT_EQ(frm->editorBinding().noteId(), B);
 
     // Later exits of the editor write neither note.
-    frm->Editor->setFocus();
+    noteEditor()->setFocus();
     QApplication::processEvents();
     tree()->setFocus();
     QApplication::processEvents();
@@ -99,11 +99,10 @@ TEST_F(NoteEditorBinding, LockedNoteOpenedWithItsPasswordIsWrittenBackEnciphered
     ASSERT_FALSE(before.isEmpty());
     EXPECT_FALSE(before.startsWith("{\\rtf"));
 
-    DialogDriver driver;
-    driver.type(kPassword);
-    run(driver, [&] { click(L); });
+    answerPassword(kPassword);
+    EXPECT_EQ(answered([&] { click(L); }), QStringList());
     EXPECT_TRUE(editorText().contains(QStringLiteral("locked marker zq7")));
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedOpen);
 
     typeInEditor(QStringLiteral(" q"));
@@ -114,14 +113,14 @@ TEST_F(NoteEditorBinding, LockedNoteOpenedWithItsPasswordIsWrittenBackEnciphered
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "locked marker")) << "plain text of a locked note on disk";
 
     // The core deciphers it with the password into RTF holding the new text.
-    const QByteArray rtf = frm->NoteBook->LoadDecrypted(noteFile(L), kPassword);
+    const QByteArray rtf = frm->NoteBook->LoadDecrypted(noteFile(L), kPassword).value();
     EXPECT_TRUE(textOf(rtf).contains(QStringLiteral("locked marker zq7 q"))) << textOf(rtf).toStdString();
-    EXPECT_EQ(frm->Editor->isReadOnly(), false); // B is plain and editable
+    EXPECT_EQ(noteEditor()->isReadOnly(), false); // B is plain and editable
 }
 
 struct RefusedCase {
     const char* name;
-    std::function<void(DialogDriver&)> answer;
+    std::optional<QString> password; // none: the prompt is cancelled
     bool invalidMessage;
 };
 
@@ -132,23 +131,20 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
     startWithNotes();
     const QByteArray before = testing_support::readFile(noteFile(L));
     click(B); // the tags and links of B are shown before
-    DialogDriver driver;
-    GetParam().answer(driver);
+    answerPassword(GetParam().password);
     if (GetParam().invalidMessage)
-        driver.press(QMessageBox::Ok);
-    run(driver, [&] { click(L); });
-    if (GetParam().invalidMessage) {
-        EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("Invalid password!")))
-            << driver.seen.join('\n').toStdString();
-    }
+        widgets::Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList told = GetParam().invalidMessage ? QStringList{QStringLiteral("Vardelle: Invalid password!")}
+                                                       : QStringList();
+    EXPECT_EQ(answered([&] { click(L); }), told);
     EXPECT_EQ(editorText(), kProtected);
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
-    EXPECT_EQ(frm->LinkView->count(), 0);
+    EXPECT_EQ(linkList()->count(), 0);
 
     // Whatever happens to the editor now, nothing reaches the note's file.
-    frm->Editor->setFocus();
-    frm->Editor->textCursor().insertText(QStringLiteral("typed over"));
+    noteEditor()->setFocus();
+    noteEditor()->textCursor().insertText(QStringLiteral("typed over"));
     frm->EditorExit();
     click(A);
     frm->EditorExit();
@@ -159,18 +155,15 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RefusedPassword,
-    ::testing::Values(RefusedCase{"Wrong", [](DialogDriver& d) { d.type(QStringLiteral("wrong")); }, true},
-                      RefusedCase{"Cancel", [](DialogDriver& d) { d.cancel(); }, false},
-                      RefusedCase{"Blanks", [](DialogDriver& d) { d.type(QStringLiteral("   ")); }, true},
-                      RefusedCase{"Empty", [](DialogDriver& d) { d.type(QString()); }, true}),
+    ::testing::Values(RefusedCase{"Wrong", QStringLiteral("wrong"), true}, RefusedCase{"Cancel", std::nullopt, false},
+                      RefusedCase{"Blanks", QStringLiteral("   "), true}, RefusedCase{"Empty", QString(), true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoteEditorBinding, LockedLastNoteAtStartAsksNothingAndStaysUnchanged)
 {
-    DialogDriver driver;
+    widgets::Prompts::setUnattended(true); // a prompt would be noted, not shown
     startWithNotes("[Notebook]\r\nDefault=Default\r\nLastNote=" + L.toLatin1() + "\r\n");
-    ASSERT_TRUE(testing_support::settle());
-    EXPECT_TRUE(driver.seen.isEmpty()) << driver.seen.join('\n').toStdString();
+    EXPECT_EQ(answered([] {}), QStringList());
     EXPECT_EQ(frm->selectedNoteId(), L);
     EXPECT_EQ(editorText(), kProtected);
     const QByteArray before = testing_support::readFile(noteFile(L));
@@ -195,7 +188,7 @@ TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
     EXPECT_FALSE(QFileInfo::exists(noteFile(B)));
     EXPECT_FALSE(QFileInfo::exists(noteFile(D)));
     EXPECT_EQ(frm->selectedNoteId(), QStringLiteral("0"));
-    frm->Editor->setFocus();
+    noteEditor()->setFocus();
     QApplication::processEvents();
     tree()->setFocus();
     QApplication::processEvents();
@@ -214,8 +207,8 @@ TEST_F(NoteEditorBinding, NoteFileThatIsNotRtfIsShownReadOnlyAndKept)
     const QByteArray junk("\x01\x02 not rtf at all \xff", 20);
     testing_support::writeFile(noteFile(A), junk);
     click(A);
-    EXPECT_TRUE(frm->Editor->isReadOnly());
-    frm->Editor->textCursor().insertText(QStringLiteral("x"));
+    EXPECT_TRUE(noteEditor()->isReadOnly());
+    noteEditor()->textCursor().insertText(QStringLiteral("x"));
     frm->EditorExit();
     frm->TreeChanging();
     EXPECT_EQ(testing_support::readFile(noteFile(A)), junk);
@@ -230,17 +223,17 @@ TEST_F(NoteEditorBinding, LinksPanelListsCommentsInOrderAndJumps)
             {D, QStringLiteral("0"), QStringLiteral("Delta"), {}, {}, {}}});
     start();
     click(A);
-    ASSERT_EQ(frm->LinkView->count(), 3);
-    EXPECT_EQ(frm->LinkView->item(0)->text(), QStringLiteral("alpha link"));
-    EXPECT_EQ(frm->LinkView->item(1)->text(), QStringLiteral("gone"));
-    EXPECT_EQ(frm->LinkView->item(2)->text(), QStringLiteral("zeta link"));
-    frm->LinkView->setCurrentRow(2);
-    frm->LinkViewClick();
+    ASSERT_EQ(linkList()->count(), 3);
+    EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("alpha link"));
+    EXPECT_EQ(linkList()->item(1)->text(), QStringLiteral("gone"));
+    EXPECT_EQ(linkList()->item(2)->text(), QStringLiteral("zeta link"));
+    linkList()->setCurrentRow(2);
+    frm->editorPanel()->followSelectedLink();
     EXPECT_EQ(frm->selectedNoteId(), B);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
     click(A);
-    frm->LinkView->setCurrentRow(1); // a link to a note that is gone selects nothing
-    frm->LinkViewClick();
+    linkList()->setCurrentRow(1); // a link to a note that is gone selects nothing
+    frm->editorPanel()->followSelectedLink();
     EXPECT_EQ(frm->selectedNoteId(), A);
 }
 
@@ -248,36 +241,39 @@ TEST_F(NoteEditorBinding, FontBoxesChangeOnlyTheirOwnPartOfTheFormat)
 {
     startWithNotes();
     click(B);
-    frm->Editor->selectAll();
-    const QTextCharFormat before = frm->Editor->currentCharFormat();
+    noteEditor()->selectAll();
+    const QTextCharFormat before = noteEditor()->currentCharFormat();
 
-    frm->cmbFontSize->setEditText(QStringLiteral("abc"));
-    frm->cmbFontSizeClick();
-    EXPECT_EQ(frm->Editor->currentCharFormat(), before);
+    auto* fontBox = control<QFontComboBox>(*frm, "cmbFont");
+    auto* sizeBox = control<QComboBox>(*frm, "cmbFontSize");
+    EditorPanel* panel = frm->editorPanel();
+    sizeBox->setEditText(QStringLiteral("abc"));
+    panel->applyFontSize();
+    EXPECT_EQ(noteEditor()->currentCharFormat(), before);
 
-    frm->cmbFont->setEditText(QStringLiteral("No Such Font Family 123"));
-    frm->cmbFontClick();
-    EXPECT_EQ(frm->Editor->currentCharFormat(), before);
+    fontBox->setEditText(QStringLiteral("No Such Font Family 123"));
+    panel->applyFontFamily();
+    EXPECT_EQ(noteEditor()->currentCharFormat(), before);
 
-    frm->cmbFontSize->setEditText(QStringLiteral("17"));
-    frm->cmbFontSizeClick();
-    QTextCharFormat f = frm->Editor->currentCharFormat();
+    sizeBox->setEditText(QStringLiteral("17"));
+    panel->applyFontSize();
+    QTextCharFormat f = noteEditor()->currentCharFormat();
     EXPECT_EQ(f.fontPointSize(), 17);
     EXPECT_EQ(f.fontFamilies(), before.fontFamilies());
 
-    ASSERT_GT(frm->cmbFont->count(), 1);
-    const QString other = frm->cmbFont->itemText(frm->cmbFont->count() - 1);
-    frm->cmbFont->setCurrentIndex(frm->cmbFont->count() - 1);
-    frm->cmbFontClick();
-    f = frm->Editor->currentCharFormat();
+    ASSERT_GT(fontBox->count(), 1);
+    const QString other = fontBox->itemText(fontBox->count() - 1);
+    fontBox->setCurrentIndex(fontBox->count() - 1);
+    panel->applyFontFamily();
+    f = noteEditor()->currentCharFormat();
     EXPECT_EQ(f.fontFamilies().toStringList(), QStringList{other});
     EXPECT_EQ(f.fontPointSize(), 17);
 
     // Moving the caret updates the boxes without changing the text.
-    frm->Editor->moveCursor(QTextCursor::Start);
-    frm->EditorCurTextStyleChanged();
-    EXPECT_EQ(frm->cmbFontSize->currentText(), QStringLiteral("17"));
-    EXPECT_TRUE(frm->Editor->document()->isModified());
+    noteEditor()->moveCursor(QTextCursor::Start);
+    panel->showCaretFont();
+    EXPECT_EQ(sizeBox->currentText(), QStringLiteral("17"));
+    EXPECT_TRUE(noteEditor()->document()->isModified());
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The notebook commands (list, open, new, save) and the note tree's commands (add, quick note,
 // rename, delete, drag and drop, sorting), driven through the main window with its dialogs answered.
 #include "core/Clock.h"
+#include "app/TrayIcon.h"
 #include "core/DateText.h"
 #include "tests/app/WorkspaceFixture.h"
+#include "app/RecyclePanel.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QClipboard>
@@ -142,7 +144,7 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     ASSERT_FALSE(moved.isEmpty());
     EXPECT_TRUE(frm->noteTreePane()->moveNote(moved, idOf(QStringLiteral("Parent"))));
     EXPECT_EQ(frm->selectedNoteId(), moved);
-    EXPECT_EQ(frm->trayIcon()->toolTip(), QStringLiteral("Vardelle (Default)"));
+    EXPECT_EQ(frm->tray()->hint(), QStringLiteral("Vardelle (Default)"));
 
     const QString expectedShape = QStringLiteral("Default{Parent{Child,Renamed}}");
     const QMap<QString, QString> expectedTexts{{QStringLiteral("Parent"), QStringLiteral("parent text")},
@@ -350,7 +352,8 @@ TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenThe
     } cases[] = {
         {"the Search page", [this] { frm->PageControl3->setCurrentIndex(1); },
          [this] { frm->PageControl3->setCurrentWidget(frm->tsTree); }},
-        {"the recycled notes", [this] { frm->SpeedButton1Click(); }, [this] { frm->SpeedButton1Click(); }},
+        {"the recycled notes", [this] { frm->recyclePanel()->toggleRecycledNotes(); },
+         [this] { frm->recyclePanel()->toggleRecycledNotes(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -377,13 +380,11 @@ TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
     ASSERT_TRUE(nb.Load(true));
     testing_support::writeFile(nb.GetFilePath(id('A')), rtfOf("newer text"));
     start();
-    int asked = 0;
-    frm->askUncleanExit = [&] {
-        ++asked;
-        return true;
-    };
+    widgets::Prompts::setNextAnswer(QMessageBox::Yes);
     frm->MenuClick(QStringLiteral("Other"));
-    EXPECT_EQ(asked, 1);
+    const QStringList asked = widgets::Prompts::takeAsked();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QLatin1String("Confirm: "))) << asked[0].toStdString();
     EXPECT_EQ(texts().value(QStringLiteral("Packed")), QStringLiteral("newer text"));
     EXPECT_FALSE(frm->isLoadingNotebook());
 }
@@ -570,9 +571,9 @@ TEST_F(NotebookCommands, F7InTheEditorAsksForANoteName)
 {
     start();
     click(kRoot);
-    frm->Editor->setFocus();
+    noteEditor()->setFocus();
     Prompts::setNextText(std::nullopt);
-    EXPECT_EQ(answered([&] { QTest::keyClick(frm->Editor, Qt::Key_F7); }),
+    EXPECT_EQ(answered([&] { QTest::keyClick(noteEditor(), Qt::Key_F7); }),
               QStringList{QStringLiteral("New Note Creation: Input New Note Name")});
 }
 
@@ -652,6 +653,8 @@ TEST_F(NotebookCommands, DamagedDefaultNotebookAtStartIsNamedAndKept)
     const QByteArray junk("<NoteBook><Note ID=\"1\" Caption=");
     const QString index = userFolder() + QStringLiteral("/Default/Default.ntb");
     testing_support::writeFile(index, junk);
+    // An unpacked notebook at start: the program was not closed cleanly; the unpacked files are read.
+    Prompts::setNextAnswer(QMessageBox::Yes);
     Prompts::setNextAnswer(QMessageBox::Ok);
     Prompts::setUnattended(true);
     start();
@@ -659,9 +662,10 @@ TEST_F(NotebookCommands, DamagedDefaultNotebookAtStartIsNamedAndKept)
     exitProgram();
     const QStringList asked = Prompts::takeAsked();
     const QString seen = asked.join('\n');
-    ASSERT_EQ(asked.size(), 1) << seen.toStdString();
-    EXPECT_TRUE(seen.startsWith(QStringLiteral("Vardelle: The notebook \"Default\" can't be opened: "))) << seen.toStdString();
-    EXPECT_TRUE(seen.contains(QStringLiteral("kept"))) << seen.toStdString();
+    ASSERT_EQ(asked.size(), 2) << seen.toStdString();
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Confirm: Probably, Vardelle was finished incorrectly."))) << seen.toStdString();
+    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Vardelle: The notebook \"Default\" can't be opened: "))) << seen.toStdString();
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("kept"))) << seen.toStdString();
     EXPECT_EQ(tree()->model()->rowCount(), 0);
     EXPECT_EQ(testing_support::readFile(index), junk);
     EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));

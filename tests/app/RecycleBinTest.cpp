@@ -1,8 +1,11 @@
 // The recycle bin: notes dropped on it move to the recycle notebook with their content, are viewed
 // read-only, restored with their content, or deleted for good; a note that cannot move stays.
 #include "tests/app/WorkspaceFixture.h"
+#include "tests/support/Controls.h"
 
 #include "app/RecycleImage.h"
+#include "app/RecyclePanel.h"
+#include "widgets/Prompts.h"
 #include "core/notebook/IndexFile.h"
 
 #include <QDir>
@@ -10,6 +13,8 @@
 #include <QToolButton>
 
 using namespace workspace_fixture;
+using testing_support::control;
+using widgets::Prompts;
 
 namespace {
 
@@ -38,6 +43,30 @@ QHash<QString, QPair<QString, QString>> indexNotes(const QString& path)
 
 class RecycleBin : public WorkspaceTest {
 protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        // A question no test answers is noted, not shown.
+        Prompts::setUnattended(true);
+    }
+    void TearDown() override
+    {
+        Prompts::reset();
+        WorkspaceTest::TearDown();
+    }
+    RecyclePanel* panel() const { return frm->recyclePanel(); }
+    QTreeWidget* recycleTree() const { return control<QTreeWidget>(*frm, "RecycleTree"); }
+    QToolButton* showButton() const { return control<QToolButton>(*frm, "SpeedButton1"); }
+    RecycleImage* image() const { return control<RecycleImage>(*frm, "imgRecycle"); }
+    // Runs a command of the recycle tree's menu.
+    void menu(const char* name) { testing_support::click(*frm, name); }
+    // Selects a node of the recycle tree, as a right click does before the menu opens.
+    void selectRecycled(const QString& recycledId)
+    {
+        if (!panel()->recycledNotesShown())
+            panel()->toggleRecycledNotes();
+        recycleTree()->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), recycledId));
+    }
     void startWithNotes()
     {
         makeNotebook(userFolder(), QStringLiteral("Default"),
@@ -62,38 +91,28 @@ protected:
             ids << NodeData(root->child(i)).ID;
         return ids;
     }
-    // Runs the command with a driver of its own answering its dialogs; what the dialogs showed.
-    QStringList answer(const std::function<void(DialogDriver&)>& answers, const std::function<void()>& command)
+    // Selects the note and drops it on the recycle image; what it asked (answered by what the test
+    // queued through Prompts).
+    QStringList drop(const QString& noteId)
     {
-        DialogDriver driver;
-        answers(driver);
-        run(driver, command);
-        return driver.seen;
-    }
-    // Selects the note and drops it on the recycle image, answering what it asks.
-    // (A locked note asks for its password as it is selected.)
-    QStringList drop(const QString& noteId, const std::function<void(DialogDriver&)>& answers)
-    {
-        return answer(answers, [&] {
-            selectNode(noteId);
-            QApplication::processEvents();
-            frm->imgRecycleDragDrop(tree());
-        });
+        selectNode(noteId);
+        QApplication::processEvents();
+        panel()->noteDropped(tree());
+        return Prompts::takeAsked();
     }
     void dropPlain(const QString& noteId)
     {
-        drop(noteId, [](DialogDriver&) {});
+        EXPECT_TRUE(drop(noteId).isEmpty());
     }
     // Shows the recycled notes and clicks one of them, as the user would.
     void view(const QString& recycledId)
     {
-        if (!frm->recycledNotesShown())
-            frm->SpeedButton1Click();
+        if (!panel()->recycledNotesShown())
+            panel()->toggleRecycledNotes();
         QTreeWidgetItem* item = widgets::nodeOf(frm->Recycle.get(), recycledId);
         ASSERT_NE(item, nullptr);
-        frm->RecycleTree->scrollToItem(item);
-        QTest::mouseClick(frm->RecycleTree->viewport(), Qt::LeftButton, {},
-                          frm->RecycleTree->visualItemRect(item).center());
+        recycleTree()->scrollToItem(item);
+        QTest::mouseClick(recycleTree()->viewport(), Qt::LeftButton, {}, recycleTree()->visualItemRect(item).center());
         QApplication::processEvents();
     }
     // Every file of the open notebook's folder with its bytes.
@@ -123,15 +142,12 @@ TEST_P(RefusedDrops, ChangeNoFile)
     const QByteArray index = bytes(openIndex());
     const QByteArray recycleIndexBefore = bytes(recycleIndex());
     const QString message = QString::fromUtf8(GetParam().message);
-    const bool locked = GetParam().note == L;
-    QStringList seen = drop(GetParam().note, [&](DialogDriver& d) {
-        if (locked)
-            d.cancel();
-        if (!message.isEmpty())
-            d.press(QMessageBox::Ok);
-    });
-    if (locked)
-        seen.removeFirst(); // the password prompt
+    // Selecting the locked note asks for its password first: cancelled.
+    if (GetParam().note == L)
+        answerPassword(std::nullopt);
+    if (!message.isEmpty())
+        Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList seen = drop(GetParam().note);
     if (message.isEmpty())
         EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
     else
@@ -177,20 +193,20 @@ TEST_F(RecycleBin, DropsFromAnythingButTheNoteTreeAreRefused)
 {
     startWithNotes();
     selectNode(B);
-    frm->imgRecycleDragDrop(nullptr);
-    frm->imgRecycleDragDrop(frm->RecycleTree);
-    frm->imgRecycleDragDrop(frm->imgRecycle);
+    panel()->noteDropped(nullptr);
+    panel()->noteDropped(recycleTree());
+    panel()->noteDropped(image());
     EXPECT_TRUE(recycled().isEmpty());
 
     // A drop from outside the program (no source in this process) is not accepted by the image.
     QMimeData mime;
     mime.setText(QStringLiteral("text from elsewhere"));
-    const QPointF at(frm->imgRecycle->rect().center());
+    const QPointF at(image()->rect().center());
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(frm->imgRecycle, &enter);
+    QApplication::sendEvent(image(), &enter);
     EXPECT_FALSE(enter.isAccepted());
     QDropEvent dropEvent(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(frm->imgRecycle, &dropEvent);
+    QApplication::sendEvent(image(), &dropEvent);
     ASSERT_TRUE(testing_support::settle());
     EXPECT_FALSE(dropEvent.isAccepted());
     EXPECT_TRUE(recycled().isEmpty());
@@ -201,7 +217,8 @@ TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
 {
     startWithNotes();
     click(B);
-    answer([](DialogDriver& d) { d.type(QStringLiteral("Unsaved")); }, [&] { frm->tbAddNoteClick(); });
+    Prompts::setNextText(QStringLiteral("Unsaved"));
+    EXPECT_EQ(answered([&] { frm->tbAddNoteClick(); }), QStringList{QStringLiteral("New Note Creation: Input New Note Name")});
     const QString fresh = frm->selectedNoteId();
     ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
     dropPlain(fresh);
@@ -209,7 +226,7 @@ TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
     EXPECT_EQ(widgets::nodeOf(frm->Recycle.get(), recycled().first())->text(0), QStringLiteral("Unsaved"));
     view(recycled().first());
     EXPECT_TRUE(editorText().isEmpty());
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
 }
 
 // The viewed recycled text never reaches a note of the open notebook, whatever writes come after.
@@ -221,16 +238,16 @@ TEST_F(RecycleBin, ViewedNoteIsReadOnlyAndNeverWrittenIntoTheTreeNote)
     const auto files = notebookFiles();
     view(recycled().first());
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::RecycleView);
     EXPECT_EQ(frm->selectedNoteId(), B); // the tree keeps its note
 
-    frm->Editor->textCursor().insertText(QStringLiteral("sneaked in"));
-    frm->Editor->setFocus();
+    noteEditor()->textCursor().insertText(QStringLiteral("sneaked in"));
+    noteEditor()->setFocus();
     QApplication::processEvents();
     frm->EditorExit();
     frm->ApplicationDeactivate();
-    frm->SpeedButton1Click(); // hidden: the tree's note is shown again
+    panel()->toggleRecycledNotes(); // hidden: the tree's note is shown again
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
     click(K);
     EXPECT_EQ(notebookFiles(), files);
@@ -246,10 +263,11 @@ TEST_F(RecycleBin, RestoredNoteKeepsItsContentUnderTheRootWithANewIdentifier)
     const QByteArray content = bytes(recycledFile(binId));
     ASSERT_FALSE(content.isEmpty());
     view(binId);
-    frm->mnuRestoreClick();
+    menu("mnuRestore");
 
-    EXPECT_FALSE(frm->recycledNotesShown());
-    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Deleted Notes"));
+    EXPECT_FALSE(panel()->recycledNotesShown());
+    EXPECT_FALSE(frm->noteTreePane()->isHidden());
+    EXPECT_EQ(showButton()->text(), QStringLiteral("Deleted Notes"));
     EXPECT_TRUE(recycled().isEmpty());
     EXPECT_FALSE(indexNotes(recycleIndex()).contains(binId));
     EXPECT_FALSE(QFileInfo::exists(recycledFile(binId)));
@@ -269,19 +287,24 @@ TEST_F(RecycleBin, RestoredNoteKeepsItsContentUnderTheRootWithANewIdentifier)
 TEST_F(RecycleBin, ShowAndHideAlternateFromTheButtonAndTheImage)
 {
     startWithNotes();
-    EXPECT_FALSE(frm->recycledNotesShown());
-    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Deleted Notes"));
-    EXPECT_EQ(frm->imgRecycle->toolTip(), QStringLiteral("Drag deleting notes here"));
-    QTest::mouseClick(frm->SpeedButton1, Qt::LeftButton);
-    EXPECT_TRUE(frm->recycledNotesShown());
+    EXPECT_FALSE(panel()->recycledNotesShown());
+    EXPECT_EQ(showButton()->text(), QStringLiteral("Deleted Notes"));
+    EXPECT_EQ(image()->toolTip(), QStringLiteral("Drag deleting notes here"));
+    EXPECT_EQ(control<QWidget>(*frm, "Panel8")->height(), 41);
+    const int treeHeight = tree()->height();
+    QTest::mouseClick(showButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel()->recycledNotesShown());
     EXPECT_TRUE(frm->noteTreePane()->isHidden());
-    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Hide Recycled Notes"));
-    QTest::mouseClick(frm->imgRecycle, Qt::LeftButton);
-    EXPECT_FALSE(frm->recycledNotesShown());
+    EXPECT_EQ(showButton()->text(), QStringLiteral("Hide Recycled Notes"));
+    // The recycled notes take the note tree's place.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recycleTree()->height() >= treeHeight - 2; }, 5000))
+        << recycleTree()->height() << " < " << treeHeight;
+    QTest::mouseClick(image(), Qt::LeftButton);
+    EXPECT_FALSE(panel()->recycledNotesShown());
     EXPECT_FALSE(frm->noteTreePane()->isHidden());
-    EXPECT_EQ(frm->SpeedButton1->text(), QStringLiteral("Deleted Notes"));
-    QTest::mouseClick(frm->imgRecycle, Qt::LeftButton);
-    EXPECT_TRUE(frm->recycledNotesShown());
+    EXPECT_EQ(showButton()->text(), QStringLiteral("Deleted Notes"));
+    QTest::mouseClick(image(), Qt::LeftButton);
+    EXPECT_TRUE(panel()->recycledNotesShown());
 }
 
 TEST_F(RecycleBin, HidingTheBinShowsTheTreesSelectedNoteEditableAgain)
@@ -290,12 +313,12 @@ TEST_F(RecycleBin, HidingTheBinShowsTheTreesSelectedNoteEditableAgain)
     dropPlain(B);
     click(A);
     // The bin's root leaves the editor empty and read-only while the bin shows.
-    frm->SpeedButton1Click();
-    frm->RecycleTree->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), kRoot));
-    frm->RecycleTreeClick();
-    frm->SpeedButton1Click();
+    view(kRoot);
+    EXPECT_TRUE(noteEditor()->isReadOnly());
+    EXPECT_TRUE(editorText().isEmpty());
+    panel()->toggleRecycledNotes();
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text"));
-    EXPECT_FALSE(frm->Editor->isReadOnly());
+    EXPECT_FALSE(noteEditor()->isReadOnly());
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
     EXPECT_EQ(frm->editorBinding().noteId(), frm->selectedNoteId());
 }
@@ -303,14 +326,12 @@ TEST_F(RecycleBin, HidingTheBinShowsTheTreesSelectedNoteEditableAgain)
 TEST_F(RecycleBin, CommandsOnTheRecycleRootAndAnEmptyBinDoNothing)
 {
     startWithNotes();
-    frm->SpeedButton1Click();
-    frm->RecycleTree->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), kRoot));
+    selectRecycled(kRoot);
     const QByteArray index = bytes(openIndex());
-    const QStringList seen = answer([](DialogDriver&) {}, [&] {
-        frm->mnuDelete5Click();
-        frm->mnuRestoreClick();
-        frm->mnuDeleteAllClick();
-    });
+    menu("mnuDelete5");
+    menu("mnuRestore");
+    menu("mnuDeleteAll");
+    const QStringList seen = Prompts::takeAsked();
     EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
     EXPECT_EQ(bytes(openIndex()), index);
     EXPECT_NE(widgets::nodeOf(frm->Recycle.get(), kRoot), nullptr);
@@ -326,18 +347,28 @@ TEST_F(RecycleBin, DeleteAndDeleteAllAreWrittenAtOnce)
     const QStringList ids = recycled();
     view(ids.at(0));
 
-    answer([](DialogDriver& d) { d.press(QMessageBox::No); }, [&] { frm->mnuDelete5Click(); });
+    Prompts::setNextAnswer(QMessageBox::No);
+    menu("mnuDelete5");
     EXPECT_EQ(recycled().size(), 3);
+    EXPECT_EQ(editorText().trimmed(), QStringLiteral("alpha text")) << "the view stays while nothing is deleted";
 
-    EXPECT_EQ(answer([](DialogDriver& d) { d.press(QMessageBox::Yes); }, [&] { frm->mnuDelete5Click(); }),
+    Prompts::takeAsked();
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    menu("mnuDelete5");
+    EXPECT_EQ(Prompts::takeAsked(),
               QStringList{QStringLiteral("Confirm: Do you wish to delete selected note irretrievably?")});
     EXPECT_FALSE(recycled().contains(ids.at(0)));
     EXPECT_FALSE(QFileInfo::exists(recycledFile(ids.at(0))));
     EXPECT_FALSE(indexNotes(recycleIndex()).contains(ids.at(0)));
     EXPECT_TRUE(editorText().isEmpty()) << "the deleted note's view is gone";
 
-    EXPECT_EQ(answer([](DialogDriver& d) { d.press(QMessageBox::Yes); }, [&] { frm->mnuDeleteAllClick(); }),
-              QStringList{QStringLiteral("Confirm: Do you wish to delete all the notes from recycled bin?")});
+    Prompts::setNextAnswer(QMessageBox::No);
+    menu("mnuDeleteAll");
+    EXPECT_EQ(recycled().size(), 2);
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    menu("mnuDeleteAll");
+    EXPECT_EQ(Prompts::takeAsked(),
+              QStringList(2, QStringLiteral("Confirm: Do you wish to delete all the notes from recycled bin?")));
     EXPECT_TRUE(recycled().isEmpty());
     const auto left = indexNotes(recycleIndex());
     EXPECT_EQ(left.size(), 1);
@@ -353,7 +384,9 @@ TEST_F(RecycleBin, NoteWhoseFileCannotBeCopiedStaysWhereItWas)
     // A folder in place of the note's file: it exists but cannot be read as a file.
     ASSERT_TRUE(QFile::remove(noteFile(A)));
     ASSERT_TRUE(QDir().mkpath(noteFile(A)));
-    const QStringList seen = drop(A, [](DialogDriver& d) { d.press(QMessageBox::Ok); });
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList seen = drop(A);
+    EXPECT_TRUE(seen.value(0).startsWith(QStringLiteral("Warning: The note \"Alpha\" could not be moved")));
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
     EXPECT_TRUE(node(A).isValid());
     EXPECT_TRUE(indexNotes(openIndex()).contains(A));
@@ -365,9 +398,10 @@ TEST_F(RecycleBin, NoteWhoseFileCannotBeCopiedStaysWhereItWas)
     ASSERT_TRUE(QFile::remove(recycledFile(binId)));
     ASSERT_TRUE(QDir().mkpath(recycledFile(binId)));
     const auto before = indexNotes(openIndex());
-    frm->SpeedButton1Click();
-    frm->RecycleTree->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), binId));
-    const QStringList restore = answer([](DialogDriver& d) { d.press(QMessageBox::Ok); }, [&] { frm->mnuRestoreClick(); });
+    selectRecycled(binId);
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    menu("mnuRestore");
+    const QStringList restore = Prompts::takeAsked();
     EXPECT_TRUE(restore.value(0).contains(QStringLiteral("stays in the recycle bin"))) << restore.join('\n').toStdString();
     EXPECT_EQ(recycled(), QStringList{binId});
     EXPECT_TRUE(indexNotes(recycleIndex()).contains(binId));
@@ -381,7 +415,8 @@ TEST_F(RecycleBin, UnreadableBinTakesNoNote)
     const QByteArray junk("not a cabinet archive at all");
     testing_support::writeFile(userFolder() + QStringLiteral("/Recycle.vrk"), junk);
     startWithNotes();
-    const QStringList seen = drop(A, [](DialogDriver& d) { d.press(QMessageBox::Ok); });
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList seen = drop(A);
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
     EXPECT_TRUE(node(A).isValid());
     EXPECT_TRUE(QFileInfo::exists(noteFile(A)));
@@ -396,32 +431,35 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
 {
     startWithNotes();
     // As a script would: a note of the bin locked with a password.
-    TNote* note = frm->Recycle->Add(QStringLiteral("Secret"), kRoot);
-    const QString binId = note->ID;
+    const QString binId = frm->Recycle->Add(QStringLiteral("Secret"), kRoot);
     testing_support::writeFile(recycledFile(binId), rtfOf("secret words"));
     frm->Recycle->EncryptNote(binId, kPassword);
     const QByteArray cipher = bytes(recycledFile(binId));
 
     for (const QString& wrong : {QStringLiteral("   "), QStringLiteral("wrong")}) {
-        const QStringList seen =
-            answer([&](DialogDriver& d) { d.type(wrong).press(QMessageBox::Ok); }, [&] { view(binId); });
-        EXPECT_TRUE(seen.value(1).endsWith(QStringLiteral("Invalid password!"))) << seen.join('\n').toStdString();
+        answerPassword(wrong);
+        Prompts::setNextAnswer(QMessageBox::Ok);
+        view(binId);
+        EXPECT_EQ(Prompts::takeAsked(), QStringList{QStringLiteral("Vardelle: Invalid password!")});
         EXPECT_EQ(editorText(), QStringLiteral("This record protected by password. You should enter password to "
                                                "access record."));
     }
-    answer([](DialogDriver& d) { d.type(kPassword); }, [&] { view(binId); });
+    answerPassword(kPassword);
+    view(binId);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("secret words"));
-    EXPECT_TRUE(frm->Editor->isReadOnly());
+    EXPECT_TRUE(noteEditor()->isReadOnly());
     EXPECT_EQ(bytes(recycledFile(binId)), cipher);
 
     // The restored note opens as a locked note does: it asks for its password.
-    EXPECT_EQ(answer([](DialogDriver& d) { d.cancel(); }, [&] { frm->mnuRestoreClick(); }),
-              QStringList{QStringLiteral("Enter Password: password")});
+    answerPassword(std::nullopt);
+    menu("mnuRestore");
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
     const QString restored = frm->selectedNoteId();
     EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
     EXPECT_EQ(node(restored).data(widgets::NoteTreeModel::ImageRole).toInt(), niLocked);
     EXPECT_EQ(bytes(noteFile(restored)), cipher);
-    EXPECT_TRUE(textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword)).contains(QStringLiteral("secret")));
+    EXPECT_TRUE(
+        textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword).value()).contains(QStringLiteral("secret")));
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "secret words"));
 }
 

@@ -1,12 +1,14 @@
 // The reminders page: the rows listed by category and by calendar day from a reminders file, the
 // list at start, Run, Complete and Delete with their questions, and the missed reminders at start.
 #include "app/ReminderList.h"
+#include "app/RemindersPage.h"
 #include "app/SetupReminder.h"
 #include "core/Clock.h"
 #include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 #include "tests/support/Controls.h"
+#include "widgets/Prompts.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -16,8 +18,10 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using testing_support::control;
+using widgets::Prompts;
 using namespace workspace_fixture;
 
 namespace {
@@ -147,10 +151,12 @@ protected:
     {
         WorkspaceTest::SetUp();
         core::Clock::setSource([] { return kNow; });
+        // A question no answer was given for is noted and answered with its escape button.
+        Prompts::setUnattended(true);
     }
     void TearDown() override
     {
-        answerSetupReminder({});
+        Prompts::reset();
         WorkspaceTest::TearDown();
         core::Clock::setSource({});
     }
@@ -181,12 +187,24 @@ protected:
         m_dir.write(QStringLiteral("Notes/Reminders.xml"), remindersFile(stored));
         start(ini);
     }
+    RemindersPage& page() const { return *frm->remindersPage(); }
+    QTreeView* list() const { return control<QTreeView>(*frm, "RView"); }
+    QTreeWidget* categories() const { return control<QTreeWidget>(*frm, "RTree"); }
+    QCalendarWidget* calendar() const { return control<QCalendarWidget>(*frm, "Calendar"); }
+    // Runs the command with the answer to its one question; the questions asked.
+    QStringList answered(QMessageBox::StandardButton answer, const std::function<void()>& command) const
+    {
+        Prompts::setNextAnswer(answer);
+        command();
+        EXPECT_EQ(Prompts::pendingAnswers(), 0);
+        return Prompts::takeAsked();
+    }
     void selectRow(const QString& id)
     {
-        const QAbstractItemModel* model = frm->RView->model();
+        const QAbstractItemModel* model = list()->model();
         for (int i = 0; i < model->rowCount(); ++i) {
             if (model->index(i, 0).data(Qt::UserRole).toString() == id) {
-                frm->RView->setCurrentIndex(model->index(i, 0));
+                list()->setCurrentIndex(model->index(i, 0));
                 return;
             }
         }
@@ -194,7 +212,7 @@ protected:
     }
     QTreeWidgetItem* category(const QString& top, const QString& child = QString()) const
     {
-        const auto found = frm->RTree->findItems(top, Qt::MatchExactly);
+        const auto found = categories()->findItems(top, Qt::MatchExactly);
         if (found.isEmpty())
             return nullptr;
         if (child.isEmpty())
@@ -211,9 +229,9 @@ protected:
         ASSERT_NE(node, nullptr);
         if (node->parent())
             node->parent()->setExpanded(true);
-        frm->PageControl1->setCurrentWidget(frm->tsReminders);
+        frm->PageControl1->setCurrentWidget(&page());
         QApplication::processEvents();
-        QTest::mouseClick(frm->RTree->viewport(), Qt::LeftButton, {}, frm->RTree->visualItemRect(node).center());
+        QTest::mouseClick(categories()->viewport(), Qt::LeftButton, {}, categories()->visualItemRect(node).center());
         QApplication::processEvents();
     }
     QAction* action(const QString& name) const { return frm->findChild<QAction*>(name); }
@@ -224,8 +242,8 @@ protected:
 TEST_F(ReminderPage, AtStartTheListShowsTodaysReminders)
 {
     startWith(fixture());
-    EXPECT_EQ(frm->Calendar->selectedDate(), kNow.date());
-    EXPECT_EQ(rowsText(frm->RView), (QStringList{
+    EXPECT_EQ(calendar()->selectedDate(), kNow.date());
+    EXPECT_EQ(rowsText(list()), (QStringList{
                                          "A|Dentist|3/10/2026 2:30:00 PM|3/10/2026 2:30:00 PM",
                                          "C|Done today|3/10/2026 7:00:00 AM|Never",
                                          "D|Tuesdays|1/6/2026 6:00:00 PM|Never",
@@ -235,11 +253,11 @@ TEST_F(ReminderPage, AtStartTheListShowsTodaysReminders)
                                          "K|Tue Thu Sat|1/1/2026 9:00:00 AM|Never",
                                      }));
     // The date columns show the whole time (with the cell's margins).
-    const QAbstractItemModel* model = frm->RView->model();
+    const QAbstractItemModel* model = list()->model();
     for (int i = 0; i < model->rowCount(); ++i)
         for (int column : {1, 2})
-            EXPECT_GE(frm->RView->columnWidth(column),
-                      frm->RView->fontMetrics().horizontalAdvance(model->index(i, column).data().toString()) + 8);
+            EXPECT_GE(list()->columnWidth(column),
+                      list()->fontMetrics().horizontalAdvance(model->index(i, column).data().toString()) + 8);
     ASSERT_EQ(model->columnCount(), 3);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Caption");
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Date");
@@ -266,9 +284,9 @@ TEST_F(ReminderPage, CalendarDaysListTheirReminders)
         {QDate(2026, 12, 25), {"E", "F"}},     // Christmas
     };
     for (const Case& c : cases) {
-        frm->Calendar->setSelectedDate(c.day);
-        frm->CalendarClick();
-        EXPECT_EQ(ids(rowsText(frm->RView)), c.ids) << c.day.toString(Qt::ISODate).toStdString();
+        page().selectDay(c.day);
+        page().showCalendarDay();
+        EXPECT_EQ(ids(rowsText(list())), c.ids) << c.day.toString(Qt::ISODate).toStdString();
     }
 }
 
@@ -296,13 +314,13 @@ TEST_F(ReminderPage, CategoriesListTheirKinds)
     };
     for (const Case& c : cases) {
         clickCategory(c.top, c.child);
-        EXPECT_EQ(ids(rowsText(frm->RView)), c.ids) << (c.top + '/' + c.child).toStdString();
+        EXPECT_EQ(ids(rowsText(list())), c.ids) << (c.top + '/' + c.child).toStdString();
     }
     // The category list shows the stored next date of a completed reminder, and "Never" for none.
     clickCategory("Once");
-    EXPECT_EQ(rowsText(frm->RView).at(2), "C|Done today|3/10/2026 7:00:00 AM|3/10/2026 7:00:00 AM");
+    EXPECT_EQ(rowsText(list()).at(2), "C|Done today|3/10/2026 7:00:00 AM|3/10/2026 7:00:00 AM");
     clickCategory("Periodical");
-    EXPECT_EQ(rowsText(frm->RView).at(0), "D|Tuesdays|1/6/2026 6:00:00 PM|Never");
+    EXPECT_EQ(rowsText(list()).at(0), "D|Tuesdays|1/6/2026 6:00:00 PM|Never");
 }
 
 // Category names are matched exactly, and the top-level names only on top-level nodes.
@@ -334,35 +352,32 @@ TEST_F(ReminderPage, DeleteAsksAndWritesTheFile)
     startWith(fixture());
     for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel}) {
         selectRow("A");
-        DialogDriver driver;
-        driver.press(answer);
-        run(driver, [this] { frm->tbDeleteReminderClick(); });
-        EXPECT_EQ(driver.seen, QStringList{"Confirm: Do you wish to delete selected reminder?"});
+        EXPECT_EQ(answered(answer, [this] { page().deleteSelectedReminder(); }),
+                  QStringList{"Confirm: Do you wish to delete selected reminder?"});
         EXPECT_NE(frm->ReminderCollection->GetById("A"), nullptr);
     }
     EXPECT_TRUE(m_dir.read("Notes/Reminders.xml").contains("ID=\"A\""));
 
     selectRow("A");
-    DialogDriver driver;
-    driver.press(QMessageBox::Yes);
-    run(driver, [this] { frm->Delete2Click(); });
+    answered(QMessageBox::Yes, [this] { page().deleteSelectedReminder(); });
     EXPECT_EQ(frm->ReminderCollection->GetById("A"), nullptr);
-    EXPECT_FALSE(ids(rowsText(frm->RView)).contains("A"));
-    EXPECT_EQ(ids(rowsText(frm->RView)).first(), "C");
+    EXPECT_FALSE(ids(rowsText(list())).contains("A"));
+    EXPECT_EQ(ids(rowsText(list())).first(), "C");
     const QByteArray file = m_dir.read("Notes/Reminders.xml");
     EXPECT_FALSE(file.contains("ID=\"A\""));
     EXPECT_TRUE(file.contains("ID=\"B\""));
 
     // Nothing selected now: the commands on a row do nothing and ask nothing.
-    frm->RView->clearSelection();
-    DialogDriver none;
-    run(none, [this] {
-        frm->tbDeleteReminderClick();
-        frm->tbRunReminderClick();
-        frm->tbMakeCompleteClick();
-        frm->RViewDblClick();
+    list()->clearSelection();
+    answerSetupReminder([](SetupReminderDialog&) {
+        ADD_FAILURE() << "a dialog opened";
+        return int(QDialog::Rejected);
     });
-    EXPECT_TRUE(none.seen.isEmpty());
+    page().deleteSelectedReminder();
+    page().runSelectedReminder();
+    page().completeSelectedReminder();
+    page().editSelectedReminder();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList());
 }
 
 // A reminder removed behind the list's back (by a script): its row goes at once and no other row
@@ -370,25 +385,24 @@ TEST_F(ReminderPage, DeleteAsksAndWritesTheFile)
 TEST_F(ReminderPage, RowOfARemovedReminderIsHarmless)
 {
     startWith(fixture());
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    frm->PageControl1->setCurrentWidget(&page());
     selectRow("H");
     frm->ReminderCollection->Delete(frm->ReminderCollection->GetById("H")->index());
     const int count = frm->ReminderCollection->Count();
-    frm->tbRunReminderClick();
-    EXPECT_FALSE(ids(rowsText(frm->RView)).contains("H"));
+    page().runSelectedReminder();
+    EXPECT_FALSE(ids(rowsText(list())).contains("H"));
 
     clickCategory("Start in");
-    EXPECT_TRUE(rowsText(frm->RView).isEmpty());
+    EXPECT_TRUE(rowsText(list()).isEmpty());
     clickCategory("Once");
     selectRow("B");
     frm->ReminderCollection->Delete(frm->ReminderCollection->GetById("B")->index());
-    EXPECT_EQ(ids(rowsText(frm->RView)), (QStringList{"A", "C"}));
-    EXPECT_TRUE(frm->selectedReminderId().isEmpty());
-    DialogDriver none;
-    run(none, [this] { frm->tbDeleteReminderClick(); });
-    EXPECT_TRUE(none.seen.isEmpty());
+    EXPECT_EQ(ids(rowsText(list())), (QStringList{"A", "C"}));
+    EXPECT_TRUE(page().selectedReminderId().isEmpty());
+    page().deleteSelectedReminder();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList());
     EXPECT_EQ(frm->ReminderCollection->Count(), count - 1);
-    EXPECT_EQ(ids(rowsText(frm->RView)), (QStringList{"A", "C"}));
+    EXPECT_EQ(ids(rowsText(list())), (QStringList{"A", "C"}));
 }
 
 // Complete asks; Yes marks the reminder completed, keeps it so in the file, and the list shows it
@@ -398,18 +412,14 @@ TEST_F(ReminderPage, CompleteAsksAndKeepsTheStateInTheFile)
     startWith(fixture());
     for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel}) {
         selectRow("E");
-        DialogDriver driver;
-        driver.press(answer);
-        run(driver, [this] { frm->tbMakeCompleteClick(); });
-        EXPECT_EQ(driver.seen, QStringList{"Confirm: Do you wish to complete selected reminder?"});
+        EXPECT_EQ(answered(answer, [this] { page().completeSelectedReminder(); }),
+                  QStringList{"Confirm: Do you wish to complete selected reminder?"});
         EXPECT_FALSE(frm->ReminderCollection->GetById("E")->Completed);
     }
     selectRow("E");
-    DialogDriver driver;
-    driver.press(QMessageBox::Yes);
-    run(driver, [this] { frm->tbMakeCompleteClick(); });
+    answered(QMessageBox::Yes, [this] { page().completeSelectedReminder(); });
     EXPECT_TRUE(frm->ReminderCollection->GetById("E")->Completed);
-    EXPECT_TRUE(rowsText(frm->RView).contains("E|Every day|3/1/2026 7:00:00 AM|Never"));
+    EXPECT_TRUE(rowsText(list()).contains("E|Every day|3/1/2026 7:00:00 AM|Never"));
 
     // What the file holds is what a fresh start reads.
     exitProgram();
@@ -424,7 +434,7 @@ TEST_F(ReminderPage, RunRunsTheSelectedReminderAtOnce)
 {
     startWith(fixture());
     selectRow("A");
-    frm->tbRunReminderClick();
+    page().runSelectedReminder();
     EXPECT_TRUE(frm->ReminderCollection->GetById("A")->Completed);
     EXPECT_FALSE(frm->ReminderCollection->GetById("B")->Completed);
 }
@@ -448,15 +458,12 @@ TEST_F(ReminderPage, ButtonsAndMenusReachTheCommands)
         QAction* a = action(c.action);
         ASSERT_NE(a, nullptr) << c.action.toStdString();
         selectRow("A");
-        DialogDriver driver;
-        driver.press(QMessageBox::No);
-        run(driver, [a] { a->trigger(); });
-        EXPECT_EQ(driver.seen, QStringList{c.question}) << c.action.toStdString();
+        EXPECT_EQ(answered(QMessageBox::No, [a] { a->trigger(); }), QStringList{c.question}) << c.action.toStdString();
     }
     for (const char* name : {"tbReminder", "tbEditReminder", "tbRunReminder", "New4", "Run1", "Run2", "New3", "Edit1"})
         EXPECT_NE(action(name), nullptr) << name;
     EXPECT_EQ(action("tbRunReminder")->toolTip(), "Run Selected Reminder");
-    EXPECT_EQ(frm->ReminderPopup->defaultAction(), action("Run1"));
+    EXPECT_EQ(control<QMenu>(*frm, "ReminderPopup")->defaultAction(), action("Run1"));
 
     selectRow("A");
     action("Run2")->trigger();
@@ -464,7 +471,7 @@ TEST_F(ReminderPage, ButtonsAndMenusReachTheCommands)
 }
 
 // New opens the dialog at the present moment; on OK the new reminder is saved and the list shows
-// the calendar's day with it. The preset date and text serve one add only, OK or Cancel.
+// the calendar's day with it. A text and a moment given by another command serve that add only.
 TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
 {
     startWith(fixture());
@@ -480,25 +487,26 @@ TEST_F(ReminderPage, NewAddsThroughTheDialogAndListsTheDay)
     EXPECT_EQ(shown->picked, kNow);
     EXPECT_EQ(shown->text, "");
     EXPECT_EQ(frm->ReminderCollection->Count(), fixture().size() + 1);
-    EXPECT_GE(rowsText(frm->RView).indexOf(QRegularExpression("^[0-9A-F]{32}\\|Plumber\\|3/10/2026 4:00:00 PM\\|.*")), 0)
-        << rowsText(frm->RView).join('\n').toStdString();
+    EXPECT_GE(rowsText(list()).indexOf(QRegularExpression("^[0-9A-F]{32}\\|Plumber\\|3/10/2026 4:00:00 PM\\|.*")), 0)
+        << rowsText(list()).join('\n').toStdString();
     EXPECT_TRUE(m_dir.read("Notes/Reminders.xml").contains("Caption=\"Plumber\""));
 
-    // A preset from another command, then Cancel: nothing added, the preset used up.
-    frm->PresetText = "Call back";
-    frm->PresetDate = QDateTime(QDate(2026, 4, 1), QTime(11, 30));
-    frm->UsePresetDate = true;
+    // A text and a moment from another command, then Cancel: nothing added, and the next New
+    // opens with neither.
     shown = answerDialog({}, QDialog::Rejected);
-    action("New3")->trigger();
+    page().addReminder("Call back", QDateTime(QDate(2026, 4, 1), QTime(11, 30)));
     EXPECT_EQ(shown->text, "Call back");
     EXPECT_EQ(shown->picked, QDateTime(QDate(2026, 4, 1), QTime(11, 30)));
     EXPECT_EQ(frm->ReminderCollection->Count(), fixture().size() + 1);
-    EXPECT_TRUE(frm->PresetText.isEmpty());
-    EXPECT_FALSE(frm->UsePresetDate);
-    action("New4")->trigger();
-    EXPECT_EQ(shown->text, "");
-    EXPECT_EQ(shown->picked, kNow);
-    EXPECT_EQ(shown->count, 2);
+    int count = shown->count;
+    // The reminder menu's, the list's, the main tool bar's and the tray's New.
+    for (const char* name : {"New3", "New4", "tbAddReminder", "mnuNewRemainder"}) {
+        action(name)->trigger();
+        EXPECT_EQ(shown->count, ++count) << name;
+        EXPECT_EQ(shown->text, "") << name;
+        EXPECT_EQ(shown->picked, kNow) << name;
+    }
+    EXPECT_EQ(frm->ReminderCollection->Count(), fixture().size() + 1);
 }
 
 // Edit opens the dialog on the selected row's reminder and writes it back on OK.
@@ -506,12 +514,12 @@ TEST_F(ReminderPage, EditChangesTheSelectedReminder)
 {
     startWith(fixture());
     auto shown = answerDialog([](SetupReminderDialog& d) { control<QLineEdit>(d, "Edit7")->setText("Dentist at 3"); }, QDialog::Accepted);
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    frm->PageControl1->setCurrentWidget(&page());
     QApplication::processEvents();
     selectRow("A");
-    const QPoint at = frm->RView->visualRect(frm->RView->currentIndex()).center();
-    QTest::mouseClick(frm->RView->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(frm->RView->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = list()->visualRect(list()->currentIndex()).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(shown->count, 1);
     EXPECT_EQ(shown->caption, "Dentist");
     EXPECT_EQ(frm->ReminderCollection->GetById("A")->Caption, "Dentist at 3");
@@ -532,16 +540,14 @@ TEST_F(ReminderPage, CategoryListStaysAfterTheTreeIsRebuilt)
     clickCategory("Periodical", "Weekly");
     answerDialog([](SetupReminderDialog& d) { control<QLineEdit>(d, "Edit7")->setText("Tuesday evenings"); }, QDialog::Accepted);
     selectRow("D");
-    frm->RViewDblClick();
+    page().editSelectedReminder();
     EXPECT_EQ(frm->ReminderCollection->GetById("D")->Caption, "Tuesday evenings");
     selectRow("K");
-    DialogDriver driver;
-    driver.press(QMessageBox::Yes);
-    run(driver, [this] { frm->tbDeleteReminderClick(); });
-    EXPECT_EQ(ids(rowsText(frm->RView)), QStringList{"D"}) << rowsText(frm->RView).join('\n').toStdString();
-    EXPECT_TRUE(rowsText(frm->RView).first().startsWith("D|Tuesday evenings|"));
-    ASSERT_NE(frm->RTree->currentItem(), nullptr);
-    EXPECT_EQ(frm->RTree->currentItem()->text(0), "Weekly");
+    answered(QMessageBox::Yes, [this] { page().deleteSelectedReminder(); });
+    EXPECT_EQ(ids(rowsText(list())), QStringList{"D"}) << rowsText(list()).join('\n').toStdString();
+    EXPECT_TRUE(rowsText(list()).first().startsWith("D|Tuesday evenings|"));
+    ASSERT_NE(categories()->currentItem(), nullptr);
+    EXPECT_EQ(categories()->currentItem()->text(0), "Weekly");
 }
 
 // "Add Note Reminder" opens the dialog with the selected note's text (wrapped lines joined), and
@@ -562,7 +568,6 @@ TEST_F(ReminderPage, NoteReminderTakesTheNotesText)
     EXPECT_EQ(shown->count, 1);
     EXPECT_EQ(shown->text, "Milk, eggs and a loaf of rye\nbread from the baker");
     EXPECT_EQ(shown->picked, kNow);
-    EXPECT_TRUE(frm->PresetText.isEmpty());
     click(b);
     noteReminder->trigger();
     EXPECT_EQ(shown->count, 2);
@@ -599,7 +604,7 @@ TEST_F(ReminderPage, MissedRemindersRunAtStart)
         startWith(stored, c.ini);
         EXPECT_EQ(frm->ReminderCollection->GetById("M")->Completed, c.ran) << c.ini.toStdString();
         // Shown as done in today's list.
-        EXPECT_EQ(rowsText(frm->RView).first().endsWith("|Never"), c.ran);
+        EXPECT_EQ(rowsText(list()).first().endsWith("|Never"), c.ran);
         frm.reset();
     }
 }
@@ -639,19 +644,19 @@ TEST_F(ReminderPage, AnnualAndWeeklyRemindersRunOncePerDueMomentAcrossRestarts)
     clickCategory(QStringLiteral("Periodical"));
     selectRow(QStringLiteral("W"));
     // Its next date, last week's, moved on to today's due moment.
-    EXPECT_EQ(rowsText(frm->RView), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/10/2026 8:00:00 AM"});
+    EXPECT_EQ(rowsText(list()), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/10/2026 8:00:00 AM"});
     for (QDateTime t = *now; t <= QDateTime(QDate(2026, 3, 10), QTime(8, 15)); t = t.addSecs(60)) {
         *now = t;
         frm->ReminderCollection->CheckReminders();
     }
     EXPECT_EQ(services.count("poweroff"), 1);
-    EXPECT_EQ(rowsText(frm->RView), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/17/2026 8:00:00 AM"});
-    ASSERT_TRUE(frm->RView->currentIndex().isValid());
-    EXPECT_EQ(frm->RView->currentIndex().siblingAtColumn(0).data().toString(), "Backup");
+    EXPECT_EQ(rowsText(list()), QStringList{"W|Backup|3/3/2026 8:00:00 AM|3/17/2026 8:00:00 AM"});
+    ASSERT_TRUE(list()->currentIndex().isValid());
+    EXPECT_EQ(list()->currentIndex().siblingAtColumn(0).data().toString(), "Backup");
 
     // The list follows: the holidays show next year's date.
     clickCategory(QStringLiteral("Holidays"));
-    EXPECT_EQ(rowsText(frm->RView), QStringList{"H|Party|3/10/2020 7:30:00 AM|3/10/2027 7:30:00 AM"});
+    EXPECT_EQ(rowsText(list()), QStringList{"H|Party|3/10/2020 7:30:00 AM|3/10/2027 7:30:00 AM"});
 
     // A crash: the settings keep yesterday's close time.
     frm.reset();

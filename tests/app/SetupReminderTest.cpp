@@ -161,7 +161,7 @@ TEST_F(SetupReminderTest, AddGivesEveryFieldAndTheFileKeepsThem)
     // The mail password is kept enciphered: compare its clear text, and the rest as it is.
     EXPECT_EQ(r->ID.size(), 32);
     EXPECT_NE(r->Email.Password, QStringLiteral("s3cret-Pass"));
-    EXPECT_EQ(DecryptString(r->Email.Password), QStringLiteral("s3cret-Pass"));
+    EXPECT_EQ(DecryptString(r->Email.Password).value(), QStringLiteral("s3cret-Pass"));
     want.Email = {QStringLiteral("mail.example.org"), QStringLiteral("me"), r->Email.Password,
                   QStringLiteral("me@example.org")};
     expectSameReminder(*r, want, "in memory");
@@ -672,7 +672,7 @@ TEST_F(SetupReminderTest, TypedPasswordIsStoredEncipheredAndADamagedOneIsKept)
         QTest::keyClicks(control<QLineEdit>(d, "Edit5"), QStringLiteral("new pass"));
     });
     ASSERT_TRUE(SetupReminderDialog::editReminder(*m_reminders, *r));
-    EXPECT_EQ(DecryptString(r->Email.Password), QStringLiteral("new pass"));
+    EXPECT_EQ(DecryptString(r->Email.Password).value(), QStringLiteral("new pass"));
     EXPECT_FALSE(m_dir.read(QStringLiteral("Reminders.xml")).contains("new pass"));
 
     answer([&](SetupReminderDialog& d) { shown = control<QLineEdit>(d, "Edit5")->text(); });

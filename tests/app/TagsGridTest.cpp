@@ -72,15 +72,16 @@ protected:
             parts << grid->key(r) + QLatin1Char('=') + grid->value(r);
         return parts.join(QStringLiteral("; "));
     }
+    ValueListGrid* tagsGrid() const { return control<ValueListGrid>(*frm, "Tags"); }
     // Types a new value into a row of the tags grid, as the user does.
     void typeValue(int row, const QString& text)
     {
-        frm->Tags->setFocus();
-        frm->Tags->setCurrentCell(row, 1);
+        tagsGrid()->setFocus();
+        tagsGrid()->setCurrentCell(row, 1);
         QApplication::processEvents();
-        QTest::keyClick(frm->Tags, Qt::Key_F2);
+        QTest::keyClick(tagsGrid(), Qt::Key_F2);
         QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, frm->Tags);
+        ASSERT_NE(editor, tagsGrid());
         QTest::keySequence(editor, QKeySequence::SelectAll);
         QTest::keyClicks(editor, text);
     }
@@ -110,12 +111,12 @@ TEST_F(TagsGrid, ShowsTheNotesTagsAndAnEditedValueReachesTheIndexWhenTheGridIsLe
 {
     startWithNotes();
     click(P);
-    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=v1; Owner=ann"));
-    EXPECT_FALSE(frm->Tags->item(0, 0)->flags() & Qt::ItemIsEditable); // names are not edited here
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Status=v1; Owner=ann"));
+    EXPECT_FALSE(tagsGrid()->item(0, 0)->flags() & Qt::ItemIsEditable); // names are not edited here
     typeValue(1, QStringLiteral("bob"));
     click(C1); // the focus goes to the tree, then the selection moves
     EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/open; Owner=bob/ann"));
-    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=c1"));
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Status=c1"));
     EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open"));
 }
 
@@ -125,33 +126,33 @@ TEST_F(TagsGrid, TheColumnsFillTheGridAtTheDefaultSizeAndFollowItsWidth)
     click(P);
     QApplication::processEvents();
     auto columnsFit = [this] {
-        const int width = frm->Tags->viewport()->width();
-        const int key = frm->Tags->columnWidth(0);
-        const int value = frm->Tags->columnWidth(1);
+        const int width = tagsGrid()->viewport()->width();
+        const int key = tagsGrid()->columnWidth(0);
+        const int value = tagsGrid()->columnWidth(1);
         return width > 0 && key > 0 && value > 0 && key + value <= width && key + value >= width - 2
                && value >= width / 3;
     };
-    EXPECT_TRUE(columnsFit()) << frm->Tags->columnWidth(0) << " + " << frm->Tags->columnWidth(1) << " in "
-                              << frm->Tags->viewport()->width();
-    const int before = frm->Tags->columnWidth(1);
+    EXPECT_TRUE(columnsFit()) << tagsGrid()->columnWidth(0) << " + " << tagsGrid()->columnWidth(1) << " in "
+                              << tagsGrid()->viewport()->width();
+    const int before = tagsGrid()->columnWidth(1);
     auto* split = frm->findChild<QSplitter*>(QStringLiteral("EditorSplitter"));
     ASSERT_NE(split, nullptr);
     const QList<int> sizes = split->sizes();
     split->setSizes({sizes[0] - 100, sizes[1] + 100});
     QApplication::processEvents();
     EXPECT_TRUE(columnsFit());
-    EXPECT_GT(frm->Tags->columnWidth(1), before);
+    EXPECT_GT(tagsGrid()->columnWidth(1), before);
 }
 
 TEST_F(TagsGrid, ANoteWithoutTagsShowsOneEmptyRowAndLeavingTheGridStillWritesTheIndex)
 {
     startWithNotes();
     click(C2);
-    EXPECT_TRUE(frm->Tags->isEmptyList());
-    EXPECT_EQ(frm->Tags->rowCount(), 1);
+    EXPECT_TRUE(tagsGrid()->isEmptyList());
+    EXPECT_EQ(tagsGrid()->rowCount(), 1);
     const QByteArray before = testing_support::readFile(indexFile());
     WriteCounter writes(userFolder() + QStringLiteral("/Default"));
-    frm->Tags->setFocus();
+    tagsGrid()->setFocus();
     QApplication::processEvents();
     tree()->setFocus();
     QApplication::processEvents();
@@ -164,11 +165,10 @@ TEST_F(TagsGrid, ALockedNoteNotOpenShowsNoTagsAndTakesNoneFromTheGrid)
     startWithNotes();
     click(P);
     typeValue(0, QStringLiteral("typed for P"));
-    DialogDriver driver;
-    driver.cancel(); // the password prompt
-    run(driver, [&] { click(L); });
-    EXPECT_TRUE(frm->Tags->isEmptyList());
-    frm->Tags->setFocus();
+    answerPassword(std::nullopt);
+    EXPECT_EQ(answered([&] { click(L); }), QStringList());
+    EXPECT_TRUE(tagsGrid()->isEmptyList());
+    tagsGrid()->setFocus();
     QApplication::processEvents();
     tree()->setFocus();
     QApplication::processEvents();
@@ -189,7 +189,7 @@ TEST_F(TagsGrid, ANewTagIsHandedDownAndWrittenAtOnce)
         dialog->accept();
     });
     // The note itself starts with an empty value; the notes below get the default value.
-    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=v1; Owner=ann; Level="));
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Status=v1; Owner=ann; Level="));
     EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/open; Owner=ann/ann; Level=/high"));
     EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open; Owner=ann/ann; Level=high/high"));
     EXPECT_EQ(diskTags(C2), QStringLiteral("Status=open/open; Owner=ann/ann; Level=high/high"));
@@ -207,7 +207,7 @@ TEST_F(TagsGrid, AKeyInAnotherCaseUpdatesTheTagAndARenamedKeyAddsOne)
         dialog->accept();
     });
     EXPECT_EQ(diskTags(P), QStringLiteral("Status=v1/closed; Owner=ann/ann; Boss=/cy"));
-    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=v1; Owner=ann; Boss="));
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Status=v1; Owner=ann; Boss="));
     EXPECT_EQ(diskTags(C1), QStringLiteral("Status=c1/open"));
     EXPECT_EQ(diskTags(C2), QString());
 }
@@ -245,7 +245,7 @@ TEST_F(TagsGrid, CancelStoresNothingButShowsTheNotesValuesAgain)
         dialog->reject();
     });
     // The value typed before is kept: stored before the dialog opened.
-    EXPECT_EQ(rows(frm->Tags), QStringLiteral("Status=kept"));
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Status=kept"));
     EXPECT_EQ(diskTags(C1), QStringLiteral("Status=kept/open"));
     const QByteArray afterDialog = testing_support::readFile(indexFile());
     runTagEditor([](TagEditorDialog* dialog) { dialog->reject(); });
@@ -262,7 +262,7 @@ TEST_F(TagsGrid, TheTagEditorOnAnEmptyNoteCreatesNoTagWithoutTyping)
         dialog->accept();
     });
     EXPECT_EQ(diskTags(C2), QString());
-    EXPECT_TRUE(frm->Tags->isEmptyList());
+    EXPECT_TRUE(tagsGrid()->isEmptyList());
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The tasks page of the main window: the task tree's cells, adding, editing and deleting projects
 // and tasks with their dialogs answered, and what reaches Tasks.xml.
 #include "app/SetupReminder.h"
+#include "app/TasksPage.h"
 #include "app/TaskTreeView.h"
 #include "core/DateText.h"
 #include "core/projects/TSFProjectManager.h"
 #include "tests/app/SetupReminderAnswer.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/Controls.h"
+#include "widgets/Prompts.h"
 #include "widgets/TaskDialog.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QTreeView>
 
 using testing_support::control;
+using widgets::Prompts;
 using namespace workspace_fixture;
 
 namespace {
@@ -68,15 +71,36 @@ struct FileItem {
     QString priority;
 };
 
-class TasksPage : public WorkspaceTest {
+// The task dialog the answer got, or null (and the test fails).
+TaskDialog* taskDialog(QDialog& d)
+{
+    auto* dialog = qobject_cast<TaskDialog*>(&d);
+    EXPECT_NE(dialog, nullptr) << d.metaObject()->className();
+    return dialog;
+}
+
+class TasksPageTest : public WorkspaceTest {
 protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        // A prompt no answer was given for is noted and cancelled.
+        Prompts::setUnattended(true);
+    }
+    void TearDown() override
+    {
+        Prompts::reset();
+        WorkspaceTest::TearDown();
+    }
     void startWithTasks(const QByteArray& xml = kTasksXml)
     {
         testing_support::writeFile(tasksFile(), xml);
         start();
-        frm->PageControl1->setCurrentWidget(frm->tsTasks);
+        frm->PageControl1->setCurrentWidget(&page());
         QApplication::processEvents();
     }
+    TasksPage& page() const { return *frm->tasksPage(); }
+    QTreeView* tree() const { return control<QTreeView>(*frm, "vtTask"); }
     QString tasksFile() const { return userFolder() + QStringLiteral("/Tasks.xml"); }
 
     // The projects and tasks in Tasks.xml by identifier, read with the XML library alone.
@@ -107,33 +131,33 @@ protected:
     }
 
     // The row of the tree that shows the project or task.
-    QModelIndex nodeOf(const QString& id) const { return frm->taskModel()->indexOf(id); }
+    QModelIndex nodeOf(const QString& id) const { return page().model()->indexOf(id); }
     QString selectedId() const
     {
-        const QModelIndexList s = frm->vtTask->selectionModel()->selectedRows();
-        return s.isEmpty() ? QString() : frm->taskModel()->idOf(s.first());
+        const QModelIndexList s = tree()->selectionModel()->selectedRows();
+        return s.isEmpty() ? QString() : page().model()->idOf(s.first());
     }
     void select(const QString& id)
     {
         const QModelIndex item = nodeOf(id);
         ASSERT_TRUE(item.isValid()) << id.toStdString();
-        frm->vtTask->scrollTo(item);
-        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualRect(item).center());
+        tree()->scrollTo(item);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(item).center());
         ASSERT_EQ(selectedId(), id);
     }
     void doubleClick(const QString& id)
     {
         const QModelIndex item = nodeOf(id);
         ASSERT_TRUE(item.isValid()) << id.toStdString();
-        frm->vtTask->scrollTo(item);
+        tree()->scrollTo(item);
         // As the mouse does it: a click, then the second press arrives as a double click.
-        QTest::mouseClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualRect(item).center());
-        QTest::mouseDClick(frm->vtTask->viewport(), Qt::LeftButton, {}, frm->vtTask->visualRect(item).center());
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(item).center());
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(item).center());
     }
     // The tree as text: name{children...} for every top-level node.
     QString shape(const QModelIndex& item) const
     {
-        const QAbstractItemModel* model = frm->vtTask->model();
+        const QAbstractItemModel* model = tree()->model();
         QStringList kids;
         for (int i = 0; i < model->rowCount(item); ++i)
             kids << shape(model->index(i, 0, item));
@@ -143,7 +167,7 @@ protected:
     }
     QString treeShape() const
     {
-        const QAbstractItemModel* model = frm->vtTask->model();
+        const QAbstractItemModel* model = tree()->model();
         QStringList tops;
         for (int i = 0; i < model->rowCount(); ++i)
             tops << shape(model->index(i, 0));
@@ -156,13 +180,13 @@ struct CellCase {
     QStringList cells; // Name, Start Date, End Date, Priority, Progress, Description
 };
 
-TEST_F(TasksPage, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
+TEST_F(TasksPageTest, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
 {
     startWithTasks();
     ASSERT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review},Later today} Beta{Odd priority}"));
     QStringList headers;
-    for (int c = 0; c < frm->vtTask->model()->columnCount(); ++c)
-        headers << frm->vtTask->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < tree()->model()->columnCount(); ++c)
+        headers << tree()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, QStringList({"Name", "Start Date", "End Date", "Priority", "Progress", "Description"}));
 
     const QList<CellCase> cases = {
@@ -175,71 +199,60 @@ TEST_F(TasksPage, CellsShowTheRecordsWithTaskColumnsOnlyForTasks)
         {kBeta, {"Beta", "3/1/2024 8:15:00 AM", "3/5/2024 10:00:00 AM", "", "", ""}},
         {kOdd, {"Odd priority", "3/4/2024", "3/5/2024 10:00:00 AM", "", "70%", ""}},
     };
-    ASSERT_NE(dynamic_cast<taskpage::TaskTreeDelegate*>(frm->vtTask->itemDelegate()), nullptr);
+    ASSERT_NE(dynamic_cast<taskpage::TaskTreeDelegate*>(tree()->itemDelegate()), nullptr);
     for (const CellCase& c : cases) {
         const QModelIndex node = nodeOf(c.id);
         ASSERT_TRUE(node.isValid()) << c.id.toStdString();
         for (int column = 0; column < c.cells.size(); ++column)
-            EXPECT_EQ(frm->vtTaskGetText(node, column), c.cells.at(column)) << c.id.toStdString() << " " << column;
+            EXPECT_EQ(page().cellText(node, column), c.cells.at(column)) << c.id.toStdString() << " " << column;
         // Projects and tasks show their images in the first column only.
         EXPECT_FALSE(node.data(Qt::DecorationRole).value<QIcon>().isNull());
         EXPECT_FALSE(node.siblingAtColumn(1).data(Qt::DecorationRole).isValid());
         // The date columns are wide enough for the whole time (and the cell's margins).
         for (int column : {1, 2})
-            EXPECT_GE(frm->vtTask->columnWidth(column),
-                      frm->vtTask->fontMetrics().horizontalAdvance(c.cells.at(column)) + 8)
+            EXPECT_GE(tree()->columnWidth(column),
+                      tree()->fontMetrics().horizontalAdvance(c.cells.at(column)) + 8)
                 << c.cells.at(column).toStdString();
         const bool project = c.id == kAlpha || c.id == kBeta;
-        EXPECT_EQ(frm->vtTaskGetImageIndex(node, 0), project ? 0 : 10);
-        EXPECT_EQ(frm->vtTaskGetImageIndex(node, 1), -1);
+        EXPECT_EQ(page().cellImageIndex(node, 0), project ? 0 : 10);
+        EXPECT_EQ(page().cellImageIndex(node, 1), -1);
     }
 
-    // A task deleted from the projects leaves the tree at once; one deleted without a word (a
-    // script's TCollection.Delete) shows nothing, and nothing reads the freed task.
+    // A task deleted from the projects leaves the tree at once, also through the generic
+    // collection call (a script's TCollection.Delete).
     frm->PM->Projects().at(0)->Tasks().DeleteChildTasks(kLater);
     EXPECT_FALSE(nodeOf(kLater).isValid());
     EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review}} Beta{Odd priority}"));
     frm->PM->Projects().at(1)->Tasks().Delete(0);
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kOdd), taskpage::ColName), "");
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kOdd), taskpage::ColProgress), "");
+    EXPECT_FALSE(nodeOf(kOdd).isValid());
+    EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Write plan{Review}} Beta"));
 }
 
-TEST_F(TasksPage, AddProjectThenTaskThenSubTaskEachWrittenAtOnce)
+TEST_F(TasksPageTest, AddProjectThenTaskThenSubTaskEachWrittenAtOnce)
 {
     startWithTasks();
-    frm->vtTask->clearSelection();
-    {
-        DialogDriver driver;
-        driver.press(QMessageBox::Ok);
-        run(driver, [&] { frm->tbNewTaskClick(); });
-        EXPECT_EQ(driver.seen, QStringList("Vardelle: You should select a project before adding a task."));
-    }
-    {
-        DialogDriver driver;
-        driver.type(QStringLiteral("  Trip  "));
-        run(driver, [&] { frm->tbNewProject2Click(); });
-        EXPECT_EQ(driver.seen, QStringList("Add New Project: Enter Project Name"));
-    }
+    tree()->clearSelection();
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    page().addTask();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList("Vardelle: You should select a project before adding a task."));
+
+    Prompts::setNextText(QStringLiteral("  Trip  "));
+    page().addProject();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList("Add New Project: Enter Project Name"));
     const QString trip = idNamed(QStringLiteral("  Trip  ")); // stored as typed
     ASSERT_FALSE(trip.isEmpty());
     EXPECT_EQ(selectedId(), trip);
 
-    {
-        DialogDriver driver;
-        driver.type(QStringLiteral("Book train"));
-        run(driver, [&] { frm->tbNewTaskClick(); });
-        EXPECT_EQ(driver.seen, QStringList("Adding Task to Project : Enter Task Name"));
-    }
+    Prompts::setNextText(QStringLiteral("Book train"));
+    page().addTask();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList("Adding Task to Project : Enter Task Name"));
     const QString train = idNamed(QStringLiteral("Book train"));
     ASSERT_FALSE(train.isEmpty());
     EXPECT_EQ(fileItems().value(train).parentId, trip);
     EXPECT_EQ(selectedId(), train);
 
-    {
-        DialogDriver driver;
-        driver.type(QStringLiteral("Compare fares"));
-        run(driver, [&] { frm->tbNewTaskClick(); });
-    }
+    Prompts::setNextText(QStringLiteral("Compare fares"));
+    page().addTask();
     const QString fares = idNamed(QStringLiteral("Compare fares"));
     EXPECT_EQ(fileItems().value(fares).parentId, train);
     EXPECT_EQ(selectedId(), fares);
@@ -252,90 +265,87 @@ TEST_F(TasksPage, AddProjectThenTaskThenSubTaskEachWrittenAtOnce)
     EXPECT_EQ(fileItems().size(), 9);
 }
 
-TEST_F(TasksPage, BlankNamesAndCancelAddNothingAndWriteNothing)
+TEST_F(TasksPageTest, BlankNamesAndCancelAddNothingAndWriteNothing)
 {
     startWithTasks();
     WriteCounter writes(userFolder());
     select(kPlan);
-    DialogDriver driver;
-    driver.type(QStringLiteral("   ")).cancel().type(QString()).cancel();
-    run(driver, [&] {
-        frm->tbNewProject2Click();
-        frm->tbNewProject2Click();
-        frm->tbNewTaskClick();
-        frm->tbNewTaskClick();
-    });
+    Prompts::setNextText(QStringLiteral("   "));
+    Prompts::setNextText(std::nullopt);
+    Prompts::setNextText(QString());
+    Prompts::setNextText(std::nullopt);
+    page().addProject();
+    page().addProject();
+    page().addTask();
+    page().addTask();
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
     EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
     EXPECT_EQ(fileItems().size(), 6);
     EXPECT_EQ(frm->PM->Projects().Count(), 2);
 }
 
-TEST_F(TasksPage, DoubleClickEditsATaskAndNeverAProject)
+TEST_F(TasksPageTest, DoubleClickEditsATaskAndNeverAProject)
 {
     startWithTasks();
-    {
-        DialogDriver driver; // no dialog expected
-        run(driver, [&] { doubleClick(kAlpha); });
-        EXPECT_TRUE(driver.seen.isEmpty()) << driver.seen.join('\n').toStdString();
-    }
-    {
-        DialogDriver driver;
-        driver.then([](QWidget* w) {
-            auto* dialog = qobject_cast<TaskDialog*>(w);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(control<QComboBox>(*dialog, "cbProject")->isHidden());
-            EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Later today");
-            EXPECT_EQ(control<QSlider>(*dialog, "TrackBar1")->value(), 4);
-            EXPECT_EQ(control<QComboBox>(*dialog, "cbPriority")->currentText(), "Critical");
-            control<QLineEdit>(*dialog, "edtName")->setText(QStringLiteral("Tomorrow"));
-            control<QSlider>(*dialog, "TrackBar1")->setValue(7);
-            control<QComboBox>(*dialog, "cbPriority")->setCurrentIndex(1);
-            control<QPushButton>(*dialog, "Button2")->click();
-        });
-        run(driver, [&] { doubleClick(kLater); });
-        EXPECT_EQ(driver.seen, QStringList("Task Properties: "));
-    }
+    doubleClick(kAlpha);
+    EXPECT_EQ(Prompts::takeAsked(), QStringList()); // no dialog
+
+    QString title;
+    Prompts::setNextDialog([&title](QDialog& d) {
+        TaskDialog* dialog = taskDialog(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        title = dialog->windowTitle();
+        EXPECT_TRUE(control<QComboBox>(*dialog, "cbProject")->isHidden());
+        EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Later today");
+        EXPECT_EQ(control<QSlider>(*dialog, "TrackBar1")->value(), 4);
+        EXPECT_EQ(control<QComboBox>(*dialog, "cbPriority")->currentText(), "Critical");
+        control<QLineEdit>(*dialog, "edtName")->setText(QStringLiteral("Tomorrow"));
+        control<QSlider>(*dialog, "TrackBar1")->setValue(7);
+        control<QComboBox>(*dialog, "cbPriority")->setCurrentIndex(1);
+        control<QPushButton>(*dialog, "Button2")->click();
+        return dialog->result();
+    });
+    doubleClick(kLater);
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
+    EXPECT_EQ(title, "Task Properties");
     const FileItem saved = fileItems().value(kLater);
     EXPECT_EQ(saved.name, "Tomorrow");
     EXPECT_EQ(saved.progress, "7");
     EXPECT_EQ(saved.priority, "2");
     EXPECT_EQ(selectedId(), kLater);
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColProgress), "70%");
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(kLater), taskpage::ColPriority), "Low");
+    EXPECT_EQ(page().cellText(nodeOf(kLater), taskpage::ColProgress), "70%");
+    EXPECT_EQ(page().cellText(nodeOf(kLater), taskpage::ColPriority), "Low");
 
     // Cancel changes nothing and writes nothing.
     WriteCounter writes(userFolder());
-    {
-        DialogDriver driver;
-        driver.then([](QWidget* w) {
-            auto* dialog = qobject_cast<TaskDialog*>(w);
-            ASSERT_NE(dialog, nullptr);
-            control<QLineEdit>(*dialog, "edtName")->setText(QStringLiteral("Not this"));
-            control<QPushButton>(*dialog, "Button1")->click();
-        });
-        select(kReview);
-        run(driver, [&] { frm->tbEditTaskClick(); });
-    }
+    Prompts::setNextDialog([](QDialog& d) {
+        TaskDialog* dialog = taskDialog(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        control<QLineEdit>(*dialog, "edtName")->setText(QStringLiteral("Not this"));
+        control<QPushButton>(*dialog, "Button1")->click();
+        return dialog->result();
+    });
+    select(kReview);
+    page().editSelectedTask();
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
     EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
     EXPECT_EQ(fileItems().value(kReview).name, "Review");
 }
 
-TEST_F(TasksPage, DeletingATaskTakesItsBranchAfterOneQuestionAndIsWrittenAtOnce)
+TEST_F(TasksPageTest, DeletingATaskTakesItsBranchAfterOneQuestionAndIsWrittenAtOnce)
 {
     startWithTasks();
+    const QStringList question{"Confirm: Do you wish to delete selected item?"};
     select(kPlan);
-    {
-        DialogDriver driver;
-        driver.press(QMessageBox::No);
-        run(driver, [&] { frm->tbDeleteItemClick(); });
-    }
+    Prompts::setNextAnswer(QMessageBox::No);
+    page().deleteSelectedItem();
+    EXPECT_EQ(Prompts::takeAsked(), question);
     EXPECT_TRUE(fileItems().contains(kPlan));
-    {
-        DialogDriver driver;
-        driver.press(QMessageBox::Yes);
-        run(driver, [&] { frm->tbDeleteItemClick(); });
-        EXPECT_EQ(driver.seen, QStringList("Confirm: Do you wish to delete selected item?"));
-    }
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    page().deleteSelectedItem();
+    EXPECT_EQ(Prompts::takeAsked(), question);
     QMap<QString, FileItem> items = fileItems();
     EXPECT_FALSE(items.contains(kPlan));
     EXPECT_FALSE(items.contains(kReview));
@@ -343,11 +353,8 @@ TEST_F(TasksPage, DeletingATaskTakesItsBranchAfterOneQuestionAndIsWrittenAtOnce)
     EXPECT_EQ(treeShape(), QStringLiteral("Alpha{Later today} Beta{Odd priority}"));
 
     select(kBeta);
-    {
-        DialogDriver driver;
-        driver.press(QMessageBox::Yes);
-        run(driver, [&] { frm->tbDeleteItemClick(); });
-    }
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    page().deleteSelectedItem();
     items = fileItems();
     EXPECT_FALSE(items.contains(kBeta));
     EXPECT_FALSE(items.contains(kOdd));
@@ -360,17 +367,15 @@ TEST_F(TasksPage, DeletingATaskTakesItsBranchAfterOneQuestionAndIsWrittenAtOnce)
     alpha->Tasks().insertItem(alpha->Tasks().takeItem(alpha->Tasks().GetTaskIndex(child)), 0);
     ASSERT_EQ(alpha->Tasks().at(0)->ID(), child);
     select(kAlpha);
-    {
-        DialogDriver driver;
-        driver.press(QMessageBox::Yes);
-        run(driver, [&] { frm->tbDeleteItemClick(); });
-        EXPECT_EQ(driver.seen, QStringList("Confirm: Do you wish to delete selected item?"));
-    }
+    Prompts::takeAsked();
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    page().deleteSelectedItem();
+    EXPECT_EQ(Prompts::takeAsked(), question);
     EXPECT_TRUE(fileItems().isEmpty());
     EXPECT_EQ(treeShape(), QString());
 }
 
-TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
+TEST_F(TasksPageTest, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
 {
     startWithTasks();
     // Dorvane adds a project to the file while Vardelle runs.
@@ -382,18 +387,15 @@ TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
 
     // Opening the page again shows it.
     frm->PageControl1->setCurrentWidget(frm->tsNotes);
-    frm->PageControl1->setCurrentWidget(frm->tsTasks);
+    frm->PageControl1->setCurrentWidget(&page());
     EXPECT_TRUE(nodeOf(fromDorvane).isValid());
 
     // Dorvane deletes a task while Vardelle adds a project: both changes reach the file.
     ASSERT_TRUE(other.Load());
     other.Projects().at(0)->Tasks().DeleteChildTasks(kLater);
     ASSERT_TRUE(other.Save());
-    {
-        DialogDriver driver;
-        driver.type(QStringLiteral("From Vardelle"));
-        run(driver, [&] { frm->tbNewProject2Click(); });
-    }
+    Prompts::setNextText(QStringLiteral("From Vardelle"));
+    page().addProject();
     const QMap<QString, FileItem> items = fileItems();
     EXPECT_TRUE(items.contains(fromDorvane));
     EXPECT_FALSE(items.contains(kLater));
@@ -403,7 +405,7 @@ TEST_F(TasksPage, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
               QStringLiteral("Alpha{Write plan{Review}} Beta{Odd priority} From Dorvane From Vardelle"));
 }
 
-TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
+TEST_F(TasksPageTest, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
 {
     startWithTasks();
     // Dorvane renames one task and deletes another while the tree still shows the old state.
@@ -415,17 +417,15 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
     ASSERT_TRUE(other.Save());
 
     select(kLater);
-    {
-        DialogDriver driver;
-        driver.then([](QWidget* w) {
-            auto* dialog = qobject_cast<TaskDialog*>(w);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Renamed by Dorvane");
-            control<QSlider>(*dialog, "TrackBar1")->setValue(9);
-            control<QPushButton>(*dialog, "Button2")->click();
-        });
-        run(driver, [&] { frm->tbEditTaskClick(); });
-    }
+    Prompts::setNextDialog([](QDialog& d) {
+        TaskDialog* dialog = taskDialog(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "edtName")->text(), "Renamed by Dorvane");
+        control<QSlider>(*dialog, "TrackBar1")->setValue(9);
+        return int(QDialog::Accepted);
+    });
+    page().editSelectedTask();
     EXPECT_EQ(fileItems().value(kLater).name, "Renamed by Dorvane");
     EXPECT_EQ(fileItems().value(kLater).progress, "9");
 
@@ -435,12 +435,11 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
     ASSERT_TRUE(other.Save());
     select(kLater);
     WriteCounter writes(userFolder());
-    {
-        DialogDriver driver;
-        driver.type(QStringLiteral("Under a deleted task")).press(QMessageBox::Ok);
-        run(driver, [&] { frm->tbNewTaskClick(); });
-        EXPECT_EQ(driver.seen.value(1), "Vardelle: The selected item no longer exists: it was deleted meanwhile.");
-    }
+    Prompts::setNextText(QStringLiteral("Under a deleted task"));
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    page().addTask();
+    EXPECT_EQ(Prompts::takeAsked(), (QStringList{"Adding Task to Project : Enter Task Name",
+                                                 "Vardelle: The selected item no longer exists: it was deleted meanwhile."}));
     EXPECT_TRUE(idNamed(QStringLiteral("Under a deleted task")).isEmpty());
     EXPECT_FALSE(nodeOf(kLater).isValid());
     EXPECT_FALSE(fileItems().contains(kLater));
@@ -449,39 +448,38 @@ TEST_F(TasksPage, EditAndAddTaskWorkOnWhatTheFileHoldsNow)
 
 // Dorvane deletes the task while Vardelle's dialog edits it: OK says that the edit went nowhere,
 // as Dorvane says in the mirror case.
-TEST_F(TasksPage, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
+TEST_F(TasksPageTest, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
 {
     startWithTasks();
     select(kLater);
-    {
-        DialogDriver driver;
-        driver.then([this](QWidget* w) {
-            auto* dialog = qobject_cast<TaskDialog*>(w);
-            ASSERT_NE(dialog, nullptr);
-            TSFProjectManager other;
-            other.setFileName(tasksFile());
-            ASSERT_TRUE(other.Load());
-            other.Projects().at(0)->Tasks().DeleteChildTasks(kLater);
-            ASSERT_TRUE(other.Save());
-            control<QSlider>(*dialog, "TrackBar1")->setValue(9);
-            control<QPushButton>(*dialog, "Button2")->click();
-        });
-        driver.press(QMessageBox::Ok);
-        run(driver, [&] { frm->tbEditTaskClick(); });
-        EXPECT_EQ(driver.seen.value(1),
-                  "Vardelle: The task could not be saved: The task no longer exists: it was deleted meanwhile.");
-    }
+    Prompts::setNextDialog([this](QDialog& d) {
+        TaskDialog* dialog = taskDialog(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        TSFProjectManager other;
+        other.setFileName(tasksFile());
+        EXPECT_TRUE(other.Load());
+        other.Projects().at(0)->Tasks().DeleteChildTasks(kLater);
+        EXPECT_TRUE(other.Save());
+        control<QSlider>(*dialog, "TrackBar1")->setValue(9);
+        return int(QDialog::Accepted);
+    });
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    page().editSelectedTask();
+    EXPECT_EQ(Prompts::takeAsked(),
+              QStringList("Vardelle: The task could not be saved: The task no longer exists: it was deleted meanwhile."));
     EXPECT_FALSE(fileItems().contains(kLater));
     EXPECT_FALSE(nodeOf(kLater).isValid());
 }
 
-TEST_F(TasksPage, ButtonsMenusAndPopupRunTheirCommands)
+// Each button and menu item asks its command's first question; none answered, nothing is written.
+TEST_F(TasksPageTest, ButtonsMenusAndPopupRunTheirCommands)
 {
     startWithTasks();
-    const QString addProject = QStringLiteral("Add New Project: Enter Project Name");
-    const QString addTask = QStringLiteral("Adding Task to Project : Enter Task Name");
-    const QString edit = QStringLiteral("Task Properties: ");
-    const QString remove = QStringLiteral("Confirm: Do you wish to delete selected item?");
+    const QString addProject = QStringLiteral("unanswered Add New Project: Enter Project Name");
+    const QString addTask = QStringLiteral("unanswered Adding Task to Project : Enter Task Name");
+    const QString edit = QStringLiteral("unanswered dialog: Task Properties");
+    const QString remove = QStringLiteral("unanswered Confirm: Do you wish to delete selected item?");
     const QList<QPair<QString, QString>> cases = {
         {"tbNewProject2", addProject}, {"tbAddProject", addProject}, {"AddProject1", addProject},
         {"mnuNewProject1", addProject}, {"tbNewTask", addTask},      {"AddTask1", addTask},
@@ -494,17 +492,15 @@ TEST_F(TasksPage, ButtonsMenusAndPopupRunTheirCommands)
         select(kPlan);
         auto* action = frm->findChild<QAction*>(c.first);
         ASSERT_NE(action, nullptr) << c.first.toStdString();
-        DialogDriver driver;
-        driver.cancel();
-        run(driver, [&] { action->trigger(); });
-        EXPECT_EQ(driver.seen, QStringList(c.second)) << c.first.toStdString();
+        action->trigger();
+        EXPECT_EQ(Prompts::takeAsked(), QStringList(c.second)) << c.first.toStdString();
     }
     EXPECT_EQ(writes.count(QStringLiteral("Tasks.xml")), 0);
     EXPECT_EQ(fileItems().size(), 6);
-    EXPECT_TRUE(frm->PopupMenu6->actions().contains(frm->findChild<QAction*>(QStringLiteral("mnuEdit2"))));
+    EXPECT_TRUE(control<QMenu>(*frm, "PopupMenu6")->actions().contains(frm->findChild<QAction*>(QStringLiteral("mnuEdit2"))));
 }
 
-TEST_F(TasksPage, TasksWhoseParentIsGoneShowUnderTheirProjectAndCanBeDeleted)
+TEST_F(TasksPageTest, TasksWhoseParentIsGoneShowUnderTheirProjectAndCanBeDeleted)
 {
     // Left by a program that deleted a task without its sub-tasks, and a loop of parents.
     auto task = [](const char* id, const char* name, const char* parent) {
@@ -519,55 +515,50 @@ TEST_F(TasksPage, TasksWhoseParentIsGoneShowUnderTheirProjectAndCanBeDeleted)
                            "</Tasks></Project></Projects>";
     startWithTasks(xml);
     EXPECT_EQ(treeShape(), QStringLiteral("P{Kept{Kept kid},Orphan{Orphan kid},Loop a{Loop b}}"));
-    EXPECT_EQ(frm->vtTaskGetText(nodeOf(QStringLiteral("T2")), taskpage::ColPriority), "Normal");
+    EXPECT_EQ(page().cellText(nodeOf(QStringLiteral("T2")), taskpage::ColPriority), "Normal");
 
     select(QStringLiteral("T3"));
-    DialogDriver driver;
-    driver.press(QMessageBox::Yes);
-    run(driver, [&] { frm->tbDeleteItemClick(); });
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    page().deleteSelectedItem();
     EXPECT_EQ(treeShape(), QStringLiteral("P{Kept{Kept kid},Loop a{Loop b}}"));
     EXPECT_FALSE(fileItems().contains(QStringLiteral("T2")));
     EXPECT_FALSE(fileItems().contains(QStringLiteral("T3")));
 }
 
-TEST_F(TasksPage, ASaveThatFailsIsReported)
+TEST_F(TasksPageTest, ASaveThatFailsIsReported)
 {
     startWithTasks();
     // Nothing can be written where the file was.
     ASSERT_TRUE(QFile::remove(tasksFile()));
     ASSERT_TRUE(QDir().mkpath(tasksFile() + QStringLiteral("/in the way")));
-    DialogDriver driver;
-    driver.type(QStringLiteral("Lost?")).press(QMessageBox::Ok);
-    run(driver, [&] { frm->tbNewProject2Click(); });
-    ASSERT_EQ(driver.seen.size(), 2);
-    EXPECT_TRUE(driver.seen.at(1).startsWith("Vardelle: The new project could not be saved: "))
-        << driver.seen.at(1).toStdString();
+    Prompts::setNextText(QStringLiteral("Lost?"));
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    page().addProject();
+    const QStringList asked = Prompts::takeAsked();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked.at(1).startsWith("Vardelle: The new project could not be saved: ")) << asked.at(1).toStdString();
     // Kept in memory and shown, so that a later save can still write it.
     EXPECT_EQ(frm->PM->Projects().Count(), 3);
     EXPECT_TRUE(frm->PM->hasUnsavedChanges());
 }
 
-TEST_F(TasksPage, TrayNewTaskAsksForAProjectAndOpensTheTasksPage)
+TEST_F(TasksPageTest, TrayNewTaskAsksForAProjectAndOpensTheTasksPage)
 {
     startWithTasks();
     frm->PageControl1->setCurrentWidget(frm->tsNotes);
     frm->hide();
-    {
-        DialogDriver driver;
-        driver.type(QStringLiteral("From the tray"));
-        run(driver, [&] { frm->mnuNewTaskClick(); });
-        EXPECT_EQ(driver.seen, QStringList("Add New Project: Enter Project Name"));
-    }
-    EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tsTasks);
+    Prompts::setNextText(QStringLiteral("From the tray"));
+    frm->findChild<QAction*>(QStringLiteral("mnuNewTask"))->trigger();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList("Add New Project: Enter Project Name"));
+    EXPECT_EQ(frm->PageControl1->currentWidget(), &page());
     EXPECT_TRUE(frm->isVisible());
     EXPECT_FALSE(idNamed(QStringLiteral("From the tray")).isEmpty());
 
     // Cancel still opens the page.
     frm->PageControl1->setCurrentWidget(frm->tsNotes);
-    DialogDriver cancel;
-    cancel.cancel();
-    run(cancel, [&] { frm->mnuNewTaskClick(); });
-    EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tsTasks);
+    Prompts::setNextText(std::nullopt);
+    frm->mnuNewTaskClick();
+    EXPECT_EQ(frm->PageControl1->currentWidget(), &page());
 }
 
 struct PresetCase {
@@ -619,7 +610,7 @@ TEST(TaskReminderPreset, NamesAndDatesOfProjectsAndTasks)
 
 namespace {
 
-TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
+TEST_F(TasksPageTest, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
 {
     startWithTasks();
     QStringList shown;
@@ -633,22 +624,22 @@ TEST_F(TasksPage, ReminderCommandsOpenTheReminderDialogWithTheNameAndDate)
     });
     const int before = frm->ReminderCollection->Count();
 
+    // The context menu's items and the tool bar's button.
+    auto trigger = [this](const char* name) { frm->findChild<QAction*>(QLatin1String(name))->trigger(); };
     select(kLater);
-    frm->mnuOnStartClick();
-    frm->mnuOnEndClick();
+    trigger("mnuOnStart");
+    trigger("mnuOnEnd");
     select(kAlpha);
-    frm->tbLinkReminderClick();
-    frm->mnuOnEndClick(); // a project ends with its latest task
+    trigger("tbLinkReminder");
+    page().remindBeforeEnd(); // a project ends with its latest task
     EXPECT_EQ(shown, QStringList({"Later today @ 3/5/2024 11:00:00 AM", "Later today @ 3/6/2024",
                                   "Alpha @ 3/1/2024", "Alpha @ 3/10/2024 6:30:00 PM"}));
     EXPECT_EQ(frm->ReminderCollection->Count(), before);
-    EXPECT_TRUE(frm->PresetText.isEmpty());
-    EXPECT_FALSE(frm->UsePresetDate);
 
     // Confirmed, the reminder joins the reminders and their file.
     confirm = true;
     select(kPlan);
-    frm->mnuOnEndClick();
+    page().remindBeforeEnd();
     answerSetupReminder({});
     ASSERT_EQ(frm->ReminderCollection->Count(), before + 1);
     EXPECT_TRUE(testing_support::readFile(userFolder() + QStringLiteral("/Reminders.xml")).contains("Write plan"))

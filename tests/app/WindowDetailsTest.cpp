@@ -39,16 +39,16 @@ TEST_F(WindowDetails, TheRulerChangesNothingInALockedNoteThatIsNotOpen)
                   {L, QStringLiteral("0"), QStringLiteral("Locked"), "secret", QStringLiteral("pw"), {}}});
     start();
     click(A);
-    EXPECT_TRUE(frm->RVRuler1->changesAllowed());
+    EXPECT_TRUE(control<rtf::RulerWidget>(*frm, "RVRuler1")->changesAllowed());
     DialogDriver driver;
     driver.cancel();
     run(driver, [&] { click(L); });
-    ASSERT_TRUE(frm->Editor->isReadOnly());
-    EXPECT_FALSE(frm->RVRuler1->changesAllowed());
-    const QString before = frm->Editor->toHtml();
-    frm->RVRuler1->addTabStop(frm->RVRuler1->markerX(rtf::RulerWidget::Left) + 50);
-    frm->RVRuler1->moveMarker(rtf::RulerWidget::Left, frm->RVRuler1->markerX(rtf::RulerWidget::Left) + 30);
-    EXPECT_EQ(frm->Editor->toHtml(), before);
+    ASSERT_TRUE(noteEditor()->isReadOnly());
+    EXPECT_FALSE(control<rtf::RulerWidget>(*frm, "RVRuler1")->changesAllowed());
+    const QString before = noteEditor()->toHtml();
+    control<rtf::RulerWidget>(*frm, "RVRuler1")->addTabStop(control<rtf::RulerWidget>(*frm, "RVRuler1")->markerX(rtf::RulerWidget::Left) + 50);
+    control<rtf::RulerWidget>(*frm, "RVRuler1")->moveMarker(rtf::RulerWidget::Left, control<rtf::RulerWidget>(*frm, "RVRuler1")->markerX(rtf::RulerWidget::Left) + 30);
+    EXPECT_EQ(noteEditor()->toHtml(), before);
 }
 
 // The program runs from a folder whose name holds an "&": its notebooks stay in its own "Notes".

@@ -2,6 +2,7 @@
 // dialogs, a count of the writes of a file, and the texts of the notes.
 #pragma once
 
+#include "app/EditorPanel.h"
 #include "app/Main.h"
 #include "app/NoteTreePane.h"
 #include "app/WorkspaceEditor.h"
@@ -9,12 +10,13 @@
 #include "core/Log.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
+#include "platform/rtf/EditorActions.h"
 #include "platform/rtf/Rtf.h"
 #include "widgets/NoteTreeModel.h"
-#include "widgets/Prompts.h"
 #include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,10 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -39,6 +43,8 @@
 #include <functional>
 
 namespace workspace_fixture {
+
+using testing_support::control;
 
 // Answers the modal dialogs that open, in order. A dialog with no answer left is rejected and noted.
 class DialogDriver : public QObject {
@@ -262,8 +268,11 @@ protected:
     {
         widgets::Prompts::reset();
         frm.reset();
+        widgets::Prompts::reset();
         core::finishCore();
         CloseWithoutSaving = false;
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0) << "an answer was not asked for";
+        widgets::Prompts::reset();
     }
     QString userFolder() const { return programFolder() + QStringLiteral("/Notes"); }
     QString noteFile(const QString& noteId, const QString& notebook = QStringLiteral("Default")) const
@@ -275,8 +284,13 @@ protected:
     {
         if (!ini.isEmpty())
             testing_support::writeFile(programFolder() + QStringLiteral("/Vardelle.ini"), ini);
+        // A window reset without Exit (a crash) left the notebook unpacked: its files are kept (unless
+        // the test queued its own answers for the start).
+        const QString unpacked = userFolder() + QStringLiteral("/Default");
+        if (QFileInfo::exists(unpacked + QStringLiteral("/Default.ntb")) && !TNoteBook::IsKeptAsFolder(unpacked)
+            && widgets::Prompts::pendingAnswers() == 0)
+            widgets::Prompts::setNextAnswer(QMessageBox::Yes);
         frm = std::make_unique<MainWindow>();
-        frm->askUncleanExit = [] { return true; };
         frm->FormCreate({});
         frm->show();
         frm->activateWindow();
@@ -300,10 +314,10 @@ protected:
     }
     void typeInEditor(const QString& text)
     {
-        frm->Editor->setFocus();
+        noteEditor()->setFocus();
         QApplication::processEvents();
-        frm->Editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(frm->Editor, text);
+        noteEditor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(noteEditor(), text);
     }
     // Runs a command whose questions take the answers queued before it (Prompts::setNext...): every
     // answer must be taken and nothing else asked. What the boxes asked, "title: text", in order.
@@ -327,6 +341,20 @@ protected:
         EXPECT_TRUE(testing_support::settle());
         EXPECT_EQ(driver.unexpected, 0) << driver.seen.join(QLatin1Char('\n')).toStdString();
     }
+    // The next "Enter Password" prompt gets the password and OK, or Cancel when there is none.
+    static void answerPassword(const std::optional<QString>& password)
+    {
+        widgets::Prompts::setNextDialog([password](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("PasswordDialog"));
+            if (!password)
+                return int(QDialog::Rejected);
+            auto* edit = d.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+            EXPECT_NE(edit, nullptr);
+            if (edit)
+                edit->setText(*password);
+            return int(QDialog::Accepted);
+        });
+    }
     // Exit, as the tray menu's Exit; the quit it asks of the event loops is taken back, so that
     // later dialogs in this process still run their loops.
     void exitProgram()
@@ -335,7 +363,10 @@ protected:
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
-    QString editorText() const { return frm->Editor->toPlainText(); }
+    QString editorText() const { return noteEditor()->toPlainText(); }
+    WorkspaceEditor* noteEditor() const { return testing_support::control<WorkspaceEditor>(*frm, "Editor"); }
+    // The links panel's list of the selected note's links.
+    QListWidget* linkList() const { return testing_support::control<QListWidget>(*frm, "LinkView"); }
 
     testing_support::TempDir m_dir;
     std::unique_ptr<MainWindow> frm;

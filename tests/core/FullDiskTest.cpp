@@ -147,7 +147,7 @@ std::vector<Kind> kinds()
                                                                   letters(size, 3).toUtf8()));
              },
              [](const QString&, qint64 size) {
-                 return g_model->notebook.LoadDecrypted(g_model->notebook.GetFilePath("L"), kPassword)
+                 return g_model->notebook.LoadDecrypted(g_model->notebook.GetFilePath("L"), kPassword).value()
                      == letters(size, 3).toUtf8();
              }},
         Kind{"Archive", QStringLiteral("Work.vrk"),

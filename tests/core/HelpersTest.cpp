@@ -91,11 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Helpers, LevelUpCase,
 TEST(Helpers, FileSize)
 {
     TempDir dir;
-    EXPECT_EQ(GetFileSize(dir.file("missing")), -1);
+    EXPECT_EQ(GetFileSize(dir.file("missing")).value(), -1);
+    EXPECT_EQ(GetFileSize(dir.path()).value(), -1);
     dir.write("empty", "");
-    EXPECT_EQ(GetFileSize(dir.file("empty")), 0);
+    EXPECT_EQ(GetFileSize(dir.file("empty")).value(), 0);
     dir.write("ten", "0123456789");
-    EXPECT_EQ(GetFileSize(dir.file("ten")), 10);
+    EXPECT_EQ(GetFileSize(dir.file("ten")).value(), 10);
 }
 
 TEST(Helpers, DeleteFolderRemovesEverythingButFollowsNoLink)

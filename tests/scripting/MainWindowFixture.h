@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ protected:
         core::setProgramFolder(m_dir.path());
         core::startCore();
         frm = std::make_unique<MainWindow>();
-        frm->askUncleanExit = [] { return true; };
         frm->FormCreate({});
         ASSERT_TRUE(frm->PaxScripter);
         frm->PaxScripter->setErrorSink([this](const script::ScriptError& e) { errors.push_back(e); });
@@ -31,15 +31,12 @@ protected:
         frm.reset();
         core::finishCore();
         CloseWithoutSaving = false;
+        widgets::Prompts::reset();
     }
     // Runs Run Script as if the user picked 'file' under the filter 'filter' (1..5).
     void runScript(const QString& file, int filter)
     {
-        frm->askScriptFile = [=](QString& fileName, int& filterIndex) {
-            fileName = file;
-            filterIndex = filter;
-            return true;
-        };
+        widgets::Prompts::setNextFileName(file, scripting::ScriptHost::scriptFilters().value(filter - 1));
         frm->RunScript1Click();
     }
     QStringList loggedSince(int from) const

@@ -2,6 +2,7 @@
 #include "ScriptFixture.h"
 
 #include "core/Error.h"
+#include "platform/prompts/Prompts.h"
 #include "scripting/PaxProject.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ protected:
         ScriptTest::SetUp();
         m_oldCurrent = QDir::currentPath();
         m_oldTitle = scripting::applicationTitle();
-        scripting::setPaxMessageHandler([this](const QString& text) { shown << text; });
+        prompts::Prompts::setUnattended(true);
         folder = m_dir.file(QStringLiteral("Scripts/demo"));
         testing_support::writeFile(folder + QStringLiteral("/greet.pb"),
                                    "Sub Greet(L, From)\r\n  L.WriteLog \"hello from basic, called by \" & From\r\nEnd Sub\r\n");
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        scripting::setPaxMessageHandler({});
+        prompts::Prompts::reset();
         scripting::setApplicationTitle(m_oldTitle);
         QDir::setCurrent(m_oldCurrent);
         ScriptTest::TearDown();
@@ -69,8 +70,16 @@ protected:
         return out;
     }
 
+    // The texts of the boxes shown, less their titles.
+    static QStringList shown()
+    {
+        QStringList out;
+        for (const QString& asked : prompts::Prompts::takeAsked())
+            out << asked.section(QStringLiteral(": "), 1);
+        return out;
+    }
+
     QString folder, m_oldCurrent, m_oldTitle;
-    QStringList shown;
 };
 
 static const char* const kMain = "var L: TLog;\n"
@@ -102,7 +111,7 @@ TEST_F(PaxProjectTest, UnitsInFourLanguagesRunTogetherAndAMissingUnitIsLeftOut)
     QDir::setCurrent(m_dir.path());
     RunPaxProject(QStringLiteral("Scripts/demo/demo.pax"), host.get());
     EXPECT_TRUE(errors.empty()) << lastError().toStdString();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("File '") + folder + QStringLiteral("/missing.pc' not found.")});
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("File '") + folder + QStringLiteral("/missing.pc' not found.")});
     EXPECT_EQ(projectLog(), (QStringList{QStringLiteral("hello from basic, called by main"),
                                          QStringLiteral("HELLO FROM JS, CALLED BY mainmain")}));
     // The title and the current folder stay the project's.
@@ -159,9 +168,10 @@ TEST_F(PaxProjectTest, ADamagedProjectFileSaysSoAndRunsNothing)
 {
     const QString file = writeProject("<?xml version=\"1.0\"?>\n<Project>\n  <paxProgram Language=\"paxPascal\"\n");
     RunPaxProject(file, host.get());
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Selected file is not pax project."))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("demo.pax, line "))) << shown[0].toStdString();
+    const QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Selected file is not pax project."))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("demo.pax, line "))) << texts[0].toStdString();
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(scripting::applicationTitle(), m_oldTitle);
 

@@ -5,6 +5,7 @@
 #include "scripting/ScriptEditor.h"
 #include "scripting/ScriptReference.h"
 
+#include "platform/prompts/Prompts.h"
 #include "platform/script/Registry.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 
 using namespace script_fixture;
+using prompts::Prompts;
 using scripting::ScriptHighlighter;
 using scripting::ScriptLanguage;
 using scripting::TfrmScriptEditor;
@@ -145,23 +147,22 @@ protected:
                 host->runText(QStringLiteral("DebugScript"), language, text);
             },
             &host->scripter());
-        editor->askSave = [this] {
-            ++questions;
-            return answer;
-        };
-        editor->askSaveFile = [this](const QString& suffix) {
-            suffixes << suffix;
-            return saveTo;
-        };
-        editor->askLoadFile = [this](int& filter) {
-            filter = loadFilter;
-            return loadFrom;
-        };
+        // A question or chooser no answer is queued for is refused at once.
+        Prompts::setUnattended(true);
     }
     void TearDown() override
     {
         editor.reset();
+        EXPECT_EQ(Prompts::pendingAnswers(), 0) << "an answer was not asked for";
+        Prompts::reset();
         ScriptTest::TearDown();
+    }
+    // The questions and choosers met since the last call, with the folder they start at shortened.
+    QStringList asked() const
+    {
+        QStringList out = Prompts::takeAsked();
+        out.replaceInStrings(m_dir.file(QStringLiteral("Scripts")), QStringLiteral("<Scripts>"));
+        return out;
     }
     void type(const QString& text) { QTest::keyClicks(editor->Editor, text); }
     QString text() const { return editor->Editor->toPlainText(); }
@@ -169,12 +170,11 @@ protected:
     QString panel(int i) const { return editor->StatusPanels[i]->text(); }
 
     std::unique_ptr<TfrmScriptEditor> editor;
-    QStringList runs, suffixes;
-    int questions = 0;
-    QMessageBox::StandardButton answer = QMessageBox::Cancel;
-    QString saveTo, loadFrom;
-    int loadFilter = 1;
+    QStringList runs;
 };
+
+const QString kUnsaved = QStringLiteral("Script Editor: The text is not saved. Do you wish to save the script?");
+const QString kLoad = QStringLiteral("Load Script: <Scripts> [paxPascal (*.pp);;paxC (*.pc);;paxBasic (*.pb);;JavaScript (*.js)]");
 
 TEST_F(ScriptEditorTest, ANewWindowShowsPascalAnEmptyTextAndWhatScriptsSee)
 {
@@ -272,9 +272,9 @@ TEST_F(ScriptEditorTest, LoadTakesTheFilterLanguageAndSaveWritesItBack)
 {
     const QString file = m_dir.file(QStringLiteral("Scripts/pascal.js"));
     testing_support::writeFile(file, "var x = \"h\xc3\xa9\";\r\nLog.WriteLog(x);\r\n");
-    loadFrom = file;
-    loadFilter = 4;
+    Prompts::setNextFileName(file, QStringLiteral("JavaScript (*.js)"));
     editor->tbLoadScript->trigger();
+    EXPECT_EQ(asked(), QStringList{kLoad});
     EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("JavaScript"));
     EXPECT_EQ(editor->Editor->highlighter()->language(), ScriptLanguage::JavaScript);
     EXPECT_EQ(text(), QStringLiteral("var x = \"h\u00e9\";\nLog.WriteLog(x);"));
@@ -282,7 +282,7 @@ TEST_F(ScriptEditorTest, LoadTakesTheFilterLanguageAndSaveWritesItBack)
     EXPECT_FALSE(modified());
 
     // The filter decides, whatever the extension.
-    loadFilter = 3;
+    Prompts::setNextFileName(file, QStringLiteral("paxBasic (*.pb)"));
     editor->tbLoadScript->trigger();
     EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("paxBasic"));
 
@@ -294,15 +294,16 @@ TEST_F(ScriptEditorTest, LoadTakesTheFilterLanguageAndSaveWritesItBack)
     EXPECT_EQ(panel(1), QStringLiteral("Saved"));
     EXPECT_FALSE(modified());
     EXPECT_EQ(testing_support::readFile(file), QByteArray("var x = \"h\xc3\xa9\";\r\nLog.WriteLog(x);\r\n' more\r\n"));
-    EXPECT_TRUE(suffixes.isEmpty()); // a named script saves without a dialog
+    EXPECT_EQ(asked(), QStringList{kLoad}) << "a named script saves without a dialog";
     // The next key press empties the mark.
     QTest::keyClick(editor->Editor, Qt::Key_Right);
     EXPECT_TRUE(panel(1).isEmpty());
 
     // A file in the legacy code page loads as text.
     testing_support::writeFile(file, "x := 'caf\xe9';\n");
-    loadFilter = 1;
+    Prompts::setNextFileName(file, QStringLiteral("paxPascal (*.pp)"));
     editor->tbLoadScript->trigger();
+    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("paxPascal"));
     EXPECT_EQ(text(), QStringLiteral("x := 'caf\u00e9';"));
 }
 
@@ -312,81 +313,92 @@ TEST_F(ScriptEditorTest, SaveWithoutAFileAsksWithTheLanguageSuffix)
     type(QStringLiteral("x"));
     // Cancelled: nothing written, no "Saved" mark, the text stays unsaved.
     QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(suffixes, QStringList{QStringLiteral("js")});
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("unanswered Save Script: <Scripts>")});
     EXPECT_TRUE(panel(1).isEmpty());
     EXPECT_TRUE(modified());
     EXPECT_EQ(text(), QStringLiteral("x")); // Ctrl+S types nothing
 
-    saveTo = m_dir.file(QStringLiteral("Scripts/t.js"));
+    // A name given without a suffix gets the language's.
+    Prompts::setNextFileName(m_dir.file(QStringLiteral("Scripts/t")));
     QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(suffixes.size(), 2); // one dialog per key press
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("Save Script: <Scripts>")}); // one dialog per key press
     EXPECT_EQ(panel(1), QStringLiteral("Saved"));
-    EXPECT_EQ(testing_support::readFile(saveTo), QByteArray("x\r\n"));
-    EXPECT_EQ(editor->FileName(), saveTo);
+    EXPECT_EQ(testing_support::readFile(m_dir.file(QStringLiteral("Scripts/t.js"))), QByteArray("x\r\n"));
+    EXPECT_EQ(editor->FileName(), m_dir.file(QStringLiteral("Scripts/t.js")));
 
     editor->cbLanguage->setCurrentIndex(1);
     editor->tbNewScript->trigger();
     type(QStringLiteral("y"));
+    Prompts::setNextFileName(m_dir.file(QStringLiteral("Scripts/u")));
     editor->tbSaveScript->trigger();
-    EXPECT_EQ(suffixes.last(), QStringLiteral("pc"));
+    EXPECT_EQ(testing_support::readFile(m_dir.file(QStringLiteral("Scripts/u.pc"))), QByteArray("y\r\n"));
 }
 
 TEST_F(ScriptEditorTest, TheUnsavedTextQuestion)
 {
-    saveTo = m_dir.file(QStringLiteral("Scripts/kept.pp"));
+    const QString kept = m_dir.file(QStringLiteral("Scripts/kept.pp"));
     type(QStringLiteral("begin end."));
 
     // New, Cancel: nothing happens.
-    answer = QMessageBox::Cancel;
+    Prompts::setNextAnswer(QMessageBox::Cancel);
     editor->tbNewScript->trigger();
-    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(asked(), QStringList{kUnsaved});
     EXPECT_EQ(text(), QStringLiteral("begin end."));
 
     // New, Yes: the script is saved and stays in the editor.
-    answer = QMessageBox::Yes;
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    Prompts::setNextFileName(kept);
     editor->tbNewScript->trigger();
+    EXPECT_EQ(asked(), (QStringList{kUnsaved, QStringLiteral("Save Script: <Scripts>")}));
     EXPECT_EQ(text(), QStringLiteral("begin end."));
-    EXPECT_EQ(testing_support::readFile(saveTo), QByteArray("begin end.\r\n"));
+    EXPECT_EQ(testing_support::readFile(kept), QByteArray("begin end.\r\n"));
     EXPECT_FALSE(modified());
 
     // Unmodified: no question; New empties and forgets the file; the language stays.
     editor->cbLanguage->setCurrentIndex(2);
     editor->tbNewScript->trigger();
-    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(asked().isEmpty());
     EXPECT_TRUE(text().isEmpty());
     EXPECT_TRUE(editor->FileName().isEmpty());
     EXPECT_EQ(editor->languageIndex(), 2);
 
-    // Load, Yes, and the save dialog cancelled: the unsaved text is not replaced.
+    // Load, Yes, and the save dialog cancelled: the unsaved text is not replaced, nor is a file to load asked for.
     type(QStringLiteral("Dim A"));
-    saveTo.clear();
-    loadFrom = m_dir.file(QStringLiteral("Scripts/kept.pp"));
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    Prompts::setNextFileName(QString());
+    Prompts::setNextFileName(kept); // for a load that must not come
     editor->tbLoadScript->trigger();
     EXPECT_EQ(text(), QStringLiteral("Dim A"));
     EXPECT_TRUE(modified());
+    EXPECT_EQ(asked(), (QStringList{kUnsaved, QStringLiteral("Save Script: <Scripts>")}));
+    EXPECT_EQ(Prompts::pendingAnswers(), 1);
+    Prompts::reset();
+    Prompts::setUnattended(true);
 
     // Load, No, and the open dialog cancelled: the text stays as it was.
-    answer = QMessageBox::No;
-    loadFrom.clear();
+    Prompts::setNextAnswer(QMessageBox::No);
+    Prompts::setNextFileName(QString());
     editor->tbLoadScript->trigger();
+    EXPECT_EQ(asked(), (QStringList{kUnsaved, kLoad}));
     EXPECT_EQ(text(), QStringLiteral("Dim A"));
 
     // Clear, No: the text is emptied, the file name stays.
     editor->SetFileName(m_dir.file(QStringLiteral("Scripts/named.pb")));
+    Prompts::setNextAnswer(QMessageBox::No);
     editor->tbClearScript->trigger();
     EXPECT_TRUE(text().isEmpty());
     EXPECT_FALSE(modified());
     EXPECT_EQ(editor->FileName(), m_dir.file(QStringLiteral("Scripts/named.pb")));
+    EXPECT_EQ(asked(), QStringList{kUnsaved});
 
     // Closing with unsaved text asks: Cancel keeps the window open, No closes it.
     editor->show();
     type(QStringLiteral("x"));
-    const int before = questions;
-    answer = QMessageBox::Cancel;
+    Prompts::setNextAnswer(QMessageBox::Cancel);
     editor->close();
-    EXPECT_EQ(questions, before + 1);
+    EXPECT_EQ(asked(), QStringList{kUnsaved});
     EXPECT_TRUE(editor->isVisible());
-    answer = QMessageBox::No;
+    Prompts::setNextAnswer(QMessageBox::No);
     editor->close();
     EXPECT_FALSE(editor->isVisible());
 }
@@ -462,9 +474,8 @@ TEST_F(ScriptEditorTest, StopEndsARunningScript)
 TEST_F(ScriptEditorTest, AFileThatCannotBeReadChangesNothing)
 {
     type(QStringLiteral("kept"));
-    answer = QMessageBox::No;
-    loadFrom = m_dir.file(QStringLiteral("Scripts/absent.pp"));
-    loadFilter = 4;
+    Prompts::setNextAnswer(QMessageBox::No);
+    Prompts::setNextFileName(m_dir.file(QStringLiteral("Scripts/absent.pp")), QStringLiteral("JavaScript (*.js)"));
     editor->tbLoadScript->trigger();
     EXPECT_EQ(text(), QStringLiteral("kept"));
     EXPECT_TRUE(modified());

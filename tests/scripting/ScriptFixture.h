@@ -46,8 +46,8 @@ protected:
         widgets::NoteTreeBinder::bind(nb.get(), tree.get());
         nb->NewNotebook(UserFolder + QStringLiteral("/Work/Work.ntb"));
         nb->Save(false);
-        a = nb->Add(QStringLiteral("A"), QStringLiteral("0"));
-        b = nb->Add(QStringLiteral("B"), a->ID);
+        a = nb->NoteRef(nb->Add(QStringLiteral("A"), QStringLiteral("0")));
+        b = nb->NoteRef(nb->Add(QStringLiteral("B"), a->ID));
         reminders = std::make_unique<TReminderCollection>();
         reminders->SetFileName(UserFolder + QStringLiteral("/Reminders.xml"));
         pm = std::make_unique<TSFProjectManager>();
@@ -108,8 +108,9 @@ protected:
     QStringList messages; // what reached the user through the program's prompts
     std::unique_ptr<testing_support::RecordedPrompts> messageSink;
     bool confirmAnswer = false; // what the program's prompts answer a script's questions
-    TNote* a = nullptr;
-    TNote* b = nullptr;
+    // Null once the notebook or a script frees them.
+    core::ObjectRef<TNote> a;
+    core::ObjectRef<TNote> b;
 };
 
 // One behaviour written in the four languages.

@@ -1,6 +1,7 @@
 // The program asked to end (the session's end, Exit) while a script runs: the script stops, the
 // script editor closes without its question, everything is saved as Exit saves it.
 #include "core/IniFile.h"
+#include "platform/prompts/Prompts.h"
 #include "tests/scripting/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -66,10 +67,7 @@ TEST_P(ScriptSessionEnd, SessionEndStopsARunningScriptAndSavesAsExitDoes)
         bool editorAsked = false;
         if (fromEditor) {
             auto editor = frm->makeScriptEditor();
-            editor->askSave = [&] {
-                editorAsked = true;
-                return QMessageBox::Cancel;
-            };
+            prompts::Prompts::setUnattended(true);
             editor->Editor->setPlainText(QStringLiteral("var n = 0;\nwhile (true) { n++; }\n"));
             editor->Editor->document()->setModified(true);
             editor->cbLanguage->setCurrentIndex(3);
@@ -83,6 +81,9 @@ TEST_P(ScriptSessionEnd, SessionEndStopsARunningScriptAndSavesAsExitDoes)
         EXPECT_TRUE(errors.empty());
         EXPECT_TRUE(waitFor([this] { return frm->isEnding(); })) << "the program did not go on to end";
         EXPECT_TRUE(settingsSaved());
+        for (const QString& asked : prompts::Prompts::takeAsked())
+            editorAsked = editorAsked || asked.startsWith(QLatin1String("unanswered Script Editor:"));
+        prompts::Prompts::reset();
         EXPECT_FALSE(editorAsked) << "the script editor asked its question";
         EXPECT_FALSE(frm->PaxScripter->running());
     }

@@ -1,17 +1,16 @@
 // The main window's start-up hands scripts its objects, and Run Script runs the chosen file.
+#include "app/EditorPanel.h"
 #include "app/Main.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "tests/scripting/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QTimer>
 
 namespace {
 
@@ -36,9 +35,13 @@ TEST_F(StartupScripts, ScriptsSeeTheWindowsObjectsByTheirNames)
 TEST_F(StartupScripts, RunScriptGoesByTheFilterAndMakesTheScriptsFolder)
 {
     EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("Scripts"))));
-    frm->askScriptFile = [](QString&, int&) { return false; };
+    widgets::Prompts::setNextFileName(QString());
     frm->RunScript1Click();
     EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("Scripts"))).isDir());
+    EXPECT_EQ(widgets::Prompts::takeAsked(),
+              QStringList{QStringLiteral("Run Script: ") + m_dir.file(QStringLiteral("Scripts")) +
+                          QStringLiteral(" [All scripts (*.pax *.pp *.pc *.pb *.js);;paxPascal (*.pp);;paxC (*.pc);;"
+                                         "paxBasic (*.pb);;JavaScript (*.js)]")});
 
     // Pascal text in a file named .js: run as Pascal under its own filter, a compile error under "All scripts".
     const QString pascal = m_dir.file(QStringLiteral("Scripts/pascal.js"));
@@ -65,56 +68,49 @@ TEST_F(StartupScripts, TheNoteInTheEditorIsWrittenBeforeTheScriptReadsIt)
     const QString id = frm->selectedNoteId();
     ASSERT_FALSE(id.isEmpty());
     frm->TreeClick();
-    frm->Editor->insertText(QStringLiteral("typed text"));
+    frm->editorPanel()->editor()->insertText(QStringLiteral("typed text"));
     const QString file = m_dir.file(QStringLiteral("Scripts/size.pb"));
     testing_support::writeFile(file, QStringLiteral("Log.WriteLog GetFileSize(NoteBook.GetFilePath(\"%1\")) > 0").arg(id).toUtf8());
     const int from = Log->Count();
     runScript(file, 1);
     EXPECT_EQ(loggedSince(from), QStringList{QStringLiteral("True")}) << (errors.empty() ? "" : errors[0].toString().toStdString());
-    EXPECT_TRUE(frm->Editor->toPlainText().contains(QLatin1String("typed text"))) << "the note is shown again";
+    EXPECT_TRUE(frm->editorPanel()->editor()->toPlainText().contains(QLatin1String("typed text"))) << "the note is shown again";
 }
 
 // Starts a main window in a fresh program folder and runs a script file through Run Script,
-// accepting the message boxes it shows. Gives the last box's "title|text" and the lines the log gained.
+// pressing OK on the one box it is to show. Gives that box's "title: text" and the lines the log gained.
 QString runFromMenu(const QString& name, const QByteArray& text, int* logged)
 {
     testing_support::TempDir dir;
     core::setProgramFolder(dir.path());
     core::startCore();
-    QString seen;
+    QStringList asked;
     {
         MainWindow frm;
-        frm.askUncleanExit = [] { return true; };
         frm.FormCreate({});
         const QString file = dir.file(QStringLiteral("Scripts/") + name);
         testing_support::writeFile(file, text);
-        frm.askScriptFile = [&](QString& fileName, int& filterIndex) {
-            fileName = file;
-            filterIndex = 1;
-            return true;
-        };
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen = box->windowTitle() + QLatin1Char('|') + box->text();
-                box->accept();
-            }
-        });
-        poll.start();
+        widgets::Prompts::setNextFileName(file);
+        widgets::Prompts::setNextAnswer(QMessageBox::Ok);
+        // Anything more is refused at once, and noted.
+        widgets::Prompts::setUnattended(true);
         const int lines = Log->Count();
         frm.RunScript1Click();
         *logged = Log->Count() - lines;
+        asked = widgets::Prompts::takeAsked();
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
+        widgets::Prompts::reset();
     }
     core::finishCore();
-    return seen;
+    EXPECT_EQ(asked.size(), 2) << asked.join(QLatin1Char('\n')).toStdString();
+    return asked.value(1);
 }
 
 TEST(StartupScriptsBox, ScriptErrorsShowInAPAXScriptBoxAndAreNotLogged)
 {
     int logged = -1;
     const QString seen = runFromMenu(QStringLiteral("bad.pc"), "Log.WriteLog(\"a\");\nLog.WriteLog(;\n", &logged);
-    EXPECT_TRUE(seen.startsWith(QLatin1String("PAXScript|"))) << seen.toStdString();
+    EXPECT_TRUE(seen.startsWith(QLatin1String("PAXScript: "))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QLatin1String("Module: MainScript\nLine 2: Log.WriteLog(;"))) << seen.toStdString();
     EXPECT_EQ(logged, 0) << "nothing is logged";
 }
@@ -123,7 +119,7 @@ TEST(StartupScriptsBox, ShowMessageOfAScriptRunFromTheMenuShowsABox)
 {
     int logged = -1;
     const QString seen = runFromMenu(QStringLiteral("hello.js"), "ShowMessage(\"hello from a script\");\n", &logged);
-    EXPECT_TRUE(seen.endsWith(QLatin1String("|hello from a script"))) << seen.toStdString();
+    EXPECT_EQ(seen, QStringLiteral("Vardelle: hello from a script"));
 }
 
 } // namespace

@@ -53,8 +53,8 @@ protected:
 TEST_F(NoteTreeModelTest, RowsFollowEveryChangeOfTheHierarchy)
 {
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B"}));
-    const QString c = nb->Add(QStringLiteral("C"), kRoot)->ID;
-    const QString d = nb->Add(QStringLiteral("D"), c)->ID;
+    const QString c = nb->Add(QStringLiteral("C"), kRoot);
+    const QString d = nb->Add(QStringLiteral("D"), c);
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "  C", "    D"}));
     ASSERT_TRUE(nb->MoveNote(c, b->ID));
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "      C", "        D"}));
@@ -111,8 +111,8 @@ TEST_F(NoteTreeModelTest, EditingRenamesAndDroppingMoves)
 
 TEST_F(NoteTreeModelTest, SortingChildrenOrdersTheRowsOnlyAndLaterChangesStillLand)
 {
-    const QString z = nb->Add(QStringLiteral("z"), kRoot)->ID;
-    const QString c = nb->Add(QStringLiteral("c"), kRoot)->ID;
+    const QString z = nb->Add(QStringLiteral("z"), kRoot);
+    const QString c = nb->Add(QStringLiteral("c"), kRoot);
     const QPersistentModelIndex held(model->indexOf(c));
     EXPECT_TRUE(model->sortChildren(model->indexOf(kRoot)));
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "  c", "  z"}));
@@ -124,7 +124,7 @@ TEST_F(NoteTreeModelTest, SortingChildrenOrdersTheRowsOnlyAndLaterChangesStillLa
     EXPECT_TRUE(model->sortChildren(model->indexOf(kRoot)));
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "  B2", "  c"}));
     // Rows added, moved and removed after sorting go where the notebook puts them.
-    const QString d = nb->Add(QStringLiteral("d"), c)->ID;
+    const QString d = nb->Add(QStringLiteral("d"), c);
     EXPECT_EQ(model->indexOf(d).parent(), model->indexOf(c));
     ASSERT_TRUE(nb->MoveNote(c, a->ID));
     nb->DeleteNote(z);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 
 #include <functional>
@@ -137,8 +138,20 @@ TEST(ProjectTreeModel, FollowsTheProjectsAsAModelBuiltAfresh)
              loadFixture(other, "tree.xml");
              pm.setProjects(other.Projects());
          }},
+        // What a script does through the generic collection calls (TCollection.Delete).
+        {"delete a task with sub-tasks through the collection",
+         [](TSFProjectManager& pm) { pm.Projects().at(0)->Tasks().Delete(0); }},
+        {"empty a project through the collection", [](TSFProjectManager& pm) { pm.Projects().at(1)->Tasks().Clear(); }},
+        {"delete a project through the collection", [](TSFProjectManager& pm) { pm.Projects().Delete(1); }},
         // Without prompts the loop's tasks are kept from the question, and go with their project.
         {"delete a project with a loop", [](TSFProjectManager& pm) { pm.DeleteProject("P"); }},
+        {"replace the projects again",
+         [](TSFProjectManager& pm) {
+             TSFProjectManager other;
+             loadFixture(other, "tree.xml");
+             pm.setProjects(other.Projects());
+         }},
+        {"empty the projects through the collection", [](TSFProjectManager& pm) { pm.Projects().Clear(); }},
     };
     for (const Shape shape : kShapes) {
         for (size_t upTo = 0; upTo < steps.size(); ++upTo) {
@@ -173,13 +186,34 @@ TEST(ProjectTreeModel, AChangedTaskUpdatesItsRowAndItsProjectsEnd)
     EXPECT_EQ(followed.model.indexOf("P").siblingAtColumn(2).data().toString(), "6/1/2025 12:00:00 PM");
 }
 
+// A script's TCollection.Delete removes the rows of what it deletes, and nothing else.
+TEST(ProjectTreeModel, TheGenericCollectionCallsAreAnnounced)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    Followed followed(&pm, Shape::Tree);
+    QSignalSpy removed(&followed.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(&followed.model, &QAbstractItemModel::modelReset);
+    pm.Projects().at(1)->Tasks().Delete(1);
+    EXPECT_FALSE(followed.model.indexOf("C").isValid());
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    pm.Projects().Delete(0);
+    EXPECT_FALSE(followed.model.indexOf("P").isValid());
+    EXPECT_FALSE(followed.model.indexOf("A1a").isValid());
+    EXPECT_EQ(outline(followed.model), QStringList({"Q@0", "DUP@1"}));
+}
+
 TEST(ProjectTreeModel, ARowWhoseItemWentUnannouncedShowsNothing)
 {
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
     ProjectTreeModel model(&pm, Shape::Tree, ProjectTreeModel::taskPageColumns());
-    // The generic collection call (a script's TCollection.Delete) tells nobody.
-    pm.Projects().at(1)->Tasks().Delete(1);
+    {
+        // A change the projects do not announce.
+        const QSignalBlocker quiet(&pm);
+        pm.Projects().at(1)->Tasks().Delete(1);
+    }
     const QModelIndex paint = model.indexOf("C");
     ASSERT_TRUE(paint.isValid());
     EXPECT_EQ(model.idOf(paint), "C");

@@ -7,8 +7,11 @@
 #include "TestConfig.h"
 
 #include "app/Main.h"
+#include "app/RecyclePanel.h"
+#include "app/RemindersPage.h"
 #include "app/SearchPage.h"
 #include "app/TagFilterPage.h"
+#include "app/TasksPage.h"
 #include "core/Clock.h"
 #include "platform/rtf/EditorActions.h"
 #include "sticker/PelloryWindow.h"
@@ -204,28 +207,31 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     // A note in the recycle bin, and the bin shown.
     selectNode(R);
     QApplication::processEvents();
-    frm->imgRecycleDragDrop(tree());
-    frm->SpeedButton1Click();
+    frm->recyclePanel()->noteDropped(tree());
+    frm->recyclePanel()->toggleRecycledNotes();
     shootMain(QStringLiteral("vardelle-notes-recycle-bin"));
-    frm->SpeedButton1Click();
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
+    frm->recyclePanel()->toggleRecycledNotes();
+    frm->PageControl1->setCurrentWidget(frm->remindersPage());
     shootMain(QStringLiteral("vardelle-reminders"));
-    frm->PageControl1->setCurrentWidget(frm->tsTasks);
-    frm->vtTask->expandAll();
+    frm->PageControl1->setCurrentWidget(frm->tasksPage());
+    auto* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
+    taskTree->expandAll();
     shootMain(QStringLiteral("vardelle-tasks"));
 
     // The tasks page's dialogs.
-    selectIn(frm->vtTask, QStringLiteral("Alpha"));
-    shootDialog(QStringLiteral("vardelle-dialog-add-project"), [this] { frm->tbNewProject2Click(); });
-    shootDialog(QStringLiteral("vardelle-dialog-add-task"), [this] { frm->tbNewTaskClick(); });
-    selectIn(frm->vtTask, QStringLiteral("Write plan"));
-    shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tbEditTaskClick(); });
+    selectIn(taskTree, QStringLiteral("Alpha"));
+    shootDialog(QStringLiteral("vardelle-dialog-add-project"), [this] { frm->tasksPage()->addProject(); });
+    shootDialog(QStringLiteral("vardelle-dialog-add-task"), [this] { frm->tasksPage()->addTask(); });
+    selectIn(taskTree, QStringLiteral("Write plan"));
+    shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tasksPage()->editSelectedTask(); });
     // The reminders page's dialogs.
-    frm->PageControl1->setCurrentWidget(frm->tsReminders);
-    shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->New3Click(); });
-    if (frm->RView->model()->rowCount() > 0) {
-        frm->RView->setCurrentIndex(frm->RView->model()->index(0, 0));
-        shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"), [this] { frm->Edit1Click(); });
+    frm->PageControl1->setCurrentWidget(frm->remindersPage());
+    shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->remindersPage()->addReminder(); });
+    auto* reminders = frm->findChild<QTreeView*>(QStringLiteral("RView"));
+    if (reminders->model()->rowCount() > 0) {
+        reminders->setCurrentIndex(reminders->model()->index(0, 0));
+        shootDialog(QStringLiteral("vardelle-dialog-edit-reminder"),
+                    [this] { frm->remindersPage()->editSelectedReminder(); });
     }
 
     frm->PageControl1->setCurrentWidget(frm->tsNotes);
@@ -237,12 +243,12 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     QTest::qWait(300);
 
     click(B);
-    frm->Editor->setFocus();
-    shootPopup(QStringLiteral("vardelle-popup-insert-table"), [this] { QTest::mouseClick(frm->tbTable, Qt::LeftButton); });
+    noteEditor()->setFocus();
+    shootPopup(QStringLiteral("vardelle-popup-insert-table"), [this] { QTest::mouseClick(control<QToolButton>(*frm, "tbTable"), Qt::LeftButton); });
     shootPopup(QStringLiteral("vardelle-popup-editor-context"), [this] {
-        const QPoint at = frm->Editor->viewport()->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, frm->Editor->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(frm->Editor->viewport(), &event);
+        const QPoint at = noteEditor()->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, noteEditor()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(noteEditor()->viewport(), &event);
     });
     shootPopup(QStringLiteral("vardelle-popup-tree"), [this] {
         const QRect r = tree()->visualRect(tree()->currentIndex());
@@ -251,7 +257,7 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     });
 
     using E = rtf::EditorActions;
-    auto editorAction = [this](E::Id id) { return [this, id] { frm->EditorActions->action(id)->trigger(); }; };
+    auto editorAction = [this](E::Id id) { return [this, id] { frm->editorPanel()->actions()->action(id)->trigger(); }; };
     shootDialog(QStringLiteral("vardelle-dialog-new-note"), [this] { frm->tbAddNoteClick(); });
     shootDialog(QStringLiteral("vardelle-dialog-rename-note"), [this] { frm->tbRenameNoteClick(); });
     shootDialog(QStringLiteral("vardelle-dialog-new-notebook"), [this] { frm->New2Click(); });
@@ -270,7 +276,7 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     // Quick Print without a printer says so.
     shootDialog(QStringLiteral("vardelle-dialog-quick-print"), editorAction(E::QuickPrint));
     // The Find dialog stays open beside the note (not modal).
-    frm->EditorActions->action(E::Find)->trigger();
+    frm->editorPanel()->actions()->action(E::Find)->trigger();
     QTest::qWait(300);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == QLatin1String("Find")) {

@@ -31,6 +31,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidgetAction>
@@ -62,7 +63,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return frm->size() == QSize(841, 520); }, 10000))
             << "the window's default size is " << frm->width() << " x " << frm->height();
         click(A);
-        ASSERT_FALSE(frm->Editor->isReadOnly());
+        ASSERT_FALSE(noteEditor()->isReadOnly());
     }
     void TearDown() override
     {
@@ -132,7 +133,7 @@ protected:
 TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
 {
     QStringList missing;
-    for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4})
+    for (QToolBar* bar : {frm->ToolBar1, control<QToolBar>(*frm, "ToolBar2"), control<QToolBar>(*frm, "ToolBar3"), control<QToolBar>(*frm, "ToolBar4")})
         missing << unreachable(bar);
     frm->PageControl3->setCurrentWidget(frm->tagFilterPage());
     auto* tagBar = testing_support::control<QToolBar>(*frm, "ToolBar5");
@@ -144,20 +145,23 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
     QApplication::processEvents();
     missing << unreachable(tagBar);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
-    for (QWidget* w : {static_cast<QWidget*>(frm->cmbFont), static_cast<QWidget*>(frm->cmbFontSize),
-                       static_cast<QWidget*>(frm->tbTable), testing_support::control<QWidget>(*frm, "tbClearFilter")})
+    for (QWidget* w : {static_cast<QWidget*>(control<QFontComboBox>(*frm, "cmbFont")),
+                       static_cast<QWidget*>(control<QComboBox>(*frm, "cmbFontSize")),
+                       static_cast<QWidget*>(control<QToolButton>(*frm, "tbTable")),
+                       testing_support::control<QWidget>(*frm, "tbClearFilter")})
         EXPECT_TRUE(showsWhole(w)) << w->objectName().toStdString();
     // The ruler stands right above the text, and the links panel has its label.
-    ASSERT_NE(frm->RVRuler1, nullptr);
-    EXPECT_TRUE(showsWhole(frm->RVRuler1));
-    EXPECT_EQ(frm->RVRuler1->mapTo(frm.get(), QPoint(0, frm->RVRuler1->height())).y(),
-              frm->Editor->mapTo(frm.get(), QPoint(0, 0)).y());
+    ASSERT_NE(control<rtf::RulerWidget>(*frm, "RVRuler1"), nullptr);
+    EXPECT_TRUE(showsWhole(control<rtf::RulerWidget>(*frm, "RVRuler1")));
+    EXPECT_EQ(control<rtf::RulerWidget>(*frm, "RVRuler1")->mapTo(frm.get(), QPoint(0, control<rtf::RulerWidget>(*frm, "RVRuler1")->height())).y(),
+              noteEditor()->mapTo(frm.get(), QPoint(0, 0)).y());
     auto* linksLabel = frm->findChild<QLabel*>(QStringLiteral("lblLinks"));
     ASSERT_NE(linksLabel, nullptr);
     EXPECT_TRUE(showsWhole(linksLabel));
-    EXPECT_EQ(linksLabel->buddy(), static_cast<QWidget*>(frm->LinkView));
+    EXPECT_EQ(linksLabel->buddy(), static_cast<QWidget*>(linkList()));
     // Every tool has a picture, whatever the desktop's theme.
-    for (QToolBar* bar : {frm->ToolBar1, frm->ToolBar2, frm->ToolBar3, frm->ToolBar4, tagBar})
+    for (QToolBar* bar : {frm->ToolBar1, control<QToolBar>(*frm, "ToolBar2"), control<QToolBar>(*frm, "ToolBar3"),
+                          control<QToolBar>(*frm, "ToolBar4"), tagBar})
         for (QAction* a : bar->actions()) {
             if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
                 EXPECT_FALSE(button->icon().pixmap(16, 16).isNull())
@@ -168,14 +172,14 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
 
 TEST_P(EditorTools, InsertTableThroughTheToolBarsSizeChooserPutsThatTableInTheNote)
 {
-    ASSERT_TRUE(showsWhole(frm->tbTable));
-    ASSERT_TRUE(frm->tbTable->isEnabled());
-    frm->Editor->setFocus();
-    frm->Editor->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(showsWhole(control<QToolButton>(*frm, "tbTable")));
+    ASSERT_TRUE(control<QToolButton>(*frm, "tbTable")->isEnabled());
+    noteEditor()->setFocus();
+    noteEditor()->moveCursor(QTextCursor::End);
     bool chose = false;
     QTimer::singleShot(0, [&] {
-        rtf::TableSizeChooser* chooser = frm->EditorActions->tableSizeChooser();
-        if (!waitUntil([&] { return frm->PopupMenu2->isVisible() && chooser->isVisible(); }, 10000))
+        rtf::TableSizeChooser* chooser = frm->editorPanel()->actions()->tableSizeChooser();
+        if (!waitUntil([&] { return frm->editorPanel()->actions()->tableMenu()->isVisible() && chooser->isVisible(); }, 10000))
             return;
         // Three rows of two cells: the cell in row 3, column 2, counted from 1.
         const QPoint cell(18 + 9, 2 * 18 + 9);
@@ -184,10 +188,10 @@ TEST_P(EditorTools, InsertTableThroughTheToolBarsSizeChooserPutsThatTableInTheNo
         QTest::mouseClick(chooser, Qt::LeftButton, {}, cell);
         chose = true;
     });
-    QTest::mouseClick(frm->tbTable, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return chose && !frm->PopupMenu2->isVisible(); }, 10000))
+    QTest::mouseClick(control<QToolButton>(*frm, "tbTable"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return chose && !frm->editorPanel()->actions()->tableMenu()->isVisible(); }, 10000))
         << "the size chooser did not open under the button";
-    const QString rtf = QString::fromLatin1(frm->Editor->rtf());
+    const QString rtf = QString::fromLatin1(noteEditor()->rtf());
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 3) << rtf.toStdString();
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])"))), 6) << rtf.toStdString();
     // The note's file holds the table once the editor has given up the focus.
@@ -215,7 +219,7 @@ TEST_P(EditorTools, InsertTableThroughTheToolBarsSizeChooserPutsThatTableInTheNo
 
 TEST_P(EditorTools, TheInsertMenuAndTheEditorsContextMenuOpenTheSizeChooser)
 {
-    QAction* insertTable = frm->EditorActions->action(rtf::EditorActions::InsertTable);
+    QAction* insertTable = frm->editorPanel()->actions()->action(rtf::EditorActions::InsertTable);
     auto* insertMenu = frm->menuBar()->findChild<QMenu*>(QStringLiteral("Insert1"));
     ASSERT_NE(insertMenu, nullptr);
     QAction* menuItem = nullptr;
@@ -225,16 +229,16 @@ TEST_P(EditorTools, TheInsertMenuAndTheEditorsContextMenuOpenTheSizeChooser)
     ASSERT_NE(menuItem, nullptr) << "the Insert menu has no table item";
     EXPECT_TRUE(menuItem->isEnabled());
 
-    frm->Editor->setFocus();
+    noteEditor()->setFocus();
     menuItem->trigger();
-    ASSERT_TRUE(waitUntil([&] { return frm->PopupMenu2->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return frm->editorPanel()->actions()->tableMenu()->isVisible(); }, 10000));
     // The chooser takes the keys: the first Right picks one cell, then two rows of two cells.
-    rtf::TableSizeChooser* chooser = frm->EditorActions->tableSizeChooser();
+    rtf::TableSizeChooser* chooser = frm->editorPanel()->actions()->tableSizeChooser();
     for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
         QTest::keyClick(chooser, k);
     QTest::keyClick(chooser, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !frm->PopupMenu2->isVisible(); }, 10000));
-    EXPECT_EQ(QString::fromLatin1(frm->Editor->rtf()).count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 2);
+    ASSERT_TRUE(waitUntil([&] { return !frm->editorPanel()->actions()->tableMenu()->isVisible(); }, 10000));
+    EXPECT_EQ(QString::fromLatin1(noteEditor()->rtf()).count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 2);
 
     // The context menu holds the same command.
     QStringList contextItems;
@@ -247,55 +251,55 @@ TEST_P(EditorTools, TheInsertMenuAndTheEditorsContextMenuOpenTheSizeChooser)
             menu->close();
         }
     });
-    const QPoint at = frm->Editor->viewport()->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, frm->Editor->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(frm->Editor->viewport(), &event);
+    const QPoint at = noteEditor()->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, noteEditor()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(noteEditor()->viewport(), &event);
     EXPECT_EQ(contextItems.size(), 1) << "the context menu has no Insert Table";
 }
 
 TEST_P(EditorTools, ShortcutsWorkWithTheCaretInTheNote)
 {
-    frm->Editor->activateWindow();
-    frm->Editor->setFocus();
-    ASSERT_TRUE(waitUntil([this] { return frm->Editor->hasFocus(); }));
-    QTextCursor c = frm->Editor->textCursor();
+    noteEditor()->activateWindow();
+    noteEditor()->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return noteEditor()->hasFocus(); }));
+    QTextCursor c = noteEditor()->textCursor();
     c.movePosition(QTextCursor::Start);
     c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-    frm->Editor->setTextCursor(c);
+    noteEditor()->setTextCursor(c);
 
     // Ctrl+B makes the selection bold, as Bold in the bar does.
-    QTest::keyClick(frm->Editor, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_GE(frm->Editor->textCursor().charFormat().fontWeight(), QFont::Bold);
-    EXPECT_TRUE(frm->EditorActions->action(rtf::EditorActions::Bold)->isChecked());
+    QTest::keyClick(noteEditor(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_GE(noteEditor()->textCursor().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(frm->editorPanel()->actions()->action(rtf::EditorActions::Bold)->isChecked());
 
     // Ctrl+F opens the Find dialog; F3 then finds the next "alpha", as Find Next does.
-    QTest::keyClick(frm->Editor, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(noteEditor(), Qt::Key_F, Qt::ControlModifier);
     rtf::FindReplaceDialog* find = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        find = frm->Editor->findChild<rtf::FindReplaceDialog*>();
+        find = noteEditor()->findChild<rtf::FindReplaceDialog*>();
         return find && find->isVisible();
     }));
     find->setFindText(QStringLiteral("alpha"));
     find->findNext();
     find->close();
-    frm->Editor->activateWindow();
-    frm->Editor->setFocus();
-    ASSERT_TRUE(waitUntil([this] { return frm->Editor->hasFocus(); }));
-    const int first = frm->Editor->textCursor().selectionStart();
-    QTest::keyClick(frm->Editor, Qt::Key_F3);
-    EXPECT_EQ(frm->Editor->textCursor().selectedText(), QStringLiteral("alpha"));
-    EXPECT_GT(frm->Editor->textCursor().selectionStart(), first) << "F3 did not find the next match";
+    noteEditor()->activateWindow();
+    noteEditor()->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return noteEditor()->hasFocus(); }));
+    const int first = noteEditor()->textCursor().selectionStart();
+    QTest::keyClick(noteEditor(), Qt::Key_F3);
+    EXPECT_EQ(noteEditor()->textCursor().selectedText(), QStringLiteral("alpha"));
+    EXPECT_GT(noteEditor()->textCursor().selectionStart(), first) << "F3 did not find the next match";
 
     // Ctrl+K asks for the hyperlink (and deletes nothing).
-    const QString before = frm->Editor->toPlainText();
+    const QString before = noteEditor()->toPlainText();
     DialogDriver driver;
     driver.then([](QWidget* w) {
         EXPECT_NE(qobject_cast<rtf::HyperlinkDialog*>(w), nullptr);
         static_cast<QDialog*>(w)->reject();
     });
-    QTest::keyClick(frm->Editor, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(noteEditor(), Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return driver.done(); }));
-    EXPECT_EQ(frm->Editor->toPlainText(), before);
+    EXPECT_EQ(noteEditor()->toPlainText(), before);
 }
 
 // Every window, tool bar, menu command and tree of the window shows a picture, whatever the desktop's theme;
@@ -322,8 +326,9 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
                                                                icons::shipped(QStringLiteral("object-locked")))));
     ASSERT_GT(noteRows->rowCount(), 0);
     EXPECT_EQ(image(qvariant_cast<QIcon>(noteRows->index(0, 0).data(Qt::DecorationRole))), image(notes[niRoot]));
-    ASSERT_GT(frm->RecycleTree->topLevelItemCount(), 0);
-    EXPECT_FALSE(image(frm->RecycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+    auto* recycleTree = testing_support::control<QTreeWidget>(*frm, "RecycleTree");
+    ASSERT_GT(recycleTree->topLevelItemCount(), 0);
+    EXPECT_FALSE(image(recycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
 
     QStringList bare;
     for (QToolBar* bar : frm->findChildren<QToolBar*>())
@@ -331,23 +336,25 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
             if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
                 bare << bar->objectName() + QLatin1Char('/') + a->text();
     // The reminder kinds and the task kinds.
-    for (QTreeWidget* tree : {frm->RTree})
+    for (QTreeWidget* tree : {frm->findChild<QTreeWidget*>(QStringLiteral("RTree"))})
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if (image((*it)->icon(0)).isNull())
                 bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
-    const QAbstractItemModel* tasks = frm->vtTask->model();
+    const QTreeView* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
+    const QAbstractItemModel* tasks = taskTree->model();
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int r = 0; r < tasks->rowCount(parent); ++r) {
             const QModelIndex row = tasks->index(r, 0, parent);
             if (image(row.data(Qt::DecorationRole).value<QIcon>()).isNull())
-                bare << frm->vtTask->objectName() + QLatin1Char('/') + row.data().toString();
+                bare << taskTree->objectName() + QLatin1Char('/') + row.data().toString();
             walk(row);
         }
     };
     walk(QModelIndex());
     EXPECT_TRUE(bare.isEmpty()) << bare.join(QStringLiteral(", ")).toStdString();
     // The pages' bars name their buttons beside the pictures.
-    for (QToolBar* bar : {frm->ToolBar6, frm->ToolBar7})
+    for (QToolBar* bar : {frm->findChild<QToolBar*>(QStringLiteral("ToolBar6")),
+                           frm->findChild<QToolBar*>(QStringLiteral("ToolBar7"))})
         EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << bar->objectName().toStdString();
 }
 
@@ -355,7 +362,7 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
 // note, runs its command once: none is lost to the text control, to a bar's scope or to a key bound twice.
 TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
 {
-    QList<QAction*> shown = frm->Editor->actions();
+    QList<QAction*> shown = noteEditor()->actions();
     QList<QMenu*> menus;
     for (QAction* top : frm->menuBar()->actions())
         if (top->menu())
@@ -390,21 +397,21 @@ TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
     for (QAction* a : shown) {
         if (a->shortcut().isEmpty())
             continue;
-        frm->Editor->activateWindow();
-        frm->Editor->setFocus();
-        ASSERT_TRUE(waitUntil([this] { return frm->Editor->hasFocus() && !QApplication::activeModalWidget(); }))
+        noteEditor()->activateWindow();
+        noteEditor()->setFocus();
+        ASSERT_TRUE(waitUntil([this] { return noteEditor()->hasFocus() && !QApplication::activeModalWidget(); }))
             << "before " << a->shortcut().toString().toStdString();
         // The first word selected, so that Copy and Cut have something to act on.
-        QTextCursor c = frm->Editor->textCursor();
+        QTextCursor c = noteEditor()->textCursor();
         c.movePosition(QTextCursor::Start);
         c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-        frm->Editor->setTextCursor(c);
+        noteEditor()->setTextCursor(c);
         if (!a->isEnabled())
             continue; // Redo with nothing undone, Paste with an empty clipboard
         int runs = 0;
         const auto counting = QObject::connect(a, &QAction::triggered, [&runs] { ++runs; });
         const QKeyCombination key = a->shortcut()[0];
-        QTest::keyClick(frm->Editor, key.key(), key.keyboardModifiers());
+        QTest::keyClick(noteEditor(), key.key(), key.keyboardModifiers());
         QObject::disconnect(counting);
         const QString name = a->shortcut().toString() + QLatin1Char(' ') + a->text().remove(QLatin1Char('&'));
         (runs == 1 ? ran : lost) << name;

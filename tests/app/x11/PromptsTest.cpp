@@ -1,5 +1,6 @@
 // The one-line prompts on a real X server with its fonts: each is wide enough for its title, which the window
 // manager's frame would otherwise cut.
+#include "app/TasksPage.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -39,7 +40,7 @@ TEST_F(Prompts, EachIsWideEnoughForItsTitle)
         {"Rename Note", [this] { frm->tbRenameNoteClick(); }},
         {"Find text", [this] { frm->mnuFindClick(); }},
         {"Enter Password", [this] { QString pw; frm->AskPassword(pw); }},
-        {"Add New Project", [this] { frm->tbNewProject2Click(); }},
+        {"Add New Project", [this] { frm->tasksPage()->addProject(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -35,7 +35,9 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     ASSERT_TRUE(row.isValid());
     tree()->scrollTo(row);
     const QPoint from = tree()->viewport()->mapToGlobal(tree()->visualRect(row).center());
-    const QPoint to = frm->imgRecycle->mapToGlobal(frm->imgRecycle->rect().center());
+    const QWidget* bin = frm->findChild<QWidget*>(QStringLiteral("imgRecycle"));
+    ASSERT_NE(bin, nullptr);
+    const QPoint to = bin->mapToGlobal(bin->rect().center());
     const QByteArray body = testing_support::readFile(noteFile(A));
 
     // The drag runs its own event loop: the mouse is moved by a separate process meanwhile. The moves

@@ -114,7 +114,7 @@ TEST(DigestText, Base64OfTheDigest)
         {QStringLiteral("p\u00E4ssword"), "O0aWG+slmgqVH02cM7+ZG/05bAzpGp884m+JiTeXnPE="},
     };
     for (const auto& row : table) {
-        const QString text = THash::DigestText(&THash_RipeMD256::classInfo(), row.text);
+        const QString text = THash::DigestText(&THash_RipeMD256::classInfo(), row.text).value();
         EXPECT_EQ(text, QString::fromLatin1(row.expected)) << row.text.toStdString();
         EXPECT_EQ(text.size(), 44);
     }
@@ -122,7 +122,7 @@ TEST(DigestText, Base64OfTheDigest)
 
 TEST(DigestText, HexFormat)
 {
-    EXPECT_EQ(THash::DigestText(&THash_RipeMD256::classInfo(), QStringLiteral("abc"), nullptr, 16),
+    EXPECT_EQ(THash::DigestText(&THash_RipeMD256::classInfo(), QStringLiteral("abc"), nullptr, 16).value(),
               QString::fromLatin1(kRipeMD256[2].digest).toUpper());
 }
 

@@ -70,7 +70,8 @@ TEST(CipherManager, DefaultsEncipherLikeTheConfiguredPair)
     TCipherManager plain;
     configured.InitKey(QStringLiteral("secret key"));
     plain.InitKey(QStringLiteral("secret key"));
-    EXPECT_EQ(configured.EncipherString(QStringLiteral("secret")), plain.EncipherString(QStringLiteral("secret")));
+    EXPECT_EQ(configured.EncipherString(QStringLiteral("secret")).value(),
+              plain.EncipherString(QStringLiteral("secret")).value());
     EXPECT_EQ(plain.EncipherBytes("{\\rtf1 hello}"), oracle::SystemCipher("secret key").encipher("{\\rtf1 hello}"));
 }
 
@@ -109,10 +110,10 @@ TEST(CipherManager, SettingTheModeChangesTheLiveCipher)
 TEST(CipherManager, EmptyStringsAndCodingBeforeAKey)
 {
     TCipherManager m;
-    EXPECT_EQ(m.EncipherString(QString()), QString());
+    EXPECT_EQ(m.EncipherString(QString()).value(), QString());
     EXPECT_THROW(m.EncipherString(QStringLiteral("x")), ECipherException);
     m.InitKey(QStringLiteral("k"));
-    EXPECT_EQ(m.EncipherString(QString()), QString());
+    EXPECT_EQ(m.EncipherString(QString()).value(), QString());
     m.WipeKey();
     EXPECT_THROW(m.EncipherBytes(QByteArray("x")), ECipherException);
 }
@@ -125,12 +126,14 @@ TEST(CipherManager, FilesAndTheProgressHook)
     int reports = 0;
     m.OnProgress.handler = [&](TProtection*, qint64, qint64) { ++reports; };
     m.InitKey(QStringLiteral("k"));
-    m.EncipherFile(dir.file(QStringLiteral("a")), dir.file(QStringLiteral("b")));
+    EXPECT_TRUE(m.EncipherFile(dir.file(QStringLiteral("a")), dir.file(QStringLiteral("b"))));
     EXPECT_GT(reports, 0);
     EXPECT_FALSE(static_cast<bool>(ProgressHook));
-    m.DecipherFile(dir.file(QStringLiteral("b")), dir.file(QStringLiteral("c")));
+    EXPECT_TRUE(m.DecipherFile(dir.file(QStringLiteral("b")), dir.file(QStringLiteral("c"))));
     EXPECT_EQ(dir.read(QStringLiteral("c")), QByteArray(5000, 'q'));
-    EXPECT_THROW(m.EncipherFile(dir.file(QStringLiteral("missing")), dir.file(QStringLiteral("d"))), core::Error);
+    const core::Result<> missing = m.EncipherFile(dir.file(QStringLiteral("missing")), dir.file(QStringLiteral("d")));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().message.startsWith(QStringLiteral("Cannot open file")));
     EXPECT_FALSE(static_cast<bool>(ProgressHook));
 }
 

@@ -22,7 +22,7 @@ protected:
         hashes.SetStoredClassName(QStringLiteral("THash_RipeMD256"));
         ciphers.SetHashManager(&hashes);
         makeWork(); // root - A - B - C, each with a body file
-        c = nb->Add(QStringLiteral("C"), b->ID)->ID;
+        c = nb->Add(QStringLiteral("C"), b->ID);
         writeBody(c, "{\\rtf1 C}");
         writeBody(a->ID, "{\\rtf1 A " + kMarker + "}");
         writeBody(b->ID, "{\\rtf1 B " + kMarker + "}");
@@ -70,6 +70,32 @@ TEST_F(LockTree, RecursiveLockThenUnlockRoundTrips)
         EXPECT_FALSE(nb->IsNodeLocked(id));
         EXPECT_FALSE(lockedInIndex(id));
     }
+}
+
+// The step before each note may change the notebook: here it reads the index again, which frees
+// every note object. The unlock goes on with the notes as they are now, none read after it is freed.
+TEST_F(LockTree, UnlockGoesOnWhenTheStepBeforeANoteReloadsTheNotebook)
+{
+    const QString idA = a->ID;
+    const QString idB = b->ID;
+    ASSERT_EQ(nb->LockNotes(idA, QStringLiteral("pw"), true).changed, (QStringList{idA, idB, c}));
+    const core::ObjectRef<TNote> before = nb->NoteRef(idB);
+    int reloads = 0;
+    const TNoteBook::LockOutcome unlocked =
+        nb->UnlockNotes(idA, QStringLiteral("pw"), true, [this, &reloads](const QString&) {
+            ++reloads;
+            return nb->Load(false);
+        });
+    EXPECT_EQ(reloads, 3);
+    EXPECT_FALSE(before);
+    EXPECT_EQ(unlocked.changed, (QStringList{idA, idB, c}));
+    EXPECT_TRUE(unlocked.failed.isEmpty());
+    for (const QString& id : {idA, idB, c}) {
+        EXPECT_FALSE(nb->IsNodeLocked(id));
+        EXPECT_FALSE(lockedInIndex(id));
+    }
+    EXPECT_TRUE(plainOnDisk(idA));
+    EXPECT_TRUE(plainOnDisk(idB));
 }
 
 TEST_F(LockTree, WithoutRecursionOnlyTheNoteChanges)

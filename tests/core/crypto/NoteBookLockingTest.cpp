@@ -32,7 +32,8 @@ QString checkValue(const QByteArray& passwordBytes)
 
 // The old check value: Base64 of the key itself.
 // The message of a failed result, empty for one that succeeded.
-QString failureOf(const core::Result<>& result)
+template <class T>
+QString failureOf(const core::Result<T>& result)
 {
     return result ? QString() : result.error().message;
 }
@@ -173,7 +174,7 @@ TEST_F(Locking, UnlockingAnUnlockedNoteRefuses)
 
 TEST_F(Locking, ANoteWithoutABodyFileCannotBeLocked)
 {
-    TNote* c = nb->Add(QStringLiteral("C"), QStringLiteral("0"));
+    const core::ObjectRef<TNote> c = nb->NoteRef(nb->Add(QStringLiteral("C"), QStringLiteral("0")));
     EXPECT_TRUE(failureOf(nb->EncryptNote(c->ID, QStringLiteral("password")))
                     .startsWith(QStringLiteral("Cannot open file \"") + nb->GetFilePath(c->ID) + QStringLiteral("\".")));
     EXPECT_FALSE(c->Locked);
@@ -185,14 +186,14 @@ TEST_F(Locking, ANoteWithoutABodyFileCannotBeLocked)
 TEST_F(Locking, OpenAndSaveKeepTheNoteLockedAndWriteOnlyCiphertext)
 {
     nb->EncryptNote(a->ID, QStringLiteral("password"));
-    EXPECT_EQ(nb->LoadDecrypted(path, QStringLiteral("password")), kRtf);
+    EXPECT_EQ(nb->LoadDecrypted(path, QStringLiteral("password")).value(), kRtf);
     EXPECT_EQ(readFile(path), oracle::SystemCipher("password").encipher(kRtf));
 
     const QByteArray edited = kRtf + " and more text " + kMarker;
     const QStringList before = filesInNotebookFolder();
     ASSERT_TRUE(nb->SaveEncrypted(path, QStringLiteral("password"), edited).has_value());
     EXPECT_EQ(readFile(path), oracle::SystemCipher("password").encipher(edited));
-    EXPECT_EQ(nb->LoadDecrypted(path, QStringLiteral("password")), edited);
+    EXPECT_EQ(nb->LoadDecrypted(path, QStringLiteral("password")).value(), edited);
     EXPECT_TRUE(a->Locked);
     EXPECT_TRUE(filesWithPlainText().isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty());
@@ -203,7 +204,11 @@ TEST_F(Locking, OpenSaveAndDecipherRefuseAWrongPassword)
 {
     nb->EncryptNote(a->ID, QStringLiteral("password"));
     const QByteArray locked = readFile(path);
-    EXPECT_THROW(nb->LoadDecrypted(path, QStringLiteral("wrong")), core::Error);
+    EXPECT_EQ(failureOf(nb->LoadDecrypted(path, QStringLiteral("wrong"))), "Wrong password for the note \"A\".");
+    EXPECT_EQ(failureOf(nb->DecryptContent(path, QStringLiteral("wrong"), locked)),
+              "Wrong password for the note \"A\".");
+    EXPECT_EQ(failureOf(nb->EncryptContent(path, QStringLiteral("wrong"), "{\\rtf1 x}")),
+              "Wrong password for the note \"A\".");
     EXPECT_EQ(failureOf(nb->SaveEncrypted(path, QStringLiteral("wrong"), "{\\rtf1 x}")),
               "Wrong password for the note \"A\".");
     EXPECT_EQ(failureOf(nb->DecryptFile(path, QStringLiteral("wrong"))), "Wrong password for the note \"A\".");
@@ -235,7 +240,7 @@ TEST_F(Locking, ANoteLockedOnWindowsOpensAndItsCheckValueIsReplaced)
     EXPECT_EQ(a->PasswordHash, checkValue(cp1252));
     EXPECT_TRUE(readFile(nb->FileName()).contains(checkValue(cp1252).toLatin1()));
     EXPECT_FALSE(readFile(nb->FileName()).contains(legacyValue(cp1252).toLatin1()));
-    EXPECT_EQ(nb->LoadDecrypted(path, password), kRtf);
+    EXPECT_EQ(nb->LoadDecrypted(path, password).value(), kRtf);
 
     nb->DecryptNote(a->ID, password);
     EXPECT_EQ(readFile(path), kRtf);
@@ -247,7 +252,7 @@ TEST_F(Locking, TheKnownLockedFileUnlocksByteForByte)
     writeFile(path, QByteArray::fromHex("307f00f272fadbf2d880462d9b"));
     a->Locked = true;
     a->PasswordHash = QStringLiteral("+Uz5bHkQPDzK0Q0wjAKh23O5huLEiWLpbs0wXguA7xs=");
-    EXPECT_EQ(nb->LoadDecrypted(path, QStringLiteral("password")), QByteArray("{\\rtf1 hello}"));
+    EXPECT_EQ(nb->LoadDecrypted(path, QStringLiteral("password")).value(), QByteArray("{\\rtf1 hello}"));
     EXPECT_EQ(a->PasswordHash, checkValue("password")) << "replaced when opened with its password";
     nb->DecryptNote(a->ID, QStringLiteral("password"));
     EXPECT_EQ(readFile(path), QByteArray("{\\rtf1 hello}"));

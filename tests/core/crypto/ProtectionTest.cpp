@@ -40,13 +40,37 @@ TEST(ProcessStream, ChunksAndProgress)
     QByteArray data(10000, 'a');
     QBuffer buf(&data);
     buf.open(QIODevice::ReadWrite);
-    rec.ProcessStream(&buf, nullptr, -1, paEncode);
+    EXPECT_TRUE(rec.ProcessStream(&buf, nullptr, -1, paEncode));
     ProgressHook = TProgressEvent();
     EXPECT_EQ(rec.buffers, (std::vector<qint64>{4096, 4096, 1808}));
     EXPECT_EQ(progress, (std::vector<std::pair<qint64, qint64>>{{0, 10000}, {4096, 10000}, {8192, 10000}, {10000, 10000}, {0, 0}}));
     EXPECT_EQ(data, QByteArray(10000, 'b'));
     EXPECT_EQ(rec.begins, 1);
     EXPECT_EQ(rec.ends, 1);
+}
+
+// A destination that takes no bytes ends the run with the reason; the run is closed all the same.
+TEST(ProcessStream, ADestinationThatCannotBeWrittenFails)
+{
+    Recorder rec;
+    std::vector<std::pair<qint64, qint64>> progress;
+    ProgressHook.handler = [&](TProtection*, qint64 cur, qint64 max) { progress.emplace_back(cur, max); };
+    QByteArray data(5000, 'a');
+    QBuffer source(&data);
+    source.open(QIODevice::ReadOnly);
+    QByteArray out;
+    QBuffer dest(&out);
+    dest.open(QIODevice::ReadOnly);
+    const core::Result<> coded = rec.ProcessStream(&source, &dest, -1, paEncode);
+    ProgressHook = TProgressEvent();
+    ASSERT_FALSE(coded);
+    EXPECT_TRUE(coded.error().message.startsWith(QStringLiteral("Stream write error: ")))
+        << coded.error().message.toStdString();
+    EXPECT_EQ(rec.buffers, std::vector<qint64>{4096});
+    EXPECT_EQ(progress.back(), std::make_pair(qint64(0), qint64(0)));
+    EXPECT_EQ(rec.begins, 1);
+    EXPECT_EQ(rec.ends, 1);
+    EXPECT_TRUE(out.isEmpty());
 }
 
 TEST(ProcessStream, ProgressOfAGoneOwnerIsNotCalled)
@@ -70,8 +94,8 @@ TEST(ProcessStream, ProgressOfAGoneOwnerIsNotCalled)
 TEST(ProcessString, AnEmptyTextSkipsTheCoder)
 {
     Recorder rec;
-    EXPECT_EQ(rec.ProcessString(QString(), paEncode), QString());
-    EXPECT_EQ(rec.ProcessString(QString(), paDecode), QString());
+    EXPECT_EQ(rec.ProcessString(QString(), paEncode).value(), QString());
+    EXPECT_EQ(rec.ProcessString(QString(), paDecode).value(), QString());
     EXPECT_EQ(rec.begins, 0);
     EXPECT_TRUE(rec.buffers.empty());
 }
@@ -79,11 +103,11 @@ TEST(ProcessString, AnEmptyTextSkipsTheCoder)
 TEST(ProcessString, EncodesKeyBytesAsBase64AndBack)
 {
     Recorder rec;
-    EXPECT_EQ(rec.ProcessString(QStringLiteral("abc"), paEncode), QStringLiteral("YmNk")); // "bcd"
-    EXPECT_EQ(rec.ProcessString(QStringLiteral("YmNk"), paDecode), QStringLiteral("abc"));
+    EXPECT_EQ(rec.ProcessString(QStringLiteral("abc"), paEncode).value(), QStringLiteral("YmNk")); // "bcd"
+    EXPECT_EQ(rec.ProcessString(QStringLiteral("YmNk"), paDecode).value(), QStringLiteral("abc"));
     // A text the legacy code page can hold travels as its legacy bytes, any other as UTF-8.
     for (const QString& text : {QStringLiteral("p\u00E4ss\u20AC"), QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C")})
-        EXPECT_EQ(rec.ProcessString(rec.ProcessString(text, paEncode), paDecode), text);
+        EXPECT_EQ(rec.ProcessString(rec.ProcessString(text, paEncode).value(), paDecode).value(), text);
 }
 
 // A protection given another takes it along in every step of a run: a cipher that also hashes what it writes.
@@ -114,7 +138,7 @@ TEST_F(ProcessFileTest, ALongerDestinationIsCutToTheSourceLength)
 {
     dir.write(QStringLiteral("src"), data);
     dir.write(QStringLiteral("dst"), QByteArray(20000, 'z'));
-    bf.ProcessFile(dir.file(QStringLiteral("src")), dir.file(QStringLiteral("dst")), paEncode);
+    EXPECT_TRUE(bf.ProcessFile(dir.file(QStringLiteral("src")), dir.file(QStringLiteral("dst")), paEncode));
     EXPECT_EQ(dir.read(QStringLiteral("dst")), ref.encipher(data));
     EXPECT_EQ(dir.read(QStringLiteral("src")), data);
 }
@@ -122,9 +146,9 @@ TEST_F(ProcessFileTest, ALongerDestinationIsCutToTheSourceLength)
 TEST_F(ProcessFileTest, SameNameOrBlankDestinationCodesInPlace)
 {
     dir.write(QStringLiteral("f"), data);
-    bf.ProcessFile(dir.file(QStringLiteral("f")), dir.file(QStringLiteral("f")), paEncode);
+    EXPECT_TRUE(bf.ProcessFile(dir.file(QStringLiteral("f")), dir.file(QStringLiteral("f")), paEncode));
     EXPECT_EQ(dir.read(QStringLiteral("f")), ref.encipher(data));
-    bf.ProcessFile(dir.file(QStringLiteral("f")), QStringLiteral("  "), paDecode);
+    EXPECT_TRUE(bf.ProcessFile(dir.file(QStringLiteral("f")), QStringLiteral("  "), paDecode));
     EXPECT_EQ(dir.read(QStringLiteral("f")), data);
 }
 
@@ -132,15 +156,26 @@ TEST_F(ProcessFileTest, SameNameOrBlankDestinationCodesInPlace)
 TEST_F(ProcessFileTest, NamesInOtherLetterCaseAreOtherFiles)
 {
     dir.write(QStringLiteral("x.note"), data);
-    bf.ProcessFile(dir.file(QStringLiteral("x.note")), dir.file(QStringLiteral("X.note")), paEncode);
+    EXPECT_TRUE(bf.ProcessFile(dir.file(QStringLiteral("x.note")), dir.file(QStringLiteral("X.note")), paEncode));
     EXPECT_EQ(dir.read(QStringLiteral("x.note")), data);
     EXPECT_EQ(dir.read(QStringLiteral("X.note")), ref.encipher(data));
 }
 
-TEST_F(ProcessFileTest, AMissingSourceRaisesAndMakesNothing)
+TEST_F(ProcessFileTest, AMissingSourceFailsAndMakesNothing)
 {
-    EXPECT_THROW(bf.ProcessFile(dir.file(QStringLiteral("none")), dir.file(QStringLiteral("out")), paEncode), core::Error);
+    const QString none = dir.file(QStringLiteral("none"));
+    const core::Result<> coded = bf.ProcessFile(none, dir.file(QStringLiteral("out")), paEncode);
+    ASSERT_FALSE(coded);
+    EXPECT_TRUE(coded.error().message.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(none)))
+        << coded.error().message.toStdString();
     EXPECT_FALSE(dir.exists(QStringLiteral("out")));
+    // A destination in a missing folder: the source is left as it was.
+    dir.write(QStringLiteral("src"), data);
+    const QString nowhere = dir.file(QStringLiteral("gone/out"));
+    const core::Result<> created = bf.ProcessFile(dir.file(QStringLiteral("src")), nowhere, paEncode);
+    ASSERT_FALSE(created);
+    EXPECT_TRUE(created.error().message.startsWith(QStringLiteral("Cannot create file \"%1\".").arg(nowhere)));
+    EXPECT_EQ(dir.read(QStringLiteral("src")), data);
 }
 
 } // namespace

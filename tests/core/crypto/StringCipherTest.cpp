@@ -29,7 +29,7 @@ TEST_F(StringCipherTest, KnownValuesUnderTheDefaultKey)
     };
     for (const auto& row : table) {
         EXPECT_EQ(EncryptString(row.plain), QString::fromLatin1(row.text)) << row.plain.toStdString();
-        EXPECT_EQ(DecryptString(QString::fromLatin1(row.text)), row.plain);
+        EXPECT_EQ(DecryptString(QString::fromLatin1(row.text)).value(), row.plain);
     }
 }
 
@@ -40,11 +40,11 @@ TEST_F(StringCipherTest, RoundTripsEveryLength)
         const QString enciphered = EncryptString(text);
         EXPECT_EQ(enciphered.size(), 4 * ((n + 2) / 3));
         EXPECT_EQ(EncryptString(text), enciphered);
-        EXPECT_EQ(DecryptString(enciphered), text);
+        EXPECT_EQ(DecryptString(enciphered).value(), text);
         text += QChar(u'a' + n % 26);
     }
     const QString cyrillic = QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C");
-    EXPECT_EQ(DecryptString(EncryptString(cyrillic)), cyrillic);
+    EXPECT_EQ(DecryptString(EncryptString(cyrillic)).value(), cyrillic);
 }
 
 TEST_F(StringCipherTest, TheKeyComesFromTheSetting)
@@ -54,14 +54,16 @@ TEST_F(StringCipherTest, TheKeyComesFromTheSetting)
     EXPECT_EQ(stringKey(), QStringLiteral("another key"));
     const QString after = EncryptString(QStringLiteral("secret"));
     EXPECT_NE(after, before);
-    EXPECT_EQ(DecryptString(after), QStringLiteral("secret"));
+    EXPECT_EQ(DecryptString(after).value(), QStringLiteral("secret"));
     setStringKey(QString());
     EXPECT_EQ(EncryptString(QStringLiteral("secret")), before);
 }
 
 TEST_F(StringCipherTest, TextOutsideBase64IsRefused)
 {
-    EXPECT_THROW(DecryptString(QStringLiteral("m8W4!TQ3")), EStringFormat);
+    const core::Result<QString> plain = DecryptString(QStringLiteral("m8W4!TQ3"));
+    ASSERT_FALSE(plain);
+    EXPECT_EQ(plain.error().message, QStringLiteral("Input is not an valid MIME Base 64 Format."));
 }
 
 } // namespace

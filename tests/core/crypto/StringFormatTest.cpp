@@ -15,18 +15,18 @@ TEST(Base64, PublishedEncodings)
         {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
     };
     for (const auto& row : table) {
-        EXPECT_EQ(BytesToText(QByteArray(row.bytes)), QString::fromLatin1(row.text));
-        EXPECT_EQ(TextToBytes(QString::fromLatin1(row.text)), QByteArray(row.bytes));
+        EXPECT_EQ(BytesToText(QByteArray(row.bytes)).value(), QString::fromLatin1(row.text));
+        EXPECT_EQ(TextToBytes(QString::fromLatin1(row.text)).value(), QByteArray(row.bytes));
     }
 }
 
 TEST(Base64, LengthsOfTheText)
 {
-    EXPECT_EQ(BytesToText(QByteArray(32, 'x')).size(), 44);
-    EXPECT_TRUE(BytesToText(QByteArray(32, 'x')).endsWith(QStringLiteral("=")));
-    EXPECT_FALSE(BytesToText(QByteArray(32, 'x')).endsWith(QStringLiteral("==")));
-    EXPECT_TRUE(BytesToText(QByteArray(1, 'x')).endsWith(QStringLiteral("==")));
-    EXPECT_FALSE(BytesToText(QByteArray(3, 'x')).contains(QLatin1Char('=')));
+    EXPECT_EQ(BytesToText(QByteArray(32, 'x')).value().size(), 44);
+    EXPECT_TRUE(BytesToText(QByteArray(32, 'x')).value().endsWith(QStringLiteral("=")));
+    EXPECT_FALSE(BytesToText(QByteArray(32, 'x')).value().endsWith(QStringLiteral("==")));
+    EXPECT_TRUE(BytesToText(QByteArray(1, 'x')).value().endsWith(QStringLiteral("==")));
+    EXPECT_FALSE(BytesToText(QByteArray(3, 'x')).value().contains(QLatin1Char('=')));
 }
 
 TEST(Base64, RoundTripsEveryLengthTo100)
@@ -35,9 +35,9 @@ TEST(Base64, RoundTripsEveryLengthTo100)
         QByteArray bytes(n, 0);
         for (int i = 0; i < n; ++i)
             bytes[i] = static_cast<char>(i * 37 + n);
-        const QString text = BytesToText(bytes);
+        const QString text = BytesToText(bytes).value();
         EXPECT_EQ(text.size(), 4 * ((n + 2) / 3));
-        EXPECT_EQ(TextToBytes(text), bytes) << n;
+        EXPECT_EQ(TextToBytes(text).value(), bytes) << n;
     }
 }
 
@@ -55,18 +55,15 @@ TEST(Base64, DecoderSkipsItsSkipCharactersAnywhere)
         {QStringLiteral("Zm9vYmE"), "fooba"},
     };
     for (const auto& row : table)
-        EXPECT_EQ(TextToBytes(row.text), QByteArray(row.bytes)) << row.text.toStdString();
+        EXPECT_EQ(TextToBytes(row.text).value(), QByteArray(row.bytes)) << row.text.toStdString();
 }
 
 TEST(Base64, RefusesCharactersOutsideTheTable)
 {
     for (const QString& text : {QStringLiteral("Zm9v!"), QStringLiteral("Zm9v.YmFy"), QStringLiteral("Zm9v\u00E9")}) {
-        try {
-            TextToBytes(text);
-            ADD_FAILURE() << "accepted " << text.toStdString();
-        } catch (const EStringFormat& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Input is not an valid MIME Base 64 Format."));
-        }
+        const core::Result<QByteArray> bytes = TextToBytes(text);
+        ASSERT_FALSE(bytes) << "accepted " << text.toStdString();
+        EXPECT_EQ(bytes.error().message, QStringLiteral("Input is not an valid MIME Base 64 Format."));
     }
 }
 
@@ -75,15 +72,14 @@ TEST(StringFormats, LookUpAndUnknownIdentifiers)
     EXPECT_EQ(FindStringFormat(-1), &TStringFormat_MIME64::instance());
     EXPECT_EQ(FindStringFormat(0x1064)->FormatName(), QStringLiteral("MIME Base 64"));
     EXPECT_EQ(FindStringFormat(12345), nullptr);
-    try {
-        BytesToText(QByteArray("x"), 12345);
-        ADD_FAILURE();
-    } catch (const EStringFormat& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("String Format \"12345\" not exists."));
-    }
-    EXPECT_EQ(BytesToText(QByteArray("x"), 0), QString());
-    EXPECT_EQ(BytesToText(QByteArray("\x01\xAB"), 16), QStringLiteral("01AB"));
-    EXPECT_EQ(TextToBytes(QStringLiteral("01 AB"), 16), QByteArray("\x01\xAB"));
+    const core::Result<QString> unknown = BytesToText(QByteArray("x"), 12345);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message, QStringLiteral("String Format \"12345\" not exists."));
+    EXPECT_EQ(TextToBytes(QStringLiteral("eA=="), 12345).error().message,
+              QStringLiteral("String Format \"12345\" not exists."));
+    EXPECT_EQ(BytesToText(QByteArray("x"), 0).value(), QString());
+    EXPECT_EQ(BytesToText(QByteArray("\x01\xAB"), 16).value(), QStringLiteral("01AB"));
+    EXPECT_EQ(TextToBytes(QStringLiteral("01 AB"), 16).value(), QByteArray("\x01\xAB"));
 }
 
 TEST(StringFormats, RegisteringAFormatWithAKnownIdentifierReplacesIt)

@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(nb->EncryptNote(a->ID, kPassword).has_value());
         ASSERT_NE(testing_support::readFile(path(a)), QByteArray("{\\rtf1 A}"));
     }
-    QString path(const TNote* note) const { return nb->GetFilePath(note->ID); }
+    QString path(const core::ObjectRef<TNote>& note) const { return nb->GetFilePath(note->ID); }
 
     NoteBodies bodies;
 };
@@ -159,7 +159,7 @@ TEST_P(KeptEdit, AFailedWriteKeepsTheEditForEveryReadingAndTheNextSave)
         nb->Close();
         UserFolder = disk.path();
         nb->NewNotebook(disk.file(QStringLiteral("Disk/Disk.ntb")));
-        a = nb->Add(QStringLiteral("A"), QStringLiteral("0"));
+        a = nb->NoteRef(nb->Add(QStringLiteral("A"), QStringLiteral("0")));
         writeBody(a->ID, "{\\rtf1 A}");
         ASSERT_TRUE(nb->Save(false).has_value());
     }

@@ -256,7 +256,7 @@ TEST_F(NoteBookArchive, AFailedPackKeepsTheOldArchiveAndTheFolder)
     ASSERT_FALSE(oldCab.isEmpty());
     nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
     ASSERT_TRUE(nb->Load(true));
-    TNote* c = nb->Add(QStringLiteral("C"), QStringLiteral("0"));
+    const QString c = nb->Add(QStringLiteral("C"), QStringLiteral("0"));
     core::cab::setWriteHook([](const QString&) { return false; });
     const core::Result<> closed = nb->Close();
     core::cab::setWriteHook({});
@@ -266,7 +266,7 @@ TEST_F(NoteBookArchive, AFailedPackKeepsTheOldArchiveAndTheFolder)
     EXPECT_TRUE(message.contains(QStringLiteral("Work.vrk: the archive could not be written"))) << message.toStdString();
     EXPECT_TRUE(messages.isEmpty()) << "the caller tells the user, not the notebook";
     EXPECT_EQ(readFile(archive()), oldCab);
-    EXPECT_TRUE(readFile(folder() + QStringLiteral("/Work.ntb")).contains(c->ID.toUtf8()));
+    EXPECT_TRUE(readFile(folder() + QStringLiteral("/Work.ntb")).contains(c.toUtf8()));
     EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")}));
 }
 

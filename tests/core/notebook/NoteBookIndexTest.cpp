@@ -50,9 +50,9 @@ TEST_F(NoteBookIndex, SaveThenLoadKeepsNotesTagsAndLinksInOrder)
 {
     nb->NewNotebook(notes(QStringLiteral("Trip/Trip.ntb")));
     const QString odd = QStringLiteral("K\u00e4se & <b> \"q\" 'a'\ttab\nline");
-    TNote* n1 = nb->Add(odd, QStringLiteral("0"));
-    TNote* n2 = nb->Add(QStringLiteral("Second"), n1->ID);
-    TNote* n3 = nb->Add(QStringLiteral("Third"), QStringLiteral("0"));
+    const core::ObjectRef<TNote> n1 = nb->NoteRef(nb->Add(odd, QStringLiteral("0")));
+    const core::ObjectRef<TNote> n2 = nb->NoteRef(nb->Add(QStringLiteral("Second"), n1->ID));
+    const core::ObjectRef<TNote> n3 = nb->NoteRef(nb->Add(QStringLiteral("Third"), QStringLiteral("0")));
     n1->TagCollection.AddTag(QStringLiteral("Urgent"), QStringLiteral("9"), odd);
     n1->TagCollection.AddTag(QStringLiteral("Home"), QString(), QString());
     n2->TagCollection.AddTag(QStringLiteral("Z"), QStringLiteral("z"), QStringLiteral("y"));
@@ -208,7 +208,10 @@ TEST_F(NoteBookIndex, NamesThatWouldReachOtherFoldersAreRefused)
     for (const QString& bad : {QStringLiteral("..ntb"), QStringLiteral("...ntb"), QStringLiteral(".ntb"),
                                QStringLiteral("a\x01.ntb")}) {
         TNoteBook n;
-        EXPECT_THROW(n.setFileName(notes(bad)), core::Error) << bad.toStdString();
+        const core::Result<> named = n.setFileName(notes(bad));
+        ASSERT_FALSE(named) << bad.toStdString();
+        EXPECT_TRUE(named.error().message.endsWith(QStringLiteral("\" is not a valid notebook name")))
+            << named.error().message.toStdString();
         EXPECT_TRUE(n.FileName().isEmpty());
     }
     EXPECT_TRUE(TNoteBook::IsValidNotebookName(QStringLiteral(".hidden")));
@@ -236,7 +239,7 @@ TEST_F(NoteBookIndex, LookupsByIdentifierAndCaption)
     EXPECT_EQ(nb->Find(b->ID.toLower()), -1);
     EXPECT_EQ(nb->FindCaption(QStringLiteral("A")), 1);
     EXPECT_EQ(nb->FindCaption(QStringLiteral("a")), -1);
-    EXPECT_EQ(nb->GetNoteByID(a->ID), a);
+    EXPECT_EQ(nb->GetNoteByID(a->ID), a.get());
     EXPECT_EQ(nb->GetNoteByID(QStringLiteral("none")), nullptr);
     EXPECT_EQ(nb->GetNoteName(b->ID), QStringLiteral("B"));
     EXPECT_EQ(nb->GetNoteName(QStringLiteral("none")), QString());

@@ -53,7 +53,7 @@ TEST(KillWorker, Run)
     ASSERT_TRUE(openWork(nb));
     for (int i = 0;; ++i) {
         const QString caption = QStringLiteral("n%1-%2").arg(::getpid()).arg(i);
-        TNote* note = nb.Add(caption, QStringLiteral("0"));
+        const core::ObjectRef<TNote> note = nb.NoteRef(nb.Add(caption, QStringLiteral("0")));
         ASSERT_TRUE(core::writeFileAtomic(nb.GetFilePath(note->ID), bodyFor(caption)));
         report("saved " + QByteArray::number(nb.NoteCollection()->Count()));
         if (i % 2 == 1) {
@@ -72,7 +72,7 @@ TEST_F(NoteBookKill, EveryNoteSurvivesAKillDuringSaveOrPack)
     nb->NewNotebook(notes(QStringLiteral("Work/Work.ntb")));
     for (int i = 0; i < kBaseNotes; ++i) {
         const QString caption = QStringLiteral("base%1").arg(i);
-        TNote* note = nb->Add(caption, QStringLiteral("0"));
+        const core::ObjectRef<TNote> note = nb->NoteRef(nb->Add(caption, QStringLiteral("0")));
         writeBody(note->ID, bodyFor(caption));
     }
     nb->Close();

@@ -48,7 +48,7 @@ protected:
 
     void add(const char* key, const QString& caption, const QByteArray& body)
     {
-        TNote* note = nb->Add(caption, QStringLiteral("0"));
+        const core::ObjectRef<TNote> note = nb->NoteRef(nb->Add(caption, QStringLiteral("0")));
         ids.insert(key, note->ID);
         keys.insert(note->ID, key);
         if (!body.isEmpty())
@@ -250,8 +250,8 @@ TEST_F(Search, SearchOverAListMovesItsProgressAndStopsWhenCancelled)
 {
     TNoteBook own;
     own.NewNotebook(notes(QStringLiteral("Own/Own.ntb")));
-    TNote* one = own.Add(QStringLiteral("one"), QStringLiteral("0"));
-    TNote* two = own.Add(QStringLiteral("two"), QStringLiteral("0"));
+    const core::ObjectRef<TNote> one = own.NoteRef(own.Add(QStringLiteral("one"), QStringLiteral("0")));
+    const core::ObjectRef<TNote> two = own.NoteRef(own.Add(QStringLiteral("two"), QStringLiteral("0")));
     testing_support::writeFile(own.GetFilePath(one->ID), "{\\rtf1 apple}");
     testing_support::writeFile(own.GetFilePath(two->ID), "{\\rtf1 pear}");
     const std::vector<core::notebook::SearchNote> list = core::notebook::searchList(own);

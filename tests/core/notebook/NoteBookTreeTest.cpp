@@ -2,6 +2,8 @@
 // finding notes, and the signals that tell views each change while it happens.
 #include "NotebookFixture.h"
 
+#include <functional>
+
 using namespace notebook_test;
 using testing_support::readFile;
 using testing_support::writeFile;
@@ -121,7 +123,7 @@ TEST_F(NoteBookTree, OrphanStaysInTheCollectionWithoutANode)
     EXPECT_FALSE(nb->IsPlaced(QStringLiteral("O")));
     EXPECT_FALSE(nb->GoToNote(QStringLiteral("O")));
     EventLog log(*nb);
-    TNote* n = nb->Add(QStringLiteral("under orphan"), QStringLiteral("O"));
+    const core::ObjectRef<TNote> n = nb->NoteRef(nb->Add(QStringLiteral("under orphan"), QStringLiteral("O")));
     EXPECT_FALSE(nb->IsPlaced(n->ID));
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(readFile(nb->FileName()).contains(n->ID.toUtf8())) << "the new note is saved all the same";
@@ -150,12 +152,12 @@ TEST_F(NoteBookTree, AddHandsDownTheParentsTagsExceptFromTheRoot)
     a->TagCollection.AddTag(QStringLiteral("Urgent"), QStringLiteral("9"), QStringLiteral("1"));
     nb->NoteCollection()->at(0)->TagCollection.AddTag(QStringLiteral("RootTag"), QStringLiteral("r"),
                                                       QStringLiteral("dr"));
-    TNote* underA = nb->Add(QStringLiteral("under A"), a->ID);
+    const core::ObjectRef<TNote> underA = nb->NoteRef(nb->Add(QStringLiteral("under A"), a->ID));
     ASSERT_EQ(underA->TagCollection.Count(), 1);
     EXPECT_EQ(underA->TagCollection.at(0)->TagName, QStringLiteral("Urgent"));
     EXPECT_EQ(underA->TagCollection.at(0)->Value, QStringLiteral("1"));
     EXPECT_EQ(underA->TagCollection.at(0)->NoteId, underA->ID);
-    TNote* underRoot = nb->Add(QStringLiteral("under root"), kRoot);
+    const core::ObjectRef<TNote> underRoot = nb->NoteRef(nb->Add(QStringLiteral("under root"), kRoot));
     EXPECT_EQ(underRoot->TagCollection.Count(), 0);
     EXPECT_EQ(underRoot->ID.size(), 32);
     const QByteArray index = readFile(nb->FileName());
@@ -168,7 +170,7 @@ TEST_F(NoteBookTree, AddPlacesTheNoteLastUnderItsParentAndSelectsIt)
     makeWork();
     nb->GoToNote(b->ID);
     EventLog log(*nb);
-    const QString c = nb->Add(QStringLiteral("C"), kRoot)->ID;
+    const QString c = nb->Add(QStringLiteral("C"), kRoot);
     EXPECT_EQ(nb->ParentOf(c), kRoot);
     EXPECT_EQ(nb->ChildrenOf(kRoot).last(), c);
     EXPECT_EQ(current, c);
@@ -177,7 +179,7 @@ TEST_F(NoteBookTree, AddPlacesTheNoteLastUnderItsParentAndSelectsIt)
     EXPECT_EQ(log.lines, (QStringList{"aboutToAdd 0 1 (has 1)", "added " + c + " under 0 at 1", "current " + c}));
     // Under the leaf C: C turns into a parent.
     log.lines.clear();
-    const QString d = nb->Add(QStringLiteral("D"), c)->ID;
+    const QString d = nb->Add(QStringLiteral("D"), c);
     EXPECT_EQ(nb->ParentOf(d), c);
     EXPECT_EQ(images(c), std::make_pair(0, 1));
     EXPECT_EQ(log.lines,
@@ -188,11 +190,11 @@ TEST_F(NoteBookTree, AddPlacesTheNoteLastUnderItsParentAndSelectsIt)
 TEST_F(NoteBookTree, DeleteNoteRemovesTheSubtreeAndItsFilesButDoesNotSave)
 {
     makeWork();
-    TNote* c = nb->Add(QStringLiteral("C"), b->ID);
-    TNote* d = nb->Add(QStringLiteral("D"), c->ID);
+    const core::ObjectRef<TNote> c = nb->NoteRef(nb->Add(QStringLiteral("C"), b->ID));
+    const core::ObjectRef<TNote> d = nb->NoteRef(nb->Add(QStringLiteral("D"), c->ID));
     writeBody(c->ID, "c");
     writeBody(d->ID, "d");
-    TNote* keep = nb->Add(QStringLiteral("Keep"), kRoot);
+    const core::ObjectRef<TNote> keep = nb->NoteRef(nb->Add(QStringLiteral("Keep"), kRoot));
     writeBody(keep->ID, "k");
     const QString keepId = keep->ID;
     const QByteArray indexBefore = readFile(nb->FileName());
@@ -232,6 +234,34 @@ TEST_F(NoteBookTree, DeleteNoteRemovesTheSubtreeAndItsFilesButDoesNotSave)
                              "removed " + ids[0] + " from 0 at 0 placed 0",
                          }));
     EXPECT_EQ(readFile(nb->FileName()), indexBefore);
+}
+
+// Callers hold a note by identifier or by NoteRef, which turns null when the notebook frees the note.
+TEST_F(NoteBookTree, AHeldNoteTurnsNullWhenTheNotebookFreesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TNoteBook&, const QString& parent)> free;
+    };
+    const Case cases[] = {
+        {"its parent deleted", [](TNoteBook& n, const QString& parent) { n.DeleteNote(parent); }},
+        {"the notebook closed", [](TNoteBook& n, const QString&) { n.Close(); }},
+        {"the notebook emptied", [](TNoteBook& n, const QString&) { n.Clear(); }},
+        {"the index read again", [](TNoteBook& n, const QString&) { EXPECT_TRUE(n.Load(false)); }},
+    };
+    for (const Case& c : cases) {
+        makeWork();
+        const QString id = b->ID;
+        const core::ObjectRef<TNote> held = nb->NoteRef(id);
+        ASSERT_TRUE(held) << c.name;
+        EXPECT_EQ(held->Caption, QStringLiteral("B"));
+        c.free(*nb, a->ID);
+        EXPECT_FALSE(held) << c.name;
+        EXPECT_EQ(held.get(), nullptr) << c.name;
+        EXPECT_EQ(nb->NoteRef(id).get(), nb->GetNoteByID(id)) << c.name;
+        nb->Clear();
+    }
+    EXPECT_FALSE(nb->NoteRef(QStringLiteral("none")));
 }
 
 TEST_F(NoteBookTree, RootAndUnknownNotesAreNotDeleted)
@@ -338,7 +368,9 @@ TEST_F(NoteBookTree, AddRootNoteMakesTheSelectedTop)
 {
     nb->setFileName(notes(QStringLiteral("R/R.ntb")));
     EventLog log(*nb);
-    TNote* root = nb->AddRootNote(QStringLiteral("Caption"));
+    nb->AddRootNote(QStringLiteral("Caption"));
+    const TNote* root = nb->GetNoteByID(kRoot);
+    ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->ID, kRoot);
     EXPECT_EQ(root->ParentID, kRoot);
     EXPECT_EQ(root->TagCollection.ID, kRoot);

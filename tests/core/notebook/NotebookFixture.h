@@ -58,8 +58,8 @@ protected:
     void makeWork()
     {
         nb->NewNotebook(notes(QStringLiteral("Work/Work.ntb")));
-        a = nb->Add(QStringLiteral("A"), QStringLiteral("0"));
-        b = nb->Add(QStringLiteral("B"), a->ID);
+        a = nb->NoteRef(nb->Add(QStringLiteral("A"), QStringLiteral("0")));
+        b = nb->NoteRef(nb->Add(QStringLiteral("B"), a->ID));
         writeBody(a->ID, "{\\rtf1 A}");
         writeBody(b->ID, "{\\rtf1 B}");
         nb->Save(false);
@@ -75,8 +75,9 @@ protected:
     QString current;      // the note the notebook last asked its views to select
     QStringList messages; // what reached the user through the program's prompts
     std::unique_ptr<testing_support::RecordedPrompts> messageSink;
-    TNote* a = nullptr;
-    TNote* b = nullptr;
+    // Null once the notebook frees them (a test that reads them then fails at once).
+    core::ObjectRef<TNote> a;
+    core::ObjectRef<TNote> b;
 };
 
 // Runs a program; gives its exit code (-1 when it could not run) and its output.

@@ -68,7 +68,7 @@ protected:
     {
         NotebookTest::SetUp();
         makeWork();
-        c = nb->Add(QStringLiteral("C"), kRoot);
+        c = nb->NoteRef(nb->Add(QStringLiteral("C"), kRoot));
         writeBody(c->ID, "{\\rtf1 C}");
         b->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QString());
         b->LinkCollection.AddLink(b->ID, a->ID, QStringLiteral("to A"));
@@ -105,7 +105,7 @@ protected:
     }
 
     std::unique_ptr<TNoteBook> bin;
-    TNote* c = nullptr;
+    core::ObjectRef<TNote> c;
 };
 
 TEST_F(RecycleMoves, ANoteMovesWithItsCaptionAndBodyAndComesBackUnderTheRoot)
@@ -141,7 +141,7 @@ TEST_F(RecycleMoves, ANoteMovesWithItsCaptionAndBodyAndComesBackUnderTheRoot)
 
 TEST_F(RecycleMoves, ANoteWithoutABodyFileMovesWithoutOne)
 {
-    const QString id = nb->Add(QStringLiteral("Never written"), kRoot)->ID;
+    const QString id = nb->Add(QStringLiteral("Never written"), kRoot);
     const core::Result<QString> moved = moveToRecycle(*nb, id, *bin);
     ASSERT_TRUE(moved.has_value()) << moved.error().message.toStdString();
     EXPECT_EQ(indexOnDisk(bin->FileName()).value(moved.value()), QStringLiteral("0/Never written"));
@@ -151,7 +151,7 @@ TEST_F(RecycleMoves, ANoteWithoutABodyFileMovesWithoutOne)
 // A locked note put into the bin from outside the commands comes back locked, its body as it was.
 TEST_F(RecycleMoves, ALockedRecycledNoteIsRestoredLocked)
 {
-    const QString binId = bin->Add(QStringLiteral("Secret"), kRoot)->ID;
+    const QString binId = bin->Add(QStringLiteral("Secret"), kRoot);
     testing_support::writeFile(bin->GetFilePath(binId), "enciphered bytes");
     ASSERT_TRUE(bin->SetNoteLocked(binId, true, QStringLiteral("check value")));
     const core::Result<QString> restored = restoreFromRecycle(*bin, binId, *nb);
@@ -167,12 +167,35 @@ TEST_F(RecycleMoves, ALockedRecycledNoteIsRestoredLocked)
 // The test's notebooks, for the cases of the tables below.
 class RecycleCase : public RecycleMoves {
 public:
-    TNote* noteA() const { return a; }
-    TNote* noteB() const { return b; }
-    TNote* noteC() const { return c; }
+    TNote* noteA() const { return a.get(); }
+    TNote* noteB() const { return b.get(); }
+    TNote* noteC() const { return c.get(); }
     TNoteBook& work() { return *nb; }
     TNoteBook& recycle() { return *bin; }
 };
+
+// A restore is refused, changing nothing, when the notebook cannot take the note or the recycled
+// note has notes below it (a script may have put them there): those would be deleted with it.
+TEST_F(RecycleMoves, ARestoreIsRefusedWhereItWouldLoseANote)
+{
+    const QString binId = bin->Add(QStringLiteral("Parent"), kRoot);
+    const QString childId = bin->Add(QStringLiteral("Child"), binId);
+    ASSERT_TRUE(bin->Save(false).has_value());
+    State before = state();
+    core::Result<QString> restored = restoreFromRecycle(*bin, binId, *nb);
+    ASSERT_FALSE(restored.has_value());
+    EXPECT_EQ(restored.error().message,
+              QStringLiteral("The note has notes below it in the recycle bin; restore those first."));
+    expectUnchanged(before);
+
+    nb->Clear(); // as after an index that could not be read
+    before = state();
+    restored = restoreFromRecycle(*bin, childId, *nb);
+    ASSERT_FALSE(restored.has_value());
+    EXPECT_EQ(restored.error().message, QStringLiteral("There is no open notebook to restore the note into."));
+    EXPECT_FALSE(core::notebook::checkRestore(*bin, childId, *nb).has_value());
+    expectUnchanged(before);
+}
 
 struct Refusal {
     const char* name;

@@ -1,4 +1,5 @@
 // The editor's stock actions and their dialogs: formats, lists, indents, search, tables, files and printing.
+#include "platform/prompts/Prompts.h"
 #include "platform/rtf/EditorActions.h"
 #include "platform/rtf/FindReplaceDialog.h"
 #include "platform/rtf/NoteEditor.h"
@@ -23,6 +24,7 @@
 #include <QTextTable>
 #include <QVBoxLayout>
 
+using prompts::Prompts;
 using rtf::EditorActions;
 using rtf::NoteEditor;
 
@@ -32,18 +34,30 @@ struct Fixture
 {
     NoteEditor editor;
     EditorActions actions{&editor};
-    QStringList errors;
 
+    // The questions no answer was queued for are refused at once and their warnings noted.
     Fixture()
     {
-        actions.showError = [this](const QString& m) { errors << m; };
+        Prompts::setUnattended(true);
         editor.insertTextAtCaret("alpha beta");
         editor.textCursor().insertBlock();
         editor.insertTextAtCaret("gamma");
     }
+    ~Fixture() { Prompts::reset(); }
     QAction* operator[](EditorActions::Id id) { return actions.action(id); }
+    // The warnings shown so far.
+    QStringList errors()
+    {
+        for (const QString& asked : Prompts::takeAsked())
+            if (asked.startsWith(QLatin1String("unanswered Editor: ")))
+                m_errors << asked.mid(19);
+        return m_errors;
+    }
     void selectAll() { editor.selectAll(); }
     QTextBlock block(int n) { return editor.document()->findBlockByNumber(n); }
+
+private:
+    QStringList m_errors;
 };
 
 } // namespace
@@ -103,12 +117,9 @@ TEST(EditorActions, AlignmentIndentsAndLists)
 TEST(EditorActions, ColoursAndFontThroughTheirQuestions)
 {
     Fixture f;
-    f.actions.askColor = [](const QColor&, const QString&) { return QColor(10, 20, 30); };
-    f.actions.askFont = [](QFont* font) {
-        font->setFamily("Courier New");
-        font->setPointSize(17);
-        return true;
-    };
+    Prompts::setNextColor(QColor(10, 20, 30));
+    Prompts::setNextColor(QColor(10, 20, 30));
+    Prompts::setNextFont(QFont("Courier New", 17));
     f.selectAll();
     f[EditorActions::TextColor]->trigger();
     f[EditorActions::ParagraphColor]->trigger();
@@ -119,10 +130,18 @@ TEST(EditorActions, ColoursAndFontThroughTheirQuestions)
     EXPECT_EQ(c.charFormat().fontPointSize(), 17);
     EXPECT_EQ(f.block(0).blockFormat().background().color(), QColor(10, 20, 30));
     // A cancelled question changes nothing.
-    f.actions.askColor = [](const QColor&, const QString&) { return QColor(); };
+    Prompts::setNextColor(std::nullopt);
+    Prompts::setNextFont(std::nullopt);
     f[EditorActions::TextColor]->trigger();
+    f[EditorActions::Font]->trigger();
     c.setPosition(2);
     EXPECT_EQ(c.charFormat().foreground().color(), QColor(10, 20, 30));
+    EXPECT_EQ(c.charFormat().fontPointSize(), 17);
+    const QStringList asked = Prompts::takeAsked();
+    ASSERT_EQ(asked.size(), 5);
+    EXPECT_TRUE(asked[0].startsWith(QLatin1String("Text Colour: #"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].startsWith(QLatin1String("Paragraph Background: #"))) << asked[1].toStdString();
+    EXPECT_TRUE(asked[2].startsWith(QLatin1String("Font: "))) << asked[2].toStdString();
 }
 
 TEST(EditorActions, ReadOnlyDisablesEditing)
@@ -222,14 +241,20 @@ TEST(EditorActions, SaveAsAndExportWriteTheChosenFile)
 {
     testing_support::TempDir dir;
     Fixture f;
-    f.actions.askSaveFile = [&](const QString&, const QString&) { return dir.file("note"); };
+    Prompts::setNextFileName(dir.file("note"));
+    Prompts::setNextFileName(dir.file("note"));
     f[EditorActions::SaveAs]->trigger();
     EXPECT_TRUE(dir.read("note.rtf").startsWith("{\\rtf1"));
     f[EditorActions::Export]->trigger();
     EXPECT_EQ(dir.read("note.txt"), "alpha beta\r\ngamma\r\n");
-    f.actions.askSaveFile = [&](const QString&, const QString&) { return dir.file("no/such/folder/x.rtf"); };
+    EXPECT_TRUE(f.errors().isEmpty());
+    Prompts::setNextFileName(dir.file("no/such/folder/x.rtf"));
     f[EditorActions::SaveAs]->trigger();
-    EXPECT_EQ(f.errors.size(), 1);
+    EXPECT_EQ(f.errors().size(), 1);
+    // Cancelled: nothing written, nothing said.
+    Prompts::setNextFileName(QString());
+    f[EditorActions::Export]->trigger();
+    EXPECT_EQ(f.errors().size(), 1);
 }
 
 TEST(EditorActions, InsertActionsReadTheChosenFile)
@@ -238,14 +263,15 @@ TEST(EditorActions, InsertActionsReadTheChosenFile)
     dir.write("t.txt", "inserted");
     Fixture f;
     f.editor.moveCursor(QTextCursor::End);
-    f.actions.askOpenFile = [&](const QString&, const QString&) { return dir.file("t.txt"); };
+    Prompts::setNextFileName(dir.file("t.txt"));
+    Prompts::setNextFileName(dir.file("t.txt"));
     f[EditorActions::InsertText]->trigger();
     EXPECT_EQ(f.editor.toPlainText(), "alpha beta\ngammainserted");
     f[EditorActions::InsertPicture]->trigger(); // a text file is no picture
-    EXPECT_EQ(f.errors.size(), 1);
-    f.actions.askOpenFile = [&](const QString&, const QString&) { return QString(); };
+    EXPECT_EQ(f.errors().size(), 1);
+    Prompts::setNextFileName(QString());
     f[EditorActions::InsertFile]->trigger();
-    EXPECT_EQ(f.errors.size(), 1);
+    EXPECT_EQ(f.errors().size(), 1);
 }
 
 TEST(EditorActions, PrintsToPdf)
@@ -265,8 +291,9 @@ TEST(EditorActions, QuickPrintWithoutAPrinterSaysSo)
         GTEST_SKIP() << "this machine has a printer";
     Fixture f;
     f[EditorActions::QuickPrint]->trigger();
-    ASSERT_EQ(f.errors.size(), 1);
-    EXPECT_TRUE(f.errors.first().contains(QStringLiteral("no printer"))) << f.errors.first().toStdString();
+    const QStringList errors = f.errors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("no printer"))) << errors.first().toStdString();
 }
 
 TEST(EditorActions, RulerMovesTheIndentsOfTheCurrentParagraph)

@@ -1174,6 +1174,115 @@ Risky 9)"},
      "function deep(n) { if (n == 0) throw {code: 7}; return deep(n - 1); }\n"
      "try { deep(50); } catch (e) { print(e.code); }\n"
      "try { deep(3); } finally { print(\"end\"); }"},
+    // default values for parameters left out; JavaScript's missing arguments and extra ones
+    {"PascalDefaultParameters", "paxPascal",
+     R"(function Greet(Name: string; Times: Integer = 2; Sep: string = '-'): string;
+var I: Integer;
+begin
+  Result := '';
+  for I := 1 to Times do Result := Result + Name + Sep;
+end;
+function Half(X: Double = 3): Double;
+begin
+  Result := X / 2;
+end;
+begin
+  print(Greet('a'), Greet('b', 3), Greet('c', 1, '+'), Half, Half(5));
+  print(Greet('d', 10 div 0));
+end.)"},
+    // function values made where they stand, called through variables, capturing the variables around them
+    {"JavaScriptFunctionValues", "paxJavaScript",
+     "function makeAdder(n) { var total = n; return function(x) { total += x; return total; }; }\n"
+     "var add = makeAdder(10);\nadd(1);\nprint(add(2), add());\n"
+     "function apply(f, v) { return f(v, 99); }\nprint(apply(function(a) { return a * 3; }, 4));\n"
+     "var count = 0;\nfunction tick() { count++; return count; }\nfunction two(a, b) { return a + \"/\" + b; }\n"
+     "print(two(tick()), two(1, 2, tick()), count);\n"
+     "var fs = [];\nfor (var i = 0; i < 3; i++) fs[i] = function() { return i; };\nprint(fs[0](), fs[2]());\n"
+     "var notf = 5;\nprint(notf(1));"},
+    // On Error in loops and nested blocks, through calls, beside Try, switched off again; an error
+    // inside a GoTo handler goes to the caller
+    {"BasicOnErrorInLoopsAndCalls", "paxBasic",
+     R"(Function Boom(N)
+  Boom = 10 \ N
+End Function
+Sub Handled(N)
+  On Error GoTo Oops
+  Dim I
+  For I = 1 To 3
+    print "in " & Boom(N - I)
+  Next
+  Exit Sub
+Oops:
+  print "oops " & Err.Number
+  print Boom(0)
+End Sub
+Sub Caller()
+  On Error Resume Next
+  Handled 2
+  print "caller " & Err.Number
+End Sub
+Dim K, T
+On Error Resume Next
+For K = 1 To 3
+  T = Boom(K - 2)
+  If Err.Number <> 0 Then
+    print "err at " & K
+    Err.Clear
+    Exit For
+  End If
+  print "ok " & T
+Next
+Try
+  T = Boom(0)
+Catch E
+  print "try " & Err.Number
+End Try
+Caller
+On Error GoTo 0
+print "last " & Boom(0))"},
+    // arrays declared in routines and loops are made afresh each time they are declared
+    {"BasicArraysDeclaredInLoops", "paxBasic",
+     "Function Fresh(N)\n  Dim A(2)\n  A(0) = A(0) & N\n  Fresh = A(0)\nEnd Function\nDim I\nFor I = 1 To 2\n  Dim B(1)\n"
+     "  print Fresh(I) & \"/\" & B(0)\n  B(0) = \"set\"\nNext\nprint B(3)"},
+    {"CArraysDeclaredInRoutines", "paxC",
+     "int sum(int n) { int a[3] = {n}; a[2] = a[0] + 1; return a[0] + a[1] + a[2]; }\nprint(sum(4), sum(5));\n"
+     "for (int i = 0; i < 2; i++) { double d[2]; d[i] = 1.5; print(d[0], d[1]); }\nint e[2] = {1, 2};\nprint(e[5]);"},
+    // appending several pieces at once: the pieces in order, one that changes the text itself, pieces
+    // that are no text, a variable that holds no text, an error in the middle
+    {"PascalAppendingSeveralPieces", "paxPascal",
+     R"(var S: string; N: Integer;
+function Grab: string;
+begin
+  S := 'changed';
+  Result := '!';
+end;
+function Cnt: string;
+begin
+  N := N + 1;
+  Result := IntToStr(N);
+end;
+function Local(T: string): string;
+var L: string;
+begin
+  L := T;
+  L := L + Cnt + T + Cnt;
+  Result := L;
+end;
+begin
+  S := 'a';
+  S := S + Cnt + '-' + Cnt;
+  print(S);
+  S := S + Grab + 'x';
+  print(S, Local('z'));
+  S := S + IntToStr(10 div N) + 'y' + IntToStr(1 div (N - 4));
+end.)"},
+    {"JavaScriptAppendingSeveralPieces", "paxJavaScript",
+     "var s = \"a\";\nvar n = 0;\nfunction c() { n++; return n; }\ns = s + c() + \"-\" + c();\nprint(s);\n"
+     "var m = 5;\nm = m + 1 + \"x\";\nprint(m);\nvar u = \"q\";\nu = u + null + 2 + true;\nprint(u);\n"
+     "function f(t) { t = t + c() + t; return t; }\nprint(f(\"w\"));\nvar three = 3;\ns = s + c() + three(1);"},
+    {"BasicAppendingSeveralPieces", "paxBasic",
+     "Dim S, K\nS = \"a\"\nS = S & 1 & 2.5 & True\nprint S\nK = 3\nK = K & \"b\" & 4\nprint K\nK = 4\nK = K + 1 + 2\nprint K\n"
+     "S = S & \"x\" & (1 \\ 0)"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};

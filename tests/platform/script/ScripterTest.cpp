@@ -112,6 +112,42 @@ TEST(Scripter, AHeldObjectStaysFreedWhenAnotherTakesItsAddress)
     current->~Shelf();
 }
 
+// Objects whose addresses are 1024 bytes apart share a place in the engine's cache of handles: a handle
+// no value holds is taken over by the next object there, one a value still holds never is, and the
+// class found for the old object does not stay with the new one.
+TEST(Scripter, AHandleIsTakenOverOnlyWhenNoValueHoldsIt)
+{
+    fake::registerModel();
+    alignas(1024) static unsigned char place[2048];
+    auto* shelf = new (place) fake::Shelf;
+    auto* thing = new (place + 1024) fake::Thing;
+    const script::ClassInfo* shelfClass = script::Registry::instance().findClass(QStringLiteral("TShelf"));
+    ASSERT_NE(shelfClass, nullptr);
+    const script::ObjectHandle* first = nullptr;
+    {
+        const Value s = shelf->value();
+        first = s.handle();
+        s.handle()->cls = shelfClass; // as a script's first member read finds it
+    }
+    const Value t = thing->value();
+    EXPECT_EQ(t.handle(), first);
+    EXPECT_EQ(t.objectAs<fake::Thing>(), thing);
+    EXPECT_EQ(t.handle()->className, QStringLiteral("TThing"));
+    EXPECT_NE(t.handle()->cls, shelfClass);
+
+    const Value s = shelf->value();
+    EXPECT_NE(s.handle(), t.handle());
+    EXPECT_EQ(s.objectAs<fake::Shelf>(), shelf);
+    EXPECT_EQ(t.objectAs<fake::Thing>(), thing);
+    EXPECT_EQ(t.handle()->className, QStringLiteral("TThing"));
+
+    // a value still holding the handle of a destroyed object keeps seeing it freed
+    thing->~Thing();
+    EXPECT_EQ(t.objectAs<fake::Thing>(), nullptr);
+    shelf->~Shelf();
+    EXPECT_EQ(s.objectAs<fake::Shelf>(), nullptr);
+}
+
 TEST(Scripter, ObjectsOfOneScripterAreUnknownToAnother)
 {
     Session r;
@@ -151,13 +187,29 @@ TEST(Scripter, RunErrorInAUnitNamesTheUnit)
 
 TEST(Scripter, AStopRequestEndsAnEndlessLoop)
 {
+    // a loop, and a Basic error handler that switches itself on again and jumps back for ever
+    const struct {
+        const char* language;
+        const char* text;
+    } loops[] = {
+        {"paxBasic", "Sub Spin()\n  Dim X\n  On Error GoTo Again\nAgain:\n  On Error GoTo Again\n  X = 1 \\ 0\nEnd Sub\nSpin"},
+        {"paxPascal", "begin\n  while True do ;\nend."},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.language);
+        Session r;
+        int steps = 0;
+        r.s.setStepHook([&] {
+            if (++steps == 3)
+                r.s.terminate();
+        });
+        r.module(QStringLiteral("MainScript"), QLatin1String(loop.language), QString::fromUtf8(loop.text));
+        EXPECT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+        EXPECT_EQ(r.s.state(), Scripter::State::Terminated);
+    }
     Session r;
-    int steps = 0;
-    r.s.setStepHook([&] {
-        if (++steps == 3)
-            r.s.terminate();
-    });
     r.module(QStringLiteral("MainScript"), QStringLiteral("paxPascal"), QStringLiteral("begin\n  while True do ;\nend."));
+    r.s.setStepHook([&] { r.s.terminate(); });
     EXPECT_TRUE(r.s.run());
     EXPECT_EQ(r.s.state(), Scripter::State::Terminated);
     // The next run starts afresh.

@@ -1,10 +1,11 @@
 // Every message, question, text box, file chooser and modal dialog put to the user.
-#include "widgets/Prompts.h"
+#include "platform/prompts/Prompts.h"
 
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -14,14 +15,15 @@
 #include <utility>
 #include <variant>
 
-namespace widgets {
+namespace prompts {
 namespace {
 
 struct FileName {
     QString name;
+    QString filter;
 };
-using Answer =
-    std::variant<Prompts::Button, std::optional<QString>, FileName, std::optional<QColor>, Prompts::DialogAnswer>;
+using Answer = std::variant<Prompts::Button, std::optional<QString>, FileName, std::optional<QColor>,
+                            std::optional<QFont>, Prompts::DialogAnswer>;
 
 struct State {
     std::deque<Answer> answers;
@@ -83,10 +85,12 @@ QString chooserNote(const QString& start, const QString& filter)
     return filter.isEmpty() ? start : start + QStringLiteral(" [") + filter + QLatin1Char(']');
 }
 
-QString chosenFile(QFileDialog& dialog)
+QString chosenFile(QFileDialog& dialog, QString* selectedFilter = nullptr)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().first();
 }
 
@@ -149,25 +153,33 @@ std::optional<QString> Prompts::text(QWidget* parent, const QString& title, cons
     return dialog.textValue();
 }
 
-QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                              QString* selectedFilter)
 {
     bool shown = false;
-    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, chooserNote(folder, filter), &shown))
+    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, chooserNote(folder, filter), &shown)) {
+        if (selectedFilter)
+            *selectedFilter = answer->filter.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : answer->filter;
         return answer->name;
+    }
     if (!shown)
         return QString();
     QFileDialog dialog(parent, caption, folder, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    return chosenFile(dialog);
+    return chosenFile(dialog, selectedFilter);
 }
 
 QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
                               const QString& suffix)
 {
     bool shown = false;
-    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, chooserNote(proposed, filter), &shown))
+    if (const std::optional<FileName> answer = takeAnswer<FileName>(caption, chooserNote(proposed, filter), &shown)) {
+        // As the chooser does, a name given without a suffix gets the default one.
+        if (!answer->name.isEmpty() && !suffix.isEmpty() && QFileInfo(answer->name).suffix().isEmpty())
+            return answer->name + QLatin1Char('.') + suffix;
         return answer->name;
+    }
     if (!shown)
         return QString();
     QFileDialog dialog(parent, caption, proposed, filter);
@@ -195,6 +207,41 @@ std::optional<QColor> Prompts::color(QWidget* parent, const QColor& initial, con
     return dialog.selectedColor();
 }
 
+std::optional<QFont> Prompts::font(QWidget* parent, const QFont& initial, const QString& title)
+{
+    bool shown = false;
+    if (std::optional<std::optional<QFont>> answer = takeAnswer<std::optional<QFont>>(title, initial.family(), &shown))
+        return *answer;
+    if (!shown)
+        return std::nullopt;
+    QFontDialog dialog(initial, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
+}
+
+Prompts::Button Prompts::exec(QMessageBox& box)
+{
+    const Buttons buttons(static_cast<int>(box.standardButtons()));
+    bool shown = false;
+    // A test that looks at the box itself (its text format, its default button) answers it as a dialog.
+    const State& s = state();
+    if (!s.answers.empty() && std::holds_alternative<DialogAnswer>(s.answers.front())) {
+        const std::optional<DialogAnswer> answer =
+            takeAnswer<DialogAnswer>(QStringLiteral("dialog"), box.windowTitle(), &shown);
+        const int pressed = *answer ? (*answer)(box) : int(escapeOf(buttons));
+        return buttons.testFlag(static_cast<Button>(pressed)) ? static_cast<Button>(pressed) : escapeOf(buttons);
+    }
+    if (const std::optional<Button> answer = takeAnswer<Button>(box.windowTitle(), box.text(), &shown))
+        return *answer;
+    if (!shown)
+        return escapeOf(buttons);
+    const int pressed = box.exec();
+    return buttons.testFlag(static_cast<Button>(pressed)) ? static_cast<Button>(pressed) : escapeOf(buttons);
+}
+
 int Prompts::exec(QDialog& dialog)
 {
     State& s = state();
@@ -219,14 +266,19 @@ void Prompts::setNextText(const std::optional<QString>& text)
     state().answers.emplace_back(text);
 }
 
-void Prompts::setNextFileName(const QString& fileName)
+void Prompts::setNextFileName(const QString& fileName, const QString& filter)
 {
-    state().answers.emplace_back(FileName{fileName});
+    state().answers.emplace_back(FileName{fileName, filter});
 }
 
 void Prompts::setNextColor(const std::optional<QColor>& color)
 {
     state().answers.emplace_back(color);
+}
+
+void Prompts::setNextFont(const std::optional<QFont>& font)
+{
+    state().answers.emplace_back(font);
 }
 
 void Prompts::setNextDialog(DialogAnswer answer)
@@ -259,4 +311,4 @@ void Prompts::reset()
     state() = State();
 }
 
-} // namespace widgets
+} // namespace prompts

@@ -1,7 +1,6 @@
 // Prompts: queued answers are taken in order without a window; unattended, nothing waits for a user;
 // without either, the real box appears and gives the button pressed.
-#include "widgets/Prompts.h"
-#include "widgets/DesktopPrompts.h"
+#include "platform/prompts/Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-using widgets::Prompts;
+using prompts::Prompts;
 
 namespace {
 
@@ -137,15 +136,55 @@ TEST_F(PromptsTest, UnattendedPromptsRefuseWithoutShowingAnything)
     EXPECT_EQ(asked.last(), QStringLiteral("unanswered dialog: Options"));
 }
 
-TEST_F(PromptsTest, TheModelsQuestionsAndMessagesGoThroughTheSameSeam)
+TEST_F(PromptsTest, AnOpenChooserTellsTheFilterTheFileWasChosenUnder)
 {
-    widgets::DesktopPrompts desktop;
-    Prompts::setNextAnswer(QMessageBox::Yes);
-    Prompts::setNextAnswer(QMessageBox::Ok);
-    EXPECT_TRUE(desktop.confirm(QStringLiteral("Restore?")));
-    desktop.message(QStringLiteral("Restored."));
-    EXPECT_EQ(Prompts::takeAsked(), (QStringList{QApplication::applicationName() + ": Restore?",
-                                                 QApplication::applicationName() + ": Restored."}));
+    const QString filters = QStringLiteral("All scripts (*.pp *.js);;paxPascal (*.pp);;JavaScript (*.js)");
+    Prompts::setNextFileName(QStringLiteral("/tmp/a.js"), QStringLiteral("paxPascal (*.pp)"));
+    Prompts::setNextFileName(QStringLiteral("/tmp/b.js"));
+    Prompts::setNextFileName(QString());
+    QString chosen = QStringLiteral("untouched");
+    EXPECT_EQ(Prompts::openFileName(nullptr, QStringLiteral("Run"), QStringLiteral("/tmp"), filters, &chosen),
+              QStringLiteral("/tmp/a.js"));
+    EXPECT_EQ(chosen, QStringLiteral("paxPascal (*.pp)"));
+    EXPECT_EQ(Prompts::openFileName(nullptr, QStringLiteral("Run"), QStringLiteral("/tmp"), filters, &chosen),
+              QStringLiteral("/tmp/b.js"));
+    EXPECT_EQ(chosen, QStringLiteral("All scripts (*.pp *.js)")) << "no filter named: the first";
+    EXPECT_TRUE(Prompts::openFileName(nullptr, QStringLiteral("Run"), QStringLiteral("/tmp"), filters, &chosen).isEmpty());
+}
+
+TEST_F(PromptsTest, AFontChooserTakesItsAnswerAndIsNotedByTheFontItStartsAt)
+{
+    QFont initial(QStringLiteral("Arial"), 10);
+    QFont bold(QStringLiteral("Courier"), 14);
+    bold.setBold(true);
+    Prompts::setNextFont(bold);
+    Prompts::setNextFont(std::nullopt);
+    EXPECT_EQ(Prompts::font(nullptr, initial, QStringLiteral("Font")), bold);
+    EXPECT_EQ(Prompts::font(nullptr, initial, QStringLiteral("Font")), std::nullopt);
+    Prompts::setUnattended(true);
+    EXPECT_EQ(Prompts::font(nullptr, initial, QStringLiteral("Font")), std::nullopt);
+    EXPECT_EQ(Prompts::takeAsked(), (QStringList{"Font: Arial", "Font: Arial", "unanswered Font: Arial"}));
+}
+
+// A box its caller made (named, window-modal, its own buttons) is answered as a question is.
+TEST_F(PromptsTest, ABoxTheCallerMadeIsAnsweredAndNotedAsAQuestion)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vardelle"), QStringLiteral("Not saved"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setObjectName(QStringLiteral("ScriptMessage"));
+    Prompts::setNextAnswer(QMessageBox::No);
+    EXPECT_EQ(Prompts::exec(box), QMessageBox::No);
+    Prompts::setUnattended(true);
+    EXPECT_EQ(Prompts::exec(box), QMessageBox::Cancel);
+    EXPECT_EQ(Prompts::takeAsked(), (QStringList{"Vardelle: Not saved", "unanswered Vardelle: Not saved"}));
+    EXPECT_FALSE(box.isVisible());
+    Prompts::setUnattended(false);
+    EXPECT_EQ(whileModal([&] { return Prompts::exec(box); },
+                         [](QWidget* shown) {
+                             EXPECT_EQ(shown->objectName(), QStringLiteral("ScriptMessage"));
+                             static_cast<QMessageBox*>(shown)->button(QMessageBox::Yes)->click();
+                         }),
+              QMessageBox::Yes);
 }
 
 TEST_F(PromptsTest, WithoutAnAnswerTheRealBoxAppearsWithItsDefaultAndEscapeButtons)

@@ -1,0 +1,121 @@
+// The tags grid beside the note editor and the Tag Editor command.
+#include "app/TagsPanel.h"
+
+#include "app/TagEditor.h"
+#include "app/ValueListGrid.h"
+#include "core/CommandGuard.h"
+#include "core/Helpers.h"
+#include "core/notebook/TNoteBook.h"
+#include "widgets/Prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+bool inside(const QWidget* w, const QWidget* container)
+{
+    for (; w; w = w->parentWidget())
+        if (w == container)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TagsPanel::TagsPanel(WorkspaceSources sources, QWidget* parent) : QWidget(parent), m_sources(std::move(sources))
+{
+    setObjectName(QStringLiteral("Panel3"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new ValueListGrid(QStringLiteral("Tag"), QStringLiteral("Value"), 0, this);
+    m_grid->setObjectName(QStringLiteral("Tags"));
+    m_grid->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_grid);
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu5"));
+    auto* editor = new QAction(QStringLiteral("Tag Editor..."), this);
+    editor->setObjectName(QStringLiteral("mnuTagEditor1"));
+    connect(editor, &QAction::triggered, this, [this] { core::runGuarded([this] { editTags(); }); });
+    m_menu->addAction(editor);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
+
+    // The grid is left when the focus moves from it (or the cell being edited) to another control.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((m_sources.ended && m_sources.ended()) || !now || !inside(old, m_grid) || inside(now, m_grid))
+            return;
+        core::runGuarded([this] { storeSelectedNoteTags(); });
+    });
+}
+
+TagsPanel::~TagsPanel()
+{
+    // The grid's cell editor may lose the focus while the children go: nothing is stored any more.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TagsPanel::showTags(const QString& noteId)
+{
+    m_grid->clearRows();
+    // The grid is bound to the note it shows; a note not in the open notebook shows nothing.
+    TNoteBook* noteBook = m_sources.noteBook();
+    const TNote* note = (noteBook && !noteId.isEmpty()) ? noteBook->GetNoteByID(noteId) : nullptr;
+    m_noteId = note ? noteId : QString();
+    if (!note)
+        return;
+    for (int i = 0; i < note->TagCollection.Count(); ++i) {
+        const TTag* tag = note->TagCollection.at(i);
+        m_grid->appendRow(tag->TagName, tag->Value);
+    }
+}
+
+void TagsPanel::storeTags(const QString& noteId)
+{
+    // Only the note the grid shows takes the grid's values.
+    TNoteBook* noteBook = m_sources.noteBook();
+    if (CloseWithoutSaving || !noteBook || noteId.isEmpty() || noteId != m_noteId)
+        return;
+    TNote* note = noteBook->GetNoteByID(noteId);
+    if (!note)
+        return;
+    m_grid->commitEdit();
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        const QString key = m_grid->key(row);
+        if (key.isEmpty())
+            continue;
+        if (TTag* tag = note->TagCollection.GetTag(key))
+            tag->Value = m_grid->valueOf(key);
+    }
+    emit indexChanged();
+}
+
+void TagsPanel::storeSelectedNoteTags()
+{
+    const QString id = m_sources.selectedNote();
+    if (m_sources.noteBook() && !id.isEmpty())
+        storeTags(id);
+}
+
+void TagsPanel::editTags()
+{
+    const QString id = m_sources.selectedNote();
+    if (!m_sources.noteBook() || id.isEmpty())
+        return;
+    // What was typed in the grid is kept before the grid is filled again.
+    storeTags(id);
+    {
+        TagEditorDialog dialog;
+        dialog.SetNoteID(id);
+        dialog.SetNotebook(m_sources.noteBook());
+        dialog.LoadTags();
+        if (widgets::Prompts::exec(dialog) == QDialog::Accepted && m_sources.noteBook()
+            && m_sources.noteBook()->GetNoteByID(id))
+            dialog.StoreTags();
+    }
+    showTags(id);
+}
