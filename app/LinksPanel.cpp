@@ -79,7 +79,7 @@ void LinksPanel::addLinks()
         return;
     // Owned by the program rather than the window, freed however it ends.
     TfrmTree dialog;
-    LoadNotebookTree(&dialog, noteBook);
+    LoadNotebookTree(&dialog, noteBook, m_sources.treeImages ? m_sources.treeImages() : QList<QIcon>());
     if (widgets::Prompts::exec(dialog) != QDialog::Accepted)
         return;
     // The dialog let events through: the notebook and the source must still be there.

@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/AppIcon.h"
+#include "app/NoteTreePane.h"
 #include "app/EditorPanel.h"
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"
@@ -56,13 +57,9 @@ MainWindow::~MainWindow()
 {
     // The notes workspace's widgets outlive this object's members while the window goes: they
     // must not call back into it (a focus change or a selection change while they are deleted).
-    for (QWidget* w : {static_cast<QWidget*>(m_editorPanel), static_cast<QWidget*>(Tree)})
+    for (QWidget* w : {static_cast<QWidget*>(m_editorPanel), static_cast<QWidget*>(m_notePane)})
         if (w)
             disconnect(w, nullptr, this, nullptr);
-    if (Tree) {
-        Tree->removeEventFilter(this);
-        Tree->viewport()->removeEventFilter(this);
-    }
     FormDestroy();
     if (s_current == this)
         s_current = nullptr;
@@ -86,11 +83,8 @@ void MainWindow::createPages()
     tsTree = new QWidget;
     auto* treeLayout = new QVBoxLayout(tsTree);
     treeLayout->setContentsMargins(0, 0, 0, 0);
-    Tree = new QTreeWidget(tsTree);
-    Tree->setObjectName(QStringLiteral("Tree"));
-    Tree->setHeaderHidden(true);
-    Tree->setIndentation(19);
-    treeLayout->addWidget(Tree);
+    m_notePane = new NoteTreePane([this] { return m_noteBookReady; }, tsTree);
+    treeLayout->addWidget(m_notePane);
     PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
     m_editorPanel = new EditorPanel(workspaceSources(), Splitter1);
     Splitter1->addWidget(PageControl3);

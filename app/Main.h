@@ -24,6 +24,7 @@
 
 class TrayIcon;
 class WorkspaceEditor;
+class NoteTreePane;
 class LinksPanel;
 class TagsPanel;
 class NoteLoader;
@@ -147,7 +148,7 @@ public:
     void mnuNewandPasteClick();
     void mnuFindClick();
     void mnuTagEditorClick();
-    // Lock and unlock the selected note, asking first when it is already in that state (MainLock.cpp).
+    // Lock and unlock the selected note, asking first when it is already in that state.
     void tbLockNoteClick();
     void tbUnlockNoteClick();
     // Locks the note and, with 'Recursive', the notes below it that are not locked yet;
@@ -156,10 +157,6 @@ public:
     // Unlocks the note and, with 'Recursive', the notes below it locked with the same password
     // (the others stay locked and are named to the user); then opens the note.
     void UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive);
-    // Prepares the tree's context menu for the selected note: Lock or Unlock, Tag Editor.
-    void PopupMenu3Popup();
-    // True when the node's note is locked (for the root also when the notebook is).
-    bool isNodeLocked(const QTreeWidgetItem* node) const;
     void Notebook1Click();
     void New2Click();
     void SaveNotesClick();
@@ -214,17 +211,12 @@ public:
     // ----- the recycle bin under the note tree (MainRecycle.cpp)
     RecyclePanel* recyclePanel() const { return m_recyclePanel; }
 
-    // ----- notebooks and the note tree (MainNotes.cpp)
+    // ----- notebooks (MainNotes.cpp) and the note tree (NoteTreePane)
     void NotebooksPopupPopup();
     // Opens the packed notebook of that name from the data folder.
     void MenuClick(const QString& Name);
     void mnuAddChildNoteClick() { tbAddNoteClick(); }
-    void TreeEdited(QTreeWidgetItem* Node);
-    void TreeExpanded(QTreeWidgetItem* Node);
-    // Moves the dragged note under the note of 'target'; 'source' is the widget the drag came from.
-    void TreeDragDrop(QTreeWidgetItem* target, QObject* source);
-    // The note of the last drag that started in the tree.
-    QString DragNoteID;
+    NoteTreePane* noteTreePane() const { return m_notePane; }
 
     // ----- the reminders page (its wiring in MainReminders.cpp)
     RemindersPage* remindersPage() const { return m_remindersPage; }
@@ -268,9 +260,7 @@ public:
     QSplitter* Splitter1 = nullptr;
     QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
     QWidget* tsTree = nullptr;
-    QTreeWidget* Tree = nullptr;
     QLabel* lblStatus = nullptr;
-    QMenu* PopupMenu3 = nullptr; // the tree's context menu
     // The Tag Filter page (MainTagFilter.cpp).
     TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
     // The folder of the saved filters.
@@ -293,20 +283,18 @@ private:
     void createToolBar();
     void createTray();
     void createNotesWorkspace();
-    void createTreeMenu();
+    void createNoteTree();
     void createSearchPage();
     void createReminderPage();
     void createTasksPage();
     RemindersPage* m_remindersPage = nullptr;
     TasksPage* m_tasksPage = nullptr;
-    void lockCommand(bool lockButton);
     void createRecycleArea();
     RecyclePanel* m_recyclePanel = nullptr;
     // Shows the recycled note in the editor, read-only (asking for a locked note's password).
     void showRecycledNote(const QString& recycledId);
     // Drops the editor's view of a recycled note that is about to be deleted.
     void dropRecycleView();
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks for a line of text; false on Cancel.
     bool inputQuery(const QString& caption, const QString& prompt, QString& value);
     // Runs 'change' (which rebuilds or empties the tree) with the editor released and the tree's
@@ -323,12 +311,6 @@ private:
     void fillNotebookList(QMenu* menu);
     // The images of the note tree's nodes, by TNodeImage.
     static QList<QIcon> noteTreeImages();
-    // Expands the root and the selected note's parents and scrolls the note into view.
-    void revealSelectedNote();
-    // Reveals the selected note once the tree can be seen: after the tree was filled anew, also while it
-    // was out of sight (the window in the tray, another page, the recycled notes in its place).
-    void revealWhenTreeShows();
-    bool m_revealPending = false;
     // Selects the note and opens it (also when it is selected already).
     void openNote(const QString& id);
     QAction* act(const QString& name, const QString& text);
@@ -368,8 +350,8 @@ private:
     QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.
     void writeUnsavedNotes();
+    NoteTreePane* m_notePane = nullptr;  // the note tree
     bool m_treeEventsHeld = false;       // the tree's selection events open nothing
-    QTreeWidgetItem* m_itemAtPress = nullptr; // the selected node when the mouse went down on the tree
     // What the workspace's panels read from the window.
     WorkspaceSources workspaceSources();
     void createTagFilterPage();

@@ -1,25 +1,21 @@
-// The lock and unlock commands of the note tree: the lock dialog, the walk over a note and the notes
-// below it, and the tree's context menu that offers Lock or Unlock.
+// Locking and unlocking a note and the notes below it, as the note tree asks for it: the editor's note
+// is written first and follows the change.
 #include "app/Main.h"
 
 #include "app/EditorPanel.h"
-
-#include "app/LockDialog.h"
 #include "app/WorkspaceEditor.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/Log.h"
 #include "platform/rtf/Rtf.h"
+#include "widgets/Prompts.h"
 
-#include <QAction>
-#include <QFile>
 #include <QFileInfo>
-#include <QMenu>
-#include <QMessageBox>
 #include <QTextDocument>
-#include <QTreeWidget>
 
 #include <vector>
+
+using widgets::Prompts;
 
 namespace {
 
@@ -41,54 +37,6 @@ QString listOf(const TNoteBook& nb, const QStringList& ids)
 }
 
 } // namespace
-
-bool MainWindow::isNodeLocked(const QTreeWidgetItem* node) const
-{
-    return node && HasNodeData(node) && NoteBook && NoteBook->IsNodeLocked(NodeData(node).ID);
-}
-
-void MainWindow::tbLockNoteClick()
-{
-    lockCommand(true);
-}
-
-void MainWindow::tbUnlockNoteClick()
-{
-    lockCommand(false);
-}
-
-void MainWindow::lockCommand(bool lockButton)
-{
-    QTreeWidgetItem* node = Tree->currentItem();
-    if (!node || !HasNodeData(node) || !NoteBook)
-        return;
-    const QString id = NodeData(node).ID;
-    const bool locked = isNodeLocked(node);
-    if (lockButton == locked) {
-        const QString question = locked ? QStringLiteral("This note already locked. Do you wish to unlock note?")
-                                        : QStringLiteral("This note already unlocked. Do you wish to lock note?");
-        if (QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
-                                  QMessageBox::Yes)
-            != QMessageBox::Yes)
-            return;
-    }
-    LockDialog dialog(this);
-    if (locked)
-        dialog.setUnlockForm();
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The dialogs let events through: the note may have gone or changed meanwhile.
-    if (!NoteBook->IsPlaced(id) || NoteBook->IsNodeLocked(id) != locked)
-        return;
-    const QString password = dialog.password();
-    if (!locked) {
-        LockNoteTree(id, password, dialog.recursive());
-        return;
-    }
-    // A wrong password unlocks nothing.
-    if (NoteBook->IsPasswordCorrect(id, password))
-        UnlockNoteTree(id, password, dialog.recursive());
-}
 
 void MainWindow::LockNoteTree(const QString& NoteID, const QString& Password, bool Recursive)
 {
@@ -125,7 +73,7 @@ void MainWindow::LockNoteTree(const QString& NoteID, const QString& Password, bo
         }
     }
     if (!outcome.failed.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Warning"),
+        Prompts::warning(this, QStringLiteral("Warning"),
                              QStringLiteral("These notes could not be locked; the log tells why:")
                                  + listOf(*NoteBook, outcome.failed));
 }
@@ -149,25 +97,11 @@ void MainWindow::UnlockNoteTree(const QString& NoteID, const QString& Password, 
 
     openNote(NoteID);
     if (!outcome.otherPassword.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Vardelle"),
+        Prompts::information(this, QStringLiteral("Vardelle"),
                                  QStringLiteral("These notes were locked with another password and stay locked:")
                                      + listOf(*NoteBook, outcome.otherPassword));
     if (!outcome.failed.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Warning"),
+        Prompts::warning(this, QStringLiteral("Warning"),
                              QStringLiteral("These notes could not be unlocked; the log tells why:")
                                  + listOf(*NoteBook, outcome.failed));
-}
-
-void MainWindow::PopupMenu3Popup()
-{
-    QTreeWidgetItem* node = Tree->currentItem();
-    if (!node || !HasNodeData(node))
-        return;
-    if (auto* lock = findChild<QAction*>(QStringLiteral("mnuLock"))) {
-        const bool locked = isNodeLocked(node);
-        lock->setText(locked ? QStringLiteral("Unlock") : QStringLiteral("Lock"));
-        lock->setData(locked); // the item runs the unlock command for a locked note
-    }
-    if (auto* tags = findChild<QAction*>(QStringLiteral("mnuTagEditor")))
-        tags->setEnabled(node->parent() != nullptr);
 }

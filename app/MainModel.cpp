@@ -1,6 +1,7 @@
 // The data objects the main window owns for the whole run: the open notebook, the recycle
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 #include "app/RecyclePanel.h"
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"
@@ -13,6 +14,7 @@
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/IndexFile.h"
+#include "scripting/NoteTreeView.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
@@ -99,7 +101,9 @@ void MainWindow::createNoteBook()
     NoteBook->setOwnedByProgram(true);
     NoteBook->HashManager = HashManager.get();
     NoteBook->CryptManager = CryptManager.get();
-    widgets::NoteTreeBinder::bind(NoteBook.get(), Tree)->setImages(noteTreeImages());
+    m_notePane->setNotebook(NoteBook.get(), noteTreeImages());
+    // Scripts see it as NoteBook.Tree.
+    scripting::setNoteTreeView(*NoteBook, m_notePane->view());
 }
 
 void MainWindow::createRecycle()
@@ -226,11 +230,6 @@ bool MainWindow::addNoteUnderRoot(const QString& caption)
 QString MainWindow::noteBookName() const
 {
     return NoteBook ? TruncExt(NoteBook->FileName()) : QString();
-}
-
-QString MainWindow::selectedNoteId() const
-{
-    return widgets::NoteTreeBinder::noteOf(Tree->currentItem());
 }
 
 void MainWindow::FormDestroy()

@@ -1,5 +1,6 @@
 // The recent notes list the editor fills as notes are opened.
 #include "app/Main.h"
+#include "widgets/Prompts.h"
 
 void MainWindow::PushRecentNote(const QString& NoteID)
 {

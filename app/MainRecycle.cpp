@@ -2,6 +2,7 @@
 // sight while the recycled notes show, and a recycled note viewed read-only in the editor, never
 // written anywhere.
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 
 #include "app/EditorPanel.h"
 #include "app/RecyclePanel.h"
@@ -27,14 +28,14 @@ void MainWindow::createRecycleArea()
     RecyclePanel::Links links;
     links.recycle = [this] { return Recycle.get(); };
     links.noteBook = [this] { return m_noteBookReady ? NoteBook.get() : nullptr; };
-    links.isNoteTree = [this](QObject* source) { return source == Tree; };
+    links.isNoteTree = [this](QObject* source) { return m_notePane->isOwnDrag(source); };
     links.selectedNoteId = [this] { return selectedNoteId(); };
     // The editor writes its note first: the file that moves is the note as it was last shown.
     links.changingNotes = [this](const std::function<void()>& change) { rebuildingTree(change); };
     m_recyclePanel = new RecyclePanel(std::move(links), tsTree);
     qobject_cast<QVBoxLayout*>(tsTree->layout())->addWidget(m_recyclePanel);
 
-    connect(m_recyclePanel, &RecyclePanel::recycledNotesShownChanged, this, [this](bool shown) { Tree->setVisible(!shown); });
+    connect(m_recyclePanel, &RecyclePanel::recycledNotesShownChanged, this, [this](bool shown) { m_notePane->setVisible(!shown); });
     // The editor shows the tree's selected note again, whatever the recycle bin left in it (a recycled
     // note, or nothing after a move, a deletion or a click on the bin's root).
     connect(m_recyclePanel, &RecyclePanel::treeNoteWanted, this, [this] {

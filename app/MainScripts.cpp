@@ -1,5 +1,6 @@
 // Scripts: the languages and the objects scripts see, running a script file, the script editor.
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 
 #include "app/WorkspaceEditor.h"
 #include "core/Error.h"
@@ -24,7 +25,7 @@ void MainWindow::setUpScripts()
     objects.reminderCollection = [this] { return scripting::wrap(ReminderCollection.get()); };
     objects.pm = [this] { return scripting::wrap(PM.get()); };
     objects.editor = [this] { return scripting::wrapWidget(editor(), QStringLiteral("TRichViewEdit")); };
-    objects.tree = [this] { return scripting::wrapWidget(Tree, QStringLiteral("TTreeView")); };
+    objects.tree = [this] { return scripting::wrapWidget(m_notePane->view(), QStringLiteral("TTreeView")); };
     PaxScripter->setUp(objects);
     PaxScripter->setBoxParent(this);
     // The program was asked to end while a script ran: it ends once the script has stopped.

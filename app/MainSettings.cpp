@@ -1,6 +1,7 @@
 // The main window's settings: its bounds and splitter, the default notebook with its last note and the
 // recent notes, read from and written to the settings file at start and at the end.
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 
 #include "app/SettingsStore.h"
 #include "core/Clock.h"
@@ -36,7 +37,7 @@ void MainWindow::LoadSettings(bool OpenNotebook)
         layout()->activate();
     if (centralWidget() && centralWidget()->layout())
         centralWidget()->layout()->activate();
-    int treeHeight = Tree->height();
+    int treeHeight = noteTreePane()->height();
     if (!isVisible() || treeHeight <= 0)
         treeHeight = qMax(1, bounds.height() - 100);
     const int splitter = settings.splitter(treeHeight);

@@ -62,11 +62,11 @@ QStringList TfrmTree::selectedNoteIds() const
     return ids;
 }
 
-void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook)
+void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook, const QList<QIcon>& images)
 {
     if (!Dialog || !Notebook)
         return;
-    widgets::NoteTreeBinder::fillOnce(Notebook, Dialog->SelTree);
+    widgets::NoteTreeBinder::fillOnce(Notebook, Dialog->SelTree, images);
 
     // Sorted by caption at every level, as the user reads them.
     QCollator collator;

@@ -24,6 +24,6 @@ public:
 };
 
 // Fills the dialog's tree with the notebook's notes as they are in memory (changes not yet in the
-// index file included), with the same captions, images and node data as the main tree, sorted by
-// caption. The notebook's own tree is left as it is.
-void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook);
+// index file included), with the same captions and node data as the main tree and these images (by
+// TNodeImage), sorted by caption. The notebook's own tree is left as it is.
+void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook, const QList<QIcon>& images);

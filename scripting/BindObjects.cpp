@@ -12,8 +12,10 @@
 #include "platform/rtf/NoteEditor.h"
 #include "scripting/ClassBinder.h"
 #include "scripting/ClassLibrary.h"
+#include "scripting/NoteTreeView.h"
 #include "scripting/ReminderTree.h"
 #include "widgets/NoteTreeBinder.h"
+#include "widgets/NoteTreeModel.h"
 
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -242,11 +244,14 @@ void bindNoteBook(script::NamespaceInfo* ns)
                 [](B& b, CallContext& c) { return Value(b.FindCaption(str(c, 0))); })
         .method(QStringLiteral("function GetNode(NoteID: string): TTreeNode;"),
                 [](B& b, CallContext& c) {
-                    return wrapTreeNode(widgets::NoteTreeBinder::treeOf(&b), widgets::nodeOf(&b, str(c, 0)));
+                    if (QTreeWidget* bound = widgets::NoteTreeBinder::treeOf(&b))
+                        return wrapTreeNode(bound, widgets::nodeOf(&b, str(c, 0)));
+                    return wrapTreeRow(noteTreeView(b), noteRow(b, str(c, 0)));
                 })
         .method(QStringLiteral("function GetNote(Node: TTreeNode): string;"),
                 [](B&, CallContext& c) {
-                    return Value(widgets::NoteTreeBinder::noteOf(treeItemOf(c.arg(0), QStringLiteral("Node"))));
+                    TreeNodeRef* node = treeNodeOf(c.arg(0), QStringLiteral("Node"));
+                    return Value(node ? node->noteId() : QString());
                 })
         .byName(QStringLiteral("GoToNote"), {Str, Bool},
                 [](B& b, CallContext& c) { return Value(b.GoToNote(str(c, 0))); })
@@ -304,9 +309,19 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .property(QStringLiteral("FileName"), QStringLiteral("String"), [](B& b) { return Value(b.FileName()); },
                   [](B& b, const Value& v) { raiseFailure(b.setFileName(v.toString())); })
         .property(QStringLiteral("Tree"), QStringLiteral("TTreeView"),
-                  [](B& b) { return wrapWidget(widgets::NoteTreeBinder::treeOf(&b), QStringLiteral("TTreeView")); },
+                  [](B& b) { return wrapWidget(noteTreeView(b), QStringLiteral("TTreeView")); },
                   [](B& b, const Value& v) {
-                      QTreeWidget* tree = widgetOf<QTreeWidget>(v, QStringLiteral("Tree"));
+                      QTreeView* view = widgetOf<QTreeView>(v, QStringLiteral("Tree"));
+                      auto* tree = qobject_cast<QTreeWidget*>(view);
+                      if (view && !tree) {
+                          // A view of the program's is taken only where it shows this notebook already.
+                          auto* model = qobject_cast<widgets::NoteTreeModel*>(view->model());
+                          if (!model || model->notebook() != &b)
+                              throw RunError(QStringLiteral("This tree can only show the notebook it shows"));
+                          widgets::NoteTreeBinder::bind(&b, nullptr);
+                          setNoteTreeView(b, view);
+                          return;
+                      }
                       // A control of the run must not show a notebook that outlives the run.
                       if (tree && need<WidgetRef>(v, QStringLiteral("Tree")).owned() && !ScriptObjects::owns(&b))
                           throw RunError(QStringLiteral("A tree made by a script can only be given to a notebook made by a script"));

@@ -7,6 +7,7 @@
 #include "core/projects/TSFProjectManager.h"
 #include "scripting/ClassBinder.h"
 #include "scripting/ClassLibrary.h"
+#include "scripting/NoteTreeView.h"
 #include "scripting/ProjectViews.h"
 
 #include <QListWidget>
@@ -248,15 +249,17 @@ void registerProjectsBindings()
                              [](CallContext& c) { return Value(GetImageIndex(str(c, 0))); }, 1, {Str, Int}, ns);
     reg.registerRoutine(QStringLiteral("function GoToNode(ID: string; Node: TTreeNode): boolean;"),
                         [](CallContext& c) {
-                            QTreeWidgetItem* node = treeItemOf(c.arg(1), QStringLiteral("Node"));
+                            TreeNodeRef* node = treeNodeOf(c.arg(1), QStringLiteral("Node"));
                             if (!node)
                                 throw RunError(QStringLiteral("Node is nil"));
-                            return Value(GoToNode(str(c, 0), node));
+                            if (QTreeWidgetItem* item = node->item())
+                                return Value(GoToNode(str(c, 0), item));
+                            return Value(goToRow(str(c, 0), node->view(), node->row()));
                         },
                         ns);
     reg.registerRoutine(QStringLiteral("function GoToByID(ID: string; Tree: TTreeView): boolean;"),
                         [](CallContext& c) {
-                            return Value(GoToByID(str(c, 0), &needWidget<QTreeWidget>(c.arg(1), QStringLiteral("Tree"))));
+                            return Value(goToRow(str(c, 0), &needWidget<QTreeView>(c.arg(1), QStringLiteral("Tree"))));
                         },
                         ns);
     reg.registerStdRoutineEx(QStringLiteral("GetAppFolderPath"), [](CallContext&) { return Value(GetAppFolderPath()); },

@@ -48,7 +48,34 @@ TreeNodeRef::TreeNodeRef(QTreeWidget* tree, QTreeWidgetItem* item)
 {
 }
 
+TreeNodeRef::TreeNodeRef(QTreeView* view, const QModelIndex& row)
+    : m_view(view), m_row(row), m_key(row.data(Qt::UserRole).toString())
+{
+}
+
 TreeNodeRef::~TreeNodeRef() = default;
+
+QModelIndex TreeNodeRef::row() const
+{
+    // A row whose note was removed and another put at its place is not taken for it.
+    if (!m_view || !m_row.isValid() || m_row.model() != m_view->model() || m_row.data(Qt::UserRole).toString() != m_key)
+        return QModelIndex();
+    return m_row;
+}
+
+QString TreeNodeRef::text() const
+{
+    if (QTreeWidgetItem* node = item())
+        return node->text(0);
+    return row().data(Qt::DisplayRole).toString();
+}
+
+QString TreeNodeRef::noteId() const
+{
+    if (QTreeWidgetItem* node = item())
+        return HasNodeData(node) ? NodeData(node).ID : QString();
+    return row().data(Qt::UserRole).toString();
+}
 
 QTreeWidgetItem* TreeNodeRef::item() const
 {
@@ -68,15 +95,19 @@ Value wrapTreeNode(QTreeWidget* tree, QTreeWidgetItem* item)
     return wrap(ScriptObjects::adopt(std::make_unique<TreeNodeRef>(tree, item)));
 }
 
-QTreeWidgetItem* treeItemOf(const Value& v, const QString& what)
+Value wrapTreeRow(QTreeView* view, const QModelIndex& row)
+{
+    if (!view || !row.isValid())
+        return Value::null();
+    return wrap(ScriptObjects::adopt(std::make_unique<TreeNodeRef>(view, row)));
+}
+
+TreeNodeRef* treeNodeOf(const Value& v, const QString& what)
 {
     TreeNodeRef* node = maybe<TreeNodeRef>(v, what);
-    if (!node)
-        return nullptr;
-    QTreeWidgetItem* item = node->item();
-    if (!item)
+    if (node && node->isGone())
         throw RunError(QStringLiteral("Access to a freed object (%1)").arg(what));
-    return item;
+    return node;
 }
 
 namespace {
@@ -228,10 +259,9 @@ void registerClassLibrary()
         reg.registerClass(QLatin1String(name), QStringLiteral("TObject"));
     ClassBinder<TreeNodeRef>(QStringLiteral("TTreeNode"), QStringLiteral("TObject"), nullptr)
         .property(QStringLiteral("Text"), QStringLiteral("String"), [](TreeNodeRef& n) {
-            QTreeWidgetItem* node = n.item();
-            if (!node)
+            if (n.isGone())
                 throw RunError(QStringLiteral("Access to a freed object (TTreeNode)"));
-            return Value(node->text(0));
+            return Value(n.text());
         });
 }
 

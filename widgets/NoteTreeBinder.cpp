@@ -37,12 +37,13 @@ NoteTreeBinder* NoteTreeBinder::bind(TNoteBook* notebook, QTreeWidget* tree, boo
     return binder;
 }
 
-void NoteTreeBinder::fillOnce(TNoteBook* notebook, QTreeWidget* tree)
+void NoteTreeBinder::fillOnce(TNoteBook* notebook, QTreeWidget* tree, const QList<QIcon>& images)
 {
     if (!notebook || !tree)
         return;
     NoteTreeBinder once(notebook, tree, false);
-    if (NoteTreeBinder* shown = of(notebook))
+    once.m_images = images;
+    if (NoteTreeBinder* shown = of(notebook); shown && images.isEmpty())
         once.m_images = shown->m_images; // the icons the notebook is shown with
     once.fill();
 }

@@ -25,8 +25,8 @@ public:
     // The binding lives as long as both do; the tree owns it.
     static NoteTreeBinder* bind(TNoteBook* notebook, QTreeWidget* tree, bool fill = true);
     // Fills 'tree' with the notebook's hierarchy as it is now, without binding it (a picture that
-    // does not follow later changes, such as a dialog's), with the icons of its bound tree.
-    static void fillOnce(TNoteBook* notebook, QTreeWidget* tree);
+    // does not follow later changes, such as a dialog's), with these icons (none: those of its bound tree).
+    static void fillOnce(TNoteBook* notebook, QTreeWidget* tree, const QList<QIcon>& images = {});
     // The binding that shows the notebook, or null.
     static NoteTreeBinder* of(const TNoteBook* notebook);
     // The tree that shows the notebook, or null.

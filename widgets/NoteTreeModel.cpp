@@ -3,7 +3,10 @@
 
 #include "core/notebook/TNoteBook.h"
 
+#include <QCollator>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace widgets {
 
@@ -171,6 +174,8 @@ QVariant NoteTreeModel::data(const QModelIndex& index, int role) const
         return nb->NodeCaption(id);
     case NoteIdRole:
         return id;
+    case ImageRole:
+        return nb->NodeImage(id);
     case Qt::DecorationRole: {
         const int image = nb->NodeImage(id);
         const int selected = nb->NodeSelectedImage(id);
@@ -200,7 +205,7 @@ bool NoteTreeModel::setData(const QModelIndex& index, const QVariant& value, int
     if (id == kRoot || caption.trimmed().isEmpty() || caption == nb->NodeCaption(id))
         return false;
     nb->RenameNote(id, caption);
-    nb->Save(false);
+    saved(nb->Save(false));
     return true;
 }
 
@@ -217,6 +222,44 @@ Qt::ItemFlags NoteTreeModel::flags(const QModelIndex& index) const
 Qt::DropActions NoteTreeModel::supportedDropActions() const
 {
     return Qt::MoveAction;
+}
+
+Qt::DropActions NoteTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+void NoteTreeModel::saved(const core::Result<>& result) const
+{
+    if (m_saveReport)
+        m_saveReport(result);
+}
+
+bool NoteTreeModel::sortChildren(const QModelIndex& parent)
+{
+    const TNoteBook* nb = m_notebook.get();
+    Item* p = parent.isValid() ? static_cast<Item*>(parent.internalPointer()) : &m_top;
+    if (!nb || p->children.size() < 2)
+        return false;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    auto less = [&](const Item* a, const Item* b) {
+        return collator.compare(nb->NodeCaption(a->id), nb->NodeCaption(b->id)) < 0;
+    };
+    if (std::is_sorted(p->children.begin(), p->children.end(), less))
+        return false;
+    const QList<QPersistentModelIndex> parents{QPersistentModelIndex(parent)};
+    emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+    QModelIndexList before;
+    for (int row = 0; row < p->children.size(); ++row)
+        before << createIndex(row, 0, p->children.at(row));
+    std::stable_sort(p->children.begin(), p->children.end(), less);
+    QModelIndexList after;
+    for (const QModelIndex& old : before)
+        after << indexOfItem(static_cast<const Item*>(old.internalPointer()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
+    return true;
 }
 
 QStringList NoteTreeModel::mimeTypes() const
@@ -256,7 +299,7 @@ bool NoteTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
         return false;
     TNoteBook* nb = m_notebook.get();
     if (nb->MoveNote(draggedNote(data), noteOf(parent)))
-        nb->Save(false);
+        saved(nb->Save(false));
     // The rows have moved already: the view must not remove the dragged row itself.
     return false;
 }

@@ -63,10 +63,10 @@ protected:
     // The click is not followed by an event loop turn, in which a quick reading could already be done.
     void openInTheBackground(const QString& noteId)
     {
-        QTreeWidgetItem* item = node(noteId);
-        ASSERT_NE(item, nullptr);
-        frm->Tree->scrollToItem(item);
-        QTest::mouseClick(frm->Tree->viewport(), Qt::LeftButton, {}, frm->Tree->visualItemRect(item).center());
+        const QModelIndex row = node(noteId);
+        ASSERT_TRUE(row.isValid());
+        tree()->scrollTo(row);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(row).center());
         EXPECT_EQ(frm->editorBinding().kind(), Kind::Opening);
         EXPECT_TRUE(noteEditor()->isReadOnly());
         EXPECT_TRUE(message()->isVisible());

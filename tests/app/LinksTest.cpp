@@ -2,6 +2,7 @@
 // tray's Reopen menu of the notes opened last, and Ctrl+click on hyperlinks in the main window's
 // editor. The desktop's opener is a fake: nothing is launched.
 #include "app/SelectionTree.h"
+#include "scripting/NoteTreeView.h"
 #include "platform/os/ShellOpen.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/Controls.h"
@@ -140,8 +141,8 @@ TEST_F(Links, AddLinkAppendsThePickedNotesInTreeOrderAndWritesTheIndex)
     ASSERT_EQ(linkList()->count(), 3);
     EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("Alpha"));
     // The main tree keeps its nodes and its selection.
-    EXPECT_NE(node(C), nullptr);
-    EXPECT_EQ(frm->Tree->currentItem(), node(B));
+    EXPECT_TRUE(node(C).isValid());
+    EXPECT_EQ(selectedNote(), B);
 }
 
 TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
@@ -153,7 +154,7 @@ TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
     EXPECT_TRUE(linksOnDisk(indexFile(), B).isEmpty());
     EXPECT_EQ(frm->NoteBook->GetNoteByID(B)->LinkCollection.Count(), 0);
 
-    frm->Tree->setCurrentItem(nullptr);
+    tree()->setCurrentIndex(QModelIndex());
     EXPECT_EQ(answered([&] { frm->mnuAddLinkClick(); }), QStringList());
 }
 
@@ -161,7 +162,7 @@ TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
 {
     startWithNotes();
     TfrmTree dialog;
-    LoadNotebookTree(&dialog, frm->NoteBook.get());
+    LoadNotebookTree(&dialog, frm->NoteBook.get(), frm->noteTreePane()->model()->images());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Notes"));
     EXPECT_EQ(dialog.SelTree->selectionMode(), QAbstractItemView::ExtendedSelection);
     ASSERT_EQ(dialog.SelTree->topLevelItemCount(), 1);
@@ -175,7 +176,7 @@ TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
     ASSERT_EQ(root->child(0)->childCount(), 1);
     EXPECT_EQ(NodeData(root->child(0)->child(0)).ID, C);
     EXPECT_FALSE(root->child(0)->icon(0).isNull());
-    EXPECT_EQ(widgets::NoteTreeBinder::treeOf(frm->NoteBook.get()), frm->Tree);
+    EXPECT_EQ(scripting::noteTreeView(*frm->NoteBook), tree());
 }
 
 TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)
@@ -213,7 +214,7 @@ TEST_F(Links, DeleteWithoutATreeSelectionDeletesNothingButWritesTheIndex)
     click(A);
     ASSERT_EQ(linkList()->count(), 1);
     linkList()->setCurrentRow(0);
-    frm->Tree->setCurrentItem(nullptr); // the panel keeps what it showed
+    tree()->setCurrentIndex(QModelIndex()); // the panel keeps what it showed
     ASSERT_EQ(linkList()->count(), 1);
     WriteCounter writes(userFolder() + QStringLiteral("/Default"));
     frm->mnuDelete2Click();
@@ -404,14 +405,14 @@ TEST_F(Links, CtrlClickOnALinkToANoteSelectsThatNoteAlone)
     startWithNotes();
     linkInNoteA(D);
     // Ctrl went down while the tree had the focus (the tree shows several selected nodes while it is held).
-    frm->Tree->setFocus();
-    QTest::keyPress(frm->Tree, Qt::Key_Control, Qt::ControlModifier);
+    tree()->setFocus();
+    QTest::keyPress(tree(), Qt::Key_Control, Qt::ControlModifier);
     noteEditor()->setFocus();
     ctrlClickIntoLink(1);
     QTest::keyRelease(noteEditor(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(frm->selectedNoteId(), D);
-    ASSERT_EQ(frm->Tree->selectedItems().size(), 1);
-    EXPECT_EQ(frm->Tree->selectedItems().first(), frm->Tree->currentItem());
+    ASSERT_EQ(tree()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(tree()->selectionModel()->selectedRows().first(), tree()->currentIndex());
 }
 
 TEST_F(Links, TypingAfterALinkInTheMainEditorEndsIt)

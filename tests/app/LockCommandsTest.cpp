@@ -25,12 +25,16 @@ const QString kRoot = QStringLiteral("0");
 const QString k1 = QStringLiteral("k1 p\u00e4ss");
 const QString k2 = QStringLiteral("other k2");
 
+using widgets::Prompts;
+
 // Fills the lock dialog and presses its button (which stays disabled unless the entries agree).
-DialogDriver::Answer lockDialog(const QString& password, bool recursive, const QString& again = QString())
+Prompts::DialogAnswer lockDialog(const QString& password, bool recursive, const QString& again = QString())
 {
-    return [=](QWidget* w) {
-        auto* dialog = qobject_cast<LockDialog*>(w);
-        ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+    return [=](QDialog& d) {
+        auto* dialog = qobject_cast<LockDialog*>(&d);
+        EXPECT_NE(dialog, nullptr) << d.metaObject()->className();
+        if (!dialog)
+            return int(QDialog::Rejected);
         control<QLineEdit>(*dialog, "Edit1")->setText(password);
         control<QLineEdit>(*dialog, "Edit2")->setText(again.isNull() ? password : again);
         control<QCheckBox>(*dialog, "CheckBox1")->setChecked(recursive);
@@ -38,8 +42,54 @@ DialogDriver::Answer lockDialog(const QString& password, bool recursive, const Q
             control<QPushButton>(*dialog, "Button2")->click();
         else
             dialog->reject();
+        return dialog->result();
     };
 }
+
+// The answers to one command's prompts, queued in order through the prompts seam: a dialog is answered
+// by a function, a box by a button. What was asked is noted as "title: text", a dialog by its title (and
+// "password" for the password prompt).
+class Answers {
+public:
+    Answers& then(Prompts::DialogAnswer fill)
+    {
+        Prompts::setNextDialog([this, fill = std::move(fill)](QDialog& d) {
+            seen << Prompts::takeAsked();
+            seen << d.windowTitle() + QStringLiteral(": ")
+                    + (d.objectName() == QLatin1String("PasswordDialog") ? QStringLiteral("password") : QString());
+            return fill(d);
+        });
+        return *this;
+    }
+    Answers& cancel()
+    {
+        return then([](QDialog&) { return int(QDialog::Rejected); });
+    }
+    // Types the text into the dialog's text box and presses OK.
+    Answers& type(const QString& text)
+    {
+        return then([text](QDialog& d) {
+            auto* edit = d.findChild<QLineEdit*>();
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return int(QDialog::Rejected);
+            edit->setText(text);
+            return int(QDialog::Accepted);
+        });
+    }
+    // The text a text box gives.
+    Answers& text(const QString& typed)
+    {
+        Prompts::setNextText(typed);
+        return *this;
+    }
+    Answers& press(QMessageBox::StandardButton button)
+    {
+        Prompts::setNextAnswer(button);
+        return *this;
+    }
+    QStringList seen;
+};
 
 // The notes of the index file on disk, by identifier: (locked, check value).
 QHash<QString, QPair<bool, QString>> indexOnDisk(const QString& indexPath)
@@ -73,14 +123,17 @@ protected:
         return textOf(frm->NoteBook->LoadDecrypted(noteFile(noteId), password).value());
     }
     // What the tree shows: the lock image.
-    bool nodeLocked(const QString& noteId) const { return NodeImage(node(noteId)) == niLocked; }
-    // Runs the command with a driver of its own answering its dialogs; what the dialogs showed.
-    QStringList answer(const std::function<void(DialogDriver&)>& answers, const std::function<void()>& command)
+    bool nodeLocked(const QString& noteId) const { return image(noteId) == niLocked; }
+    int image(const QString& noteId) const { return node(noteId).data(widgets::NoteTreeModel::ImageRole).toInt(); }
+    // Runs the command with the answers it is given; what was asked, in order.
+    QStringList answer(const std::function<void(Answers&)>& answers, const std::function<void()>& command)
     {
-        DialogDriver driver;
-        answers(driver);
-        run(driver, command);
-        return driver.seen;
+        Answers given;
+        answers(given);
+        const QStringList rest = answered(command);
+        for (const QString& question : given.seen)
+            EXPECT_FALSE(question.startsWith(QLatin1String("unanswered "))) << question.toStdString();
+        return given.seen + rest;
     }
 };
 
@@ -129,10 +182,8 @@ TEST_F(LockCommands, LockingTheOpenNoteKeepsWhatWasTypedAndOnlyThatNote)
     const QByteArray childBefore = bytes(C);
     click(P);
     typeInEditor(QStringLiteral(" typed now"));
-    DialogDriver driver;
-    driver.then(lockDialog(k1, false));
-    run(driver, [&] { frm->tbLockNoteClick(); });
-    EXPECT_EQ(driver.seen.value(0), QStringLiteral("Lock Note: "));
+    EXPECT_EQ(answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbLockNoteClick(); }),
+              QStringList{QStringLiteral("Lock Note: ")});
 
     // The file is enciphered and holds what the editor held; the index on disk already says so.
     EXPECT_FALSE(bytes(P).startsWith("{\\rtf"));
@@ -143,7 +194,7 @@ TEST_F(LockCommands, LockingTheOpenNoteKeepsWhatWasTypedAndOnlyThatNote)
     EXPECT_FALSE(index.value(C).first);
     EXPECT_EQ(bytes(C), childBefore) << "without the box ticked only the selected note changes";
     EXPECT_TRUE(nodeLocked(P));
-    EXPECT_EQ(node(P)->data(0, NodeImageRole).toInt(), 4);
+    EXPECT_EQ(image(P), 4);
 
     // The note stays open with that password: what is typed next is written enciphered.
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedOpen);
@@ -166,7 +217,7 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
     ASSERT_TRUE(parentPlain.startsWith("{\\rtf"));
 
     click(P);
-    answer([](DialogDriver& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
     EXPECT_EQ(bytes(C), childLocked);
     EXPECT_FALSE(bytes(P).startsWith("{\\rtf"));
     EXPECT_FALSE(bytes(G).startsWith("{\\rtf"));
@@ -179,7 +230,7 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
     EXPECT_TRUE(nodeLocked(P) && nodeLocked(C) && nodeLocked(G));
 
     // Unlock from the unlock button: the password is checked, the walk leaves C alone and says so.
-    const QStringList seen = answer([](DialogDriver& d) { d.then(lockDialog(k1, true)).press(QMessageBox::Ok); },
+    const QStringList seen = answer([](Answers& d) { d.then(lockDialog(k1, true)).press(QMessageBox::Ok); },
                                     [&] { frm->tbUnlockNoteClick(); });
     ASSERT_EQ(seen.size(), 2) << seen.join('\n').toStdString();
     EXPECT_EQ(seen.value(0), QStringLiteral("Unlock Note: "));
@@ -194,8 +245,8 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
     EXPECT_FALSE(index.value(G).first);
     EXPECT_FALSE(nodeLocked(P) || nodeLocked(G));
     EXPECT_TRUE(nodeLocked(C));
-    EXPECT_EQ(node(P)->data(0, NodeImageRole).toInt(), 0);
-    EXPECT_EQ(node(G)->data(0, NodeImageRole).toInt(), 2);
+    EXPECT_EQ(image(P), 0);
+    EXPECT_EQ(image(G), 2);
 
     // The unlocked note is selected and shown, editable.
     EXPECT_EQ(frm->selectedNoteId(), P);
@@ -211,8 +262,8 @@ TEST_F(LockCommands, WrongPasswordUnlocksNothingAndSaysNothing)
 {
     startWithTree(true);
     const QByteArray before = bytes(C);
-    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(C); }); // the prompt of the locked note
-    const QStringList seen = answer([](DialogDriver& d) { d.then(lockDialog(QStringLiteral("wrong"), true)); },
+    answer([](Answers& d) { d.cancel(); }, [&] { click(C); }); // the prompt of the locked note
+    const QStringList seen = answer([](Answers& d) { d.then(lockDialog(QStringLiteral("wrong"), true)); },
                                     [&] { frm->tbUnlockNoteClick(); });
     EXPECT_EQ(seen.size(), 1);
     EXPECT_EQ(bytes(C), before);
@@ -234,15 +285,15 @@ TEST_P(CrossQuestion, IsAskedAndNoChangesNothing)
     startWithTree(true);
     const QString note = GetParam().locked ? C : S;
     const bool locked = GetParam().locked;
-    answer([locked](DialogDriver& d) { if (locked) d.cancel(); }, [&] { click(note); });
+    answer([locked](Answers& d) { if (locked) d.cancel(); }, [&] { click(note); });
     const QByteArray before = bytes(note);
     auto command = [&] { GetParam().lockButton ? frm->tbLockNoteClick() : frm->tbUnlockNoteClick(); };
-    EXPECT_EQ(answer([](DialogDriver& d) { d.press(QMessageBox::No); }, command),
+    EXPECT_EQ(answer([](Answers& d) { d.press(QMessageBox::No); }, command),
               QStringList{QStringLiteral("Confirm: ") + QString::fromUtf8(GetParam().question)});
     EXPECT_EQ(bytes(note), before);
 
     // Yes goes on to the other form of the dialog.
-    const QStringList yes = answer([](DialogDriver& d) { d.press(QMessageBox::Yes).cancel(); }, command);
+    const QStringList yes = answer([](Answers& d) { d.press(QMessageBox::Yes).cancel(); }, command);
     EXPECT_EQ(yes.value(1), locked ? QStringLiteral("Unlock Note: ") : QStringLiteral("Lock Note: "));
     EXPECT_EQ(bytes(note), before);
 }
@@ -259,12 +310,12 @@ TEST_F(LockCommands, NoteNeverWrittenIsLockedWithItsSubtree)
 {
     startWithTree(false);
     click(S);
-    answer([](DialogDriver& d) { d.type(QStringLiteral("Fresh")); }, [&] { frm->tbAddNoteClick(); });
+    answer([](Answers& d) { d.text(QStringLiteral("Fresh")); }, [&] { frm->tbAddNoteClick(); });
     const QString fresh = frm->selectedNoteId();
     ASSERT_NE(fresh, S);
     ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
     click(S);
-    answer([](DialogDriver& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
     EXPECT_TRUE(nodeLocked(S));
     EXPECT_TRUE(nodeLocked(fresh));
     EXPECT_TRUE(indexOnDisk(indexFile()).value(fresh).first);
@@ -283,7 +334,7 @@ TEST_F(LockCommands, NoteStaysPlainWhenTheIndexCannotBeWritten)
     ASSERT_TRUE(QFile::remove(indexFile()));
     ASSERT_TRUE(QDir().mkpath(indexFile() + QStringLiteral("/in the way")));
     const QStringList seen = answer(
-        [](DialogDriver& d) {
+        [](Answers& d) {
             d.then(lockDialog(k1, false)).press(QMessageBox::Ok);
         },
         [&] { frm->tbLockNoteClick(); });
@@ -299,11 +350,11 @@ TEST_F(LockCommands, NoteStaysPlainWhenTheIndexCannotBeWritten)
 TEST_F(LockCommands, NoteStaysLockedWhenTheIndexCannotBeWritten)
 {
     startWithTree(true);
-    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(C); });
+    answer([](Answers& d) { d.cancel(); }, [&] { click(C); });
     ASSERT_TRUE(QFile::remove(indexFile()));
     ASSERT_TRUE(QDir().mkpath(indexFile() + QStringLiteral("/in the way")));
     const QStringList seen = answer(
-        [](DialogDriver& d) {
+        [](Answers& d) {
             d.then(lockDialog(k2, false)).cancel().press(QMessageBox::Ok);
         },
         [&] { frm->tbUnlockNoteClick(); });
@@ -321,17 +372,17 @@ TEST_F(LockCommands, LockedRootIsShownLockedAfterTheNextStartAndUnlocks)
     startWithTree(false);
     click(kRoot);
     typeInEditor(QStringLiteral("root words"));
-    answer([](DialogDriver& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbLockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbLockNoteClick(); });
     EXPECT_TRUE(nodeLocked(kRoot));
     exitProgram();
     frm.reset();
 
     start();
     EXPECT_TRUE(nodeLocked(kRoot));
-    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(kRoot); });
+    answer([](Answers& d) { d.cancel(); }, [&] { click(kRoot); });
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
     // Only the unlock dialog opens: the unlocked root is shown without another question.
-    answer([](DialogDriver& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbUnlockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbUnlockNoteClick(); });
     EXPECT_FALSE(nodeLocked(kRoot));
     EXPECT_TRUE(textOf(bytes(kRoot)).contains(QStringLiteral("root words")));
     EXPECT_TRUE(editorText().contains(QStringLiteral("root words")));
@@ -341,9 +392,9 @@ TEST_F(LockCommands, LockedRootIsShownLockedAfterTheNextStartAndUnlocks)
 TEST_F(LockCommands, UnlockingTheOpenNoteKeepsItsUnwrittenEdits)
 {
     startWithTree(true);
-    answer([](DialogDriver& d) { d.type(k2); }, [&] { click(C); });
+    answer([](Answers& d) { d.type(k2); }, [&] { click(C); });
     typeInEditor(QStringLiteral(" unwritten"));
-    answer([](DialogDriver& d) { d.then(lockDialog(k2, false)); }, [&] { frm->tbUnlockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k2, false)); }, [&] { frm->tbUnlockNoteClick(); });
     EXPECT_TRUE(textOf(bytes(C)).contains(QStringLiteral("child text unwritten")));
     EXPECT_TRUE(editorText().contains(QStringLiteral("child text unwritten")));
     EXPECT_FALSE(nodeLocked(G)) << "G was never locked";
@@ -358,27 +409,27 @@ TEST_F(LockCommands, ContextMenuOffersUnlockOnALockedNoteAndNoTagEditorOnTheRoot
 
     // A right click on a node that is not selected selects it before the menu opens.
     click(S);
-    frm->Tree->scrollToItem(node(P));
-    const QPoint at = frm->Tree->visualItemRect(node(P)).center();
-    QTest::mouseClick(frm->Tree->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, frm->Tree->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(frm->Tree->viewport(), &menuEvent);
+    tree()->scrollTo(node(P));
+    const QPoint at = tree()->visualRect(node(P)).center();
+    QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree()->viewport(), &menuEvent);
     QApplication::processEvents();
     EXPECT_EQ(frm->selectedNoteId(), P);
-    EXPECT_TRUE(frm->PopupMenu3->isVisible());
+    EXPECT_TRUE(control<QMenu>(*frm, "PopupMenu3")->isVisible());
     EXPECT_EQ(lockItem->text(), QStringLiteral("Lock"));
     EXPECT_TRUE(tagItem->isEnabled());
-    frm->PopupMenu3->close();
+    control<QMenu>(*frm, "PopupMenu3")->close();
 
-    frm->Tree->expandAll();
-    answer([](DialogDriver& d) { d.cancel(); }, [&] { click(C); });
-    frm->PopupMenu3Popup();
+    tree()->expandAll();
+    answer([](Answers& d) { d.cancel(); }, [&] { click(C); });
+    frm->noteTreePane()->prepareMenu();
     EXPECT_EQ(lockItem->text(), QStringLiteral("Unlock"));
-    EXPECT_EQ(answer([](DialogDriver& d) { d.cancel(); }, [&] { lockItem->trigger(); }),
+    EXPECT_EQ(answer([](Answers& d) { d.cancel(); }, [&] { lockItem->trigger(); }),
               QStringList{QStringLiteral("Unlock Note: ")});
 
     click(kRoot);
-    frm->PopupMenu3Popup();
+    frm->noteTreePane()->prepareMenu();
     EXPECT_FALSE(tagItem->isEnabled());
     EXPECT_EQ(lockItem->text(), QStringLiteral("Lock"));
 }
@@ -386,23 +437,25 @@ TEST_F(LockCommands, ContextMenuOffersUnlockOnALockedNoteAndNoTagEditorOnTheRoot
 TEST_F(LockCommands, PasswordPromptShowsItsInitialValueSelected)
 {
     startWithTree(false);
-    auto typeNew = [](QWidget* w) {
-        auto* edit = w->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter Password"));
+    auto typeNew = [](QDialog& w) {
+        auto* edit = w.findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Enter Password"));
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
         EXPECT_EQ(edit->maxLength(), 255);
         EXPECT_EQ(edit->selectedText(), QStringLiteral("given"));
         QTest::keyClicks(edit, QStringLiteral("new"));
-        static_cast<QDialog*>(w)->accept();
+        return int(QDialog::Accepted);
     };
     QString password = QStringLiteral("given");
     bool ok = false;
-    answer([&](DialogDriver& d) { d.then(typeNew); }, [&] { ok = frm->AskPassword(password); });
+    answer([&](Answers& d) { d.then(typeNew); }, [&] { ok = frm->AskPassword(password); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(password, QStringLiteral("new"));
 
-    answer([](DialogDriver& d) { d.cancel(); }, [&] { ok = frm->AskPassword(password); });
+    answer([](Answers& d) { d.cancel(); }, [&] { ok = frm->AskPassword(password); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(password, QStringLiteral("new"));
 }

@@ -49,8 +49,8 @@ TEST_P(LeavingANote, WritesTheNoteOnceAsRtfAndTheEditorExitWritesNothingMore)
     if (GetParam().focusFirst) {
         click(B);
     } else {
-        frm->Tree->setCurrentItem(node(B)); // the selection moves while the editor keeps the focus
-        frm->Tree->setFocus();
+        selectNode(B); // the selection moves while the editor keeps the focus
+        tree()->setFocus();
         QApplication::processEvents();
     }
     EXPECT_EQ(writes.count(A + QStringLiteral(".note")), 1);
@@ -60,7 +60,7 @@ TEST_P(LeavingANote, WritesTheNoteOnceAsRtfAndTheEditorExitWritesNothingMore)
     // Later exits of the editor write neither note.
     noteEditor()->setFocus();
     QApplication::processEvents();
-    frm->Tree->setFocus();
+    tree()->setFocus();
     QApplication::processEvents();
     frm->EditorExit();
     EXPECT_EQ(writes.count(A + QStringLiteral(".note")), 1);
@@ -87,7 +87,7 @@ TEST_F(NoteEditorBinding, EditorExitWritesTheOpenNote)
     startWithNotes();
     click(B);
     typeInEditor(QStringLiteral(" more"));
-    frm->Tree->setFocus(); // the editor loses the focus
+    tree()->setFocus(); // the editor loses the focus
     QApplication::processEvents();
     EXPECT_TRUE(textOf(testing_support::readFile(noteFile(B))).contains(QStringLiteral("beta text more")));
 }
@@ -190,7 +190,7 @@ TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
     EXPECT_EQ(frm->selectedNoteId(), QStringLiteral("0"));
     noteEditor()->setFocus();
     QApplication::processEvents();
-    frm->Tree->setFocus();
+    tree()->setFocus();
     QApplication::processEvents();
     frm->EditorExit();
     frm->ApplicationDeactivate();

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 
 using namespace workspace_fixture;
+using widgets::Prompts;
 
 namespace {
 
@@ -43,21 +44,36 @@ protected:
     // Adds a note under the selected one, as the Add Note button does.
     void addNote(const QString& caption)
     {
-        DialogDriver driver;
-        driver.type(caption);
-        run(driver, [&] { frm->tbAddNoteClick(); });
+        Prompts::setNextText(caption);
+        answered([&] { frm->tbAddNoteClick(); });
         ASSERT_EQ(frm->NoteBook->GetNoteName(frm->selectedNoteId()), caption);
     }
     // The tree as text: caption{children...}.
-    static QString shape(const QTreeWidgetItem* item)
+    static QString shape(const QModelIndex& row)
     {
-        QString s = item->text(0);
-        if (item->childCount() == 0)
+        QString s = row.data().toString();
+        const QAbstractItemModel* model = row.model();
+        if (model->rowCount(row) == 0)
             return s;
         QStringList kids;
-        for (int i = 0; i < item->childCount(); ++i)
-            kids << shape(item->child(i));
+        for (int i = 0; i < model->rowCount(row); ++i)
+            kids << shape(model->index(i, 0, row));
         return s + QLatin1Char('{') + kids.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    // Edits the note's caption in the tree as the user does (F2, type, Enter); false when the tree
+    // offers no editor for it.
+    bool renameInPlace(const QString& noteId, const QString& text)
+    {
+        selectNode(noteId);
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_F2);
+        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+        if (!editor || !editor->isVisible())
+            return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return testing_support::settle();
     }
     // A note's file as cabextract takes it from the default notebook's archive.
     QByteArray fromArchive(const QString& noteId) const
@@ -69,7 +85,11 @@ protected:
         p.waitForFinished(300000);
         return p.readAllStandardOutput();
     }
-    QString treeShape() const { return frm->Tree->topLevelItemCount() ? shape(frm->Tree->topLevelItem(0)) : QString(); }
+    QString treeShape() const
+    {
+        const QAbstractItemModel* model = tree()->model();
+        return model->rowCount() ? shape(model->index(0, 0)) : QString();
+    }
     // The text of every note with a file, by caption.
     QMap<QString, QString> texts() const
     {
@@ -105,9 +125,8 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     const QString kid = idOf(QStringLiteral("Doomed kid"));
     ASSERT_TRUE(QFileInfo::exists(noteFile(kid)));
     {
-        DialogDriver driver;
-        driver.press(QMessageBox::Yes);
-        run(driver, [&] { frm->tbDeleteNoteClick(); });
+        Prompts::setNextAnswer(QMessageBox::Yes);
+        answered([&] { frm->tbDeleteNoteClick(); });
     }
     EXPECT_EQ(frm->NoteBook->GetNoteName(frm->selectedNoteId()), QStringLiteral("Other")); // the parent
     // Gone from the files and the index on disk at once.
@@ -118,14 +137,12 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
 
     select(QStringLiteral("Other"));
     {
-        DialogDriver driver;
-        driver.type(QStringLiteral("Renamed"));
-        run(driver, [&] { frm->tbRenameNoteClick(); });
+        Prompts::setNextText(QStringLiteral("Renamed"));
+        answered([&] { frm->tbRenameNoteClick(); });
     }
     const QString moved = idOf(QStringLiteral("Renamed"));
     ASSERT_FALSE(moved.isEmpty());
-    frm->DragNoteID = moved;
-    frm->TreeDragDrop(widgets::nodeOf(frm->NoteBook.get(), idOf(QStringLiteral("Parent"))), frm->Tree);
+    EXPECT_TRUE(frm->noteTreePane()->moveNote(moved, idOf(QStringLiteral("Parent"))));
     EXPECT_EQ(frm->selectedNoteId(), moved);
     EXPECT_EQ(frm->tray()->hint(), QStringLiteral("Vardelle (Default)"));
 
@@ -137,9 +154,8 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
 
     // Closing the notebook (a new one takes its place) packs it; opening it again unpacks it.
     {
-        DialogDriver driver;
-        driver.type(QStringLiteral("Second"));
-        run(driver, [&] { frm->New2Click(); });
+        Prompts::setNextText(QStringLiteral("Second"));
+        answered([&] { frm->New2Click(); });
     }
     EXPECT_EQ(treeShape(), QStringLiteral("Second"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
@@ -182,12 +198,8 @@ TEST_P(QuickNote, IsFiledByDate)
     }
 
     for (int i = 0; i < GetParam().runs; ++i) {
-        DialogDriver driver;
-        if (*GetParam().caption)
-            driver.type(QLatin1String(GetParam().caption));
-        else
-            driver.accept();
-        run(driver, [&] { frm->mnuAddNote1Click(); });
+        Prompts::setNextText(*GetParam().caption ? QLatin1String(GetParam().caption) : quick);
+        answered([&] { frm->mnuAddNote1Click(); });
     }
     QString expected = QLatin1String(GetParam().shape);
     expected.replace(QStringLiteral("%d"), today).replace(QStringLiteral("%t"), quick);
@@ -211,9 +223,9 @@ TEST_F(NotebookCommands, QuickNoteCancelledOrBlankChangesNothing)
 {
     start();
     const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb"));
-    DialogDriver driver;
-    driver.cancel().type(QStringLiteral("   "));
-    run(driver, [&] {
+    Prompts::setNextText(std::nullopt);
+    Prompts::setNextText(QStringLiteral("   "));
+    answered([&] {
         frm->mnuAddNote1Click();
         frm->mnuAddNote1Click();
     });
@@ -236,14 +248,12 @@ TEST_P(NewNotebook, ExistingOrUnsafeNamesAreRefused)
     start();
     QDir().mkpath(userFolder() + QStringLiteral("/Unpacked"));
     const QByteArray rd = testing_support::readFile(userFolder() + QStringLiteral("/RD.vrk"));
-    DialogDriver driver;
-    driver.type(QString::fromUtf8(GetParam().typed));
+    Prompts::setNextText(QString::fromUtf8(GetParam().typed));
     if (*GetParam().message)
-        driver.press(QMessageBox::Ok);
-    run(driver, [&] { frm->New2Click(); });
+        Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList asked = answered([&] { frm->New2Click(); });
     if (*GetParam().message) {
-        EXPECT_TRUE(driver.seen.last().contains(QString::fromUtf8(GetParam().message)))
-            << driver.seen.join('\n').toStdString();
+        EXPECT_TRUE(asked.last().contains(QString::fromUtf8(GetParam().message))) << asked.join('\n').toStdString();
     }
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default/Default.ntb")));
@@ -270,9 +280,8 @@ TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
     click(kRoot);
     addNote(QStringLiteral("Kept"));
     typeInEditor(QStringLiteral("kept text"));
-    DialogDriver driver;
-    driver.type(QStringLiteral("Work"));
-    run(driver, [&] { frm->New2Click(); });
+    Prompts::setNextText(QStringLiteral("Work"));
+    answered([&] { frm->New2Click(); });
     EXPECT_EQ(treeShape(), QStringLiteral("Work"));
     const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/Work/Work.ntb"));
     EXPECT_TRUE(index.contains("Caption=\"Work\"")) << index.toStdString();
@@ -295,9 +304,8 @@ TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
 TEST_F(NotebookCommands, NewNotebookNamedWithAnAmpersandKeepsItInTheRootsCaptionOnly)
 {
     start();
-    DialogDriver driver;
-    driver.type(QStringLiteral("R&D"));
-    run(driver, [&] { frm->New2Click(); });
+    Prompts::setNextText(QStringLiteral("R&D"));
+    answered([&] { frm->New2Click(); });
     EXPECT_EQ(treeShape(), QStringLiteral("R&D"));
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("RD"));
     const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/RD/RD.ntb"));
@@ -318,14 +326,14 @@ TEST_F(NotebookCommands, AtStartTheLastNoteShowsWithItsParentsOpen)
     }
     makeNotebook(userFolder(), QStringLiteral("Default"), notes);
     start(QStringLiteral("[Notebook]\nDefault=Default\nLastNote=%1\n").arg(id('R')).toUtf8());
-    QTreeWidgetItem* last = node(id('R'));
-    ASSERT_NE(last, nullptr);
-    ASSERT_EQ(frm->Tree->currentItem(), last);
+    const QModelIndex last = node(id('R'));
+    ASSERT_TRUE(last.isValid());
+    ASSERT_EQ(selectedNote(), id('R'));
     EXPECT_TRUE(testing_support::waitUntil([&] {
-        for (QTreeWidgetItem* p = last->parent(); p; p = p->parent())
-            if (!p->isExpanded())
+        for (QModelIndex p = last.parent(); p.isValid(); p = p.parent())
+            if (!tree()->isExpanded(p))
                 return false;
-        return frm->Tree->viewport()->rect().contains(frm->Tree->visualItemRect(last));
+        return tree()->viewport()->rect().contains(tree()->visualRect(last));
     }, 5000)) << "the last note is not in view";
 }
 
@@ -350,13 +358,12 @@ TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         c.hide();
-        ASSERT_FALSE(frm->Tree->isVisible());
+        ASSERT_FALSE(tree()->isVisible());
         frm->MenuClick(QStringLiteral("Other"));
         c.showAgain();
-        ASSERT_TRUE(frm->Tree->isVisible());
-        QTreeWidgetItem* root = widgets::nodeOf(frm->NoteBook.get(), kRoot);
-        ASSERT_NE(root, nullptr);
-        EXPECT_TRUE(testing_support::waitUntil([&] { return root->isExpanded(); }, 5000))
+        ASSERT_TRUE(tree()->isVisible());
+        ASSERT_TRUE(node(kRoot).isValid());
+        EXPECT_TRUE(testing_support::waitUntil([&] { return tree()->isExpanded(node(kRoot)); }, 5000))
             << "the root shows closed, without an expander";
         // Back to the first notebook for the next case.
         frm->MenuClick(QStringLiteral("Default"));
@@ -388,19 +395,16 @@ TEST_F(NotebookCommands, DamagedNotebookOpenedFromTheMenuIsLeftAsItIs)
     const QByteArray junk("MSCF but not really a cabinet archive");
     testing_support::writeFile(userFolder() + QStringLiteral("/Bad.vrk"), junk);
     {
-        DialogDriver driver;
-        driver.press(QMessageBox::Ok);
-        run(driver, [&] { frm->MenuClick(QStringLiteral("Bad")); });
-        EXPECT_TRUE(driver.seen.last().contains(QStringLiteral("can't be opened")))
-            << driver.seen.join('\n').toStdString();
+        Prompts::setNextAnswer(QMessageBox::Ok);
+        const QStringList asked = answered([&] { frm->MenuClick(QStringLiteral("Bad")); });
+        EXPECT_TRUE(asked.last().contains(QStringLiteral("can't be opened"))) << asked.join('\n').toStdString();
     }
-    EXPECT_EQ(frm->Tree->topLevelItemCount(), 0);
+    EXPECT_EQ(tree()->model()->rowCount(), 0);
     EXPECT_FALSE(frm->isLoadingNotebook());
     EXPECT_FALSE(frm->editorBinding().isBound());
-    DialogDriver add;
-    add.press(QMessageBox::Ok);
-    run(add, [&] { frm->tbAddNoteClick(); }); // nothing to add under
-    EXPECT_TRUE(add.seen.last().endsWith(QStringLiteral("You should select parent node before adding new note.")));
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList asked = answered([&] { frm->tbAddNoteClick(); }); // nothing to add under
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Vardelle: You should select parent node before adding new note.")});
     exitProgram();
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Bad.vrk")), junk);
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
@@ -410,7 +414,6 @@ struct DropCase {
     const char* name;
     const char* dragged;
     const char* target;
-    bool fromTree;
 };
 
 class RefusedDrop : public NotebookCommands, public ::testing::WithParamInterface<DropCase> {};
@@ -428,20 +431,19 @@ TEST_P(RefusedDrop, ChangesNothing)
     const QString shapeBefore = treeShape();
     auto idFor
         = [&](const char* c) { return QLatin1String(c) == QLatin1String("root") ? kRoot : idOf(QLatin1String(c)); };
-    frm->DragNoteID = idFor(GetParam().dragged);
-    QObject* source = GetParam().fromTree ? static_cast<QObject*>(frm->Tree) : testing_support::control<QObject>(*frm, "LinkView");
-    frm->TreeDragDrop(*GetParam().target ? widgets::nodeOf(frm->NoteBook.get(), idFor(GetParam().target)) : nullptr, source);
+    EXPECT_FALSE(frm->noteTreePane()->moveNote(idFor(GetParam().dragged),
+                                               *GetParam().target ? idFor(GetParam().target) : QString()));
     EXPECT_EQ(testing_support::readFile(indexPath), before);
     EXPECT_EQ(treeShape(), shapeBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop,
-                         ::testing::Values(DropCase{"OntoItself", "A", "A", true},
-                                           DropCase{"OntoGrandchild", "A", "C", true},
-                                           DropCase{"OntoChild", "B", "C", true},
-                                           DropCase{"Root", "root", "D", true},
-                                           DropCase{"EmptySpace", "D", "", true},
-                                           DropCase{"OtherSource", "D", "A", false}),
+                         ::testing::Values(DropCase{"OntoItself", "A", "A"},
+                                           DropCase{"OntoGrandchild", "A", "C"},
+                                           DropCase{"OntoChild", "B", "C"},
+                                           DropCase{"Root", "root", "D"},
+                                           DropCase{"EmptySpace", "D", ""},
+                                           DropCase{"NoSuchNote", "X", "A"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NotebookCommands, DropFromOutsideTheProgramIsRefused)
@@ -451,15 +453,18 @@ TEST_F(NotebookCommands, DropFromOutsideTheProgramIsRefused)
     start();
     const QString indexPath = userFolder() + QStringLiteral("/Default/Default.ntb");
     const QByteArray before = testing_support::readFile(indexPath);
-    frm->DragNoteID = id('D'); // left from an earlier drag in the tree
-    QMimeData data;
-    data.setText(QStringLiteral("dropped text"));
-    const QPoint at = frm->Tree->visualItemRect(node(id('A'))).center();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frm->Tree->viewport(), &enter);
-    EXPECT_FALSE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frm->Tree->viewport(), &drop);
+    click(id('D')); // the note a drag from the tree would take
+    // Text, and even the tree's own kind of data, from another program.
+    for (const char* format : {"text/plain", "application/x-vardelle-note-id"}) {
+        QMimeData data;
+        data.setData(QLatin1String(format), id('D').toLatin1());
+        const QPoint at = tree()->visualRect(node(id('A'))).center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree()->viewport(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree()->viewport(), &drop);
+    }
     ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A,D}"));
     EXPECT_EQ(testing_support::readFile(indexPath), before);
@@ -474,8 +479,7 @@ TEST_F(NotebookCommands, DropMakesTheNoteTheTargetsLastChild)
     start();
     click(id('D'));
     typeInEditor(QStringLiteral(" typed"));
-    frm->DragNoteID = id('D');
-    frm->TreeDragDrop(node(id('A')), frm->Tree);
+    EXPECT_TRUE(frm->noteTreePane()->moveNote(id('D'), id('A')));
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A{B,D}}"));
     EXPECT_EQ(frm->selectedNoteId(), id('D'));
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("d text typed"));
@@ -491,37 +495,32 @@ TEST_F(NotebookCommands, DeleteRefusesLockedNotesAndKeepsTheRoot)
     start();
     const QByteArray locked = testing_support::readFile(noteFile(id('A')));
     {
-        DialogDriver driver;
-        driver.cancel().press(QMessageBox::Ok);
-        run(driver, [&] {
-            click(id('A'));
+        Prompts::setNextDialog([](QDialog& d) { return d.objectName() == QLatin1String("PasswordDialog") ? 0 : -1; });
+        Prompts::setNextAnswer(QMessageBox::Ok);
+        const QStringList asked = answered([&] {
+            click(id('A')); // the password is not given
             frm->tbDeleteNoteClick();
         });
-        EXPECT_TRUE(driver.seen.last().endsWith(
-            QStringLiteral("You can't delete any locked record. You should unlock a record before deleting. ")));
+        EXPECT_EQ(asked, QStringList{QStringLiteral(
+                             "Warning: You can't delete any locked record. You should unlock a record before deleting. ")});
     }
     EXPECT_EQ(testing_support::readFile(noteFile(id('A'))), locked);
     {
-        DialogDriver driver;
-        driver.press(QMessageBox::Yes);
-        run(driver, [&] {
+        Prompts::setNextAnswer(QMessageBox::Yes);
+        const QStringList asked = answered([&] {
             click(kRoot);
             frm->tbDeleteNoteClick();
         });
-        EXPECT_TRUE(driver.seen.last().endsWith(
-            QStringLiteral("Do you wish to delete selected note and all the children notes?")));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Confirm: Do you wish to delete selected note and all the children notes?")});
     }
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A,B}"));
     {
-        DialogDriver driver;
-        driver.press(QMessageBox::No);
-        run(driver, [&] {
+        Prompts::setNextAnswer(QMessageBox::No);
+        const QStringList asked = answered([&] {
             click(id('B'));
-            QTest::keyClick(frm->Tree, Qt::Key_Delete); // Del in the tree asks the same
+            QTest::keyClick(tree(), Qt::Key_Delete); // Del in the tree asks the same
         });
-        ASSERT_EQ(driver.seen.size(), 1);
-        EXPECT_TRUE(driver.seen.last().endsWith(
-            QStringLiteral("Do you wish to delete selected note and all the children notes?")));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Confirm: Do you wish to delete selected note and all the children notes?")});
     }
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A,B}"));
     EXPECT_TRUE(QFileInfo::exists(noteFile(id('B'))));
@@ -536,16 +535,16 @@ TEST_F(NotebookCommands, RenamingToBlanksOrTheRootChangesNothing)
     click(kRoot);
     frm->tbRenameNoteClick(); // no dialog for the root
     click(id('A'));
-    DialogDriver driver;
-    driver.type(QStringLiteral("  "));
-    run(driver, [&] { frm->tbRenameNoteClick(); });
-    // In place: a blank text is undone, a new text renames.
-    node(id('A'))->setText(0, QStringLiteral(" "));
-    EXPECT_EQ(node(id('A'))->text(0), QStringLiteral("A"));
-    node(kRoot)->setText(0, QStringLiteral("Root"));
-    EXPECT_EQ(node(kRoot)->text(0), QStringLiteral("Default"));
+    Prompts::setNextText(QStringLiteral("  "));
+    answered([&] { frm->tbRenameNoteClick(); });
+    // In place: a blank text is undone, the root offers no editor, a new text renames.
+    ASSERT_TRUE(renameInPlace(id('A'), QStringLiteral(" ")));
+    EXPECT_EQ(node(id('A')).data().toString(), QStringLiteral("A"));
+    EXPECT_FALSE(renameInPlace(kRoot, QStringLiteral("Root")));
+    EXPECT_EQ(node(kRoot).data().toString(), QStringLiteral("Default"));
     EXPECT_EQ(testing_support::readFile(indexPath), before);
-    node(id('A'))->setText(0, QStringLiteral("In place"));
+    ASSERT_TRUE(renameInPlace(id('A'), QStringLiteral("In place")));
+    EXPECT_EQ(node(id('A')).data().toString(), QStringLiteral("In place"));
     EXPECT_EQ(frm->NoteBook->GetNoteName(id('A')), QStringLiteral("In place"));
     EXPECT_TRUE(testing_support::readFile(indexPath).contains("Caption=\"In place\""));
 }
@@ -561,8 +560,8 @@ TEST_F(NotebookCommands, ExpandingSortsTheDirectChildrenOnly)
                   {id('F'), id('A'), QStringLiteral("a"), {}, {}, {}}});
     start();
     click(id('C'));
-    node(id('A'))->setExpanded(false);
-    node(id('A'))->setExpanded(true);
+    tree()->collapse(node(id('A')));
+    tree()->expand(node(id('A')));
     ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(treeShape(), QStringLiteral("Default{P{a,B,c{z,y}}}"));
     EXPECT_EQ(frm->selectedNoteId(), id('C'));
@@ -573,21 +572,18 @@ TEST_F(NotebookCommands, F7InTheEditorAsksForANoteName)
     start();
     click(kRoot);
     noteEditor()->setFocus();
-    DialogDriver driver;
-    driver.cancel();
-    run(driver, [&] { QTest::keyClick(noteEditor(), Qt::Key_F7); });
-    ASSERT_EQ(driver.seen.size(), 1);
-    EXPECT_EQ(driver.seen.first(), QStringLiteral("New Note Creation: Input New Note Name"));
+    Prompts::setNextText(std::nullopt);
+    EXPECT_EQ(answered([&] { QTest::keyClick(noteEditor(), Qt::Key_F7); }),
+              QStringList{QStringLiteral("New Note Creation: Input New Note Name")});
 }
 
 TEST_F(NotebookCommands, AddWithoutSelectionSaysSo)
 {
     start();
-    frm->Tree->setCurrentItem(nullptr);
-    DialogDriver driver;
-    driver.press(QMessageBox::Ok);
-    run(driver, [&] { frm->tbAddNoteClick(); });
-    EXPECT_TRUE(driver.seen.last().endsWith(QStringLiteral("You should select parent node before adding new note.")));
+    tree()->setCurrentIndex(QModelIndex());
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    EXPECT_EQ(answered([&] { frm->tbAddNoteClick(); }),
+              QStringList{QStringLiteral("Vardelle: You should select parent node before adding new note.")});
 }
 
 TEST_F(NotebookCommands, SaveWritesTheOpenNotePacksAndOpensAgain)
@@ -629,8 +625,7 @@ TEST_F(NotebookCommands, HelpNotebookOpensOnlyWhenItsArchiveExists)
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
     makeNotebook(
         userFolder(), QStringLiteral("Help"), {{id('A'), kRoot, QStringLiteral("How to"), "help text", {}, {}}});
-    DialogDriver driver;
-    run(driver, [&] { frm->LoadHelp1Click(); });
+    EXPECT_EQ(answered([&] { frm->LoadHelp1Click(); }), QStringList());
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Help"));
     EXPECT_EQ(treeShape(), QStringLiteral("Help{How to}"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
@@ -641,9 +636,8 @@ TEST_F(NotebookCommands, NewAndPasteMakesANoteWithTheClipboardText)
 {
     start();
     QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
-    DialogDriver driver;
-    driver.type(QStringLiteral("Pasted"));
-    run(driver, [&] { frm->mnuNewandPasteClick(); });
+    Prompts::setNextText(QStringLiteral("Pasted"));
+    answered([&] { frm->mnuNewandPasteClick(); });
     const QString pasted = idOf(QStringLiteral("Pasted"));
     ASSERT_FALSE(pasted.isEmpty());
     EXPECT_EQ(frm->selectedNoteId(), pasted);
@@ -659,16 +653,20 @@ TEST_F(NotebookCommands, DamagedDefaultNotebookAtStartIsNamedAndKept)
     const QByteArray junk("<NoteBook><Note ID=\"1\" Caption=");
     const QString index = userFolder() + QStringLiteral("/Default/Default.ntb");
     testing_support::writeFile(index, junk);
-    DialogDriver driver;
-    driver.press(QMessageBox::Ok);
+    // An unpacked notebook at start: the program was not closed cleanly; the unpacked files are read.
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    Prompts::setUnattended(true);
     start();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return driver.done(); }));
-    const QString seen = driver.seen.join('\n');
-    EXPECT_TRUE(seen.contains(QStringLiteral("The notebook \"Default\" can't be opened: "))) << seen.toStdString();
-    EXPECT_TRUE(seen.contains(QStringLiteral("kept"))) << seen.toStdString();
-    EXPECT_EQ(frm->Tree->topLevelItemCount(), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return Prompts::pendingAnswers() == 0; }));
     exitProgram();
-    EXPECT_EQ(driver.unexpected, 0) << seen.toStdString();
+    const QStringList asked = Prompts::takeAsked();
+    const QString seen = asked.join('\n');
+    ASSERT_EQ(asked.size(), 2) << seen.toStdString();
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Confirm: Probably, Vardelle was finished incorrectly."))) << seen.toStdString();
+    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Vardelle: The notebook \"Default\" can't be opened: "))) << seen.toStdString();
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("kept"))) << seen.toStdString();
+    EXPECT_EQ(tree()->model()->rowCount(), 0);
     EXPECT_EQ(testing_support::readFile(index), junk);
     EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
 }

@@ -95,9 +95,9 @@ protected:
     // queued through Prompts).
     QStringList drop(const QString& noteId)
     {
-        frm->Tree->setCurrentItem(node(noteId));
+        selectNode(noteId);
         QApplication::processEvents();
-        panel()->noteDropped(frm->Tree);
+        panel()->noteDropped(tree());
         return Prompts::takeAsked();
     }
     void dropPlain(const QString& noteId)
@@ -156,7 +156,7 @@ TEST_P(RefusedDrops, ChangeNoFile)
     EXPECT_EQ(bytes(openIndex()), index);
     EXPECT_EQ(bytes(recycleIndex()), recycleIndexBefore);
     EXPECT_TRUE(recycled().isEmpty());
-    EXPECT_NE(node(GetParam().note), nullptr);
+    EXPECT_TRUE(node(GetParam().note).isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +183,7 @@ TEST_F(RecycleBin, DroppedNoteMovesWithWhatWasTypedAndLeavesTheNotebook)
     EXPECT_TRUE(unrtfText(recycledFile(newId)).contains(QStringLiteral("alpha text typed before the drop")));
     EXPECT_FALSE(QFileInfo::exists(noteFile(A)));
     EXPECT_FALSE(indexNotes(openIndex()).contains(A));
-    EXPECT_EQ(node(A), nullptr);
+    EXPECT_FALSE(node(A).isValid());
     // The parent is selected and shown.
     EXPECT_EQ(frm->selectedNoteId(), kRoot);
     EXPECT_EQ(frm->editorBinding().noteId(), kRoot);
@@ -192,7 +192,7 @@ TEST_F(RecycleBin, DroppedNoteMovesWithWhatWasTypedAndLeavesTheNotebook)
 TEST_F(RecycleBin, DropsFromAnythingButTheNoteTreeAreRefused)
 {
     startWithNotes();
-    frm->Tree->setCurrentItem(node(B));
+    selectNode(B);
     panel()->noteDropped(nullptr);
     panel()->noteDropped(recycleTree());
     panel()->noteDropped(image());
@@ -210,16 +210,15 @@ TEST_F(RecycleBin, DropsFromAnythingButTheNoteTreeAreRefused)
     ASSERT_TRUE(testing_support::settle());
     EXPECT_FALSE(dropEvent.isAccepted());
     EXPECT_TRUE(recycled().isEmpty());
-    EXPECT_NE(node(B), nullptr);
+    EXPECT_TRUE(node(B).isValid());
 }
 
 TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
 {
     startWithNotes();
     click(B);
-    DialogDriver driver; // the new note's name is asked in the window's own box
-    driver.type(QStringLiteral("Unsaved"));
-    run(driver, [&] { frm->tbAddNoteClick(); });
+    Prompts::setNextText(QStringLiteral("Unsaved"));
+    EXPECT_EQ(answered([&] { frm->tbAddNoteClick(); }), QStringList{QStringLiteral("New Note Creation: Input New Note Name")});
     const QString fresh = frm->selectedNoteId();
     ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
     dropPlain(fresh);
@@ -267,7 +266,7 @@ TEST_F(RecycleBin, RestoredNoteKeepsItsContentUnderTheRootWithANewIdentifier)
     menu("mnuRestore");
 
     EXPECT_FALSE(panel()->recycledNotesShown());
-    EXPECT_FALSE(frm->Tree->isHidden());
+    EXPECT_FALSE(frm->noteTreePane()->isHidden());
     EXPECT_EQ(showButton()->text(), QStringLiteral("Deleted Notes"));
     EXPECT_TRUE(recycled().isEmpty());
     EXPECT_FALSE(indexNotes(recycleIndex()).contains(binId));
@@ -292,17 +291,17 @@ TEST_F(RecycleBin, ShowAndHideAlternateFromTheButtonAndTheImage)
     EXPECT_EQ(showButton()->text(), QStringLiteral("Deleted Notes"));
     EXPECT_EQ(image()->toolTip(), QStringLiteral("Drag deleting notes here"));
     EXPECT_EQ(control<QWidget>(*frm, "Panel8")->height(), 41);
-    const int treeHeight = frm->Tree->height();
+    const int treeHeight = tree()->height();
     QTest::mouseClick(showButton(), Qt::LeftButton);
     EXPECT_TRUE(panel()->recycledNotesShown());
-    EXPECT_TRUE(frm->Tree->isHidden());
+    EXPECT_TRUE(frm->noteTreePane()->isHidden());
     EXPECT_EQ(showButton()->text(), QStringLiteral("Hide Recycled Notes"));
     // The recycled notes take the note tree's place.
     EXPECT_TRUE(QTest::qWaitFor([&] { return recycleTree()->height() >= treeHeight - 2; }, 5000))
         << recycleTree()->height() << " < " << treeHeight;
     QTest::mouseClick(image(), Qt::LeftButton);
     EXPECT_FALSE(panel()->recycledNotesShown());
-    EXPECT_FALSE(frm->Tree->isHidden());
+    EXPECT_FALSE(frm->noteTreePane()->isHidden());
     EXPECT_EQ(showButton()->text(), QStringLiteral("Deleted Notes"));
     QTest::mouseClick(image(), Qt::LeftButton);
     EXPECT_TRUE(panel()->recycledNotesShown());
@@ -389,7 +388,7 @@ TEST_F(RecycleBin, NoteWhoseFileCannotBeCopiedStaysWhereItWas)
     const QStringList seen = drop(A);
     EXPECT_TRUE(seen.value(0).startsWith(QStringLiteral("Warning: The note \"Alpha\" could not be moved")));
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
-    EXPECT_NE(node(A), nullptr);
+    EXPECT_TRUE(node(A).isValid());
     EXPECT_TRUE(indexNotes(openIndex()).contains(A));
     EXPECT_TRUE(recycled().isEmpty());
     EXPECT_EQ(indexNotes(recycleIndex()).size(), 1);
@@ -419,7 +418,7 @@ TEST_F(RecycleBin, UnreadableBinTakesNoNote)
     Prompts::setNextAnswer(QMessageBox::Ok);
     const QStringList seen = drop(A);
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("stays where it is"))) << seen.join('\n').toStdString();
-    EXPECT_NE(node(A), nullptr);
+    EXPECT_TRUE(node(A).isValid());
     EXPECT_TRUE(QFileInfo::exists(noteFile(A)));
     EXPECT_TRUE(indexNotes(openIndex()).contains(A));
     exitProgram();
@@ -457,7 +456,7 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
     EXPECT_EQ(Prompts::pendingAnswers(), 0);
     const QString restored = frm->selectedNoteId();
     EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
-    EXPECT_EQ(NodeImage(node(restored)), niLocked);
+    EXPECT_EQ(node(restored).data(widgets::NoteTreeModel::ImageRole).toInt(), niLocked);
     EXPECT_EQ(bytes(noteFile(restored)), cipher);
     EXPECT_TRUE(
         textOf(frm->NoteBook->LoadDecrypted(noteFile(restored), kPassword).value()).contains(QStringLiteral("secret")));

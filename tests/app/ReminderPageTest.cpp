@@ -573,7 +573,10 @@ TEST_F(ReminderPage, NoteReminderTakesTheNotesText)
     EXPECT_EQ(shown->count, 2);
     EXPECT_EQ(shown->text, "");
     // The password question is cancelled: the note stays closed.
-    widgets::Prompts::setNextDialog([](QDialog&) { return int(QDialog::Rejected); });
+    widgets::Prompts::setNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("PasswordDialog"));
+        return int(QDialog::Rejected);
+    });
     click(l);
     EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
     noteReminder->trigger();

@@ -154,7 +154,7 @@ TEST_F(TagsGrid, ANoteWithoutTagsShowsOneEmptyRowAndLeavingTheGridStillWritesThe
     WriteCounter writes(userFolder() + QStringLiteral("/Default"));
     tagsGrid()->setFocus();
     QApplication::processEvents();
-    frm->Tree->setFocus();
+    tree()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(writes.count(QStringLiteral("Default.ntb")), 1);
     EXPECT_EQ(testing_support::readFile(indexFile()), before);
@@ -170,7 +170,7 @@ TEST_F(TagsGrid, ALockedNoteNotOpenShowsNoTagsAndTakesNoneFromTheGrid)
     EXPECT_TRUE(tagsGrid()->isEmptyList());
     tagsGrid()->setFocus();
     QApplication::processEvents();
-    frm->Tree->setFocus();
+    tree()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(diskTags(L), QStringLiteral("Status=secret/open"));
     EXPECT_EQ(diskTags(P), QStringLiteral("Status=typed for P/open; Owner=ann/ann"));

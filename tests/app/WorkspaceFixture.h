@@ -4,6 +4,7 @@
 
 #include "app/EditorPanel.h"
 #include "app/Main.h"
+#include "app/NoteTreePane.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -11,6 +12,7 @@
 #include "core/notebook/TNoteBook.h"
 #include "platform/rtf/EditorActions.h"
 #include "platform/rtf/Rtf.h"
+#include "widgets/NoteTreeModel.h"
 #include "tests/support/Controls.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
@@ -32,7 +34,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -264,6 +266,7 @@ protected:
     virtual QString programFolder() const { return m_dir.path(); }
     void TearDown() override
     {
+        widgets::Prompts::reset();
         frm.reset();
         widgets::Prompts::reset();
         core::finishCore();
@@ -281,9 +284,11 @@ protected:
     {
         if (!ini.isEmpty())
             testing_support::writeFile(programFolder() + QStringLiteral("/Vardelle.ini"), ini);
-        // A window reset without Exit (a crash) left the notebook unpacked: its files are kept.
+        // A window reset without Exit (a crash) left the notebook unpacked: its files are kept (unless
+        // the test queued its own answers for the start).
         const QString unpacked = userFolder() + QStringLiteral("/Default");
-        if (QFileInfo::exists(unpacked + QStringLiteral("/Default.ntb")) && !TNoteBook::IsKeptAsFolder(unpacked))
+        if (QFileInfo::exists(unpacked + QStringLiteral("/Default.ntb")) && !TNoteBook::IsKeptAsFolder(unpacked)
+            && widgets::Prompts::pendingAnswers() == 0)
             widgets::Prompts::setNextAnswer(QMessageBox::Yes);
         frm = std::make_unique<MainWindow>();
         frm->FormCreate({});
@@ -291,14 +296,20 @@ protected:
         frm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 60000)); // a loaded machine's X server is slow
     }
-    QTreeWidgetItem* node(const QString& noteId) const { return widgets::nodeOf(frm->NoteBook.get(), noteId); }
+    // The note tree ("Tree") and the row of a note in it (invalid when it shows no such note).
+    QTreeView* tree() const { return testing_support::control<QTreeView>(*frm, "Tree"); }
+    QModelIndex node(const QString& noteId) const { return frm->noteTreePane()->model()->indexOf(noteId); }
+    // The note of the tree's selected row, empty when none.
+    QString selectedNote() const { return widgets::NoteTreeModel::noteOf(tree()->currentIndex()); }
+    // Selects the note's row as the program does (not with the mouse).
+    void selectNode(const QString& noteId) { tree()->setCurrentIndex(node(noteId)); }
     // Clicks a node of the tree with the mouse, as the user would.
     void click(const QString& noteId)
     {
-        QTreeWidgetItem* item = node(noteId);
-        ASSERT_NE(item, nullptr);
-        frm->Tree->scrollToItem(item);
-        QTest::mouseClick(frm->Tree->viewport(), Qt::LeftButton, {}, frm->Tree->visualItemRect(item).center());
+        const QModelIndex row = node(noteId);
+        ASSERT_TRUE(row.isValid()) << noteId.toStdString();
+        tree()->scrollTo(row);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(row).center());
         QApplication::processEvents();
     }
     void typeInEditor(const QString& text)
@@ -307,6 +318,20 @@ protected:
         QApplication::processEvents();
         noteEditor()->moveCursor(QTextCursor::End);
         QTest::keyClicks(noteEditor(), text);
+    }
+    // Runs a command whose questions take the answers queued before it (Prompts::setNext...): every
+    // answer must be taken and nothing else asked. What the boxes asked, "title: text", in order.
+    QStringList answered(const std::function<void()>& command)
+    {
+        widgets::Prompts::setUnattended(true);
+        command();
+        EXPECT_TRUE(testing_support::settle());
+        const QStringList asked = widgets::Prompts::takeAsked();
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0) << asked.join(QLatin1Char('\n')).toStdString();
+        for (const QString& question : asked)
+            EXPECT_FALSE(question.startsWith(QLatin1String("unanswered "))) << question.toStdString();
+        widgets::Prompts::reset();
+        return asked;
     }
     // Runs a command while the driver answers its dialogs.
     void run(DialogDriver& driver, const std::function<void()>& command)
@@ -329,17 +354,6 @@ protected:
                 edit->setText(*password);
             return int(QDialog::Accepted);
         });
-    }
-    // Runs a command whose prompts were answered through widgets::Prompts beforehand; what it asked
-    // ("title: text" each, in order). Every queued answer must have been taken.
-    QStringList answered(const std::function<void()>& command)
-    {
-        command();
-        EXPECT_TRUE(testing_support::settle());
-        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
-        const QStringList asked = widgets::Prompts::takeAsked();
-        widgets::Prompts::reset();
-        return asked;
     }
     // Exit, as the tray menu's Exit; the quit it asks of the event loops is taken back, so that
     // later dialogs in this process still run their loops.

@@ -5,6 +5,8 @@
 #include "widgets/NoteTreeModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 
 using namespace notebook_test;
@@ -105,4 +107,42 @@ TEST_F(NoteTreeModelTest, EditingRenamesAndDroppingMoves)
     EXPECT_EQ(nb->ParentOf(b->ID), kRoot);
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "  Renamed"}));
     EXPECT_TRUE(testing_support::readFile(nb->FileName()).contains("ParentID=\"0\" Locked=\"False\" Caption=\"Renamed\""));
+}
+
+TEST_F(NoteTreeModelTest, SortingChildrenOrdersTheRowsOnlyAndLaterChangesStillLand)
+{
+    const QString z = nb->Add(QStringLiteral("z"), kRoot);
+    const QString c = nb->Add(QStringLiteral("c"), kRoot);
+    const QPersistentModelIndex held(model->indexOf(c));
+    EXPECT_TRUE(model->sortChildren(model->indexOf(kRoot)));
+    EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "  c", "  z"}));
+    EXPECT_EQ(NoteTreeModel::noteOf(held), c) << "a held row follows its note";
+    EXPECT_FALSE(model->sortChildren(model->indexOf(kRoot))) << "in order already";
+    EXPECT_EQ(nb->ChildrenOf(kRoot), (QStringList{a->ID, z, c})) << "the notebook keeps its own order";
+    // Case is ignored.
+    nb->RenameNote(z, QStringLiteral("B2"));
+    EXPECT_TRUE(model->sortChildren(model->indexOf(kRoot)));
+    EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "  B2", "  c"}));
+    // Rows added, moved and removed after sorting go where the notebook puts them.
+    const QString d = nb->Add(QStringLiteral("d"), c);
+    EXPECT_EQ(model->indexOf(d).parent(), model->indexOf(c));
+    ASSERT_TRUE(nb->MoveNote(c, a->ID));
+    nb->DeleteNote(z);
+    EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "    c", "      d"}));
+}
+
+TEST_F(NoteTreeModelTest, RenameAndDropTellWhetherTheIndexWasWritten)
+{
+    QList<bool> reports;
+    model->setSaveReport([&](const core::Result<>& saved) { reports << saved.has_value(); });
+    EXPECT_TRUE(model->setData(model->indexOf(b->ID), QStringLiteral("Renamed")));
+    // The index cannot be written: the rename stays in memory and the failure is told.
+    const QString index = nb->FileName();
+    ASSERT_TRUE(QFile::remove(index));
+    ASSERT_TRUE(QDir().mkpath(index + QStringLiteral("/in the way")));
+    EXPECT_TRUE(model->setData(model->indexOf(b->ID), QStringLiteral("Again")));
+    std::unique_ptr<QMimeData> dragB(model->mimeData({model->indexOf(b->ID)}));
+    model->dropMimeData(dragB.get(), Qt::MoveAction, -1, 0, model->indexOf(kRoot));
+    EXPECT_EQ(reports, (QList<bool>{true, false, false}));
+    EXPECT_EQ(nb->NodeCaption(b->ID), QStringLiteral("Again"));
 }

@@ -110,7 +110,7 @@ protected:
     {
         start(QStringLiteral("[Notebook]\nDefault=Default\nLastNote=%1\n").arg(B).toUtf8());
         QApplication::processEvents();
-        waitUntil([this] { return frm->Tree->currentItem() && frm->Tree->currentItem()->parent(); }, 3000);
+        waitUntil([this] { return tree()->currentIndex().parent().isValid(); }, 3000);
     }
 
     // Runs a command that opens a modal dialog, takes its picture and closes it.
@@ -205,9 +205,9 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     shootMain(QStringLiteral("vardelle-notes-tag-filter"));
     frm->PageControl3->setCurrentWidget(frm->tsTree);
     // A note in the recycle bin, and the bin shown.
-    frm->Tree->setCurrentItem(node(R));
+    selectNode(R);
     QApplication::processEvents();
-    frm->recyclePanel()->noteDropped(frm->Tree);
+    frm->recyclePanel()->noteDropped(tree());
     frm->recyclePanel()->toggleRecycledNotes();
     shootMain(QStringLiteral("vardelle-notes-recycle-bin"));
     frm->recyclePanel()->toggleRecycledNotes();
@@ -251,9 +251,9 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
         QApplication::sendEvent(noteEditor()->viewport(), &event);
     });
     shootPopup(QStringLiteral("vardelle-popup-tree"), [this] {
-        const QRect r = frm->Tree->visualItemRect(frm->Tree->currentItem());
-        QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(), frm->Tree->viewport()->mapToGlobal(r.center()));
-        QApplication::sendEvent(frm->Tree->viewport(), &event);
+        const QRect r = tree()->visualRect(tree()->currentIndex());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(), tree()->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(tree()->viewport(), &event);
     });
 
     using E = rtf::EditorActions;

@@ -195,7 +195,7 @@ TEST_P(EditorTools, InsertTableThroughTheToolBarsSizeChooserPutsThatTableInTheNo
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\row(?![a-z])"))), 3) << rtf.toStdString();
     EXPECT_EQ(rtf.count(QRegularExpression(QStringLiteral("\\\\cell(?![a-z])"))), 6) << rtf.toStdString();
     // The note's file holds the table once the editor has given up the focus.
-    frm->Tree->setFocus();
+    tree()->setFocus();
     const QString path = frm->NoteBook->GetFilePath(A);
     QString written;
     EXPECT_TRUE(waitUntil([&] {
@@ -310,7 +310,8 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
     EXPECT_FALSE(frm->windowIcon().isNull());
     EXPECT_FALSE(QApplication::windowIcon().isNull()) << "dialogs would have no icon";
 
-    const QList<QIcon> notes = widgets::NoteTreeBinder::of(frm->NoteBook.get())->images();
+    const widgets::NoteTreeModel* noteRows = frm->noteTreePane()->model();
+    const QList<QIcon> notes = noteRows->images();
     ASSERT_EQ(notes.size(), 5);
     const int distinct[] = {niParent, niLeaf, niRoot, niLocked};
     for (int i : distinct) {
@@ -323,8 +324,8 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
     }
     EXPECT_EQ(image(notes[niLocked]), image(QIcon::fromTheme(QStringLiteral("object-locked"),
                                                                icons::shipped(QStringLiteral("object-locked")))));
-    ASSERT_GT(frm->Tree->topLevelItemCount(), 0);
-    EXPECT_EQ(image(frm->Tree->topLevelItem(0)->icon(0)), image(notes[niRoot]));
+    ASSERT_GT(noteRows->rowCount(), 0);
+    EXPECT_EQ(image(qvariant_cast<QIcon>(noteRows->index(0, 0).data(Qt::DecorationRole))), image(notes[niRoot]));
     auto* recycleTree = testing_support::control<QTreeWidget>(*frm, "RecycleTree");
     ASSERT_GT(recycleTree->topLevelItemCount(), 0);
     EXPECT_FALSE(image(recycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";

@@ -31,10 +31,10 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
         const QRect shown = x11_support::windowGeometry(window);
         return shown.size() == QSize(900, 600) && frm->geometry() == shown;
     })) << "the window did not take its size";
-    QTreeWidgetItem* item = node(A);
-    ASSERT_NE(item, nullptr);
-    frm->Tree->scrollToItem(item);
-    const QPoint from = frm->Tree->viewport()->mapToGlobal(frm->Tree->visualItemRect(item).center());
+    const QModelIndex row = node(A);
+    ASSERT_TRUE(row.isValid());
+    tree()->scrollTo(row);
+    const QPoint from = tree()->viewport()->mapToGlobal(tree()->visualRect(row).center());
     const QWidget* bin = frm->findChild<QWidget*>(QStringLiteral("imgRecycle"));
     ASSERT_NE(bin, nullptr);
     const QPoint to = bin->mapToGlobal(bin->rect().center());
@@ -47,7 +47,7 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     const QString dragging = userFolder() + QStringLiteral("/../dragging");
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (frm->Tree->findChild<QDrag*>())
+        if (tree()->findChild<QDrag*>())
             testing_support::writeFile(dragging, "yes");
     });
     watch.start(20);
@@ -71,8 +71,8 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     testing_support::waitUntil([&] { return mouse.state() == QProcess::NotRunning; }, 150000);
     ASSERT_TRUE(testing_support::settle());
     EXPECT_EQ(binCount(), 1);
-    EXPECT_EQ(node(A), nullptr);
-    EXPECT_NE(node(B), nullptr) << "the tree took away another node";
+    EXPECT_FALSE(node(A).isValid());
+    EXPECT_TRUE(node(B).isValid()) << "the tree took away another node";
     EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), 2); // the root and B
     const QString binId = NodeData(widgets::nodeOf(frm->Recycle.get(), QStringLiteral("0"))->child(0)).ID;
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Recycle/") + binId + QStringLiteral(".note")),
