@@ -5,6 +5,8 @@
 
 #include "Ast.h"
 
+#include <QMap>
+
 #include <vector>
 
 namespace script {
@@ -75,6 +77,25 @@ enum class Code : uint8_t {
 
     // reads from the host
     GetObject,   // dst := the scripter's registered object number 'index', read through its getter
+
+    // calls of built-in routines, host routines, host methods and constructors, and new
+    CallBuiltin, // dst := the built-in p called with 'alt' arguments in temps from 'index' (a var argument: a
+                 // reference made by MakeRef)
+    Convert,     // dst := a converted to 'type' (an argument for a typed parameter, a record's field)
+    SelfCheck,   // a must be a live object of a known class: the receiver of the host routine p
+    CallHost,    // dst := the host routine p (a MethodInfo) with receiver a (None: none) and 'target'
+                 // arguments in temps from 'index', converted already (a var argument: a reference)
+    MethodPrep,  // a.name(...) (p: the Member node) with a in a temp: when a is a live object whose member is
+                 // a method, on to its arguments ('alt' of them, in temps from 'index'; b: a constant with a
+                 // bit for each argument whose place only the tree walker finds); else to target
+    MethodArg,   // argument number 'index' of the method a is being called for (p: the Member node), in dst:
+                 // for a var parameter a reference to the variable b (None: the value as it is), else the
+                 // value (of b, or dst's own) converted to the parameter's type
+    CallMethod,  // dst := the method a.name (p: the Member node) with 'alt' arguments in temps from 'index'
+    CallMemberOn,// dst := a.name(args) (p: the Member node, q: the Call node) by the tree walker's rules for
+                 // whatever a is, a evaluated already
+    NewValue,    // dst := a new record (q: its type), Date or Array ('target': which) of 'alt' values in
+                 // temps from 'index'
 };
 
 struct Instr {
@@ -109,5 +130,11 @@ struct Chunk {
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler
 // cannot take it (then the tree walker runs it).
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn);
+
+// While counting is on, every node the compiler hands to the tree walker (an EvalTree or ExecTree) is
+// counted under what it is ("Call of Member", "Ternary", "Assign statement"): what the compiled form
+// does not cover yet. Counting starts from nothing when it is switched on.
+void countTreeHandOffs(bool on);
+QMap<QString, int> treeHandOffs();
 
 } // namespace script

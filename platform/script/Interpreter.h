@@ -180,6 +180,7 @@ private:
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> bindCells(Function* fn, Value* frame, const FuncData* closure);
     Value callFuncWith(const Value& f, const Value* argv, int argc);
     Value newDate(const std::vector<ExprPtr>& args);
+    Value newDateOf(const std::vector<Value>& a);
     Value dateMethod(DictData* d, const QString& name, const std::vector<Value>& args);
     Value dictMember(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
     bool arrayMethod(const Value& base, const QString& name, const std::vector<ExprPtr>& args, Value& result);
@@ -187,7 +188,11 @@ private:
     Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
     Value callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args);
+    // A built-in routine with its arguments in hand (a var argument: the variable's storage).
+    Value invokeBuiltin(const Builtin* b, Value* const* argv, int argc);
     Value callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens);
+    // callMember once its object is evaluated (a value of any kind).
+    Value callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
     Value construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args);
     Value getMember(const Expr* e);
     Value memberOf(const Value& base, const Expr* e);
@@ -323,6 +328,18 @@ private:
     [[gnu::noinline]] void onErrorSet(const Stmt* s);
     // Where an error caught by an On Error guard goes on: -1 for the next statement, else the label.
     [[gnu::noinline]] int32_t onErrorCatch(const Instr& in, const Chunk& own);
+    // Calls of built-in routines, host routines, methods and constructors, and new, in the compiled form.
+    [[gnu::noinline]] Value callBuiltinAt(const Instr& in, Value* args);
+    [[gnu::noinline]] Value callHostAt(const Instr& in, const Value& self, Value* args);
+    [[gnu::noinline]] void selfCheck(const Value& self, const MethodInfo* m);
+    [[gnu::noinline]] void convertArg(Value& v, const TypeRef& type);
+    // true: obj is a live object whose member is a method the compiled code calls; false: callMemberOn.
+    [[gnu::noinline]] bool methodPrep(const Instr& in, const Value& obj, const Value* treePlaces);
+    [[gnu::noinline]] void methodArg(const Instr& in, const Value& obj, Value* var, Value& arg);
+    [[gnu::noinline]] Value callMethodAt(const Instr& in, const Value& obj, Value* args);
+    [[gnu::noinline]] Value newValueAt(const Instr& in, Value* args);
+    // The method callee names in obj's class (a live object a MethodPrep has looked at).
+    const MethodInfo* methodOf(const Value& obj, const Expr* callee) const;
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

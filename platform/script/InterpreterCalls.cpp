@@ -829,6 +829,7 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
 {
     const Expr* be = callee->a.get();
     const QString& lower = callee->lowerName;
+    (void)withParens;
     if (be->kind == ExprKind::ClassRef)
         return construct(be->cls, callee->name, args);
     if (be->kind == ExprKind::RecordTypeRef) {
@@ -839,7 +840,12 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
             r.recordData()->fields[i] = convertTo(eval(args[i].get()), be->record->fieldTypes[i]);
         return r;
     }
-    Value base = eval(be);
+    return callMemberOn(eval(be), callee, args);
+}
+
+Value Interpreter::callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args)
+{
+    const QString& lower = callee->lowerName;
     switch (base.kind()) {
     case ValueKind::Object: {
         const ClassInfo* cls = liveClass(base, callee->name);
@@ -918,7 +924,6 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
     default:
         break;
     }
-    (void)withParens;
     throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(callee->name, base.typeName()));
 }
 
@@ -939,8 +944,13 @@ Value Interpreter::callBuiltin(const Builtin* b, const std::vector<ExprPtr>& arg
             ptrs[i] = &temps[i];
         }
     }
+    return invokeBuiltin(b, ptrs.data(), static_cast<int>(n));
+}
+
+Value Interpreter::invokeBuiltin(const Builtin* b, Value* const* argv, int argc)
+{
     try {
-        Value r = b->fn(*this, ptrs.data(), static_cast<int>(n));
+        Value r = b->fn(*this, argv, argc);
         checkStop();
         return r;
     } catch (const RunError&) {

@@ -1,5 +1,6 @@
 // The dispatch loop of the compiled form. It runs in the tree walker's state (frame, module, routine),
 // so the nodes it hands back to the tree walker see everything as the tree walker would.
+#include "Builtins.h"
 #include "Bytecode.h"
 #include "Interpreter.h"
 #include "InterpreterSupport.h"
@@ -670,6 +671,44 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 }
+                case Code::CallBuiltin:
+                    put(in, callBuiltinAt(in, temps + in.index));
+                    ++ip;
+                    break;
+                case Code::Convert:
+                    convertArg(*place(in.dst), *in.type);
+                    ++ip;
+                    break;
+                case Code::SelfCheck:
+                    selfCheck(read(in.a), static_cast<const MethodInfo*>(in.p));
+                    ++ip;
+                    break;
+                case Code::CallHost:
+                    put(in, callHostAt(in, in.a.kind == Operand::None ? CallContext::noSelf : read(in.a),
+                                       temps + in.index));
+                    ++ip;
+                    break;
+                case Code::MethodPrep:
+                    ip = methodPrep(in, read(in.a), &read(in.b)) ? ip + 1 : code + in.target;
+                    break;
+                case Code::MethodArg:
+                    methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst));
+                    ++ip;
+                    break;
+                case Code::CallMethod:
+                    put(in, callMethodAt(in, read(in.a), temps + in.index));
+                    ++ip;
+                    break;
+                case Code::CallMemberOn: {
+                    const Value obj = read(in.a);
+                    put(in, callMemberOn(obj, static_cast<const Expr*>(in.p), static_cast<const Expr*>(in.q)->args));
+                    ++ip;
+                    break;
+                }
+                case Code::NewValue:
+                    put(in, newValueAt(in, temps + in.index));
+                    ++ip;
+                    break;
                 case Code::ExecTree: {
                     m_line = in.line;
                     const Flow f = exec(static_cast<const Stmt*>(in.p));
@@ -855,6 +894,170 @@ int32_t Interpreter::onErrorCatch(const Instr& in, const Chunk& own)
     m_onError = nullptr; // an error inside the handler goes to the caller
     checkStop();         // a handler that switches itself on again may go round for ever
     return it->second;
+}
+
+// ---- calls of built-in routines, host routines, methods and constructors; new ------------------------
+
+namespace {
+
+// Argument slots for a call into the host: a reference (a var argument) gives its variable's storage.
+struct ArgPointers {
+    Value* small[8];
+    std::vector<Value*> big;
+    Value** ptrs;
+    explicit ArgPointers(size_t n) : ptrs(small)
+    {
+        if (n > std::size(small)) {
+            big.resize(n);
+            ptrs = big.data();
+        }
+    }
+    void set(size_t i, Value& v) { ptrs[i] = v.isRef() ? v.refTarget() : &v; }
+};
+
+} // namespace
+
+Value Interpreter::callBuiltinAt(const Instr& in, Value* args)
+{
+    checkStop();
+    const size_t n = static_cast<size_t>(in.alt);
+    ArgPointers argv(n);
+    for (size_t i = 0; i < n; ++i)
+        argv.set(i, args[i]);
+    Value r = invokeBuiltin(static_cast<const Builtin*>(in.p), argv.ptrs, static_cast<int>(n));
+    // the arguments' texts are not held on, so a variable passed can grow in place afterwards
+    clearTemps(args, in.alt);
+    return r;
+}
+
+void Interpreter::convertArg(Value& v, const TypeRef& type)
+{
+    // most arguments come as the parameter's type already
+    if ((type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
+        || (type.kind == TypeRef::Kind::String && v.isString()) || (type.kind == TypeRef::Kind::Bool && v.isBool())
+        || (type.kind == TypeRef::Kind::Float && v.isFloat()))
+        return;
+    v = convertTo(v, type);
+}
+
+void Interpreter::selfCheck(const Value& self, const MethodInfo* m)
+{
+    if (!self.isObject())
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(m->sig.name));
+    liveClass(self, m->sig.name);
+}
+
+Value Interpreter::callHostAt(const Instr& in, const Value& self, Value* args)
+{
+    const size_t n = static_cast<size_t>(in.target);
+    ArgPointers argv(n);
+    for (size_t i = 0; i < n; ++i)
+        argv.set(i, args[i]);
+    Value r = invokeHost(static_cast<const MethodInfo*>(in.p), self, argv.ptrs, static_cast<int>(n));
+    clearTemps(args, in.target);
+    return r;
+}
+
+const MethodInfo* Interpreter::methodOf(const Value& obj, const Expr* callee) const
+{
+    // the member's cache, unless a call among the arguments met another class there
+    const ClassInfo* cls = obj.handle()->cls;
+    return cls == callee->cacheClass ? callee->cacheMethod : cls->findMethod(callee->lowerName);
+}
+
+bool Interpreter::methodPrep(const Instr& in, const Value& obj, const Value* treePlaces)
+{
+    if (!obj.isObject())
+        return false;
+    const Expr* callee = static_cast<const Expr*>(in.p);
+    const ClassInfo* cls = liveClass(obj, callee->name);
+    if (callee->cacheClass != cls) {
+        callee->cacheProperty = cls->findProperty(callee->lowerName);
+        callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(callee->lowerName);
+        callee->cacheClass = cls;
+    }
+    const MethodInfo* m = callee->cacheMethod;
+    if (!m)
+        return false;
+    const size_t given = static_cast<size_t>(in.alt);
+    const size_t count = m->convertArgs ? m->sig.params.size() : given;
+    if (given > count)
+        throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
+    // a var argument that is an element or a field: its place is the tree walker's to find
+    if (m->convertArgs && treePlaces->intValue()) {
+        for (size_t k = 0; k < given; ++k) {
+            if (m->sig.params[k].byRef && (treePlaces->intValue() & (int64_t(1) << k)))
+                return false;
+        }
+    }
+    return true;
+}
+
+void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value& arg)
+{
+    const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
+    const size_t k = static_cast<size_t>(in.index);
+    if (!m->convertArgs) {
+        if (var)
+            arg = *var;
+        return;
+    }
+    const Param& p = m->sig.params[k];
+    if (p.byRef) {
+        if (var)
+            arg = Value::ref(var);
+        return; // a value without a place goes as it is
+    }
+    if (var)
+        arg = *var;
+    convertArg(arg, p.type);
+}
+
+Value Interpreter::callMethodAt(const Instr& in, const Value& obj, Value* args)
+{
+    const Value self = obj;
+    const MethodInfo* m = methodOf(self, static_cast<const Expr*>(in.p));
+    const size_t given = static_cast<size_t>(in.alt);
+    const size_t count = m->convertArgs ? m->sig.params.size() : given;
+    ArgPointers argv(count);
+    std::vector<Value> defaults(count - given);
+    for (size_t i = 0; i < count; ++i) {
+        if (i < given) {
+            argv.set(i, args[i]);
+        } else if (m->sig.params[i].hasDefault) {
+            defaults[i - given] = m->sig.params[i].defaultValue;
+            argv.ptrs[i] = &defaults[i - given];
+        } else {
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
+        }
+    }
+    Value r = invokeHost(m, self, argv.ptrs, static_cast<int>(count));
+    clearTemps(args, in.alt);
+    return r;
+}
+
+Value Interpreter::newValueAt(const Instr& in, Value* args)
+{
+    const size_t n = static_cast<size_t>(in.alt);
+    switch (in.target) {
+    case 0: { // a record
+        Value r = Value::record(static_cast<const RecordType*>(in.q));
+        for (size_t i = 0; i < n; ++i)
+            r.recordData()->fields[i] = std::move(args[i]);
+        return r;
+    }
+    case 1: { // a Date
+        const std::vector<Value> values(args, args + n);
+        clearTemps(args, in.alt);
+        return newDateOf(values);
+    }
+    default: { // an Array
+        Value a = Value::array(0, 0);
+        for (size_t i = 0; i < n; ++i)
+            a.arrayData()->items.push_back(std::move(args[i]));
+        return a;
+    }
+    }
 }
 
 } // namespace script

@@ -1,6 +1,7 @@
 // One table of script cases, each written in the four languages, run against a small fake model.
 #include "FakeModel.h"
 
+#include "platform/script/Bytecode.h"
 #include "platform/script/Interpreter.h"
 
 #include <gtest/gtest.h>
@@ -1283,6 +1284,107 @@ end.)"},
     {"BasicAppendingSeveralPieces", "paxBasic",
      "Dim S, K\nS = \"a\"\nS = S & 1 & 2.5 & True\nprint S\nK = 3\nK = K & \"b\" & 4\nprint K\nK = 4\nK = K + 1 + 2\nprint K\n"
      "S = S & \"x\" & (1 \\ 0)"},
+    // calls of built-in routines, host routines, host methods and constructors: the arguments in order,
+    // each converted before the next runs, var arguments (variables, elements, fields), default values,
+    // host exceptions caught, too many arguments, and a call on a freed object at the end
+    {"PascalHostCalls", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+var T: TThing; L: TThingList; N: string; I: Integer; P: TPoint; A: array of string; S: TShelf; Q: TPeriod;
+function Note(V: string): string;
+begin
+  print('arg ' + V);
+  Result := V;
+end;
+begin
+  L := Shelf.Things;
+  T := L.Add(Note('x'), Note('T1'));
+  print(T.Name, L.Count, L.Add('y').Name);
+  N := 'keep';
+  print(L.IsThing('T2', N), N, L.IsThing('none', N), N);
+  SetLength(A, 2);
+  print(L.IsThing('T1', A[1]), A[1]);
+  I := 5; Inc(I); Inc(I, 10); Dec(I, Length(Note('abc'))); print(I);
+  Inc(P.X, 4); print(P.X);
+  Q := TPeriod.Create(T.Period.Days, Note('8')); print(Q.Every, Q.Days[1]);
+  print(Twice(21), TruncExt('/a/b.txt'), GetFileSize('abc'), UpperCase(Note('up')));
+  print(TThing__GetName(L.Items[0]));
+  TThing__PutName(L.Items[0], Note('put'));
+  print(L.Items[0].Name, L.Find('T2'), L.Find('none'));
+  T.Rename(Note('renamed')); print(T.Name);
+  S := TShelf.Create; S.Title := 'own'; print(S.Title); S.Free;
+  try T.Fail; except on E: Exception do print('caught ' + E.Message); end;
+  try T.Rename('a', Note('b')); except on E: Exception do print('caught ' + E.Message); end;
+  T.Free;
+  print('freed');
+  T.Rename(Note('z'));
+end.)"},
+    // a conversion error stops the call before later arguments run; the error's line is the call's
+    {"PascalHostArgumentMismatch", "paxPascal",
+     R"(var T: TThing;
+function Note(V: string): string;
+begin
+  print('arg ' + V);
+  Result := V;
+end;
+begin
+  T := Shelf.Things.Items[0];
+  print(Shelf.Things.Add(Note('a')).Name);
+  print(Shelf.Things.Add(T, Note('b')).Name);
+end.)"},
+    {"PascalAccessorOnNil", "paxPascal",
+     "var T: TThing;\nbegin\n  print(TThing__GetName(Shelf.Things.Items[1]));\n  T := nil;\n  print(TThing__GetName(T));\nend."},
+    {"BasicHostCalls", "paxBasic",
+     R"(Function Note(V)
+  print "arg " & V
+  Note = V
+End Function
+Dim T, N, L
+Set L = Shelf.Things
+Set T = L.Add(Note("n"), Note("T1"))
+print T.Name & " " & L.Count
+N = "keep"
+print L.IsThing("T2", N) & " " & N
+T.Rename Note("r")
+print T.Name & " " & UCase(Mid("abcdef", 2, 3)) & " " & Len(Note("xy"))
+print L.Find("T3")
+Shelf.Things.Items(0).Rename "first"
+print Shelf.Things.Items(0).Name
+Set T = Nothing
+print "nil"
+T.Rename "q")"},
+    {"BasicHostException", "paxBasic",
+     "Dim T\nSet T = Shelf.Things.Items(0)\nprint T.Name\nT.Fail\nprint \"never\""},
+    {"CHostCalls", "paxC",
+     R"(string note(string v) { print("arg " + v); return v; }
+TThingList l = Shelf.Things;
+TThing t = l.Add(note("c"), note("T2"));
+print(t.Name, l.Count, strlen(note("four")), Twice(4));
+string n = "keep";
+print(l.IsThing("T1", n), n);
+TShelf s = TShelf.Create();
+s.Title = "mine"; print(s.Title); s.Free();
+t.Rename(note("rc")); print(t.Name);
+print(l.Find());)"},
+    {"JavaScriptHostCalls", "paxJavaScript",
+     R"(function note(v) { print("arg " + v); return v; }
+var l = Shelf.Things;
+var t = l.Add(note("j"), note("T1"));
+print(t.Name, l.Count, Math.max(1, note(5), 3), parseInt("42"));
+var s = new TShelf();
+s.Title = "js"; print(s.Title); s.Free();
+var d = new Date(2020, 1, 3);
+print(d.getFullYear(), d.getMonth(), d.getDate());
+var a = new Array(1, note("2"), 3);
+print(a.length, a.join("-"), "abc".indexOf(note("c")), [3, 4].indexOf(4));
+try { throw new Error(note("bad")); } catch (e) { print(e.Message); }
+var o = {f: function(x) { return x * 2; }};
+print(o.f(note(4)));
+t.Free();
+print("freed");
+t.Rename(note("z"));)"},
+    {"JavaScriptCallOnNull", "paxJavaScript",
+     "var t = Shelf.Things.Items[0];\nprint(t.Name);\nt = null;\nt.Rename(\"x\");"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
@@ -1303,6 +1405,40 @@ TEST_P(CompiledForm, SameAsTreeWalker)
     EXPECT_FALSE(o.printed.isEmpty());
     if (qEnvironmentVariableIsSet("SHOW_OUTCOMES"))
         std::cout << o.printed.join(QLatin1Char('|')).toStdString() << " / " << o.error.toString().toStdString() << '\n';
+}
+
+// What the compiled code of every case and program still hands to the tree walker, printed for a look at
+// the coverage.
+TEST(CompiledFormCoverage, HandOffsToTheTreeWalker)
+{
+    auto reset = [] {
+        fake::registerModel();
+        fake::Shelf& shelf = fake::programShelf();
+        shelf.things.items.clear();
+        shelf.things.nextId = 1;
+        shelf.things.add(QStringLiteral("alpha"));
+        shelf.things.add(QStringLiteral("beta"));
+        fake::userFolder = QStringLiteral("/start");
+    };
+    script::countTreeHandOffs(true);
+    for (const Param& p : allParams()) {
+        const Case& k = Cases[p.caseIndex];
+        const char* texts[] = {k.pp, k.pb, k.pc, k.js};
+        reset();
+        runOnce(LanguageNames[p.language], texts[p.language], true);
+    }
+    for (const Program& p : Programs) {
+        reset();
+        runOnce(p.language, p.text, true);
+    }
+    const QMap<QString, int> counts = script::treeHandOffs();
+    script::countTreeHandOffs(false);
+    int total = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        std::cout << "  " << it.key().toStdString() << ": " << it.value() << '\n';
+        total += it.value();
+    }
+    std::cout << "EvalTree/ExecTree instructions emitted: " << total << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast<int>(std::size(Programs))),
