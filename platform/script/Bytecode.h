@@ -117,6 +117,11 @@ enum class Code : uint8_t {
                  // whatever a is, a evaluated already
     NewValue,    // dst := a new record (q: its type), Date or Array ('target': which) of 'alt' values in
                  // temps from 'index'
+    RefField,    // dst := a reference to the field p (a Member node) of the record a refers to; none when a
+                 // refers to no record (when: then the built-in q says it needs a variable)
+    RefElement,  // dst := a reference to element b of the array a refers to; none when a refers to no array
+                 // (when: as RefField). With b None it comes before the index is evaluated: on when a refers
+                 // to an array, else none and to target
 };
 
 struct Instr {

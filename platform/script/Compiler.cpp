@@ -896,13 +896,57 @@ private:
         }
     }
 
-    // A built-in routine: the arguments in order, a var argument as a reference to its variable.
+    // Whether placeRef takes e: a variable, a field of one, an element of one at an index that is a
+    // constant or a variable, and so on.
+    bool placeable(const Expr* e) const
+    {
+        if (variable(e).kind != Operand::None)
+            return true;
+        if (e->kind == ExprKind::Member)
+            return e->a && placeable(e->a.get());
+        if (e->kind == ExprKind::Index && e->args.size() == 1 && e->a)
+            return variable(e->a.get()).kind != Operand::None
+                   || (e->a->kind == ExprKind::Member && placeable(e->a.get()));
+        return false;
+    }
+
+    // t := a reference to the place of e as the tree walker's ref() finds it; none when it has none (then,
+    // when b is given, b says a variable is needed).
+    void placeRef(const Expr* e, Operand t, const Builtin* b)
+    {
+        if (const Operand v = variable(e); v.kind != Operand::None) {
+            const int i = put(Code::MakeRef);
+            at(i).dst = t;
+            at(i).a = v;
+            return;
+        }
+        placeRef(e->a.get(), t, nullptr);
+        auto refInstr = [&](Operand index) {
+            const int i = put(e->kind == ExprKind::Member ? Code::RefField : Code::RefElement);
+            at(i).dst = t;
+            at(i).a = t;
+            at(i).b = index;
+            at(i).when = b != nullptr;
+            at(i).p = e;
+            at(i).q = b;
+            return i;
+        };
+        // an index that is no constant or variable is evaluated only when there is an array
+        const int check = e->kind == ExprKind::Index && !readsInPlace(e->args[0].get()) ? refInstr({}) : -1;
+        const int mark = m_temps;
+        refInstr(e->kind == ExprKind::Index ? operand(e->args[0].get()) : Operand{});
+        if (check >= 0)
+            jumpTo(check, here());
+        m_temps = mark;
+    }
+
+    // A built-in routine: the arguments in order, a var argument as a reference to its place.
     bool builtinCall(const Expr* e, Operand dst, const TypeRef* type)
     {
         const Builtin* b = e->a->builtin;
         const size_t n = e->args.size();
         for (size_t k = 0; k < n && k < 32; ++k) {
-            if ((b->byRefMask & (1u << k)) && variable(e->args[k].get()).kind == Operand::None)
+            if ((b->byRefMask & (1u << k)) && !placeable(e->args[k].get()))
                 return false; // the tree walker finds the place, or says a variable is needed
         }
         const int mark = m_temps;
@@ -912,9 +956,7 @@ private:
         for (size_t k = 0; k < n; ++k) {
             const Operand t = temp(first + static_cast<int>(k));
             if (k < 32 && (b->byRefMask & (1u << k))) {
-                const int i = put(Code::MakeRef);
-                at(i).dst = t;
-                at(i).a = variable(e->args[k].get());
+                placeRef(e->args[k].get(), t, b);
             } else {
                 into(e->args[k].get(), t, nullptr);
             }

@@ -347,6 +347,9 @@ private:
     [[gnu::noinline]] void methodArg(const Instr& in, const Value& obj, Value* var, Value& arg);
     [[gnu::noinline]] Value callMethodAt(const Instr& in, const Value& obj, Value* args);
     [[gnu::noinline]] Value newValueAt(const Instr& in, Value* args);
+    // ref := a reference to the field or element a RefField or RefElement names, or none; false: on to the
+    // instruction's target (a RefElement before its index: no array to index).
+    [[gnu::noinline]] bool refPlace(const Instr& in, Value& ref, const Value* index);
     // The method callee names in obj's class (a live object a MethodPrep has looked at).
     const MethodInfo* methodOf(const Value& obj, const Expr* callee) const;
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force

@@ -791,6 +791,12 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     put(in, newValueAt(in, temps + in.index));
                     ++ip;
                     break;
+                case Code::RefField:
+                case Code::RefElement:
+                    ip = refPlace(in, *place(in.dst), in.b.kind == Operand::None ? nullptr : &read(in.b))
+                             ? ip + 1
+                             : code + in.target;
+                    break;
                 case Code::ExecTree: {
                     m_line = in.line;
                     const Flow f = exec(static_cast<const Stmt*>(in.p));
@@ -1117,6 +1123,37 @@ Value Interpreter::callMethodAt(const Instr& in, const Value& obj, Value* args)
     Value r = invokeHost(m, self, argv.ptrs, static_cast<int>(count));
     clearTemps(args, in.alt);
     return r;
+}
+
+bool Interpreter::refPlace(const Instr& in, Value& ref, const Value* index)
+{
+    Value* bp = ref.isRef() ? ref.refTarget() : nullptr;
+    Value* found = nullptr;
+    if (in.code == Code::RefElement && !index) {
+        // before its index is evaluated: on only when there is an array
+        if (bp && bp->isArray())
+            return true;
+        bp = nullptr;
+    }
+    if (in.code == Code::RefField && bp && bp->isRecord()) {
+        const Expr* e = static_cast<const Expr*>(in.p);
+        RecordData* r = bp->recordData();
+        const int idx = r->type ? r->type->fieldIndex(e->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
+        found = &r->fields[static_cast<size_t>(idx)];
+    } else if (in.code == Code::RefElement && bp && bp->isArray()) {
+        ArrayData* a = bp->arrayData();
+        const int64_t i = index->toInt() - a->low;
+        if (i < 0 || i >= static_cast<int64_t>(a->items.size()))
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i + a->low));
+        found = &a->items[static_cast<size_t>(i)];
+    }
+    if (!found && in.when)
+        throw RunError(
+            QStringLiteral("Variable required for '%1'").arg(QLatin1String(static_cast<const Builtin*>(in.q)->name)));
+    ref = found ? Value::ref(found) : Value();
+    return found || in.target < 0;
 }
 
 Value Interpreter::newValueAt(const Instr& in, Value* args)

@@ -1332,6 +1332,31 @@ begin
   print(Shelf.Things.Add(Note('a')).Name);
   print(Shelf.Things.Add(T, Note('b')).Name);
 end.)"},
+    // var arguments of built-in routines in fields and elements, nested; one without a place at the end
+    {"PascalBuiltinVarPlaces", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+  TLine = record A, B: TPoint; Names: array of string; end;
+var L: TLine; P: array of TPoint; B: array of Integer; I, Picked: Integer; T: TThing; S: string;
+function Pick(N: Integer): Integer;
+begin
+  Picked := Picked + 1;
+  Result := N;
+end;
+begin
+  SetLength(B, 3); SetLength(P, 2); SetLength(L.Names, 2);
+  I := 1;
+  Inc(B[I], 5); Inc(B[2]); Dec(B[0], 3); print(B[0], B[1], B[2]);
+  Inc(L.B.Y, 7); L.Names[1] := 'abc'; Delete(L.Names[I], 1, 1); print(L.B.Y, L.Names[1]);
+  SetLength(L.Names, 3); print(Length(L.Names));
+  try Inc(B[I + 5]); except on E: Exception do print(E.Message); end;
+  try Inc(B[7]); except on E: Exception do print(E.Message); end;
+  Inc(B[Pick(2)], 10); print(B[2], Picked);
+  S := 'abc';
+  try Inc(S[Pick(1)]); except on E: Exception do print(E.Message, Picked); end;
+  T := Shelf.Things.Items[0];
+  Inc(T.Size);
+end.)"},
     {"PascalAccessorOnNil", "paxPascal",
      "var T: TThing;\nbegin\n  print(TThing__GetName(Shelf.Things.Items[1]));\n  T := nil;\n  print(TThing__GetName(T));\nend."},
     {"BasicHostCalls", "paxBasic",
@@ -1502,8 +1527,8 @@ TEST_P(CompiledForm, SameAsTreeWalker)
         std::cout << o.printed.join(QLatin1Char('|')).toStdString() << " / " << o.error.toString().toStdString() << '\n';
 }
 
-// What the compiled code of every case and program still hands to the tree walker, printed for a look at
-// the coverage.
+// What the compiled code of every case and program still hands to the tree walker (nothing), printed for
+// a look at the coverage.
 TEST(CompiledFormCoverage, HandOffsToTheTreeWalker)
 {
     auto reset = [] {
@@ -1534,6 +1559,7 @@ TEST(CompiledFormCoverage, HandOffsToTheTreeWalker)
         total += it.value();
     }
     std::cout << "EvalTree/ExecTree instructions emitted: " << total << '\n';
+    EXPECT_EQ(total, 0) << "the compiled form hands nodes of the tables to the tree walker";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast<int>(std::size(Programs))),
