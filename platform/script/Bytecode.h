@@ -82,6 +82,9 @@ enum class Code : uint8_t {
     AssignTo,    // p (the target node) := a, as the tree walker's assign() stores it
     AssignVar,   // dst := the assignment p (an Assign node on a variable) with its value a
     IncValue,    // dst := ++/-- p (an IncDec node on a variable)
+    IndexedProp, // obj.name[...] (a: obj, p: the Member node, alt: the indexes): on when name is an indexed
+                 // property of obj; else dst := obj.name and to target (its elements are read)
+    GetIndexedProp, // dst := the indexed property p of a at the 'alt' indexes in temps from 'index'
     // function values (JavaScript, C)
     MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
     FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)

@@ -696,8 +696,12 @@ private:
             return true;
         }
         case ExprKind::Index: {
-            if (e->a->kind == ExprKind::Member)
-                return false;
+            if (e->a->kind == ExprKind::Member) {
+                if (indexedMember(e) || e->a->a->kind == ExprKind::ClassRef)
+                    return false;
+                indexedRead(e, dst, type);
+                return true;
+            }
             const int mark = m_temps;
             const Operand c = temp(newTemp());
             into(e->a.get(), c, nullptr);
@@ -714,6 +718,39 @@ private:
         default:
             return false;
         }
+    }
+
+    // obj.name[I, J...]: an indexed property read with the indexes evaluated after the property is found,
+    // or the elements of the member's value.
+    void indexedRead(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const int mark = m_temps;
+        const Expr* member = e->a.get();
+        const Operand obj = temp(newTemp());
+        into(member->a.get(), obj, nullptr);
+        const int check = put(Code::IndexedProp);
+        at(check).a = obj;
+        at(check).dst = obj; // the member's value, when no indexed property
+        at(check).p = member;
+        at(check).alt = static_cast<int32_t>(e->args.size());
+        const int first = m_temps;
+        for (size_t k = 0; k < e->args.size(); ++k)
+            newTemp();
+        for (size_t k = 0; k < e->args.size(); ++k)
+            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        const int i = put(Code::GetIndexedProp);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = obj;
+        at(i).p = member;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(e->args.size());
+        const int over = put(Code::Jump);
+        m_temps = first;
+        jumpTo(check, here());
+        elements(obj, e->args, dst, type);
+        jumpTo(over, here());
+        m_temps = mark;
     }
 
     bool onValue(const Expr* e, Code code, Operand dst, const TypeRef* type)

@@ -215,6 +215,10 @@ private:
     // node) on a variable: the value they give.
     Value assignVar(const Expr* e, const Value& r);
     Value incDecVar(const Expr* e);
+    // obj.name[...] with 'indexes' indexes: true when name is an indexed property of obj (which can be
+    // read with so many); then its value at the indexes (evaluated since).
+    bool indexedProperty(const Value& obj, const Expr* member, int indexes);
+    Value readIndexedProperty(const Value& obj, const Expr* member, const Value* indexes, int n);
     // Raise: the error a raise statement throws (v null: the exception being handled, again).
     [[noreturn]] void raise(const Value* v);
     Value elementOf(const Value& container, const Value& index);

@@ -741,6 +741,18 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     put(in, incDecVar(static_cast<const Expr*>(in.p)));
                     ++ip;
                     break;
+                case Code::IndexedProp:
+                    if (!indexedProperty(read(in.a), static_cast<const Expr*>(in.p), in.alt)) {
+                        put(in, memberOf(Value(read(in.a)), static_cast<const Expr*>(in.p)));
+                        ip = code + in.target;
+                        break;
+                    }
+                    ++ip;
+                    break;
+                case Code::GetIndexedProp:
+                    put(in, readIndexedProperty(read(in.a), static_cast<const Expr*>(in.p), temps + in.index, in.alt));
+                    ++ip;
+                    break;
                 case Code::AssignTo:
                     m_line = in.line;
                     assign(static_cast<const Expr*>(in.p), Value(read(in.a)));
@@ -826,6 +838,34 @@ void Interpreter::storeIndexedMember(Value* objPlace, const Expr* member, const 
     }
     Value c = memberOf(obj, member);
     storeElement(&c, false, index, v);
+}
+
+bool Interpreter::indexedProperty(const Value& obj, const Expr* member, int indexes)
+{
+    if (!obj.isObject())
+        return false;
+    const ClassInfo* cls = liveClass(obj, member->name);
+    const PropertyInfo* p = cls->findProperty(member->lowerName);
+    if (!p || p->sig.params.empty())
+        return false;
+    if (!p->getter)
+        throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
+    if (static_cast<size_t>(indexes) != p->sig.params.size() || indexes > 4)
+        throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+    return true;
+}
+
+Value Interpreter::readIndexedProperty(const Value& given, const Expr* member, const Value* indexes, int n)
+{
+    const Value obj = given;
+    const PropertyInfo* p = classOf(obj)->findProperty(member->lowerName);
+    Value args[4];
+    Value* argv[4];
+    for (int i = 0; i < n; ++i) {
+        args[i] = convertTo(indexes[i], p->sig.params[static_cast<size_t>(i)].type);
+        argv[i] = &args[i];
+    }
+    return invokeHost(p->getter, obj, argv, n);
 }
 
 // ---- the cold steps of the dispatch loop, kept out of it so that its hot paths stay small ----------

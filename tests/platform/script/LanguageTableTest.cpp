@@ -1319,6 +1319,10 @@ begin
   S := 'abc'; print(S[2]);
   print((Shelf as TThing).Name);
 end.)"},
+    // indexed properties read at indexes worked out in place, and with too many indexes
+    {"PascalIndexedPropertiesAtComputedIndexes", "paxPascal",
+     "var T: TThing; I: Integer;\nbegin\n  T := Shelf.Things.Items[0];\n  I := 2;\n  T.Files[I - 1] := 'f1';\n"
+     "  print(T.Files[I - 1], Shelf.Things.Items[I - 1].Name, T.Name[I]);\n  print(T.Files[I - 1, 0]);\nend."},
     {"BasicValuesAndStoresInPlace", "paxBasic",
      R"(Dim A(3), S, T, X, K
 A(1) = 5 : A(2) = A(1) * 2
@@ -1376,6 +1380,7 @@ var fs = [fact, function(q) { return q + 1; }]; print(fs[0](4), fs[1](1));
 var w = 1; var r = (w += 2) * (w += 3); print(w, r);
 var q = 3; print(q--, --q, q);
 var e = [1, 2]; var e2 = [e, e]; e2[0][0] = 8; print(e[0], e2[1][0]);
+var h = {list: [4, 5, 6]}; var ix = 1; print(h.list[ix + 1], Shelf.Things.Items[ix - 1].Name);
 print(UserFolder); UserFolder = "/j"; print(UserFolder);
 o.n.x.y = 1;)"},
 };
