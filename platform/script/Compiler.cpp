@@ -696,8 +696,8 @@ private:
             return true;
         }
         case ExprKind::Index: {
-            if (e->a->kind == ExprKind::Member) {
-                if (indexedMember(e) || e->a->a->kind == ExprKind::ClassRef)
+            if (e->a->kind == ExprKind::Member && e->a->a->kind != ExprKind::ClassRef) {
+                if (indexedMember(e))
                     return false;
                 indexedRead(e, dst, type);
                 return true;
