@@ -326,9 +326,10 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
                                                                icons::shipped(QStringLiteral("object-locked")))));
     ASSERT_GT(noteRows->rowCount(), 0);
     EXPECT_EQ(image(qvariant_cast<QIcon>(noteRows->index(0, 0).data(Qt::DecorationRole))), image(notes[niRoot]));
-    auto* recycleTree = testing_support::control<QTreeWidget>(*frm, "RecycleTree");
-    ASSERT_GT(recycleTree->topLevelItemCount(), 0);
-    EXPECT_FALSE(image(recycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+    const QAbstractItemModel* recycleRows = testing_support::control<QTreeView>(*frm, "RecycleTree")->model();
+    ASSERT_GT(recycleRows->rowCount(), 0);
+    EXPECT_FALSE(image(qvariant_cast<QIcon>(recycleRows->index(0, 0).data(Qt::DecorationRole))).isNull())
+        << "the recycle bin's root";
 
     QStringList bare;
     for (QToolBar* bar : frm->findChildren<QToolBar*>())
