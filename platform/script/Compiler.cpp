@@ -688,6 +688,15 @@ private:
             at(i).a = constant(Value::classRef(e->cls));
             return true;
         }
+        case ExprKind::Global: {
+            if (e->module == m_module)
+                return false;
+            const int i = put(Code::GetGlobal);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).p = e;
+            return true;
+        }
         case ExprKind::RegVar: {
             const int i = put(Code::GetRegVar);
             at(i).dst = dst;

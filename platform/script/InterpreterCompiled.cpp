@@ -759,6 +759,12 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 }
+                case Code::GetGlobal: {
+                    const Expr* g = static_cast<const Expr*>(in.p);
+                    put(in, Value(g->module->globalValues[static_cast<size_t>(g->slot)]));
+                    ++ip;
+                    break;
+                }
                 case Code::IfNoArray:
                     ip = referent(temps[in.dst.index])->isArray() ? ip + 1 : code + in.target;
                     break;
