@@ -88,6 +88,9 @@ enum class Code : uint8_t {
     // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
     // to the place, or the value worked out where there is none
     RefGlobal,   // dst := a reference to the global p (a Global node of another module)
+    GetGlobal,   // dst := the global p (a Global node of another module)
+    ForPrepAt,   // ForPrep with the counter what the temporary dst refers to (another module's global)
+    ForNextAt,   // ForNext so
     IfNoArray,   // to target when what dst refers to is no array
     PlaceElement,// dst := a reference to element a of the array dst refers to
     PlaceField,  // to target when what dst refers to is no record; else dst := a reference to its field p

@@ -227,6 +227,9 @@ private:
     // Places a store goes through: what a reference refers to (or the value itself), an array's element,
     // a record's field (null when it is no record); an indexed property a store can set.
     static Value* referent(Value& v) { return v.isRef() ? v.refTarget() : &v; }
+    // A numeric For's first and next rounds with the counter at var: false when the loop ends.
+    [[gnu::noinline]] bool forPrepAt(const Instr& in, Value* bounds, Value* var);
+    [[gnu::noinline]] bool forNextAt(const Instr& in, const Value* bounds, Value* var);
     static Value* elementPlace(Value* array, const Value& index);
     static Value* fieldPlace(Value* record, const Expr* member);
     bool indexedSetter(const Value& obj, const Expr* member, int indexes);

@@ -760,6 +760,24 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 }
+                case Code::GetGlobal: {
+                    const Expr* g = static_cast<const Expr*>(in.p);
+                    put(in, Value(g->module->globalValues[static_cast<size_t>(g->slot)]));
+                    ++ip;
+                    break;
+                }
+                case Code::ForPrepAt:
+                    ip = forPrepAt(in, temps + in.index, referent(temps[in.dst.index])) ? ip + 1 : code + in.target;
+                    break;
+                case Code::ForNextAt:
+                    if (!forNextAt(in, temps + in.index, referent(temps[in.dst.index]))) {
+                        ++ip;
+                        break;
+                    }
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
                 case Code::IfNoArray:
                     ip = referent(temps[in.dst.index])->isArray() ? ip + 1 : code + in.target;
                     break;
@@ -954,6 +972,45 @@ Value Interpreter::readIndexedProperty(const Value& given, const Expr* member, c
         argv[i] = &args[i];
     }
     return invokeHost(p->getter, obj, argv, n);
+}
+
+bool Interpreter::forPrepAt(const Instr& in, Value* bounds, Value* var)
+{
+    if (bounds[0].isInt() && bounds[1].isInt() && bounds[2].isInt()) {
+        const int64_t i = bounds[0].intValue(), end = bounds[1].intValue(), st = bounds[2].intValue();
+        if (st >= 0 ? i > end : i < end)
+            return false;
+        var->setInt(i);
+        return true;
+    }
+    // real bounds: the counter goes through the variable as a real number
+    const double i = bounds[0].toFloat(), end = bounds[1].toFloat(), st = bounds[2].toFloat();
+    bounds[0] = Value(i);
+    bounds[1] = Value(end);
+    bounds[2] = Value(st);
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    return true;
+}
+
+bool Interpreter::forNextAt(const Instr& in, const Value* bounds, Value* var)
+{
+    if (bounds[2].isInt()) {
+        // The body may have changed the counter (Basic allows it).
+        const int64_t i = (var->isInt() ? var->intValue() : var->toInt()) + bounds[2].intValue();
+        const int64_t end = bounds[1].intValue();
+        if (bounds[2].intValue() >= 0 ? i > end : i < end)
+            return false;
+        var->setInt(i);
+        return true;
+    }
+    const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
+    const double i = var->toFloat() + st;
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    return true;
 }
 
 Value* Interpreter::elementPlace(Value* array, const Value& index)
