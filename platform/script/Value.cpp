@@ -80,6 +80,11 @@ Value Value::object(void* ptr, const QString& className, const void* token,
     return v;
 }
 
+void Value::release()
+{
+    *this = Value();
+}
+
 Value Value::untrackedObject(void* ptr, const QString& className)
 {
     return object(ptr, className);
