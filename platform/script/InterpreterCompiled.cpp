@@ -19,6 +19,14 @@ const Chunk* Interpreter::compileFor(Function* fn)
 
 void Interpreter::planCalls(const Function* fn, Chunk& chunk)
 {
+    // a jump to the routine's end leaves at once (a loop's jump back keeps its stop check)
+    for (Instr& in : chunk.code) {
+        if (in.code == Code::Jump && !in.stop && in.target >= 0
+            && chunk.code[static_cast<size_t>(in.target)].code == Code::Leave) {
+            in.code = Code::Leave;
+            in.target = -1;
+        }
+    }
     chunk.direct = fn->captures.empty() && fn->boxedSlots.empty();
     for (const Param& p : fn->params) {
         const bool simple = isSimple(p.type);

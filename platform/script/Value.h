@@ -35,6 +35,8 @@ class Value;
 // shares stay in the thread that runs its script, so their counts need no atomic operations.
 using SharedData = std::__shared_ptr<void, __gnu_cxx::_S_single>;
 using WeakData = std::__weak_ptr<void, __gnu_cxx::_S_single>;
+// A slot of the cache of handles made last (see Value::object).
+using CachedHandle = std::__shared_ptr<ObjectHandle, __gnu_cxx::_S_single>;
 
 struct RecordData {
     const RecordType* type = nullptr;
@@ -225,6 +227,9 @@ private:
     static Value object(void* ptr, const QString& className, const void* token,
                         bool (*sameToken)(const std::weak_ptr<void>&, const void*),
                         std::weak_ptr<void> (*makeToken)(const void*));
+    // The handle of an object that is not in its cache slot, made there.
+    [[gnu::noinline]] static void newHandle(CachedHandle& slot, void* ptr, const QString& className, const void* token,
+                                            std::weak_ptr<void> (*makeToken)(const void*));
 
     ValueKind m_kind = ValueKind::Empty;
     union {
