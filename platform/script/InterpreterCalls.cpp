@@ -751,12 +751,11 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
     }
     CallContext ctx{self, argv, argc, &m_scripter};
-    // The result is built where the caller takes it: every way out returns r.
-    auto run = [&]() -> Value {
+    // The result is built where the caller takes it: the thunk makes it there (no copy or move on the
+    // way, which would read it back just after it was written) and every way out returns r.
+    auto guarded = [&](auto&& step) -> decltype(step()) {
         try {
-            Value v = m->thunk ? m->thunk(ctx) : Value();
-            checkStop();
-            return v;
+            return step();
         } catch (const RunError&) {
             throw;
         } catch (const TerminateSignal&) {
@@ -769,7 +768,8 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
         }
     };
-    Value r = run();
+    Value r = guarded([&] { return m->thunk ? m->thunk(ctx) : Value(); });
+    guarded([&] { checkStop(); });
     if (destructor) {
         m_created.remove(target);
         r.clear();
