@@ -47,6 +47,18 @@ Value Value::object(void* ptr, const QString& className, const std::weak_ptr<voi
                   [](const void* t) { return *static_cast<const std::weak_ptr<void>*>(t); });
 }
 
+Value Value::object(void* ptr, const QString& className, std::weak_ptr<void>&& token)
+{
+    const bool tracked = !sameOwner(token, std::weak_ptr<void>{});
+    return object(ptr, className, tracked ? &token : nullptr,
+                  [](const std::weak_ptr<void>& held, const void* t) {
+                      return sameOwner(held, *static_cast<const std::weak_ptr<void>*>(t));
+                  },
+                  [](const void* t) {
+                      return std::move(*static_cast<std::weak_ptr<void>*>(const_cast<void*>(t)));
+                  });
+}
+
 Value Value::object(void* ptr, const QString& className, const void* token,
                     bool (*sameToken)(const std::weak_ptr<void>&, const void*),
                     std::weak_ptr<void> (*makeToken)(const void*))

@@ -87,6 +87,8 @@ public:
     // A host object; an empty pointer gives nil. The token (core objects have one) lets the
     // engine see that the object was destroyed.
     static Value object(void* ptr, const QString& className, const std::weak_ptr<void>& token = {});
+    // The same with a token made for the call (a model object's lifeToken()): a new handle takes it over.
+    static Value object(void* ptr, const QString& className, std::weak_ptr<void>&& token);
     // The same with the owner of the token: nothing is copied when the object was just handed out.
     template <class T>
     static Value object(void* ptr, const QString& className, const std::shared_ptr<T>& token)
