@@ -169,6 +169,17 @@ struct Chunk {
     std::vector<bool> plainZero;
     // Labels of the routine's own block (lower-cased) and where their statements start.
     std::vector<std::pair<QString, int>> labels;
+
+    // How a call from compiled code fills a routine's frame, worked out when the routine is compiled.
+    // direct: it captures nothing, so the call runs in the caller's dispatch loop; plainFrame: every
+    // slot past the parameters starts as a plain zero, the ones that are not empty listed in
+    // startValues; intArgs: for each parameter, whether an integer argument goes in as it is
+    // (IntAsIs: any integer; IntFits32: one within 32 bits).
+    enum : uint8_t { IntConverts, IntFits32, IntAsIs };
+    bool direct = false;
+    bool plainFrame = false;
+    std::vector<uint8_t> intArgs;
+    std::vector<std::pair<int32_t, Value>> startValues;
 };
 
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler

@@ -13,7 +13,39 @@ const Chunk* Interpreter::compileFor(Function* fn)
         return nullptr;
     fn->codeTried = true;
     fn->code = compileChunk(fn->module, fn);
+    if (fn->code)
+        planCalls(fn, *fn->code);
     return fn->code.get();
+}
+
+void Interpreter::planCalls(const Function* fn, Chunk& chunk)
+{
+    // a jump to the routine's end leaves at once (a loop's jump back keeps its stop check)
+    for (Instr& in : chunk.code) {
+        if (in.code == Code::Jump && !in.stop && in.target >= 0
+            && chunk.code[static_cast<size_t>(in.target)].code == Code::Leave) {
+            in.code = Code::Leave;
+            in.target = -1;
+        }
+    }
+    chunk.direct = fn->captures.empty() && fn->boxedSlots.empty();
+    for (const Param& p : fn->params) {
+        const bool simple = isSimple(p.type);
+        chunk.intArgs.push_back(p.byRef        ? Chunk::IntConverts
+                                : !simple      ? Chunk::IntAsIs
+                                : p.type.kind == TypeRef::Kind::Int ? Chunk::IntFits32
+                                                                    : Chunk::IntConverts);
+    }
+    chunk.plainFrame = true;
+    for (size_t i = fn->params.size(); i < static_cast<size_t>(fn->slotCount); ++i) {
+        if (i >= chunk.zeros.size() || !chunk.plainZero[i]) {
+            chunk.plainFrame = false;
+            chunk.startValues.clear();
+            return;
+        }
+        if (!chunk.zeros[i].isEmpty())
+            chunk.startValues.emplace_back(static_cast<int32_t>(i), chunk.zeros[i]);
+    }
 }
 
 void Interpreter::runBody(Function* fn, Value* temps)
@@ -366,7 +398,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::CallScript: {
                     Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
                     const Chunk* callee = codeOf(fn);
-                    if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
+                    if (!callee || !callee->direct) [[unlikely]] {
                         put(in, callPrepared(fn, temps + in.index, in.target, in.alt));
                         ++ip;
                         break;
@@ -378,15 +410,32 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         stackOverflow();
                     // The callee's slots and temporaries in one frame; the caller's state kept until it returns.
                     const size_t slotCount = static_cast<size_t>(fn->slotCount);
-                    CompiledCall c;
+                    CompiledCall& c = m_calls.emplace_back();
                     c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
                     c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
                     try {
-                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.alt);
-                        if (in.alt < in.target) [[unlikely]]
-                            takeRaw(c.calleeFrame, temps + in.index, in.alt, in.target);
+                        Value* args = temps + in.index;
+                        if (callee->plainFrame && in.alt == in.target) [[likely]] {
+                            // integers go in as they are, the rest as the parameters ask
+                            for (int k = 0; k < in.alt; ++k) {
+                                Value& v = args[k];
+                                const uint8_t how = callee->intArgs[static_cast<size_t>(k)];
+                                if (v.isInt() && how != Chunk::IntConverts
+                                    && (how == Chunk::IntAsIs || fits32(v.intValue())))
+                                    c.calleeFrame[k].setInt(v.intValue());
+                                else
+                                    fillArg(fn->params[static_cast<size_t>(k)], c.calleeFrame[k], v);
+                            }
+                            for (const auto& [slot, zero] : callee->startValues)
+                                c.calleeFrame[slot].assign(zero);
+                        } else {
+                            fillFrame(fn, callee, c.calleeFrame, args, in.alt);
+                            if (in.alt < in.target)
+                                takeRaw(c.calleeFrame, args, in.alt, in.target);
+                        }
                     } catch (...) {
                         m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
+                        m_calls.pop_back();
                         throw;
                     }
                     c.ip = ip;
@@ -399,7 +448,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.cells = m_cells;
                     c.onError = m_onError;
                     c.line = m_line;
-                    m_calls.push_back(c);
                     ++m_depth;
                     frame = c.calleeFrame;
                     temps = frame + slotCount;
