@@ -327,9 +327,10 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
                                                                icons::shipped(QStringLiteral("object-locked")))));
     ASSERT_GT(noteRows->rowCount(), 0);
     EXPECT_EQ(image(qvariant_cast<QIcon>(noteRows->index(0, 0).data(Qt::DecorationRole))), image(notes[niRoot]));
-    auto* recycleTree = testing_support::control<QTreeWidget>(*frm, "RecycleTree");
-    ASSERT_GT(recycleTree->topLevelItemCount(), 0);
-    EXPECT_FALSE(image(recycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+    const QAbstractItemModel* recycleRows = testing_support::control<QTreeView>(*frm, "RecycleTree")->model();
+    ASSERT_GT(recycleRows->rowCount(), 0);
+    EXPECT_FALSE(image(qvariant_cast<QIcon>(recycleRows->index(0, 0).data(Qt::DecorationRole))).isNull())
+        << "the recycle bin's root";
 
     QStringList bare;
     for (QToolBar* bar : frm->findChildren<QToolBar*>())
@@ -337,10 +338,17 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
             if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
                 bare << bar->objectName() + QLatin1Char('/') + a->text();
     // The reminder kinds and the task kinds.
-    for (QTreeWidget* tree : {frm->findChild<QTreeWidget*>(QStringLiteral("RTree"))})
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (image((*it)->icon(0)).isNull())
-                bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
+    const QTreeView* kindTree = frm->findChild<QTreeView*>(QStringLiteral("RTree"));
+    const QAbstractItemModel* kinds = kindTree->model();
+    std::function<void(const QModelIndex&)> walkKinds = [&](const QModelIndex& parent) {
+        for (int r = 0; r < kinds->rowCount(parent); ++r) {
+            const QModelIndex kind = kinds->index(r, 0, parent);
+            if (image(kind.data(Qt::DecorationRole).value<QIcon>()).isNull())
+                bare << kindTree->objectName() + QLatin1Char('/') + kind.data().toString();
+            walkKinds(kind);
+        }
+    };
+    walkKinds(QModelIndex());
     const QTreeView* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
     const QAbstractItemModel* tasks = taskTree->model();
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
