@@ -253,22 +253,10 @@ public:
     std::unique_ptr<TReminderCollection> ReminderCollection;
     std::unique_ptr<TSFProjectManager> PM;
 
-    // ----- controls (public: the pages' own code and the scripts reach them)
-    QToolBar* ToolBar1 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tsNotes = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
-    QWidget* tsTree = nullptr;
-    QLabel* lblStatus = nullptr;
     // The Tag Filter page (MainTagFilter.cpp).
     TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
     // The folder of the saved filters.
     static QString filtersFolder();
-
-    QMenu* mnuNotebook = nullptr;
-    QMenu* mnuNotebookOpen = nullptr;
-    QMenu* NotebooksPopup = nullptr;
 
     // The recent notes, slot 0 the most recent; always kRecentCount slots, empty ones included.
     QStringList RecentNotes;
@@ -278,6 +266,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The window's controls; tests find them by their object names.
+    QTabWidget* m_pages = nullptr;        // "PageControl1": Notes, Reminders, Tasks
+    QWidget* m_notesTab = nullptr;        // "tsNotes"
+    QSplitter* m_notesSplitter = nullptr; // "Splitter1": the left pane beside the editor panel
+    QTabWidget* m_leftPages = nullptr;    // "PageControl3": Notes Tree, Search, Tag Filter
+    QWidget* m_treeTab = nullptr;         // "tsTree": the note tree over the recycle bin
+    QMenu* m_notebookOpenMenu = nullptr;  // "Open1": the Notebook menu's list of notebooks
+    QMenu* m_notebooksPopup = nullptr;    // "NotebooksPopup": the same list under the tool bar's New Notebook
     void createPages();
     void createMenus();
     void createToolBar();

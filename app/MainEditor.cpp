@@ -63,9 +63,9 @@ void MainWindow::createNotesWorkspace()
             reportNotebookResult(NoteBook->Save(false));
     });
     connect(m_editorPanel, &EditorPanel::tagsChanged, this, [this] { saveNoteBook(false); });
-    connect(m_editorPanel, &EditorPanel::editingResumed, this, [this] { PageControl1->setCurrentWidget(tsNotes); });
+    connect(m_editorPanel, &EditorPanel::editingResumed, this, [this] { m_pages->setCurrentWidget(m_notesTab); });
 
-    connect(NotebooksPopup, &QMenu::aboutToShow, this,
+    connect(m_notebooksPopup, &QMenu::aboutToShow, this,
             [this] { core::runGuarded([this] { NotebooksPopupPopup(); }); });
 
     createNoteTree();
