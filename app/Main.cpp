@@ -3,13 +3,12 @@
 
 #include "app/AppIcon.h"
 #include "app/NoteTreePane.h"
+#include "app/ProgramEnd.h"
 #include "app/EditorPanel.h"
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
-#include "core/Error.h"
-#include "core/Log.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +50,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     createTasksPage();
     createRecycleArea();
     createTagFilterPage();
+    // Made last, so that it goes last: the pages ask whether the program has ended while they go.
+    createProgramEnd();
 }
 
 MainWindow::~MainWindow()
@@ -123,13 +124,5 @@ void MainWindow::addCommand(QAction* action, std::function<void()> handler)
 
 bool MainWindow::runStep(const QString& name, const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        core::writeLog(name + QStringLiteral(": ") + core::exceptionText(e));
-    } catch (...) {
-        core::writeLog(name + QStringLiteral(": Unknown error"));
-    }
-    return false;
+    return ProgramEnd::runStep(name, step);
 }

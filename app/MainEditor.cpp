@@ -105,7 +105,7 @@ WorkspaceSources MainWindow::workspaceSources()
 {
     // Once the window is going (or gone), its panels store nothing more.
     return {[this] { return NoteBook.get(); }, [this] { return selectedNoteId(); },
-            [this] { return current() != this || m_finalClose; }, [] { return noteTreeImages(); }};
+            [this] { return current() != this || isClosed(); }, [] { return noteTreeImages(); }};
 }
 
 // ----- the editor panel, as the window's commands and the other pages reach it

@@ -50,7 +50,7 @@ void MainWindow::LoadSettings(bool OpenNotebook)
     const QString lastNote = settings.lastNote();
     runStep(QStringLiteral("Open notebook"), [&] { openDefaultNotebook(name, lastNote); });
     // A notebook that failed to load shows an empty tree: the user is told why.
-    if (NoteBook && NoteBook->IsLoadBlocked() && !m_ending && !m_finalClose && !CloseWithoutSaving)
+    if (NoteBook && NoteBook->IsLoadBlocked() && !isEnding() && !isClosed() && !CloseWithoutSaving)
         showNotebookNotOpened(name);
     RecentNotes = settings.recentNotes(kRecentCount);
 }
