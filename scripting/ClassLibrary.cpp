@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -286,7 +287,7 @@ const std::vector<Control>& controls()
         {"TGroupBox", [] { return new QGroupBox; }},
         {"TRadioGroup", [] { return new QGroupBox; }},
         {"TPanel", [] { return new QFrame; }},
-        {"TListView", [] { return new QListWidget; }},
+        {"TListView", [] { return new QListView; }},
         {"TTreeView", [] { return new QTreeWidget; }},
         {"TRichEdit", [] { return new QTextEdit; }},
         {"TToolBar", [] { return new QToolBar; }},

@@ -73,9 +73,9 @@ void loadVTree(const TSFProjectManager& manager, QTreeView* tree);
 void loadVTree(const TSFProject& project, QTreeView* tree);
 void goToItem(const QString& itemId, QTreeView* tree);
 
-// Lists the task's folders, then its files; lists the project's tasks. A list of items is emptied
-// and filled; another list view is given a FolderRecordModel in place of a model it owns, which
-// follows the task or the project from then on (a view over another's model keeps it).
+// Lists the task's folders, then its files; lists the project's tasks: the list view is given a
+// FolderRecordModel in place of a model it owns, which follows the task or the project from then
+// on (a view over another's model keeps it).
 void browse(TSFTask& task, QListView* listView);
 void browse(TSFProject& project, QListView* listView);
 
