@@ -206,6 +206,15 @@ private:
     // whether the collection is counted afresh at every pass.
     void iterPrep(const Stmt* s, const Value& container, Value* state);
     bool iterNext(Value* state, Value& item);
+    // typeof, is and as on a value in hand.
+    static Value typeofValue(const Value& v);
+    Value isInstance(const Value& v, const QString& className) const;
+    Value asInstance(const Value& v, const QString& className) const;
+    void setRegVar(const VariableInfo* variable, const Value& v);
+    // An assignment (e: an Assign node) to a variable with its value r in hand, and ++/-- (e: an IncDec
+    // node) on a variable: the value they give.
+    Value assignVar(const Expr* e, const Value& r);
+    Value incDecVar(const Expr* e);
     // Raise: the error a raise statement throws (v null: the exception being handled, again).
     [[noreturn]] void raise(const Value* v);
     Value elementOf(const Value& container, const Value& index);

@@ -664,6 +664,88 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     setResult(read(in.a));
                     ++ip;
                     break;
+                case Code::TypeOf:
+                    put(in, typeofValue(read(in.a)));
+                    ++ip;
+                    break;
+                case Code::IsClass:
+                    put(in, isInstance(read(in.a), static_cast<const Expr*>(in.p)->name));
+                    ++ip;
+                    break;
+                case Code::AsClass:
+                    put(in, asInstance(read(in.a), static_cast<const Expr*>(in.p)->name));
+                    ++ip;
+                    break;
+                case Code::CastTo:
+                    put(in, cast(static_cast<const Expr*>(in.p)->name, read(in.a)));
+                    ++ip;
+                    break;
+                case Code::NewArray:
+                    put(in, Value::array(0, 0));
+                    ++ip;
+                    break;
+                case Code::ArrayPush:
+                    place(in.dst)->arrayData()->items.push_back(read(in.a).deepCopy());
+                    ++ip;
+                    break;
+                case Code::NewObject:
+                    put(in, newDict());
+                    ++ip;
+                    break;
+                case Code::ObjectSet:
+                    place(in.dst)->dictData()->set(read(in.b).stringValue(), read(in.a));
+                    ++ip;
+                    break;
+                case Code::FuncValue:
+                    put(in, Value::func(static_cast<Function*>(const_cast<void*>(in.p))));
+                    ++ip;
+                    break;
+                case Code::Fail:
+                    throw RunError(read(in.a).stringValue());
+                case Code::GetRegVar: {
+                    const VariableInfo* v = static_cast<const VariableInfo*>(in.p);
+                    put(in, v->get ? v->get() : Value());
+                    ++ip;
+                    break;
+                }
+                case Code::SetRegVar:
+                    setRegVar(static_cast<const VariableInfo*>(in.p), read(in.a));
+                    ++ip;
+                    break;
+                case Code::GetElement:
+                    put(in, elementOf(read(in.a), read(in.b)));
+                    ++ip;
+                    break;
+                case Code::ValueCheck: {
+                    const Value& f = read(in.a);
+                    if (f.isFunc())
+                        ip = plainFunc(f) ? ip + 1 : code + in.index;
+                    else if (f.isArray() || f.isString() || f.isObject())
+                        ip = code + in.target;
+                    else
+                        throw RunError(QStringLiteral("Not a routine"));
+                    break;
+                }
+                case Code::CallTree: {
+                    m_line = in.line;
+                    const Value f = read(in.a);
+                    put(in, callFunc(f, static_cast<const Expr*>(in.p)->args));
+                    ++ip;
+                    break;
+                }
+                case Code::AssignVar:
+                    put(in, assignVar(static_cast<const Expr*>(in.p), read(in.a)));
+                    ++ip;
+                    break;
+                case Code::IncValue:
+                    put(in, incDecVar(static_cast<const Expr*>(in.p)));
+                    ++ip;
+                    break;
+                case Code::AssignTo:
+                    m_line = in.line;
+                    assign(static_cast<const Expr*>(in.p), Value(read(in.a)));
+                    ++ip;
+                    break;
                 case Code::GetObject: {
                     const ScripterObject& o = m_objects[static_cast<size_t>(in.index)];
                     put(in, o.get ? o.get() : Value::null());
@@ -689,7 +771,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         } catch (RunError& e) {
             if (!e.line) {
                 const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
-                                  || (ip->code == Code::GetIndexed && ip->q);
+                                  || (ip->code == Code::GetIndexed && ip->q) || ip->code == Code::CallTree
+                                  || ip->code == Code::AssignTo;
                 e.line = tree ? m_line : ip->line;
                 e.module = m_module->name;
             }
