@@ -131,6 +131,18 @@ TTaskNodeData taskNodeData(const QTreeWidgetItem* node)
     return node->data(0, RecordRole).value<TTaskNodeData>();
 }
 
+TTaskNodeData taskNodeData(const QModelIndex& row)
+{
+    const auto* model = qobject_cast<const ProjectTreeModel*>(row.model());
+    if (!model)
+        return {};
+    if (const TSFProject* project = model->projectOf(row))
+        return projectRecord(*project);
+    if (const TSFTask* task = model->taskOf(row))
+        return taskRecord(*task, row.data(ProjectTreeModel::ParentIdRole).toString());
+    return {};
+}
+
 QString recordId(const QTreeWidgetItem* node, bool* hasRecord)
 {
     if (hasRecord)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <QModelIndex>
 #include <QString>
 
 class QListView;
@@ -50,6 +51,9 @@ constexpr int ImageIndexRole = Qt::UserRole + 1;
 
 // The node's record; empty when the node has none (or is null).
 TTaskNodeData taskNodeData(const QTreeWidgetItem* node);
+// The record of a row of the projects' item model: the item's current values; empty for a row of
+// another model or an item that went.
+TTaskNodeData taskNodeData(const QModelIndex& row);
 // The identifier a node's record begins with; empty when it has no record.
 QString recordId(const QTreeWidgetItem* node, bool* hasRecord = nullptr);
 

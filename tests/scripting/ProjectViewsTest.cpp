@@ -126,6 +126,38 @@ TEST(TaskTree, NodeRecordsOfProjectsAndTasks)
     EXPECT_EQ(taskNodeData(find(tree, "A1")).Progress, 5);
 }
 
+// The records of a view's rows are the items' current values.
+TEST(TaskTree, RowRecordsOfAViewFollowTheItems)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeView view;
+    scripting::loadVTree(pm, &view);
+    auto* model = qobject_cast<widgets::ProjectTreeModel*>(view.model());
+    ASSERT_NE(model, nullptr);
+    const TTaskNodeData p = taskNodeData(model->indexOf("P"));
+    EXPECT_TRUE(p.IsProject);
+    EXPECT_FALSE(p.IsTask);
+    EXPECT_EQ(p.ID, "P");
+    EXPECT_EQ(p.ParentID, "0");
+    EXPECT_EQ(p.Name, "Garden");
+    EXPECT_EQ(p.Priority, -1);
+    EXPECT_EQ(p.Progress, 0);
+    EXPECT_TRUE(p.Description.isEmpty());
+    EXPECT_EQ(p.EndDate, QDateTime(QDate(2025, 4, 1), QTime(18, 0)));
+
+    const TTaskNodeData t = taskNodeData(model->indexOf("A1"));
+    EXPECT_TRUE(t.IsTask);
+    EXPECT_EQ(t.ID, "A1");
+    EXPECT_EQ(t.ParentID, "A");
+    EXPECT_EQ(t.Name, "Dig");
+    EXPECT_EQ(t.Progress, 5);
+    EXPECT_EQ(t.Priority, 3);
+    pm.Projects().at(0)->Tasks().at(2)->setProgress(9);
+    EXPECT_EQ(taskNodeData(model->indexOf("A1")).Progress, 9);
+    EXPECT_TRUE(taskNodeData(QModelIndex()).ID.isEmpty());
+}
+
 TEST(TaskTree, NodesCarryTheItemsImageNumbers)
 {
     TSFProjectManager pm;
