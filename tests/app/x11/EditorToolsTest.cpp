@@ -292,13 +292,14 @@ TEST_P(EditorTools, ShortcutsWorkWithTheCaretInTheNote)
 
     // Ctrl+K asks for the hyperlink (and deletes nothing).
     const QString before = noteEditor()->toPlainText();
-    DialogDriver driver;
-    driver.then([](QWidget* w) {
-        EXPECT_NE(qobject_cast<rtf::HyperlinkDialog*>(w), nullptr);
-        static_cast<QDialog*>(w)->reject();
+    int asked = 0;
+    widgets::Prompts::setNextDialog([&](QDialog& d) {
+        ++asked;
+        EXPECT_NE(qobject_cast<rtf::HyperlinkDialog*>(&d), nullptr) << d.metaObject()->className();
+        return int(QDialog::Rejected);
     });
     QTest::keyClick(noteEditor(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return driver.done(); }));
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(noteEditor()->toPlainText(), before);
 }
 
@@ -326,9 +327,10 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
                                                                icons::shipped(QStringLiteral("object-locked")))));
     ASSERT_GT(noteRows->rowCount(), 0);
     EXPECT_EQ(image(qvariant_cast<QIcon>(noteRows->index(0, 0).data(Qt::DecorationRole))), image(notes[niRoot]));
-    auto* recycleTree = testing_support::control<QTreeWidget>(*frm, "RecycleTree");
-    ASSERT_GT(recycleTree->topLevelItemCount(), 0);
-    EXPECT_FALSE(image(recycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+    const QAbstractItemModel* recycleRows = testing_support::control<QTreeView>(*frm, "RecycleTree")->model();
+    ASSERT_GT(recycleRows->rowCount(), 0);
+    EXPECT_FALSE(image(qvariant_cast<QIcon>(recycleRows->index(0, 0).data(Qt::DecorationRole))).isNull())
+        << "the recycle bin's root";
 
     QStringList bare;
     for (QToolBar* bar : frm->findChildren<QToolBar*>())
@@ -383,21 +385,13 @@ TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
                 shown << a;
         }
     }
-    // What the commands open is closed again as soon as it shows.
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [this] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        }
+    // What the commands ask is refused without showing; the windows they open are closed again.
+    widgets::Prompts::setUnattended(true);
+    const auto closeOpened = [this] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != frm.get() && w->isVisible() && qobject_cast<QDialog*>(w))
                 w->close();
-    });
-    closer.start();
+    };
 
     QStringList ran;
     QStringList lost;
@@ -420,6 +414,7 @@ TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
         const QKeyCombination key = a->shortcut()[0];
         QTest::keyClick(noteEditor(), key.key(), key.keyboardModifiers());
         QObject::disconnect(counting);
+        closeOpened();
         const QString name = a->shortcut().toString() + QLatin1Char(' ') + a->text().remove(QLatin1Char('&'));
         (runs == 1 ? ran : lost) << name;
     }
