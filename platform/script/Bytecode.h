@@ -62,7 +62,7 @@ enum class Code : uint8_t {
     DropError,   // finally run for an error left by break, continue or return: the error is dropped
     SetResult,   // the routine's result := a (return inside protected blocks, before their finally bodies)
     // values made or tested in place: typeof, is/as, casts, array and object literals, registered
-    // variables, elements, function values; stores the tree walker's assign() takes whole
+    // variables, elements, function values; assignments and ++/-- used as values
     TypeOf,      // dst := JavaScript's typeof a
     IsClass,     // dst := a is the class p (the Is node) names
     AsClass,     // dst := a as the class p (the As node) names
@@ -79,18 +79,19 @@ enum class Code : uint8_t {
     ValueCheck,  // a callee's value a: on when a plain function value; to target when it can be indexed
                  // (its elements are read); to 'index' when a function value with var parameters
     CallTree,    // dst := the call p whose callee's value is in a, its arguments evaluated by the call
-    AssignTo,    // p (the target node) := a, as the tree walker's assign() stores it
+    AssignTo,    // p (a variable of another frame) := a, as assign() stores it
     AssignVar,   // dst := the assignment p (an Assign node on a variable) with its value a
     IncValue,    // dst := ++/-- p (an IncDec node on a variable)
     IndexedProp, // obj.name[...] (a: obj, p: the Member node, alt: the indexes): on when name is an indexed
                  // property of obj; else dst := obj.name and to target (its elements are read)
     GetIndexedProp, // dst := the indexed property p of a at the 'alt' indexes in temps from 'index'
-    // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
-    // to the place, or the value worked out where there is none
+    // another module's globals
     RefGlobal,   // dst := a reference to the global p (a Global node of another module)
     GetGlobal,   // dst := the global p (a Global node of another module)
     ForPrepAt,   // ForPrep with the counter what the temporary dst refers to (another module's global)
     ForNextAt,   // ForNext so
+    // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
+    // to the place, or the value worked out where there is none
     IfNoArray,   // to target when what dst refers to is no array
     PlaceElement,// dst := a reference to element a of the array dst refers to
     PlaceField,  // to target when what dst refers to is no record; else dst := a reference to its field p
@@ -102,7 +103,6 @@ enum class Code : uint8_t {
                  // 'index' := b
     // function values (JavaScript, C)
     MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
-    FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)
     CallValue,   // dst := the function value a called with 'alt' arguments in temps from 'index'
     DeclVar,     // p (a VarDecl Stmt) declares dst (None: p's target): a, or a fresh zero when a is None
     AppendStart, // S := S + X + Y ...: to target when the variable dst holds no text, else its text into temp 'index'

@@ -634,9 +634,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     put(in, evalCFamily(static_cast<const Expr*>(in.p)));
                     ++ip;
                     break;
-                case Code::FuncCheck:
-                    ip = plainFunc(read(in.a)) ? ip + 1 : code + in.target;
-                    break;
                 case Code::CallValue:
                     put(in, callValue(read(in.a), temps + in.index, in.alt));
                     ++ip;
