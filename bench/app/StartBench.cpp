@@ -18,9 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include "widgets/NoteTreeBinder.h"
+#include "widgets/NoteTreeModel.h"
 #include "widgets/Prompts.h"
 
 #include <cstdlib>
@@ -72,9 +72,9 @@ void BM_CoreLoad(benchmark::State& state)
         auto dir = freshProgramFolder(g);
         UserFolder = dir->path() + QStringLiteral("/Notes");
         state.ResumeTiming();
-        QTreeWidget tree;
+        QTreeView tree;
         TNoteBook nb;
-        widgets::NoteTreeBinder::bind(&nb, &tree);
+        tree.setModel(new widgets::NoteTreeModel(&nb, &tree));
         nb.setFileName(UserFolder + QStringLiteral("/Default/Default.ntb"));
         if (!nb.Load(true))
             state.SkipWithError("load failed");

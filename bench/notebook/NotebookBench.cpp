@@ -17,9 +17,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include "widgets/NoteTreeBinder.h"
+#include "widgets/NoteTreeModel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,10 +114,10 @@ struct NotebookWithTree {
     {
         Generated& g = notebookOf(static_cast<int>(state.range(0)));
         useFolderOf(g);
-        widgets::NoteTreeBinder::bind(&nb, &tree);
+        tree.setModel(new widgets::NoteTreeModel(&nb, &tree));
         nb.setFileName(g.index);
     }
-    QTreeWidget tree;
+    QTreeView tree;
     TNoteBook nb;
 };
 

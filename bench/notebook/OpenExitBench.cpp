@@ -17,9 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include "widgets/NoteTreeBinder.h"
+#include "widgets/NoteTreeModel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,9 +99,9 @@ void generate(const QString& userFolder, int notes)
 int child(const QString& step, const QString& userFolder)
 {
     UserFolder = userFolder;
-    QTreeWidget tree;
+    QTreeView tree;
     TNoteBook nb;
-    widgets::NoteTreeBinder::bind(&nb, &tree);
+    tree.setModel(new widgets::NoteTreeModel(&nb, &tree));
     nb.setFileName(userFolder + QStringLiteral("/Big/Big.ntb"));
     if (step == QLatin1String("open"))
         return nb.Load(true) ? 0 : 1;

@@ -1,5 +1,5 @@
 // Feeds any bytes to the notebook index reader: in memory (read, write back, read again) and
-// through a notebook that loads them from its folder and fills its tree.
+// through a notebook that loads them from its folder, shown by its item model (checked by Qt's model tester).
 #include "../FuzzApp.h"
 
 #include "core/notebook/IndexFile.h"
@@ -8,10 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemModelTester>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
-#include "widgets/NoteTreeBinder.h"
+#include "widgets/NoteTreeModel.h"
 
 #include <cstdint>
 #include <exception>
@@ -45,8 +45,8 @@ void loadInNotebook(const QByteArray& data)
         return;
     const QString index = root.path() + QStringLiteral("/Fuzz/Fuzz.ntb");
     TNoteBook nb;
-    QTreeWidget tree;
-    widgets::NoteTreeBinder::bind(&nb, &tree);
+    widgets::NoteTreeModel model(&nb);
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     try {
         nb.setFileName(index);
     } catch (const std::exception&) {
@@ -58,10 +58,10 @@ void loadInNotebook(const QByteArray& data)
     f.write(data);
     f.close();
     if (nb.Load(false)) {
-        // Every note that made it into the hierarchy can be found again, in the tree too.
+        // Every note that made it into the hierarchy can be found again, in the model too.
         for (int i = 0; i < nb.NoteCollection()->Count(); ++i) {
             const QString id = nb.NoteCollection()->at(i)->ID;
-            if (nb.IsPlaced(id) != (widgets::nodeOf(&nb, id) != nullptr))
+            if (nb.IsPlaced(id) != model.indexOf(id).isValid())
                 __builtin_trap();
             nb.Walk(id);
         }
