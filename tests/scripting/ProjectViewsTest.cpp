@@ -144,7 +144,9 @@ TEST(TaskTree, RowRecordsOfAViewFollowTheItems)
     EXPECT_EQ(p.Priority, -1);
     EXPECT_EQ(p.Progress, 0);
     EXPECT_TRUE(p.Description.isEmpty());
+    EXPECT_EQ(p.StartDate, QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
     EXPECT_EQ(p.EndDate, QDateTime(QDate(2025, 4, 1), QTime(18, 0)));
+    EXPECT_EQ(taskNodeData(model->indexOf("Q")).EndDate, QDateTime(QDate(2025, 5, 2), QTime(0, 0)));
 
     const TTaskNodeData t = taskNodeData(model->indexOf("A1"));
     EXPECT_TRUE(t.IsTask);
@@ -153,6 +155,7 @@ TEST(TaskTree, RowRecordsOfAViewFollowTheItems)
     EXPECT_EQ(t.Name, "Dig");
     EXPECT_EQ(t.Progress, 5);
     EXPECT_EQ(t.Priority, 3);
+    EXPECT_EQ(t.EndDate, QDateTime(QDate(2025, 3, 3), QTime(0, 0)));
     pm.Projects().at(0)->Tasks().at(2)->setProgress(9);
     EXPECT_EQ(taskNodeData(model->indexOf("A1")).Progress, 9);
     EXPECT_TRUE(taskNodeData(QModelIndex()).ID.isEmpty());
@@ -344,6 +347,80 @@ TEST(TaskTree, AViewOfTheModelFollowsTheProjectsAndGoesToAnItem)
     EXPECT_FALSE(view.isExpanded(model->indexOf("P")));
     scripting::goToItem("nothing", &view);
     EXPECT_EQ(model->idOf(view.currentIndex()), id);
+}
+
+// The projects' model of a view, after the view was given the manager's projects.
+widgets::ProjectTreeModel* projectsOf(QTreeView& view)
+{
+    return qobject_cast<widgets::ProjectTreeModel*>(view.model());
+}
+
+TEST(TaskTree, AViewShowsEachTaskOnceUnderItsParentInCollectionOrder)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeView view;
+    auto* leftOver = new QStandardItemModel(&view);
+    leftOver->appendRow(new QStandardItem("left over"));
+    view.setModel(leftOver);
+    scripting::loadVTree(pm, &view);
+    ASSERT_NE(projectsOf(view), nullptr);
+    // Orphans, cycles and a second task with a used identifier get no row.
+    EXPECT_EQ(outline(*view.model()),
+              QStringList({"P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "DUP@1", "Q@0", "C@1"}));
+    EXPECT_EQ(projectsOf(view)->indexOf("A1").data().toString(), "Dig");
+}
+
+TEST(TaskTree, AViewOfEmptyProjectsAndOfAProjectWithoutTasks)
+{
+    TSFProjectManager pm;
+    QTreeView view;
+    scripting::loadVTree(pm, &view);
+    ASSERT_NE(view.model(), nullptr);
+    EXPECT_EQ(view.model()->rowCount(), 0);
+    pm.AddProject("alone");
+    scripting::loadVTree(pm, &view);
+    ASSERT_EQ(view.model()->rowCount(), 1);
+    EXPECT_EQ(view.model()->rowCount(view.model()->index(0, 0)), 0);
+}
+
+TEST(TaskTree, AViewOfAVeryDeepChainOfTasks)
+{
+    TSFProjectManager pm;
+    pm.AddProject("deep");
+    TSFProject* p = pm.Projects().at(0);
+    QString parent;
+    for (int i = 0; i < 2000; ++i)
+        parent = p->AddTask(QString::number(i), parent);
+    QTreeView view;
+    scripting::loadVTree(pm, &view);
+    EXPECT_EQ(outline(*view.model()).size(), 2001);
+    scripting::goToItem(parent, &view);
+    EXPECT_EQ(projectsOf(view)->idOf(view.currentIndex()), parent);
+    p->Tasks().DeleteChildTasks(p->Tasks().at(0)->ID());
+    EXPECT_EQ(view.model()->rowCount(view.model()->index(0, 0)), 0);
+}
+
+TEST(TaskTree, GoToItemOpensTheWayToADeepTaskInAView)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeView view;
+    scripting::loadVTree(pm, &view);
+    widgets::ProjectTreeModel& model = *projectsOf(view);
+    view.collapseAll();
+    view.setCurrentIndex(model.indexOf("Q"));
+
+    scripting::goToItem("nothing", &view);
+    EXPECT_EQ(view.currentIndex(), model.indexOf("Q"));
+    EXPECT_FALSE(view.isExpanded(model.indexOf("P")));
+
+    scripting::goToItem("A1a", &view);
+    EXPECT_EQ(view.currentIndex(), model.indexOf("A1a"));
+    EXPECT_TRUE(view.selectionModel()->isSelected(model.indexOf("A1a")));
+    for (const char* id : {"P", "A", "A1"})
+        EXPECT_TRUE(view.isExpanded(model.indexOf(id))) << id;
+    EXPECT_FALSE(view.isExpanded(model.indexOf("Q")));
 }
 
 // GoToByID finds the rows of a view of the projects by their identifiers, under any top-level row.
