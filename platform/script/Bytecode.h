@@ -82,6 +82,21 @@ enum class Code : uint8_t {
     AssignTo,    // p (the target node) := a, as the tree walker's assign() stores it
     AssignVar,   // dst := the assignment p (an Assign node on a variable) with its value a
     IncValue,    // dst := ++/-- p (an IncDec node on a variable)
+    IndexedProp, // obj.name[...] (a: obj, p: the Member node, alt: the indexes): on when name is an indexed
+                 // property of obj; else dst := obj.name and to target (its elements are read)
+    GetIndexedProp, // dst := the indexed property p of a at the 'alt' indexes in temps from 'index'
+    // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
+    // to the place, or the value worked out where there is none
+    RefGlobal,   // dst := a reference to the global p (a Global node of another module)
+    IfNoArray,   // to target when what dst refers to is no array
+    PlaceElement,// dst := a reference to element a of the array dst refers to
+    PlaceField,  // to target when what dst refers to is no record; else dst := a reference to its field p
+    SetMemberAt, // (what a refers to, or a).name := b (p: the Member node)
+    SetElementAt,// (what dst refers to, or dst)[a] := b
+    IndexedSetCheck, // dst := what a refers to (or a); on when p (a Member node) is an indexed property of
+                 // it that can be set with 'alt' indexes; else to target
+    SetIndexedProp, // the indexed property p of (what a refers to, or a) at the 'alt' indexes in temps from
+                 // 'index' := b
     // function values (JavaScript, C)
     MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
     FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)

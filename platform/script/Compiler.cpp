@@ -696,8 +696,12 @@ private:
             return true;
         }
         case ExprKind::Index: {
-            if (e->a->kind == ExprKind::Member)
-                return false;
+            if (e->a->kind == ExprKind::Member && e->a->a->kind != ExprKind::ClassRef) {
+                if (indexedMember(e))
+                    return false;
+                indexedRead(e, dst, type);
+                return true;
+            }
             const int mark = m_temps;
             const Operand c = temp(newTemp());
             into(e->a.get(), c, nullptr);
@@ -714,6 +718,39 @@ private:
         default:
             return false;
         }
+    }
+
+    // obj.name[I, J...]: an indexed property read with the indexes evaluated after the property is found,
+    // or the elements of the member's value.
+    void indexedRead(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const int mark = m_temps;
+        const Expr* member = e->a.get();
+        const Operand obj = temp(newTemp());
+        into(member->a.get(), obj, nullptr);
+        const int check = put(Code::IndexedProp);
+        at(check).a = obj;
+        at(check).dst = obj; // the member's value, when no indexed property
+        at(check).p = member;
+        at(check).alt = static_cast<int32_t>(e->args.size());
+        const int first = m_temps;
+        for (size_t k = 0; k < e->args.size(); ++k)
+            newTemp();
+        for (size_t k = 0; k < e->args.size(); ++k)
+            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        const int i = put(Code::GetIndexedProp);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = obj;
+        at(i).p = member;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(e->args.size());
+        const int over = put(Code::Jump);
+        m_temps = first;
+        jumpTo(check, here());
+        elements(obj, e->args, dst, type);
+        jumpTo(over, here());
+        m_temps = mark;
     }
 
     bool onValue(const Expr* e, Code code, Operand dst, const TypeRef* type)
@@ -737,13 +774,166 @@ private:
 
     static bool isNamedVariable(const Expr* e) { return e->kind == ExprKind::Local || e->kind == ExprKind::Global; }
 
-    // target := v where the target is no variable of this routine's frame or module (a registered
-    // variable, or a member or an element the tree walker's assign() finds the place of).
+    // target := v where the target is no variable of this routine's frame or module: a registered
+    // variable, a member or an element, its object found as the tree walker's assign() finds it.
     void storeValue(const Expr* target, Operand v)
     {
-        const int i = put(target->kind == ExprKind::RegVar ? Code::SetRegVar : Code::AssignTo);
-        at(i).a = v;
-        at(i).p = target->kind == ExprKind::RegVar ? static_cast<const void*>(target->variable) : target;
+        switch (target->kind) {
+        case ExprKind::RegVar: {
+            const int i = put(Code::SetRegVar);
+            at(i).a = v;
+            at(i).p = target->variable;
+            return;
+        }
+        case ExprKind::Member: {
+            const int mark = m_temps;
+            const Operand t = temp(newTemp());
+            placeOrValue(target->a.get(), t);
+            const int i = put(Code::SetMemberAt);
+            at(i).a = t;
+            at(i).b = v;
+            at(i).p = target;
+            m_temps = mark;
+            return;
+        }
+        case ExprKind::Index:
+        case ExprKind::Call: {
+            const int mark = m_temps;
+            const Expr* base = target->a.get();
+            int done = -1;
+            if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
+                // an indexed property of the member's object, its indexes evaluated once it is found
+                const Operand t = temp(newTemp());
+                const Operand obj = temp(newTemp());
+                placeOrValue(base->a.get(), t);
+                const int check = put(Code::IndexedSetCheck);
+                at(check).a = t;
+                at(check).dst = obj;
+                at(check).p = base;
+                at(check).alt = static_cast<int32_t>(target->args.size());
+                const int first = m_temps;
+                for (size_t k = 0; k < target->args.size(); ++k)
+                    newTemp();
+                for (size_t k = 0; k < target->args.size(); ++k)
+                    into(target->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+                const int i = put(Code::SetIndexedProp);
+                at(i).a = obj;
+                at(i).b = v;
+                at(i).p = base;
+                at(i).index = first;
+                at(i).alt = static_cast<int32_t>(target->args.size());
+                done = put(Code::Jump);
+                jumpTo(check, here());
+                m_temps = mark;
+            }
+            if (target->args.size() != 1) {
+                fail(QStringLiteral("Wrong number of indexes"));
+            } else {
+                const Operand c = temp(newTemp());
+                placeOrValue(base, c);
+                const Operand index = operand(target->args[0].get());
+                const int i = put(Code::SetElementAt);
+                at(i).dst = c;
+                at(i).a = index;
+                at(i).b = v;
+            }
+            if (done >= 0)
+                jumpTo(done, here());
+            m_temps = mark;
+            return;
+        }
+        default: {
+            const int i = put(Code::AssignTo);
+            at(i).a = v;
+            at(i).p = target;
+            return;
+        }
+        }
+    }
+
+    // Temporary t := a reference to the place of e, or where there is none, e's value.
+    void placeOrValue(const Expr* e, Operand t)
+    {
+        std::vector<int> none;
+        placeOf(e, t, none);
+        if (none.empty())
+            return;
+        const int over = put(Code::Jump);
+        for (const int i : none)
+            jumpTo(i, here());
+        into(e, t, nullptr);
+        jumpTo(over, here());
+    }
+
+    // Code leaving in temporary t a reference to the place of e as the tree walker's ref() finds it; the
+    // jumps it puts in 'none' are taken where it finds none (what was evaluated on the way stays so).
+    void placeOf(const Expr* e, Operand t, std::vector<int>& none)
+    {
+        switch (e->kind) {
+        case ExprKind::Local:
+        case ExprKind::Global: {
+            if (const Operand var = variable(e); var.kind != Operand::None) {
+                const int i = put(Code::MakeRef);
+                at(i).dst = t;
+                at(i).a = var;
+            } else if (e->kind == ExprKind::Global) {
+                const int i = put(Code::RefGlobal);
+                at(i).dst = t;
+                at(i).p = e;
+            } else {
+                none.push_back(put(Code::Jump));
+            }
+            return;
+        }
+        case ExprKind::Index:
+        case ExprKind::Call: {
+            const Expr* base = e->a.get();
+            if (e->args.size() != 1 || !base || (e->kind == ExprKind::Call && !isNamedVariable(base))) {
+                none.push_back(put(Code::Jump));
+                return;
+            }
+            std::vector<int> baseNone;
+            placeOf(base, t, baseNone);
+            if (!baseNone.empty()) {
+                if (base->kind == ExprKind::Member) {
+                    // may be an indexed property: no place
+                    none.insert(none.end(), baseNone.begin(), baseNone.end());
+                } else {
+                    // the value worked out holds the places of its elements
+                    const int over = put(Code::Jump);
+                    for (const int i : baseNone)
+                        jumpTo(i, here());
+                    const Operand value = temp(newTemp());
+                    into(base, value, nullptr);
+                    const int i = put(Code::MakeRef);
+                    at(i).dst = t;
+                    at(i).a = value;
+                    jumpTo(over, here());
+                }
+            }
+            const int check = put(Code::IfNoArray);
+            at(check).dst = t;
+            none.push_back(check);
+            const int mark = m_temps;
+            const Operand index = operand(e->args[0].get());
+            const int i = put(Code::PlaceElement);
+            at(i).dst = t;
+            at(i).a = index;
+            m_temps = mark;
+            return;
+        }
+        case ExprKind::Member: {
+            placeOf(e->a.get(), t, none);
+            const int i = put(Code::PlaceField);
+            at(i).dst = t;
+            at(i).p = e;
+            none.push_back(i);
+            return;
+        }
+        default:
+            none.push_back(put(Code::Jump));
+            return;
+        }
     }
 
     // An assignment used as a value (C, JavaScript): a variable takes it in place; any other target's

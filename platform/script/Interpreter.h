@@ -215,6 +215,17 @@ private:
     // node) on a variable: the value they give.
     Value assignVar(const Expr* e, const Value& r);
     Value incDecVar(const Expr* e);
+    // obj.name[...] with 'indexes' indexes: true when name is an indexed property of obj (which can be
+    // read with so many); then its value at the indexes (evaluated since).
+    bool indexedProperty(const Value& obj, const Expr* member, int indexes);
+    Value readIndexedProperty(const Value& obj, const Expr* member, const Value* indexes, int n);
+    // Places a store goes through: what a reference refers to (or the value itself), an array's element,
+    // a record's field (null when it is no record); an indexed property a store can set.
+    static Value* referent(Value& v) { return v.isRef() ? v.refTarget() : &v; }
+    static Value* elementPlace(Value* array, const Value& index);
+    static Value* fieldPlace(Value* record, const Expr* member);
+    bool indexedSetter(const Value& obj, const Expr* member, int indexes);
+    void writeIndexedProperty(const Value& obj, const Expr* member, const Value* indexes, int n, const Value& v);
     // Raise: the error a raise statement throws (v null: the exception being handled, again).
     [[noreturn]] void raise(const Value* v);
     Value elementOf(const Value& container, const Value& index);

@@ -1319,6 +1319,36 @@ begin
   S := 'abc'; print(S[2]);
   print((Shelf as TThing).Name);
 end.)"},
+    // indexed properties read at indexes worked out in place, and with too many indexes
+    {"PascalIndexedPropertiesAtComputedIndexes", "paxPascal",
+     "var T: TThing; I: Integer;\nbegin\n  T := Shelf.Things.Items[0];\n  I := 2;\n  T.Files[I - 1] := 'f1';\n"
+     "  print(T.Files[I - 1], Shelf.Things.Items[I - 1].Name, T.Name[I]);\n  print(T.Files[I - 1, 0]);\nend."},
+    // stores through places found on the way: records and arrays inside records and arrays, indexed
+    // properties of objects worked out first, a registered variable; too many indexes
+    {"PascalStoresThroughPlaces", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+  TBox = record P: TPoint; L: array of TPoint; end;
+var B: TBox; A: array of TBox; I: Integer;
+function Next: Integer;
+begin
+  I := I + 1;
+  Result := I;
+end;
+begin
+  SetLength(A, 3);
+  SetLength(B.L, 2);
+  A[1] := B;
+  A[1].L[1].X := 5; A[Next].P.Y := 6; A[1].L[0].Y := A[1].L[1].X * 2;
+  print(A[1].L[1].X, A[1].P.Y, A[1].L[0].Y, I);
+  B.L[1].X := 9; B.P.X := 4; print(A[1].L[1].X, B.L[1].X, A[1].P.X, B.P.X);
+  Shelf.Things.Items[0].Files[1] := 'f1'; print(Shelf.Things.Items[0].Files[1]);
+  Shelf.Things.Items[Next - 1].Name := 'b1'; print(Shelf.Things.Items[1].Name, I);
+  UserFolder := UserFolder + '!'; print(UserFolder);
+  Shelf.Things.Items[0].Files[1, 2] := 'x';
+end.)"},
+    {"PascalTooManyIndexesInAStore", "paxPascal",
+     "var A: array of Integer;\nbegin\n  SetLength(A, 2);\n  A[1] := 3; print(A[1]);\n  A[0, 1] := 2;\nend."},
     {"BasicValuesAndStoresInPlace", "paxBasic",
      R"(Dim A(3), S, T, X, K
 A(1) = 5 : A(2) = A(1) * 2
@@ -1376,6 +1406,9 @@ var fs = [fact, function(q) { return q + 1; }]; print(fs[0](4), fs[1](1));
 var w = 1; var r = (w += 2) * (w += 3); print(w, r);
 var q = 3; print(q--, --q, q);
 var e = [1, 2]; var e2 = [e, e]; e2[0][0] = 8; print(e[0], e2[1][0]);
+var h = {list: [4, 5, 6]}; var ix = 1; print(h.list[ix + 1], Shelf.Things.Items[ix - 1].Name);
+h.list[ix] += 10; h.list[h.list[0] - 4] = "z"; UserFolder += "+"; print(h.list[1], h.list[0], UserFolder);
+Shelf.Things.Items[ix].Name = "t" + ix; print(Shelf.Things.Items[1].Name);
 print(UserFolder); UserFolder = "/j"; print(UserFolder);
 o.n.x.y = 1;)"},
 };
