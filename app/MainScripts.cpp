@@ -124,5 +124,5 @@ std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
 void MainWindow::AlignCenter3Click()
 {
     const std::unique_ptr<scripting::TfrmScriptEditor> editor = makeScriptEditor();
-    editor->exec();
+    widgets::Prompts::exec(*editor);
 }

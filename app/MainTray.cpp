@@ -8,6 +8,7 @@
 #include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "platform/os/HotKeys.h"
+#include "widgets/Prompts.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -100,5 +101,5 @@ void MainWindow::mnuOpenMainWindowClick()
 void MainWindow::About1Click()
 {
     AboutDialog about(this);
-    about.exec();
+    widgets::Prompts::exec(about);
 }

@@ -8,7 +8,8 @@
 #include "core/notebook/RecycleMoves.h"
 #include "core/notebook/TNoteBook.h"
 #include "platform/icons/Icons.h"
-#include "widgets/NoteTreeBinder.h"
+#include "scripting/NoteTreeView.h"
+#include "widgets/NoteTreeModel.h"
 #include "widgets/Prompts.h"
 
 #include <QAction>
@@ -17,7 +18,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using widgets::Prompts;
@@ -38,7 +40,7 @@ RecyclePanel::RecyclePanel(Links links, QWidget* parent) : QWidget(parent), m_li
     layout->setSpacing(0);
 
     // The recycle tree takes the note tree's place while the recycled notes are shown.
-    m_tree = new QTreeWidget(this);
+    m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("RecycleTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setFrameShape(QFrame::NoFrame);
@@ -83,8 +85,8 @@ RecyclePanel::RecyclePanel(Links links, QWidget* parent) : QWidget(parent), m_li
     command("mnuDeleteAll", QStringLiteral("Delete All"), &RecyclePanel::deleteAll);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QTreeWidgetItem* item = m_tree->itemAt(pos))
-            m_tree->setCurrentItem(item);
+        if (const QModelIndex row = m_tree->indexAt(pos); row.isValid())
+            m_tree->setCurrentIndex(row);
         m_menu->popup(m_tree->viewport()->mapToGlobal(pos));
     });
 
@@ -95,13 +97,25 @@ RecyclePanel::RecyclePanel(Links links, QWidget* parent) : QWidget(parent), m_li
         QPointer<QObject> from = source;
         QTimer::singleShot(0, this, core::guarded([this, from] { noteDropped(from.data()); }));
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem*, int) { core::runGuarded([this] { emit recycledNoteChosen(selectedRecycledId()); }); });
+    connect(m_tree, &QTreeView::clicked, this,
+            [this] { core::runGuarded([this] { emit recycledNoteChosen(selectedRecycledId()); }); });
 }
 
 void RecyclePanel::showNotebook(TNoteBook* recycle, const QList<QIcon>& images)
 {
-    widgets::NoteTreeBinder::bind(recycle, m_tree)->setImages(images);
+    QItemSelectionModel* oldSelection = m_tree->selectionModel();
+    auto* model = new widgets::NoteTreeModel(recycle, this);
+    model->setImages(images);
+    m_tree->setModel(model);
+    delete oldSelection;
+    delete m_model;
+    m_model = model;
+    // A script's Recycle.GoToNote selects the recycled note, and Recycle.Tree is this tree.
+    connect(recycle->TreeEvents(), &NoteTreeEvents::currentRequested, model, [this, model](const QString& id) {
+        if (const QModelIndex row = model->indexOf(id); row.isValid())
+            m_tree->setCurrentIndex(row);
+    });
+    scripting::setNoteTreeView(*recycle, m_tree);
 }
 
 bool RecyclePanel::recycledNotesShown() const
@@ -111,7 +125,7 @@ bool RecyclePanel::recycledNotesShown() const
 
 QString RecyclePanel::selectedRecycledId() const
 {
-    return widgets::NoteTreeBinder::noteOf(m_tree->currentItem());
+    return widgets::NoteTreeModel::noteOf(m_tree->currentIndex());
 }
 
 void RecyclePanel::hideRecycledNotes()

@@ -10,9 +10,13 @@
 
 class QMenu;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 class RecycleImage;
 class TNoteBook;
+
+namespace widgets {
+class NoteTreeModel;
+}
 
 class RecyclePanel : public QWidget {
     Q_OBJECT
@@ -31,6 +35,9 @@ public:
 
     // Shows the recycle notebook in the recycle tree, which follows it from now on.
     void showNotebook(TNoteBook* recycle, const QList<QIcon>& images);
+    // The recycle tree and its model (null before a notebook is shown).
+    QTreeView* recycleTree() const { return m_tree; }
+    widgets::NoteTreeModel* recycleModel() const { return m_model; }
 
     bool recycledNotesShown() const;
     // Shows the recycled notes in place of the note tree, or hides them again.
@@ -70,6 +77,7 @@ private:
     QWidget* m_strip = nullptr; // the image and the button
     RecycleImage* m_image = nullptr;
     QToolButton* m_showButton = nullptr;
-    QTreeWidget* m_tree = nullptr;
+    QTreeView* m_tree = nullptr;
+    widgets::NoteTreeModel* m_model = nullptr;
     QMenu* m_menu = nullptr;
 };

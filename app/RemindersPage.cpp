@@ -12,6 +12,7 @@
 #include "platform/icons/Icons.h"
 #include "scripting/ReminderTree.h"
 #include "widgets/Prompts.h"
+#include "widgets/ReminderCategoryModel.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -22,7 +23,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,9 +54,11 @@ RemindersPage::RemindersPage(std::function<TReminderCollection*()> reminders, QW
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_categoryTree = new QTreeWidget(left);
+    m_categoryTree = new QTreeView(left);
     m_categoryTree->setObjectName(QStringLiteral("RTree"));
     m_categoryTree->setHeaderHidden(true);
+    m_categoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_categoryTree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_calendar = new QCalendarWidget(left);
     m_calendar->setObjectName(QStringLiteral("Calendar"));
     leftLayout->addWidget(m_categoryTree, 1);
@@ -81,9 +83,9 @@ RemindersPage::RemindersPage(std::function<TReminderCollection*()> reminders, QW
     createToolBar();
     createList();
     createPopupMenu();
-    showCategoryImages();
-    connect(m_categoryTree, &QTreeWidget::itemClicked, this, core::guarded([this] { showSelectedCategory(); }));
-    connect(m_categoryTree, &QTreeWidget::itemActivated, this, core::guarded([this] { showSelectedCategory(); }));
+    createCategoryModel();
+    connect(m_categoryTree, &QTreeView::clicked, this, core::guarded([this] { showSelectedCategory(); }));
+    connect(m_categoryTree, &QTreeView::activated, this, core::guarded([this] { showSelectedCategory(); }));
     connect(m_calendar, &QCalendarWidget::clicked, this, core::guarded([this] { showCalendarDay(); }));
     connect(m_calendar, &QCalendarWidget::activated, this, core::guarded([this] { showCalendarDay(); }));
 }
@@ -157,26 +159,22 @@ void RemindersPage::createPopupMenu()
             [this](const QPoint& pos) { m_popupMenu->popup(m_list->viewport()->mapToGlobal(pos)); });
 }
 
-void RemindersPage::showCategoryImages()
+void RemindersPage::createCategoryModel()
 {
     // Each kind of reminder in the category tree shows its own picture.
-    connect(m_categoryTree->model(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                static const QHash<QString, QString> kinds = {
-                    {QStringLiteral("Today"), QStringLiteral("view-calendar-day")},
-                    {QStringLiteral("Periodical"), QStringLiteral("view-calendar-week")},
-                    {QStringLiteral("Once"), QStringLiteral("view-calendar")},
-                    {QStringLiteral("Holidays"), QStringLiteral("view-calendar-holiday")},
-                    {QStringLiteral("Birthdays"), QStringLiteral("view-calendar-birthday")},
-                    {QStringLiteral("Start in"), QStringLiteral("view-calendar-upcoming-days")},
-                };
-                QAbstractItemModel* model = m_categoryTree->model();
-                for (int row = first; row <= last; ++row) {
-                    const QModelIndex index = model->index(row, 0, parent);
-                    const QString kind = kinds.value(index.data().toString(), QStringLiteral("view-calendar-month"));
-                    model->setData(index, icons::get(kind), Qt::DecorationRole);
-                }
-            });
+    auto* categories = new widgets::ReminderCategoryModel(m_categoryTree);
+    categories->setDecoration([](const QString& name) {
+        static const QHash<QString, QString> kinds = {
+            {QStringLiteral("Today"), QStringLiteral("view-calendar-day")},
+            {QStringLiteral("Periodical"), QStringLiteral("view-calendar-week")},
+            {QStringLiteral("Once"), QStringLiteral("view-calendar")},
+            {QStringLiteral("Holidays"), QStringLiteral("view-calendar-holiday")},
+            {QStringLiteral("Birthdays"), QStringLiteral("view-calendar-birthday")},
+            {QStringLiteral("Start in"), QStringLiteral("view-calendar-upcoming-days")},
+        };
+        return icons::get(kinds.value(name, QStringLiteral("view-calendar-month")));
+    });
+    m_categoryTree->setModel(categories);
 }
 
 void RemindersPage::attachReminders()
@@ -201,12 +199,12 @@ void RemindersPage::showCalendarDay()
 
 void RemindersPage::showSelectedCategory()
 {
-    QTreeWidgetItem* node = m_categoryTree->currentItem();
-    if (!node || !reminders())
+    const QModelIndex node = m_categoryTree->currentIndex();
+    if (!node.isValid() || !reminders())
         return;
-    QTreeWidgetItem* parent = node->parent();
+    const QModelIndex parent = node.parent();
     showListing(*m_list, *m_listModel,
-                ReminderListing::ofCategory(node->text(0), parent == nullptr, parent ? parent->text(0) : QString()));
+                ReminderListing::ofCategory(node.data().toString(), !parent.isValid(), parent.data().toString()));
 }
 
 void RemindersPage::refreshList()

@@ -12,7 +12,6 @@ class QCalendarWidget;
 class QMenu;
 class QToolBar;
 class QTreeView;
-class QTreeWidget;
 class ReminderListModel;
 class TReminderCollection;
 
@@ -60,13 +59,13 @@ private:
     void refreshList();
     void createList();
     void createPopupMenu();
-    void showCategoryImages();
+    void createCategoryModel();
     TReminderCollection* reminders() const { return m_reminders(); }
     bool confirmed(const QString& question);
 
     std::function<TReminderCollection*()> m_reminders;
     ReminderListModel* m_listModel = nullptr;
-    QTreeWidget* m_categoryTree = nullptr;
+    QTreeView* m_categoryTree = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     QToolBar* m_toolBar = nullptr;
     QTreeView* m_list = nullptr;

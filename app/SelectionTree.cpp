@@ -2,28 +2,26 @@
 #include "app/SelectionTree.h"
 
 #include "core/notebook/TNoteBook.h"
-#include "widgets/NoteTreeBinder.h"
-#include "widgets/TNode.h"
+#include "widgets/NoteTreeModel.h"
 
-#include <QCollator>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <vector>
+
+using widgets::NoteTreeModel;
 
 TfrmTree::TfrmTree(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTree"));
     setWindowTitle(QStringLiteral("Select Notes"));
     auto* layout = new QVBoxLayout(this);
-    SelTree = new QTreeWidget(this);
+    SelTree = new QTreeView(this);
     SelTree->setObjectName(QStringLiteral("SelTree"));
     SelTree->setHeaderHidden(true);
     SelTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -56,9 +54,21 @@ TfrmTree::TfrmTree(QWidget* parent) : QDialog(parent)
 QStringList TfrmTree::selectedNoteIds() const
 {
     QStringList ids;
-    for (QTreeWidgetItemIterator it(SelTree); *it; ++it)
-        if ((*it)->isSelected() && HasNodeData(*it))
-            ids << NodeData(*it).ID;
+    const QAbstractItemModel* model = SelTree->model();
+    if (!model)
+        return ids;
+    // Top to bottom: each row before the rows under it.
+    std::vector<QModelIndex> pending;
+    for (int row = model->rowCount() - 1; row >= 0; --row)
+        pending.push_back(model->index(row, 0));
+    while (!pending.empty()) {
+        const QModelIndex index = pending.back();
+        pending.pop_back();
+        if (SelTree->selectionModel()->isSelected(index))
+            ids << NoteTreeModel::noteOf(index);
+        for (int row = model->rowCount(index) - 1; row >= 0; --row)
+            pending.push_back(model->index(row, 0, index));
+    }
     return ids;
 }
 
@@ -66,25 +76,22 @@ void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook, const QList<QIcon>&
 {
     if (!Dialog || !Notebook)
         return;
-    widgets::NoteTreeBinder::fillOnce(Notebook, Dialog->SelTree, images);
-
+    QItemSelectionModel* oldSelection = Dialog->SelTree->selectionModel();
+    QAbstractItemModel* oldModel = Dialog->SelTree->model();
+    auto* model = new NoteTreeModel(Notebook, Dialog);
+    model->setImages(images);
     // Sorted by caption at every level, as the user reads them.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    auto less = [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return collator.compare(a->text(0), b->text(0)) < 0;
-    };
-    std::vector<QTreeWidgetItem*> pending;
-    for (int i = 0; i < Dialog->SelTree->topLevelItemCount(); ++i)
-        pending.push_back(Dialog->SelTree->topLevelItem(i));
+    std::vector<QModelIndex> pending{QModelIndex()};
     while (!pending.empty()) {
-        QTreeWidgetItem* node = pending.back();
+        const QModelIndex parent = pending.back();
         pending.pop_back();
-        QList<QTreeWidgetItem*> kids = node->takeChildren();
-        std::stable_sort(kids.begin(), kids.end(), less);
-        node->addChildren(kids);
-        for (QTreeWidgetItem* kid : kids)
-            pending.push_back(kid);
+        model->sortChildren(parent);
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            pending.push_back(model->index(row, 0, parent));
     }
+    Dialog->SelTree->setModel(model);
+    delete oldSelection;
+    if (oldModel && oldModel->parent() == Dialog)
+        delete oldModel;
     Dialog->SelTree->expandAll();
 }

@@ -6,7 +6,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 class TNoteBook;
 
 class TfrmTree : public QDialog {
@@ -17,13 +17,13 @@ public:
     // The identifiers of the picked notes, in the tree's order from top to bottom.
     QStringList selectedNoteIds() const;
 
-    QTreeWidget* SelTree = nullptr;
+    QTreeView* SelTree = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr; // OK
     QPushButton* Button2 = nullptr; // Cancel
 };
 
-// Fills the dialog's tree with the notebook's notes as they are in memory (changes not yet in the
-// index file included), with the same captions and node data as the main tree and these images (by
-// TNodeImage), sorted by caption. The notebook's own tree is left as it is.
+// Shows the notebook's notes in the dialog's tree as they are in memory (changes not yet in the
+// index file included), with the same captions and images as the main tree (by TNodeImage), sorted by
+// caption at every level. The tree has an item model of its own: the notebook's order stays as it is.
 void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook, const QList<QIcon>& images);

@@ -11,7 +11,7 @@
 #include "scripting/NoteTreeView.h"
 #include "scripting/ProjectViews.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -88,7 +88,7 @@ void bindTask(script::NamespaceInfo* ns)
                 })
         .method(QStringLiteral("procedure Browse(ListView: TListView);"),
                 [](T& t, CallContext& c) {
-                    browse(t, &needWidget<QListWidget>(c.arg(0), QStringLiteral("ListView")));
+                    browse(t, &needWidget<QListView>(c.arg(0), QStringLiteral("ListView")));
                     return Value();
                 })
         .byName(QStringLiteral("Init"), {None}, [](T& t, CallContext&) { return call(t, &T::Init); })
@@ -156,7 +156,7 @@ void bindProject(script::NamespaceInfo* ns)
                 })
         .method(QStringLiteral("procedure Browse(ListView: TListView);"),
                 [](P& p, CallContext& c) {
-                    browse(p, &needWidget<QListWidget>(c.arg(0), QStringLiteral("ListView")));
+                    browse(p, &needWidget<QListView>(c.arg(0), QStringLiteral("ListView")));
                     return Value();
                 })
         .byName(QStringLiteral("Init"), {None}, [](P& p, CallContext&) { return call(p, &P::Init); });

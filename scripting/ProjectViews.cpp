@@ -1,20 +1,18 @@
 // The projects in the controls scripts hand over, filled from the projects' item model.
 #include "scripting/ProjectViews.h"
 
-#include "core/Helpers.h"
 #include "core/notebook/TNode.h"
-#include "core/projects/FileIcons.h"
 #include "core/projects/TSFProjectManager.h"
+#include "scripting/FolderRecordModel.h"
 #include "widgets/ProjectTreeModel.h"
-#include "widgets/SystemImages.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QSet>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 namespace scripting {
 namespace {
@@ -97,25 +95,43 @@ void selectNode(QTreeWidgetItem* item)
     item->setSelected(true);
 }
 
-// The item model of the projects the view shows, made (and owned by the view) when it shows another.
+// The projects' item model the view shows: the one it has when that shows the manager's projects,
+// else one made for it in place of a model it owns. Null for a view over another's model (one of
+// the program's views, as the note tree), which keeps showing it.
 ProjectTreeModel* modelFor(QTreeView* view, TSFProjectManager* manager)
 {
-    auto* current = qobject_cast<ProjectTreeModel*>(view->model());
-    if (current && current->manager() == manager && current->QObject::parent() == view)
-        return current;
+    QAbstractItemModel* current = view->model();
+    if (auto* projects = qobject_cast<ProjectTreeModel*>(current); projects && projects->manager() == manager)
+        return projects;
+    if (current && current->QObject::parent() != view)
+        return nullptr;
     auto* model = new ProjectTreeModel(manager, ProjectTreeModel::Shape::Tree, ProjectTreeModel::taskPageColumns(), view);
     view->setModel(model);
-    if (current && current->QObject::parent() == view)
-        delete current;
+    delete current;
     return model;
 }
 
-void addItem(QListWidget* listView, const QString& caption, int image, const TFolderRecord& record)
+// Empties the list of items and fills it with the rows of 'records', as they are now.
+void fillItems(const FolderRecordModel& records, QListWidget* listView)
 {
-    auto* item = new QListWidgetItem(caption, listView);
-    item->setIcon(widgets::systemImage(image));
-    item->setData(ImageIndexRole, image);
-    item->setData(RecordRole, QVariant::fromValue(record));
+    listView->clear();
+    for (int r = 0; r < records.rowCount(); ++r) {
+        const QModelIndex row = records.index(r);
+        auto* item = new QListWidgetItem(row.data().toString(), listView);
+        item->setIcon(row.data(Qt::DecorationRole).value<QIcon>());
+        item->setData(ImageIndexRole, row.data(ImageIndexRole));
+        item->setData(RecordRole, row.data(RecordRole));
+    }
+}
+
+// Gives the list view a model of the records made by 'make', in place of a model it owns.
+void showRecords(QListView* view, const std::function<FolderRecordModel*(QObject*)>& make)
+{
+    QAbstractItemModel* current = view->model();
+    if (current && current->QObject::parent() != view)
+        return;
+    view->setModel(make(view));
+    delete current;
 }
 
 } // namespace
@@ -206,7 +222,12 @@ void loadVTree(const TSFProjectManager& manager, QTreeView* tree)
         return;
     const_cast<TSFProjectCollection&>(manager.Projects()).SortByPriority();
     ProjectTreeModel* model = modelFor(tree, const_cast<TSFProjectManager*>(&manager));
-    model->reload();
+    if (!model)
+        return;
+    if (model->QObject::parent() == tree)
+        model->setShownProjects(std::nullopt);
+    else
+        model->reload();
 }
 
 void loadVTree(const TSFProject& project, QTreeView* tree)
@@ -215,8 +236,20 @@ void loadVTree(const TSFProject& project, QTreeView* tree)
         loadVTree(project, items);
         return;
     }
-    if (tree && project.manager())
-        modelFor(tree, project.manager());
+    if (!tree || !project.manager())
+        return;
+    auto* before = qobject_cast<ProjectTreeModel*>(tree->model());
+    const bool shown = before && before->manager() == project.manager();
+    ProjectTreeModel* model = modelFor(tree, project.manager());
+    // A view of the program's shows every project already.
+    if (!model || model->QObject::parent() != tree)
+        return;
+    if (!shown) {
+        model->setShownProjects(QStringList{project.ID()});
+        return;
+    }
+    if (const auto& ids = model->shownProjects(); ids && !ids->contains(project.ID()))
+        model->setShownProjects(*ids + QStringList{project.ID()});
 }
 
 void goToItem(const QString& itemId, QTreeView* tree)
@@ -229,45 +262,24 @@ void goToItem(const QString& itemId, QTreeView* tree)
         widgets::goToItem(tree, *model, itemId);
 }
 
-void browse(const TSFTask& task, QListWidget* listView)
+void browse(TSFTask& task, QListView* listView)
 {
-    if (!listView)
+    if (auto* items = qobject_cast<QListWidget*>(listView)) {
+        fillItems(FolderRecordModel(task), items);
         return;
-    listView->clear();
-    for (int i = 0; i < task.Folders().Count(); ++i) {
-        const TSFFolder* folder = task.Folders().at(i);
-        TFolderRecord record;
-        record.ID = folder->ID();
-        record.Path = folder->Path();
-        record.Name = folder->Name();
-        record.IsFolder = true;
-        addItem(listView, folder->Name(), GetImageIndex(folder->Path()), record);
     }
-    for (const QString& path : task.fileList()) {
-        TFolderRecord record;
-        record.ID = QStringLiteral("-1");
-        record.Path = path;
-        record.Name = QFileInfo(QDir::fromNativeSeparators(path)).fileName();
-        record.IsFile = true;
-        addItem(listView, record.Name, GetImageIndex(path), record);
-    }
+    if (listView)
+        showRecords(listView, [&task](QObject* parent) { return new FolderRecordModel(task, parent); });
 }
 
-void browse(const TSFProject& project, QListWidget* listView)
+void browse(TSFProject& project, QListView* listView)
 {
-    if (!listView)
+    if (auto* items = qobject_cast<QListWidget*>(listView)) {
+        fillItems(FolderRecordModel(project), items);
         return;
-    listView->clear();
-    const int image = GetImageIndex(core::programFolder());
-    for (int i = 0; i < project.Tasks().Count(); ++i) {
-        const TSFTask* task = project.Tasks().at(i);
-        TFolderRecord record;
-        record.ID = task->ID();
-        record.Path = task->TaskName();
-        record.Name = task->TaskName();
-        record.IsTask = true;
-        addItem(listView, task->TaskName(), image, record);
     }
+    if (listView)
+        showRecords(listView, [&project](QObject* parent) { return new FolderRecordModel(project, parent); });
 }
 
 } // namespace scripting

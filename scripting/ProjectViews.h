@@ -7,7 +7,7 @@
 #include <QMetaType>
 #include <QString>
 
-class QListWidget;
+class QListView;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -62,17 +62,22 @@ void loadVTree(const TSFProject& project, QTreeWidget* tree);
 // Selects the first node (in pre-order) with this identifier and makes it visible.
 void goToItem(const QString& itemId, QTreeWidget* tree);
 
-// The same for any tree view a script gives: a tree of items (a TTreeView) is filled as above;
-// another tree view (one of the program's, as its task tree) is given the projects' item model
-// instead, in the shape above, which follows the projects from then on (a project's LoadVTree
-// shows all of its manager's).
+// The same for any tree view: a tree of items (a script's TTreeView is one) is filled as above;
+// another tree view shows the projects' item model in the shape above, which follows the projects
+// from then on, the nodes' records being the items' current values rather than a snapshot. A view
+// is given that model in place of one it owns; a project's LoadVTree then adds that project to the
+// ones the model shows (a view showing the manager's projects already shows it), the manager's
+// shows them all. A view over another's model (one of the program's, as the note tree) keeps it,
+// the program's task tree being only built anew.
 void loadVTree(const TSFProjectManager& manager, QTreeView* tree);
 void loadVTree(const TSFProject& project, QTreeView* tree);
 void goToItem(const QString& itemId, QTreeView* tree);
 
-// Lists the task's folders, then its files; lists the project's tasks.
-void browse(const TSFTask& task, QListWidget* listView);
-void browse(const TSFProject& project, QListWidget* listView);
+// Lists the task's folders, then its files; lists the project's tasks. A list of items is emptied
+// and filled; another list view is given a FolderRecordModel in place of a model it owns, which
+// follows the task or the project from then on (a view over another's model keeps it).
+void browse(TSFTask& task, QListView* listView);
+void browse(TSFProject& project, QListView* listView);
 
 } // namespace scripting
 

@@ -3,9 +3,9 @@
 
 #include "core/reminders/ReminderCategories.h"
 #include "core/reminders/ReminderCollection.h"
+#include "widgets/ReminderCategoryModel.h"
 
 #include <QPointer>
-#include <QStandardItemModel>
 #include <QTreeWidget>
 
 namespace scripting {
@@ -41,34 +41,19 @@ void fillWidget(QTreeWidget& tree)
     }
 }
 
-// Rows of 'model' below 'parent' named as 'names'.
-void addRows(QAbstractItemModel& model, const QModelIndex& parent, const QStringList& names)
-{
-    if (model.columnCount(parent) < 1)
-        model.insertColumns(0, 1, parent);
-    const int first = model.rowCount(parent);
-    model.insertRows(first, static_cast<int>(names.size()), parent);
-    for (int i = 0; i < names.size(); ++i)
-        model.setData(model.index(first + i, 0, parent), names.at(i));
-}
-
+// Gives the view the categories' model, or builds the categories of the one it has anew. A view
+// over a model it does not own (one of the program's views, as the note tree) keeps showing it.
 void fillModel(QTreeView& tree)
 {
-    QAbstractItemModel* model = tree.model();
-    if (!model) {
-        model = new QStandardItemModel(&tree);
-        tree.setModel(model);
+    QAbstractItemModel* current = tree.model();
+    if (auto* categories = qobject_cast<widgets::ReminderCategoryModel*>(current)) {
+        categories->rebuild();
+        return;
     }
-    model->removeRows(0, model->rowCount());
-    QStringList top;
-    for (const core::reminders::ReminderCategory& category : core::reminders::reminderCategories())
-        top << category.name;
-    addRows(*model, QModelIndex(), top);
-    const auto& categories = core::reminders::reminderCategories();
-    for (int i = 0; i < categories.size(); ++i) {
-        if (!categories.at(i).children.isEmpty())
-            addRows(*model, model->index(i, 0), categories.at(i).children);
-    }
+    if (current && current->QObject::parent() != &tree)
+        return;
+    tree.setModel(new widgets::ReminderCategoryModel(&tree));
+    delete current;
 }
 
 } // namespace

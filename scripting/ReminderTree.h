@@ -15,8 +15,10 @@ QTreeView* reminderTree(const TReminderCollection& reminders);
 // Builds the category nodes of the collection's tree anew (nothing without a tree).
 void updateReminderTree(TReminderCollection& reminders);
 
-// Puts the categories, and nothing else, into the tree: a tree widget gets items, any other tree
-// view rows of its model (an item model of its own when it has none).
+// Puts the categories, and nothing else, into the tree: a tree view is given the categories' model
+// (widgets::ReminderCategoryModel, in place of a model it owns) or has the one it shows built anew;
+// a view over another's model is left as it is. A tree widget (a script's TTreeView is one) gets
+// items instead: its model cannot be replaced.
 void fillReminderCategories(QTreeView& tree);
 
 } // namespace scripting

@@ -109,7 +109,11 @@ void ProjectTreeModel::build()
     }
     // An identifier already in the tree is not placed again, which also ends loops of parents.
     QSet<QString> placed;
-    for (int p = 0; p < projects.Count(); ++p) {
+    const int shown = m_shown ? static_cast<int>(m_shown->size()) : projects.Count();
+    for (int i = 0; i < shown; ++i) {
+        const int p = m_shown ? projects.GetProjectIndex(m_shown->at(i)) : i;
+        if (p < 0 || (m_shown && placed.contains(projects.at(p)->ID())))
+            continue;
         TSFProject* project = projects.at(p);
         Node* node = addNode(&m_root, projectNode(project));
         placed.insert(project->ID());
@@ -372,6 +376,12 @@ void ProjectTreeModel::reload()
     endResetModel();
 }
 
+void ProjectTreeModel::setShownProjects(std::optional<QStringList> ids)
+{
+    m_shown = isTree() ? std::move(ids) : std::nullopt;
+    reload();
+}
+
 void ProjectTreeModel::beginReset()
 {
     if (m_resetting++ == 0)
@@ -390,6 +400,12 @@ void ProjectTreeModel::onProjectAdded(const QString& projectId)
 {
     if (m_resetting || !m_manager || !isTree())
         return;
+    if (m_shown) {
+        // Shown in the order given, not the collection's.
+        if (m_shown->contains(projectId))
+            reload();
+        return;
+    }
     TSFProjectCollection& projects = m_manager->Projects();
     const int p = projects.GetProjectIndex(projectId);
     if (p < 0 || find(projectId)) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemView;
@@ -72,6 +73,10 @@ public:
 
     // Builds the rows again from the projects (a reset).
     void reload();
+    // Shows only the projects with these identifiers, in this order, each with its tasks; all of
+    // them again, in the collection's order, when none are given. A reset, in a tree shape only.
+    void setShownProjects(std::optional<QStringList> ids);
+    const std::optional<QStringList>& shownProjects() const { return m_shown; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -121,6 +126,7 @@ private:
     QList<ColumnSpec> m_columns;
     std::function<QIcon(const QModelIndex&)> m_decoration;
     Node m_root;
+    std::optional<QStringList> m_shown;
     int m_resetting = 0;
     // A removal is being answered with a reset, ended once the items are gone.
     bool m_pendingReset = false;

@@ -67,6 +67,7 @@ void registerBenchClass()
     if (done)
         return;
     done = true;
+    benchNotes(); // the notebook is built here, not in the first timed run
     auto& reg = script::Registry::instance();
     script::ClassInfo* note = reg.registerClass(QStringLiteral("TBenchNote"), QStringLiteral("TObject"));
     reg.registerMethod(note, QStringLiteral("function TBenchNote__GetCaption(Self:TBenchNote):string;"),

@@ -134,11 +134,16 @@ bool Prompts::confirm(QWidget* parent, const QString& title, const QString& text
 std::optional<QString> Prompts::text(QWidget* parent, const QString& title, const QString& label,
                                      const QString& initial)
 {
+    // A test that looks at the box itself (its label, its width) answers it as a dialog.
+    const State& s = state();
+    const bool answeredAsDialog = !s.answers.empty() && std::holds_alternative<DialogAnswer>(s.answers.front());
     bool shown = false;
-    if (std::optional<std::optional<QString>> answer = takeAnswer<std::optional<QString>>(title, label, &shown))
-        return *answer;
-    if (!shown)
-        return std::nullopt;
+    if (!answeredAsDialog) {
+        if (std::optional<std::optional<QString>> answer = takeAnswer<std::optional<QString>>(title, label, &shown))
+            return *answer;
+        if (!shown)
+            return std::nullopt;
+    }
     QInputDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("InputQuery"));
     dialog.setWindowTitle(title);
@@ -148,7 +153,7 @@ std::optional<QString> Prompts::text(QWidget* parent, const QString& title, cons
     // its own size, so the width goes to the text box it holds.
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMinimumWidth(qMax(300, QFontMetrics(dialog.font()).horizontalAdvance(title) + 140));
-    if (dialog.exec() != QDialog::Accepted)
+    if ((answeredAsDialog ? exec(static_cast<QDialog&>(dialog)) : dialog.exec()) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
 }

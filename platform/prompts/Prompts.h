@@ -34,7 +34,8 @@ public:
     // A Yes/No question; true only for Yes.
     static bool confirm(QWidget* parent, const QString& title, const QString& text,
                         Button defaultButton = QMessageBox::No);
-    // A line of text, or nothing when the box was cancelled. The box is wide enough for its title.
+    // A line of text, or nothing when the box was cancelled. The box is wide enough for its title. When
+    // the next answer queued is a dialog's, that answer sees the box (a QInputDialog named "InputQuery").
     static std::optional<QString> text(QWidget* parent, const QString& title, const QString& label,
                                        const QString& initial = QString());
     // An existing file to open; empty when cancelled. 'filter' is "Name (*.x);;..."; 'selectedFilter',

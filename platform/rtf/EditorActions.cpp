@@ -145,14 +145,14 @@ void EditorActions::connectActions()
     on(Unindent, [this] { indent(-1); });
     on(Paragraph, [this, e] {
         ParagraphDialog dialog(e->textCursor().blockFormat(), e);
-        if (dialog.exec() == QDialog::Accepted)
+        if (prompts::Prompts::exec(dialog) == QDialog::Accepted)
             e->textCursor().mergeBlockFormat(dialog.format());
     });
     on(InsertHyperlink, [e] {
         QTextCursor c = e->textCursor();
         const bool selection = c.hasSelection();
         HyperlinkDialog dialog(selection ? c.selectedText() : QString(), e->hyperlinkAtCursor(), !selection, e);
-        if (dialog.exec() == QDialog::Accepted)
+        if (prompts::Prompts::exec(dialog) == QDialog::Accepted)
             e->setHyperlink(dialog.target(), dialog.text());
     });
     connect(m_actions[Bold], &QAction::triggered, this, [e](bool checked) {
@@ -223,7 +223,7 @@ void EditorActions::connectActions()
     });
     on(InsertSymbol, [e] {
         SymbolDialog dialog(e);
-        if (dialog.exec() == QDialog::Accepted && !dialog.symbol().isEmpty())
+        if (prompts::Prompts::exec(dialog) == QDialog::Accepted && !dialog.symbol().isEmpty())
             e->insertTextAtCaret(dialog.symbol());
     });
     on(SaveAs, [this] { saveAs(false); });
@@ -231,7 +231,7 @@ void EditorActions::connectActions()
     on(Print, [e] {
         QPrinter printer(QPrinter::HighResolution);
         QPrintDialog dialog(&printer, e);
-        if (dialog.exec() == QDialog::Accepted)
+        if (prompts::Prompts::exec(dialog) == QDialog::Accepted)
             e->printTo(&printer);
     });
     on(QuickPrint, [this, e] {
@@ -254,7 +254,7 @@ void EditorActions::connectActions()
         QPrinter printer(QPrinter::HighResolution);
         QPrintPreviewDialog dialog(&printer, e);
         connect(&dialog, &QPrintPreviewDialog::paintRequested, e, [e](QPrinter* p) { e->printTo(p); });
-        dialog.exec();
+        prompts::Prompts::exec(dialog);
     });
 
     connect(e, &QTextEdit::currentCharFormatChanged, this, [this] { updateStates(); });

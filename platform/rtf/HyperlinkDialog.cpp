@@ -11,9 +11,12 @@ HyperlinkDialog::HyperlinkDialog(const QString& text, const QString& target, boo
     : QDialog(parent)
 {
     setWindowTitle(tr("Hyperlink"));
+    setObjectName(QStringLiteral("HyperlinkDialog"));
     m_text = new QLineEdit(text, this);
+    m_text->setObjectName(QStringLiteral("TextEdit"));
     m_text->setEnabled(textEditable);
     m_target = new QLineEdit(target, this);
+    m_target->setObjectName(QStringLiteral("TargetEdit"));
     m_target->setPlaceholderText(QStringLiteral("https://"));
     auto* form = new QFormLayout(this);
     form->addRow(tr("Text:"), m_text);

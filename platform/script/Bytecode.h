@@ -5,6 +5,8 @@
 
 #include "Ast.h"
 
+#include <QMap>
+
 #include <vector>
 
 namespace script {
@@ -59,6 +61,42 @@ enum class Code : uint8_t {
     Rethrow,     // the end of finally run for an error: the error goes on
     DropError,   // finally run for an error left by break, continue or return: the error is dropped
     SetResult,   // the routine's result := a (return inside protected blocks, before their finally bodies)
+    // values made or tested in place: typeof, is/as, casts, array and object literals, registered
+    // variables, elements, function values; stores the tree walker's assign() takes whole
+    TypeOf,      // dst := JavaScript's typeof a
+    IsClass,     // dst := a is the class p (the Is node) names
+    AsClass,     // dst := a as the class p (the As node) names
+    CastTo,      // dst := C's cast of a to p's type (the Cast node)
+    NewArray,    // dst := a new empty array
+    ArrayPush,   // a copy of a appended to the array in dst
+    NewObject,   // dst := a new JavaScript object
+    ObjectSet,   // the object in dst gets key b := a
+    FuncValue,   // dst := the function value of p (a Function)
+    Fail,        // raises the run error whose text is the constant a
+    GetRegVar,   // dst := the registered variable p (a VariableInfo)
+    SetRegVar,   // the registered variable p := a
+    GetElement,  // dst := element b of a
+    ValueCheck,  // a callee's value a: on when a plain function value; to target when it can be indexed
+                 // (its elements are read); to 'index' when a function value with var parameters
+    CallTree,    // dst := the call p whose callee's value is in a, its arguments evaluated by the call
+    AssignTo,    // p (the target node) := a, as the tree walker's assign() stores it
+    AssignVar,   // dst := the assignment p (an Assign node on a variable) with its value a
+    IncValue,    // dst := ++/-- p (an IncDec node on a variable)
+    IndexedProp, // obj.name[...] (a: obj, p: the Member node, alt: the indexes): on when name is an indexed
+                 // property of obj; else dst := obj.name and to target (its elements are read)
+    GetIndexedProp, // dst := the indexed property p of a at the 'alt' indexes in temps from 'index'
+    // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
+    // to the place, or the value worked out where there is none
+    RefGlobal,   // dst := a reference to the global p (a Global node of another module)
+    IfNoArray,   // to target when what dst refers to is no array
+    PlaceElement,// dst := a reference to element a of the array dst refers to
+    PlaceField,  // to target when what dst refers to is no record; else dst := a reference to its field p
+    SetMemberAt, // (what a refers to, or a).name := b (p: the Member node)
+    SetElementAt,// (what dst refers to, or dst)[a] := b
+    IndexedSetCheck, // dst := what a refers to (or a); on when p (a Member node) is an indexed property of
+                 // it that can be set with 'alt' indexes; else to target
+    SetIndexedProp, // the indexed property p of (what a refers to, or a) at the 'alt' indexes in temps from
+                 // 'index' := b
     // function values (JavaScript, C)
     MakeClosure, // dst := the function value of p (a Closure node), with the cells it captures
     FuncCheck,   // to target when a is no function value, or one with var parameters (the tree walker calls it)
@@ -109,5 +147,11 @@ struct Chunk {
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler
 // cannot take it (then the tree walker runs it).
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn);
+
+// While counting is on, every node the compiler hands to the tree walker (an EvalTree or ExecTree) is
+// counted under what it is ("Call of Member", "Ternary", "Assign statement"): what the compiled form
+// does not cover yet. Counting starts from nothing when it is switched on.
+void countTreeHandOffs(bool on);
+QMap<QString, int> treeHandOffs();
 
 } // namespace script

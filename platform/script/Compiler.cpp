@@ -2,9 +2,55 @@
 // code hands to the tree walker, so every routine compiles and behaves as the tree walker runs it.
 #include "Bytecode.h"
 
+#include <QMutex>
+
+#include <atomic>
+
 namespace script {
 
 namespace {
+
+const char* const ExprKindNames[] = {"Literal", "Name", "Local", "Global", "Member", "Index", "Call", "Unary",
+                                     "Binary", "Assign", "IncDec", "Ternary", "New", "Is", "As", "ArrayLit",
+                                     "Typeof", "ScriptFunc", "HostRoutine", "BuiltinFunc", "ClassRef", "RegVar",
+                                     "ScripterObject", "NamespaceRef", "ModuleRef", "RecordTypeRef", "ObjectLit",
+                                     "Closure", "Cast"};
+const char* const StmtKindNames[] = {"Block", "ExprStmt", "Assign", "VarDecl", "If", "While", "DoWhile",
+                                     "For", "CFor", "ForIn", "Case", "Return", "Break", "Continue", "Try",
+                                     "Raise", "Empty", "OnError", "ForEach"};
+static_assert(std::size(ExprKindNames) == static_cast<size_t>(ExprKind::Cast) + 1);
+static_assert(std::size(StmtKindNames) == static_cast<size_t>(StmtKind::ForEach) + 1);
+
+struct HandOffCounts {
+    std::atomic<bool> on{false};
+    QMutex mutex;
+    QMap<QString, int> counts;
+};
+
+HandOffCounts& handOffCounts()
+{
+    static HandOffCounts c;
+    return c;
+}
+
+void countHandOff(const QString& what)
+{
+    HandOffCounts& c = handOffCounts();
+    if (!c.on.load(std::memory_order_relaxed))
+        return;
+    QMutexLocker lock(&c.mutex);
+    ++c.counts[what];
+}
+
+QString handOffName(const Expr* e)
+{
+    QString name = QLatin1String(ExprKindNames[static_cast<size_t>(e->kind)]);
+    if ((e->kind == ExprKind::Call || e->kind == ExprKind::New || e->kind == ExprKind::Member
+         || e->kind == ExprKind::Index)
+        && e->a)
+        name += QLatin1String(" of ") + QLatin1String(ExprKindNames[static_cast<size_t>(e->a->kind)]);
+    return name;
+}
 
 bool isComparison(Op op)
 {
@@ -316,6 +362,7 @@ private:
 
     void evalTree(const Expr* e, Operand dst, const TypeRef* type)
     {
+        countHandOff(handOffName(e));
         const int i = put(Code::EvalTree);
         at(i).dst = dst;
         at(i).type = type;
@@ -362,6 +409,8 @@ private:
     // Evaluates e into dst (None: the value is dropped); a variable dst takes it as its type asks.
     void into(const Expr* e, Operand dst, const TypeRef* type)
     {
+        if (valueExpr(e, dst, type))
+            return;
         switch (e->kind) {
         case ExprKind::Literal:
         case ExprKind::Local:
@@ -500,37 +549,483 @@ private:
         evalTree(e, dst, type);
     }
 
-    // f(args) with f a variable holding a function value: the value is taken before the arguments are
-    // evaluated; anything else in f (an array, a text, an object indexed so) goes to the tree walker whole.
+    // f(args) with f anything but a routine's name: a function value is taken before the arguments are
+    // evaluated and called with them; an array, a text or an object has its elements read instead (Basic's
+    // A(I)); a function value with var parameters is called by the call itself, which finds the places.
     bool valueCall(const Expr* e, Operand dst, const TypeRef* type)
     {
-        const Operand callee = m_module->jsStyle ? variable(e->a.get()) : Operand{};
-        if (callee.kind == Operand::None)
+        const ExprKind callee = e->a->kind;
+        if (callee == ExprKind::ScriptFunc || callee == ExprKind::HostRoutine || callee == ExprKind::BuiltinFunc
+            || callee == ExprKind::Member || callee == ExprKind::ClassRef)
             return false;
         const int mark = m_temps;
         const Operand f = temp(newTemp());
-        int i = put(Code::Move);
-        at(i).dst = f;
-        at(i).a = callee;
-        const int check = put(Code::FuncCheck);
+        into(e->a.get(), f, nullptr);
+        const int check = put(Code::ValueCheck);
         at(check).a = f;
         const int first = m_temps;
         for (size_t k = 0; k < e->args.size(); ++k)
             newTemp();
         for (size_t k = 0; k < e->args.size(); ++k)
             into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
-        i = put(Code::CallValue);
+        int i = put(Code::CallValue);
         at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
         at(i).type = type;
         at(i).a = f;
         at(i).index = first;
         at(i).alt = static_cast<int32_t>(e->args.size());
         const int over = put(Code::Jump);
+        m_temps = first;
         jumpTo(check, here());
-        evalTree(e, dst, type);
+        elements(f, e->args, dst, type);
+        const int over2 = put(Code::Jump);
+        at(check).index = here();
+        i = put(Code::CallTree);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = f;
+        at(i).p = e;
         jumpTo(over, here());
+        jumpTo(over2, here());
         m_temps = mark;
         return true;
+    }
+
+    // dst := c[args[0]][args[1]]...: each index evaluated, then its element read (c: a temporary).
+    void elements(Operand c, const std::vector<ExprPtr>& args, Operand dst, const TypeRef* type)
+    {
+        if (args.empty()) {
+            const int i = put(Code::Move);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).a = c;
+            return;
+        }
+        for (size_t k = 0; k < args.size(); ++k) {
+            const int mark = m_temps;
+            const Operand index = operand(args[k].get());
+            const int i = put(Code::GetElement);
+            const bool last = k + 1 == args.size();
+            at(i).dst = last ? dst : c;
+            at(i).type = last ? type : nullptr;
+            at(i).a = c;
+            at(i).b = index;
+            m_temps = mark;
+        }
+    }
+
+    // Values made or tested in place (typeof, is, as, casts, literals of arrays and objects, function
+    // values, registered variables), elements, the ternary, and assignments and ++/-- used as values:
+    // true when e was compiled so.
+    bool valueExpr(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        switch (e->kind) {
+        case ExprKind::Ternary: {
+            const int mark = m_temps;
+            const int skip = jumpIfNot(e->a.get());
+            into(e->b.get(), dst, type);
+            const int over = put(Code::Jump);
+            jumpTo(skip, here());
+            into(e->c.get(), dst, type);
+            jumpTo(over, here());
+            m_temps = mark;
+            return true;
+        }
+        case ExprKind::Typeof:
+            return onValue(e, Code::TypeOf, dst, type);
+        case ExprKind::Is:
+            return onValue(e, Code::IsClass, dst, type);
+        case ExprKind::As:
+            return onValue(e, Code::AsClass, dst, type);
+        case ExprKind::Cast:
+            return onValue(e, Code::CastTo, dst, type);
+        case ExprKind::ArrayLit:
+        case ExprKind::ObjectLit: {
+            const int mark = m_temps;
+            const bool array = e->kind == ExprKind::ArrayLit;
+            const Operand out = dst.kind == Operand::Temp ? dst : temp(newTemp());
+            at(put(array ? Code::NewArray : Code::NewObject)).dst = out;
+            for (size_t k = array ? 0 : 1; k < e->args.size(); k += array ? 1 : 2) {
+                const int m = m_temps;
+                const Operand v = operand(e->args[k].get());
+                const int i = put(array ? Code::ArrayPush : Code::ObjectSet);
+                at(i).dst = out;
+                at(i).a = v;
+                if (!array)
+                    at(i).b = constant(Value(e->args[k - 1]->literal.stringValue()));
+                m_temps = m;
+            }
+            if (dst.kind != Operand::None && dst.kind != Operand::Temp) {
+                const int i = put(Code::Move);
+                at(i).dst = dst;
+                at(i).type = type;
+                at(i).a = out;
+            }
+            m_temps = mark;
+            return true;
+        }
+        case ExprKind::ScriptFunc: {
+            if (!m_module->jsStyle)
+                return fail(QStringLiteral("'%1' is a function, not a value").arg(e->function->name));
+            const int i = put(Code::FuncValue);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).p = e->function;
+            return true;
+        }
+        case ExprKind::HostRoutine:
+        case ExprKind::BuiltinFunc:
+            return fail(QStringLiteral("A routine is not a value"));
+        case ExprKind::NamespaceRef:
+        case ExprKind::ModuleRef:
+        case ExprKind::RecordTypeRef:
+        case ExprKind::Name:
+            return fail(QStringLiteral("'%1' is not a value").arg(e->name));
+        case ExprKind::ClassRef: {
+            const int i = put(Code::Move);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).a = constant(Value::classRef(e->cls));
+            return true;
+        }
+        case ExprKind::RegVar: {
+            const int i = put(Code::GetRegVar);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).p = e->variable;
+            return true;
+        }
+        case ExprKind::Index: {
+            if (e->a->kind == ExprKind::Member && e->a->a->kind != ExprKind::ClassRef) {
+                if (indexedMember(e))
+                    return false;
+                indexedRead(e, dst, type);
+                return true;
+            }
+            const int mark = m_temps;
+            const Operand c = temp(newTemp());
+            into(e->a.get(), c, nullptr);
+            elements(c, e->args, dst, type);
+            m_temps = mark;
+            return true;
+        }
+        case ExprKind::Assign:
+            assignValue(e, dst, type);
+            return true;
+        case ExprKind::IncDec:
+            incDecValue(e, dst, type);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // obj.name[I, J...]: an indexed property read with the indexes evaluated after the property is found,
+    // or the elements of the member's value.
+    void indexedRead(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const int mark = m_temps;
+        const Expr* member = e->a.get();
+        const Operand obj = temp(newTemp());
+        into(member->a.get(), obj, nullptr);
+        const int check = put(Code::IndexedProp);
+        at(check).a = obj;
+        at(check).dst = obj; // the member's value, when no indexed property
+        at(check).p = member;
+        at(check).alt = static_cast<int32_t>(e->args.size());
+        const int first = m_temps;
+        for (size_t k = 0; k < e->args.size(); ++k)
+            newTemp();
+        for (size_t k = 0; k < e->args.size(); ++k)
+            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        const int i = put(Code::GetIndexedProp);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = obj;
+        at(i).p = member;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(e->args.size());
+        const int over = put(Code::Jump);
+        m_temps = first;
+        jumpTo(check, here());
+        elements(obj, e->args, dst, type);
+        jumpTo(over, here());
+        m_temps = mark;
+    }
+
+    bool onValue(const Expr* e, Code code, Operand dst, const TypeRef* type)
+    {
+        const int mark = m_temps;
+        const Operand a = operand(e->a.get());
+        const int i = put(code);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = a;
+        at(i).p = e;
+        m_temps = mark;
+        return true;
+    }
+
+    bool fail(const QString& message)
+    {
+        at(put(Code::Fail)).a = constant(Value(message));
+        return true;
+    }
+
+    static bool isNamedVariable(const Expr* e) { return e->kind == ExprKind::Local || e->kind == ExprKind::Global; }
+
+    // target := v where the target is no variable of this routine's frame or module: a registered
+    // variable, a member or an element, its object found as the tree walker's assign() finds it.
+    void storeValue(const Expr* target, Operand v)
+    {
+        switch (target->kind) {
+        case ExprKind::RegVar: {
+            const int i = put(Code::SetRegVar);
+            at(i).a = v;
+            at(i).p = target->variable;
+            return;
+        }
+        case ExprKind::Member: {
+            const int mark = m_temps;
+            const Operand t = temp(newTemp());
+            placeOrValue(target->a.get(), t);
+            const int i = put(Code::SetMemberAt);
+            at(i).a = t;
+            at(i).b = v;
+            at(i).p = target;
+            m_temps = mark;
+            return;
+        }
+        case ExprKind::Index:
+        case ExprKind::Call: {
+            const int mark = m_temps;
+            const Expr* base = target->a.get();
+            int done = -1;
+            if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
+                // an indexed property of the member's object, its indexes evaluated once it is found
+                const Operand t = temp(newTemp());
+                const Operand obj = temp(newTemp());
+                placeOrValue(base->a.get(), t);
+                const int check = put(Code::IndexedSetCheck);
+                at(check).a = t;
+                at(check).dst = obj;
+                at(check).p = base;
+                at(check).alt = static_cast<int32_t>(target->args.size());
+                const int first = m_temps;
+                for (size_t k = 0; k < target->args.size(); ++k)
+                    newTemp();
+                for (size_t k = 0; k < target->args.size(); ++k)
+                    into(target->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+                const int i = put(Code::SetIndexedProp);
+                at(i).a = obj;
+                at(i).b = v;
+                at(i).p = base;
+                at(i).index = first;
+                at(i).alt = static_cast<int32_t>(target->args.size());
+                done = put(Code::Jump);
+                jumpTo(check, here());
+                m_temps = mark;
+            }
+            if (target->args.size() != 1) {
+                fail(QStringLiteral("Wrong number of indexes"));
+            } else {
+                const Operand c = temp(newTemp());
+                placeOrValue(base, c);
+                const Operand index = operand(target->args[0].get());
+                const int i = put(Code::SetElementAt);
+                at(i).dst = c;
+                at(i).a = index;
+                at(i).b = v;
+            }
+            if (done >= 0)
+                jumpTo(done, here());
+            m_temps = mark;
+            return;
+        }
+        default: {
+            const int i = put(Code::AssignTo);
+            at(i).a = v;
+            at(i).p = target;
+            return;
+        }
+        }
+    }
+
+    // Temporary t := a reference to the place of e, or where there is none, e's value.
+    void placeOrValue(const Expr* e, Operand t)
+    {
+        std::vector<int> none;
+        placeOf(e, t, none);
+        if (none.empty())
+            return;
+        const int over = put(Code::Jump);
+        for (const int i : none)
+            jumpTo(i, here());
+        into(e, t, nullptr);
+        jumpTo(over, here());
+    }
+
+    // Code leaving in temporary t a reference to the place of e as the tree walker's ref() finds it; the
+    // jumps it puts in 'none' are taken where it finds none (what was evaluated on the way stays so).
+    void placeOf(const Expr* e, Operand t, std::vector<int>& none)
+    {
+        switch (e->kind) {
+        case ExprKind::Local:
+        case ExprKind::Global: {
+            if (const Operand var = variable(e); var.kind != Operand::None) {
+                const int i = put(Code::MakeRef);
+                at(i).dst = t;
+                at(i).a = var;
+            } else if (e->kind == ExprKind::Global) {
+                const int i = put(Code::RefGlobal);
+                at(i).dst = t;
+                at(i).p = e;
+            } else {
+                none.push_back(put(Code::Jump));
+            }
+            return;
+        }
+        case ExprKind::Index:
+        case ExprKind::Call: {
+            const Expr* base = e->a.get();
+            if (e->args.size() != 1 || !base || (e->kind == ExprKind::Call && !isNamedVariable(base))) {
+                none.push_back(put(Code::Jump));
+                return;
+            }
+            std::vector<int> baseNone;
+            placeOf(base, t, baseNone);
+            if (!baseNone.empty()) {
+                if (base->kind == ExprKind::Member) {
+                    // may be an indexed property: no place
+                    none.insert(none.end(), baseNone.begin(), baseNone.end());
+                } else {
+                    // the value worked out holds the places of its elements
+                    const int over = put(Code::Jump);
+                    for (const int i : baseNone)
+                        jumpTo(i, here());
+                    const Operand value = temp(newTemp());
+                    into(base, value, nullptr);
+                    const int i = put(Code::MakeRef);
+                    at(i).dst = t;
+                    at(i).a = value;
+                    jumpTo(over, here());
+                }
+            }
+            const int check = put(Code::IfNoArray);
+            at(check).dst = t;
+            none.push_back(check);
+            const int mark = m_temps;
+            const Operand index = operand(e->args[0].get());
+            const int i = put(Code::PlaceElement);
+            at(i).dst = t;
+            at(i).a = index;
+            m_temps = mark;
+            return;
+        }
+        case ExprKind::Member: {
+            placeOf(e->a.get(), t, none);
+            const int i = put(Code::PlaceField);
+            at(i).dst = t;
+            at(i).p = e;
+            none.push_back(i);
+            return;
+        }
+        default:
+            none.push_back(put(Code::Jump));
+            return;
+        }
+    }
+
+    // An assignment used as a value (C, JavaScript): a variable takes it in place; any other target's
+    // value is read first when the assignment is compound, then the value, then the store.
+    void assignValue(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Expr* target = e->a.get();
+        const int mark = m_temps;
+        if (isNamedVariable(target)) {
+            const Operand r = operand(e->b.get());
+            const int i = put(Code::AssignVar);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).a = r;
+            at(i).p = e;
+            m_temps = mark;
+            return;
+        }
+        const Operand v = temp(newTemp());
+        if (e->flag) {
+            const Operand cur = temp(newTemp());
+            into(target, cur, nullptr);
+            const Operand r = operand(e->b.get());
+            const int i = put(Code::Arith);
+            at(i).op = e->op;
+            at(i).js = e->jsStyle;
+            at(i).dst = v;
+            at(i).a = cur;
+            at(i).b = r;
+        } else {
+            into(e->b.get(), v, nullptr);
+        }
+        storeValue(target, v);
+        if (dst.kind != Operand::None) {
+            const int i = put(Code::Move);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).a = v;
+        }
+        m_temps = mark;
+    }
+
+    // ++/-- used as a value, or on anything but a variable of this routine's frame or module.
+    void incDecValue(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Expr* target = e->a.get();
+        if (isNamedVariable(target)) {
+            const int i = put(Code::IncValue);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).p = e;
+            return;
+        }
+        const int mark = m_temps;
+        const Operand cur = temp(newTemp());
+        const Operand next = temp(newTemp());
+        into(target, cur, nullptr);
+        int i = put(Code::Arith);
+        at(i).op = e->op;
+        at(i).dst = next;
+        at(i).a = cur;
+        at(i).b = constant(Value(int64_t(1)));
+        storeValue(target, next);
+        if (dst.kind != Operand::None) {
+            i = put(Code::Move);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).a = e->flag ? next : cur;
+        }
+        m_temps = mark;
+    }
+
+    // A statement assigning to a target storeTo() does not take: a compound one reads the target first.
+    void storeStmt(const Stmt* s)
+    {
+        const int mark = m_temps;
+        const Operand v = temp(newTemp());
+        if (s->compound) {
+            const Operand cur = temp(newTemp());
+            into(s->target.get(), cur, nullptr);
+            const Operand r = operand(s->a.get());
+            const int i = put(Code::Arith);
+            at(i).op = s->op;
+            at(i).js = m_module->jsStyle;
+            at(i).dst = v;
+            at(i).a = cur;
+            at(i).b = r;
+        } else {
+            into(s->a.get(), v, nullptr);
+        }
+        storeValue(s->target.get(), v);
+        m_temps = mark;
     }
 
     // C's && and || give a Boolean; JavaScript's give the operand that decided.
@@ -617,6 +1112,7 @@ private:
 
     void tree(const Stmt* s)
     {
+        countHandOff(QLatin1String(StmtKindNames[static_cast<size_t>(s->kind)]) + QLatin1String(" statement"));
         const int i = put(Code::ExecTree);
         at(i).p = s;
         if (!m_regions.empty()) {
@@ -903,7 +1399,7 @@ private:
                 return;
             }
             if (n > 32) {
-                tree(s);
+                into(e, {}, nullptr);
                 return;
             }
             appendChain(target, e->b.get(), n);
@@ -928,7 +1424,7 @@ private:
         const Operand var = variable(target);
         if (var.kind == Operand::None || (target->kind == ExprKind::Global && target->module != m_module)) {
             if (s->compound || !storeTo(target, value))
-                tree(s);
+                storeStmt(s);
             return;
         }
         if (s->compound) {
@@ -941,7 +1437,7 @@ private:
             return;
         }
         if (n > 32) {
-            tree(s);
+            into(value, var, typeOf(target));
             return;
         }
         if (n > 1) {
@@ -1188,6 +1684,22 @@ private:
 };
 
 } // namespace
+
+void countTreeHandOffs(bool on)
+{
+    HandOffCounts& c = handOffCounts();
+    QMutexLocker lock(&c.mutex);
+    if (on)
+        c.counts.clear();
+    c.on = on;
+}
+
+QMap<QString, int> treeHandOffs()
+{
+    HandOffCounts& c = handOffCounts();
+    QMutexLocker lock(&c.mutex);
+    return c.counts;
+}
 
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn)
 {

@@ -885,13 +885,18 @@ void Interpreter::assign(const Expr* target, const Value& v)
         setIndexed(target->a.get(), target->args, v);
         return;
     case ExprKind::RegVar:
-        if (!target->variable->set)
-            throw RunError(QStringLiteral("Cannot assign to the read-only variable '%1'").arg(target->variable->name));
-        target->variable->set(v);
+        setRegVar(target->variable, v);
         return;
     default:
         throw RunError(QStringLiteral("Left side cannot be assigned to"));
     }
+}
+
+void Interpreter::setRegVar(const VariableInfo* variable, const Value& v)
+{
+    if (!variable->set)
+        throw RunError(QStringLiteral("Cannot assign to the read-only variable '%1'").arg(variable->name));
+    variable->set(v);
 }
 
 // ---- expressions --------------------------------------------------------------------------------
@@ -921,40 +926,17 @@ Value Interpreter::eval(const Expr* e)
         const Expr* target = e->a.get();
         if (target->kind == ExprKind::Local || target->kind == ExprKind::Global) {
             std::optional<Value> tmp;
-            const Value& r = peek(e->b.get(), tmp);
-            const TypeRef* type = nullptr;
-            Value* slot = slotOf(target, type);
-            if (e->flag && slot->isString() && (r.isString() || (e->op == Op::JsAdd && !r.isEmpty()))
-                && (e->op == Op::Add || e->op == Op::JsAdd)) {
-                const QString add = r.isString() ? r.stringValue() : r.toString(true);
-                if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
-                    throw RunError(QStringLiteral("String too long"));
-                slot->stringRef().append(add);
-                return *slot;
-            }
-            if (e->flag && slot->isInt() && r.isInt() && (e->op == Op::Add || e->op == Op::JsAdd || e->op == Op::Sub)) {
-                intUpdate(slot, type, e->op, r.intValue());
-                return *slot;
-            }
-            Value v = e->flag ? arith(e->op, *slot, r, e->jsStyle) : r;
-            slot = slotOf(target, type);
-            if (v.isInt() && slot->isInt())
-                slot->setInt(v.intValue());
-            else
-                store(*slot, v, type);
-            return v;
+            return assignVar(e, peek(e->b.get(), tmp));
         }
-        Value v = e->flag ? arith(e->op, eval(e->a.get()), eval(e->b.get()), e->jsStyle) : eval(e->b.get());
+        // the target's value first, then the value
+        const Value cur = e->flag ? eval(e->a.get()) : Value();
+        Value v = e->flag ? arith(e->op, cur, eval(e->b.get()), e->jsStyle) : eval(e->b.get());
         assign(e->a.get(), v);
         return v;
     }
     case ExprKind::IncDec: {
-        const TypeRef* type = nullptr;
-        if (Value* slot = slotOf(e->a.get(), type); slot && slot->isInt()) {
-            const Value old = *slot;
-            intUpdate(slot, type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
-            return e->flag ? *slot : old;
-        }
+        if (e->a->kind == ExprKind::Local || e->a->kind == ExprKind::Global)
+            return incDecVar(e);
         const Value cur = eval(e->a.get());
         const Value next = arith(e->op, cur, Value(int64_t(1)), false);
         assign(e->a.get(), next);
@@ -981,49 +963,18 @@ Value Interpreter::eval(const Expr* e)
             return a;
         }
         throw RunError(QStringLiteral("'new' needs a class"));
-    case ExprKind::Is: {
-        const Value v = eval(e->a.get());
-        if (!v.isObject() || !v.handle()->alive())
-            return Value(false);
-        const ClassInfo* have = classOf(v);
-        const ClassInfo* want = Registry::instance().findClass(e->name);
-        return Value(have && want && have->inheritsFrom(want));
-    }
-    case ExprKind::As: {
-        const Value v = eval(e->a.get());
-        if (v.isNil())
-            return Value::null();
-        const ClassInfo* have = v.isObject() ? liveClass(v, e->name) : nullptr;
-        const ClassInfo* want = Registry::instance().findClass(e->name);
-        if (!have || !want || !have->inheritsFrom(want))
-            throw RunError(QStringLiteral("Invalid class typecast"));
-        return v;
-    }
+    case ExprKind::Is:
+        return isInstance(eval(e->a.get()), e->name);
+    case ExprKind::As:
+        return asInstance(eval(e->a.get()), e->name);
     case ExprKind::ArrayLit: {
         Value a = Value::array(0, 0);
         for (const ExprPtr& x : e->args)
             a.arrayData()->items.push_back(eval(x.get()).deepCopy());
         return a;
     }
-    case ExprKind::Typeof: {
-        const Value v = eval(e->a.get());
-        switch (v.kind()) {
-        case ValueKind::Empty:
-            return Value("undefined");
-        case ValueKind::Bool:
-            return Value("boolean");
-        case ValueKind::Int:
-        case ValueKind::Float:
-            return Value("number");
-        case ValueKind::String:
-            return Value("string");
-        case ValueKind::Class:
-        case ValueKind::Func:
-            return Value("function");
-        default:
-            return Value("object");
-        }
-    }
+    case ExprKind::Typeof:
+        return typeofValue(eval(e->a.get()));
     case ExprKind::ClassRef:
         return Value::classRef(e->cls);
     case ExprKind::RegVar:
@@ -1052,6 +1003,87 @@ Value Interpreter::eval(const Expr* e)
         throw RunError(QStringLiteral("'%1' is not a value").arg(e->name));
     }
     return Value();
+}
+
+Value Interpreter::assignVar(const Expr* e, const Value& r)
+{
+    const Expr* target = e->a.get();
+    const TypeRef* type = nullptr;
+    Value* slot = slotOf(target, type);
+    if (e->flag && slot->isString() && (r.isString() || (e->op == Op::JsAdd && !r.isEmpty()))
+        && (e->op == Op::Add || e->op == Op::JsAdd)) {
+        const QString add = r.isString() ? r.stringValue() : r.toString(true);
+        if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
+            throw RunError(QStringLiteral("String too long"));
+        slot->stringRef().append(add);
+        return *slot;
+    }
+    if (e->flag && slot->isInt() && r.isInt() && (e->op == Op::Add || e->op == Op::JsAdd || e->op == Op::Sub)) {
+        intUpdate(slot, type, e->op, r.intValue());
+        return *slot;
+    }
+    Value v = e->flag ? arith(e->op, *slot, r, e->jsStyle) : r;
+    slot = slotOf(target, type);
+    if (v.isInt() && slot->isInt())
+        slot->setInt(v.intValue());
+    else
+        store(*slot, v, type);
+    return v;
+}
+
+Value Interpreter::incDecVar(const Expr* e)
+{
+    const TypeRef* type = nullptr;
+    Value* slot = slotOf(e->a.get(), type);
+    if (slot->isInt()) {
+        const Value old = *slot;
+        intUpdate(slot, type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
+        return e->flag ? *slot : old;
+    }
+    const Value cur = *slot;
+    const Value next = arith(e->op, cur, Value(int64_t(1)), false);
+    assign(e->a.get(), next);
+    return e->flag ? next : cur;
+}
+
+Value Interpreter::typeofValue(const Value& v)
+{
+    switch (v.kind()) {
+    case ValueKind::Empty:
+        return Value("undefined");
+    case ValueKind::Bool:
+        return Value("boolean");
+    case ValueKind::Int:
+    case ValueKind::Float:
+        return Value("number");
+    case ValueKind::String:
+        return Value("string");
+    case ValueKind::Class:
+    case ValueKind::Func:
+        return Value("function");
+    default:
+        return Value("object");
+    }
+}
+
+Value Interpreter::isInstance(const Value& v, const QString& className) const
+{
+    if (!v.isObject() || !v.handle()->alive())
+        return Value(false);
+    const ClassInfo* have = classOf(v);
+    const ClassInfo* want = Registry::instance().findClass(className);
+    return Value(have && want && have->inheritsFrom(want));
+}
+
+Value Interpreter::asInstance(const Value& v, const QString& className) const
+{
+    if (v.isNil())
+        return Value::null();
+    const ClassInfo* have = v.isObject() ? liveClass(v, className) : nullptr;
+    const ClassInfo* want = Registry::instance().findClass(className);
+    if (!have || !want || !have->inheritsFrom(want))
+        throw RunError(QStringLiteral("Invalid class typecast"));
+    return v;
 }
 
 Value Interpreter::binary(const Expr* e)

@@ -206,6 +206,26 @@ private:
     // whether the collection is counted afresh at every pass.
     void iterPrep(const Stmt* s, const Value& container, Value* state);
     bool iterNext(Value* state, Value& item);
+    // typeof, is and as on a value in hand.
+    static Value typeofValue(const Value& v);
+    Value isInstance(const Value& v, const QString& className) const;
+    Value asInstance(const Value& v, const QString& className) const;
+    void setRegVar(const VariableInfo* variable, const Value& v);
+    // An assignment (e: an Assign node) to a variable with its value r in hand, and ++/-- (e: an IncDec
+    // node) on a variable: the value they give.
+    Value assignVar(const Expr* e, const Value& r);
+    Value incDecVar(const Expr* e);
+    // obj.name[...] with 'indexes' indexes: true when name is an indexed property of obj (which can be
+    // read with so many); then its value at the indexes (evaluated since).
+    bool indexedProperty(const Value& obj, const Expr* member, int indexes);
+    Value readIndexedProperty(const Value& obj, const Expr* member, const Value* indexes, int n);
+    // Places a store goes through: what a reference refers to (or the value itself), an array's element,
+    // a record's field (null when it is no record); an indexed property a store can set.
+    static Value* referent(Value& v) { return v.isRef() ? v.refTarget() : &v; }
+    static Value* elementPlace(Value* array, const Value& index);
+    static Value* fieldPlace(Value* record, const Expr* member);
+    bool indexedSetter(const Value& obj, const Expr* member, int indexes);
+    void writeIndexedProperty(const Value& obj, const Expr* member, const Value* indexes, int n, const Value& v);
     // Raise: the error a raise statement throws (v null: the exception being handled, again).
     [[noreturn]] void raise(const Value* v);
     Value elementOf(const Value& container, const Value& index);

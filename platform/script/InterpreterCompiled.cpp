@@ -664,6 +664,143 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     setResult(read(in.a));
                     ++ip;
                     break;
+                case Code::TypeOf:
+                    put(in, typeofValue(read(in.a)));
+                    ++ip;
+                    break;
+                case Code::IsClass:
+                    put(in, isInstance(read(in.a), static_cast<const Expr*>(in.p)->name));
+                    ++ip;
+                    break;
+                case Code::AsClass:
+                    put(in, asInstance(read(in.a), static_cast<const Expr*>(in.p)->name));
+                    ++ip;
+                    break;
+                case Code::CastTo:
+                    put(in, cast(static_cast<const Expr*>(in.p)->name, read(in.a)));
+                    ++ip;
+                    break;
+                case Code::NewArray:
+                    put(in, Value::array(0, 0));
+                    ++ip;
+                    break;
+                case Code::ArrayPush:
+                    place(in.dst)->arrayData()->items.push_back(read(in.a).deepCopy());
+                    ++ip;
+                    break;
+                case Code::NewObject:
+                    put(in, newDict());
+                    ++ip;
+                    break;
+                case Code::ObjectSet:
+                    place(in.dst)->dictData()->set(read(in.b).stringValue(), read(in.a));
+                    ++ip;
+                    break;
+                case Code::FuncValue:
+                    put(in, Value::func(static_cast<Function*>(const_cast<void*>(in.p))));
+                    ++ip;
+                    break;
+                case Code::Fail:
+                    throw RunError(read(in.a).stringValue());
+                case Code::GetRegVar: {
+                    const VariableInfo* v = static_cast<const VariableInfo*>(in.p);
+                    put(in, v->get ? v->get() : Value());
+                    ++ip;
+                    break;
+                }
+                case Code::SetRegVar:
+                    setRegVar(static_cast<const VariableInfo*>(in.p), read(in.a));
+                    ++ip;
+                    break;
+                case Code::GetElement:
+                    put(in, elementOf(read(in.a), read(in.b)));
+                    ++ip;
+                    break;
+                case Code::ValueCheck: {
+                    const Value& f = read(in.a);
+                    if (f.isFunc())
+                        ip = plainFunc(f) ? ip + 1 : code + in.index;
+                    else if (f.isArray() || f.isString() || f.isObject())
+                        ip = code + in.target;
+                    else
+                        throw RunError(QStringLiteral("Not a routine"));
+                    break;
+                }
+                case Code::CallTree: {
+                    m_line = in.line;
+                    const Value f = read(in.a);
+                    put(in, callFunc(f, static_cast<const Expr*>(in.p)->args));
+                    ++ip;
+                    break;
+                }
+                case Code::AssignVar:
+                    put(in, assignVar(static_cast<const Expr*>(in.p), read(in.a)));
+                    ++ip;
+                    break;
+                case Code::IncValue:
+                    put(in, incDecVar(static_cast<const Expr*>(in.p)));
+                    ++ip;
+                    break;
+                case Code::IndexedProp:
+                    if (!indexedProperty(read(in.a), static_cast<const Expr*>(in.p), in.alt)) {
+                        put(in, memberOf(Value(read(in.a)), static_cast<const Expr*>(in.p)));
+                        ip = code + in.target;
+                        break;
+                    }
+                    ++ip;
+                    break;
+                case Code::GetIndexedProp:
+                    put(in, readIndexedProperty(read(in.a), static_cast<const Expr*>(in.p), temps + in.index, in.alt));
+                    ++ip;
+                    break;
+                case Code::RefGlobal: {
+                    const Expr* g = static_cast<const Expr*>(in.p);
+                    temps[in.dst.index] = Value::ref(&g->module->globalValues[static_cast<size_t>(g->slot)]);
+                    ++ip;
+                    break;
+                }
+                case Code::IfNoArray:
+                    ip = referent(temps[in.dst.index])->isArray() ? ip + 1 : code + in.target;
+                    break;
+                case Code::PlaceElement:
+                    temps[in.dst.index] = Value::ref(elementPlace(referent(temps[in.dst.index]), read(in.a)));
+                    ++ip;
+                    break;
+                case Code::PlaceField: {
+                    Value* r = fieldPlace(referent(temps[in.dst.index]), static_cast<const Expr*>(in.p));
+                    if (!r) {
+                        ip = code + in.target;
+                        break;
+                    }
+                    temps[in.dst.index] = Value::ref(r);
+                    ++ip;
+                    break;
+                }
+                case Code::SetMemberAt:
+                    storeMember(referent(temps[in.a.index]), static_cast<const Expr*>(in.p), read(in.b));
+                    ++ip;
+                    break;
+                case Code::SetElementAt: {
+                    Value& c = temps[in.dst.index];
+                    storeElement(referent(c), c.isRef(), read(in.a), read(in.b));
+                    ++ip;
+                    break;
+                }
+                case Code::IndexedSetCheck:
+                    temps[in.dst.index] = *referent(temps[in.a.index]);
+                    ip = indexedSetter(temps[in.dst.index], static_cast<const Expr*>(in.p), in.alt) ? ip + 1
+                                                                                                 : code + in.target;
+                    break;
+                case Code::SetIndexedProp:
+                    writeIndexedProperty(*referent(temps[in.a.index]), static_cast<const Expr*>(in.p), temps + in.index,
+                                         in.alt, read(in.b));
+                    ++ip;
+                    break;
+                case Code::AssignTo:
+                    m_line = in.line;
+                    assign(static_cast<const Expr*>(in.p), Value(read(in.a)));
+                    ++ip;
+                    break;
                 case Code::GetObject: {
                     const ScripterObject& o = m_objects[static_cast<size_t>(in.index)];
                     put(in, o.get ? o.get() : Value::null());
@@ -689,7 +826,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         } catch (RunError& e) {
             if (!e.line) {
                 const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
-                                  || (ip->code == Code::GetIndexed && ip->q);
+                                  || (ip->code == Code::GetIndexed && ip->q) || ip->code == Code::CallTree
+                                  || ip->code == Code::AssignTo;
                 e.line = tree ? m_line : ip->line;
                 e.module = m_module->name;
             }
@@ -743,6 +881,85 @@ void Interpreter::storeIndexedMember(Value* objPlace, const Expr* member, const 
     }
     Value c = memberOf(obj, member);
     storeElement(&c, false, index, v);
+}
+
+bool Interpreter::indexedProperty(const Value& obj, const Expr* member, int indexes)
+{
+    if (!obj.isObject())
+        return false;
+    const ClassInfo* cls = liveClass(obj, member->name);
+    const PropertyInfo* p = cls->findProperty(member->lowerName);
+    if (!p || p->sig.params.empty())
+        return false;
+    if (!p->getter)
+        throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
+    if (static_cast<size_t>(indexes) != p->sig.params.size() || indexes > 4)
+        throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+    return true;
+}
+
+Value Interpreter::readIndexedProperty(const Value& given, const Expr* member, const Value* indexes, int n)
+{
+    const Value obj = given;
+    const PropertyInfo* p = classOf(obj)->findProperty(member->lowerName);
+    Value args[4];
+    Value* argv[4];
+    for (int i = 0; i < n; ++i) {
+        args[i] = convertTo(indexes[i], p->sig.params[static_cast<size_t>(i)].type);
+        argv[i] = &args[i];
+    }
+    return invokeHost(p->getter, obj, argv, n);
+}
+
+Value* Interpreter::elementPlace(Value* array, const Value& index)
+{
+    ArrayData* a = array->arrayData();
+    const int64_t i = index.toInt() - a->low;
+    if (i < 0 || i >= static_cast<int64_t>(a->items.size()))
+        throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i + a->low));
+    return &a->items[static_cast<size_t>(i)];
+}
+
+Value* Interpreter::fieldPlace(Value* record, const Expr* member)
+{
+    if (!record->isRecord())
+        return nullptr;
+    const int idx = record->recordData()->type ? record->recordData()->type->fieldIndex(member->name) : -1;
+    if (idx < 0)
+        throw RunError(QStringLiteral("Unknown field '%1'").arg(member->name));
+    return &record->recordData()->fields[static_cast<size_t>(idx)];
+}
+
+bool Interpreter::indexedSetter(const Value& given, const Expr* member, int indexes)
+{
+    const Value obj = given;
+    if (!obj.isObject())
+        return false;
+    const ClassInfo* cls = liveClass(obj, member->name);
+    const PropertyInfo* p = cls->findProperty(member->lowerName);
+    if (!p || p->sig.params.empty())
+        return false;
+    if (!p->setter)
+        throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(member->name));
+    if (static_cast<size_t>(indexes) != p->sig.params.size() || indexes > 3)
+        throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+    return true;
+}
+
+void Interpreter::writeIndexedProperty(const Value& given, const Expr* member, const Value* indexes, int n, const Value& v)
+{
+    const Value obj = given;
+    const PropertyInfo* p = classOf(obj)->findProperty(member->lowerName);
+    Value args[4];
+    Value* argv[4];
+    int i = 0;
+    for (; i < n; ++i) {
+        args[i] = convertTo(indexes[i], p->sig.params[static_cast<size_t>(i)].type);
+        argv[i] = &args[i];
+    }
+    args[i] = convertTo(v, p->sig.result);
+    argv[i] = &args[i];
+    invokeHost(p->setter, obj, argv, i + 1);
 }
 
 // ---- the cold steps of the dispatch loop, kept out of it so that its hot paths stay small ----------

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 
 using namespace workspace_fixture;
+using widgets::Prompts;
 
 namespace {
 
@@ -33,8 +34,15 @@ protected:
         WorkspaceTest::SetUp();
     }
     QString programFolder() const override { return m_disk.path(); }
+    // The boxes noted so far ("title: text"), those with no answer queued as "unanswered title: text".
+    const QStringList& asked()
+    {
+        m_asked << Prompts::takeAsked();
+        return m_asked;
+    }
 
     testing_support::SmallFileSystem m_disk {32 << 20};
+    QStringList m_asked;
 };
 
 } // namespace
@@ -51,14 +59,9 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     const QMap<QString, QByteArray> saved = snapshot(m_disk.path());
 
     ASSERT_TRUE(m_disk.fill());
-    // Each box is acknowledged; the new note's name is typed when asked.
-    DialogDriver driver;
-    for (int i = 0; i < 12; ++i)
-        driver.then([](QWidget* w) {
-            if (auto* input = qobject_cast<QInputDialog*>(w))
-                input->setTextValue(QStringLiteral("Gamma"));
-            static_cast<QDialog*>(w)->accept();
-        });
+    // Each box is acknowledged (and noted); the new note's name is typed when asked.
+    Prompts::setUnattended(true);
+    Prompts::setNextText(QStringLiteral("Gamma"));
     // Edit a note and leave it: its file cannot be written.
     click(a);
     typeInEditor(QStringLiteral(" and more"));
@@ -71,13 +74,14 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     exitProgram();
     m_disk.release();
 
-    const QString seen = driver.seen.join(QLatin1Char('\n'));
-    EXPECT_TRUE(seen.contains(QStringLiteral("Input New Note Name"))) << seen.toStdString();
+    EXPECT_EQ(Prompts::pendingAnswers(), 0) << "the new note's name was not asked";
+    const QString seen = asked().join(QLatin1Char('\n'));
+    EXPECT_TRUE(seen.contains(QStringLiteral("New Note Creation: Input New Note Name"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(a + QStringLiteral(".note"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("Default.ntb"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("No space left on device"))) << seen.toStdString();
     // Each box says why beside the file it names.
-    for (const QString& box : driver.seen) {
+    for (const QString& box : asked()) {
         if (box.contains(QStringLiteral(".ntb")) || box.contains(QStringLiteral(".note"))) {
             EXPECT_TRUE(box.contains(QStringLiteral("No space left on device"))) << box.toStdString();
         }
@@ -118,20 +122,21 @@ TEST_F(FullDiskProgram, ALockedNoteKeepsItsEditWhenItsWriteFails)
     typeInEditor(QStringLiteral(" typed while full"));
 
     ASSERT_TRUE(m_disk.fill());
-    // Boxes are acknowledged, the password given when asked (leaving the editor may try the write twice).
-    DialogDriver driver;
-    for (int i = 0; i < 12; ++i)
-        driver.then([password](QWidget* w) {
-            if (auto* edit = w->findChild<QLineEdit*>())
-                edit->setText(password);
-            static_cast<QDialog*>(w)->accept();
-        });
-    const auto notSaved = [&] {
-        return driver.seen.filter(QStringLiteral("could not be saved")).size();
-    };
+    // Boxes are acknowledged (and noted), the password given when asked (leaving the editor may try the
+    // write twice).
+    Prompts::setUnattended(true);
+    Prompts::setEveryDialogAnswer([password](QDialog& d) {
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+        EXPECT_NE(edit, nullptr) << d.objectName().toStdString();
+        if (!edit)
+            return int(QDialog::Rejected);
+        edit->setText(password);
+        return int(QDialog::Accepted);
+    });
+    const auto notSaved = [&] { return asked().filter(QStringLiteral("could not be saved")).size(); };
     click(id('b'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return notSaved() >= 1; }, 60000));
-    for (const QString& box : driver.seen.filter(QStringLiteral("could not be saved"))) {
+    for (const QString& box : asked().filter(QStringLiteral("could not be saved"))) {
         EXPECT_TRUE(box.contains(locked + QStringLiteral(".note"))) << box.toStdString();
         EXPECT_TRUE(box.contains(QStringLiteral("No space left on device"))) << box.toStdString();
     }
@@ -141,11 +146,11 @@ TEST_F(FullDiskProgram, ALockedNoteKeepsItsEditWhenItsWriteFails)
     click(locked);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().contains(QStringLiteral("locked saved typed while full")); },
                                 60000))
-        << editorText().toStdString() << driver.seen.join('\n').toStdString();
+        << editorText().toStdString() << asked().join('\n').toStdString();
     const int before = notSaved();
     typeInEditor(QStringLiteral(" again"));
     click(id('b'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notSaved() > before; }, 60000)) << driver.seen.join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notSaved() > before; }, 60000)) << asked().join('\n').toStdString();
     EXPECT_EQ(testing_support::readFile(file), savedBytes);
     m_disk.release();
     EXPECT_FALSE(anyFileHolds(m_disk.path(), "typed while full"));

@@ -3,6 +3,7 @@
 // editor. The desktop's opener is a fake: nothing is launched.
 #include "app/SelectionTree.h"
 #include "scripting/NoteTreeView.h"
+#include "widgets/NoteTreeModel.h"
 #include "platform/os/ShellOpen.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/Controls.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextTable>
-#include <QTreeWidgetItemIterator>
 #include <QXmlStreamReader>
 
 using namespace workspace_fixture;
@@ -83,13 +83,15 @@ protected:
             if (!dialog)
                 return int(QDialog::Rejected);
             dialog->show(); // picked with the mouse, as the user picks
+            const QAbstractItemModel* rows = dialog->SelTree->model();
             for (const QString& noteId : ids) {
-                for (QTreeWidgetItemIterator it(dialog->SelTree); *it; ++it) {
-                    if (NodeData(*it).ID != noteId)
-                        continue;
-                    dialog->SelTree->scrollToItem(*it);
+                const QModelIndexList found = rows->match(rows->index(0, 0), widgets::NoteTreeModel::NoteIdRole, noteId, 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+                EXPECT_EQ(found.size(), 1) << noteId.toStdString();
+                for (const QModelIndex& row : found) {
+                    dialog->SelTree->scrollTo(row);
                     QTest::mouseClick(dialog->SelTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                                      dialog->SelTree->visualItemRect(*it).center());
+                                      dialog->SelTree->visualRect(row).center());
                 }
             }
             (ok ? dialog->Button1 : dialog->Button2)->click();
@@ -160,22 +162,37 @@ TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
 
 TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
 {
-    startWithNotes();
+    // Out of caption order in the notebook.
+    makeNotebook(userFolder(), QStringLiteral("Default"),
+                 {{D, kRootId, QStringLiteral("Delta"), {}, {}, {}},
+                  {B, kRootId, QStringLiteral("beta"), {}, {}, {}},
+                  {A, kRootId, QStringLiteral("Alpha"), {}, {}, {}},
+                  {C, A, QStringLiteral("Charlie"), {}, {}, {}}});
+    start();
     TfrmTree dialog;
     LoadNotebookTree(&dialog, frm->NoteBook.get(), frm->noteTreePane()->model()->images());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Notes"));
     EXPECT_EQ(dialog.SelTree->selectionMode(), QAbstractItemView::ExtendedSelection);
-    ASSERT_EQ(dialog.SelTree->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = dialog.SelTree->topLevelItem(0);
-    EXPECT_EQ(root->text(0), QStringLiteral("Default"));
-    EXPECT_EQ(NodeData(root).ID, kRootId);
+    const QStringList notebookOrder{D, B, A};
+    ASSERT_EQ(frm->NoteBook->ChildrenOf(kRootId), notebookOrder);
+    const QAbstractItemModel* rows = dialog.SelTree->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    const QModelIndex root = rows->index(0, 0);
+    EXPECT_EQ(root.data().toString(), QStringLiteral("Default"));
+    EXPECT_EQ(widgets::NoteTreeModel::noteOf(root), kRootId);
     QStringList captions;
-    for (int i = 0; i < root->childCount(); ++i)
-        captions << root->child(i)->text(0);
+    for (int i = 0; i < rows->rowCount(root); ++i)
+        captions << rows->index(i, 0, root).data().toString();
     EXPECT_EQ(captions, (QStringList{"Alpha", "beta", "Delta"}));
-    ASSERT_EQ(root->child(0)->childCount(), 1);
-    EXPECT_EQ(NodeData(root->child(0)->child(0)).ID, C);
-    EXPECT_FALSE(root->child(0)->icon(0).isNull());
+    const QModelIndex alpha = rows->index(0, 0, root);
+    ASSERT_EQ(rows->rowCount(alpha), 1);
+    EXPECT_EQ(widgets::NoteTreeModel::noteOf(rows->index(0, 0, alpha)), C);
+    EXPECT_FALSE(qvariant_cast<QIcon>(alpha.data(Qt::DecorationRole)).isNull());
+    EXPECT_TRUE(dialog.SelTree->isExpanded(alpha));
+    // The dialog's order is its own: the notebook and the main tree keep theirs.
+    EXPECT_EQ(frm->NoteBook->ChildrenOf(kRootId), notebookOrder);
+    const QModelIndex mainRoot = frm->noteTreePane()->model()->index(0, 0);
+    EXPECT_EQ(widgets::NoteTreeModel::noteOf(frm->noteTreePane()->model()->index(0, 0, mainRoot)), D);
     EXPECT_EQ(scripting::noteTreeView(*frm->NoteBook), tree());
 }
 

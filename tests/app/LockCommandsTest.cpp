@@ -467,48 +467,53 @@ TEST_F(LockCommands, PasswordPromptShowsItsInitialValueSelected)
 // old form (plain text over a locked note, or a locked note's bytes over a plain one).
 class UnsavedChanges : public LockCommands {
 protected:
-    // Answers every dialog: a box is acknowledged, a note's password prompt cancelled, the lock
-    // dialog filled with 'password'.
-    void answerAll(DialogDriver& driver, const QString& password)
+    // From here on every prompt is answered: a box is acknowledged (and noted), a note's password
+    // prompt cancelled, the lock dialog filled with 'password'.
+    void answerAll(const QString& password)
     {
-        for (int i = 0; i < 12; ++i)
-            driver.then([password](QWidget* w) {
-                if (auto* lock = qobject_cast<LockDialog*>(w)) {
-                    control<QLineEdit>(*lock, "Edit1")->setText(password);
-                    control<QLineEdit>(*lock, "Edit2")->setText(password);
-                    control<QPushButton>(*lock, "Button2")->click();
-                } else if (w->objectName() == QLatin1String("PasswordDialog")) {
-                    static_cast<QDialog*>(w)->reject();
-                } else {
-                    static_cast<QDialog*>(w)->accept();
-                }
-            });
+        Prompts::reset();
+        m_asked.clear();
+        Prompts::setUnattended(true);
+        Prompts::setEveryDialogAnswer([password](QDialog& d) {
+            auto* lock = qobject_cast<LockDialog*>(&d);
+            if (!lock)
+                return int(QDialog::Rejected);
+            control<QLineEdit>(*lock, "Edit1")->setText(password);
+            control<QLineEdit>(*lock, "Edit2")->setText(password);
+            control<QPushButton>(*lock, "Button2")->click();
+            return lock->result();
+        });
+    }
+    // Waits until a box saying 'words' has been noted.
+    bool waitForBox(const QString& words)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_asked << Prompts::takeAsked();
+                return !m_asked.filter(words).isEmpty();
+            },
+            20000);
     }
     // Opens the note, adds text larger than a file-size limit then set, and leaves the note: the
     // write fails and the text is kept in memory. The limit stays until the test ends.
     void editPastALimit(const QString& noteId, const QString& password)
     {
-        {
-            DialogDriver driver;
-            if (!password.isEmpty())
-                driver.type(password);
-            click(noteId);
-        }
+        if (!password.isEmpty())
+            answerPassword(password);
+        EXPECT_EQ(answered([&] { click(noteId); }), QStringList());
         ASSERT_EQ(frm->editorBinding().noteId(), noteId);
         frm->insertIntoEditor(m_added);
         ASSERT_TRUE(noteEditor()->document()->isModified());
         m_limit = std::make_unique<testing_support::FileSizeLimit>(8192);
-        DialogDriver driver;
-        answerAll(driver, QString());
+        answerAll(QString());
         frm->TreeChanging();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !driver.seen.filter(QStringLiteral("could not be saved")).isEmpty(); }, 20000))
-            << driver.seen.join('\n').toStdString();
+        ASSERT_TRUE(waitForBox(QStringLiteral("could not be saved"))) << m_asked.join('\n').toStdString();
         click(P);
         ASSERT_TRUE(testing_support::settle());
     }
 
     const QString m_added = QString(20000, QLatin1Char('z'));
+    QStringList m_asked; // the boxes noted since answerAll()
     std::unique_ptr<testing_support::FileSizeLimit> m_limit;
 };
 
@@ -517,13 +522,10 @@ TEST_F(UnsavedChanges, ALockedNoteIsNotUnlocked)
     startWithTree(true);
     editPastALimit(C, k2);
     const QByteArray before = bytes(C);
-    DialogDriver driver;
-    answerAll(driver, k2);
+    answerAll(k2);
     click(C);
     frm->tbUnlockNoteClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.seen.join('\n').contains(QStringLiteral("could not be unlocked")); },
-                                20000))
-        << driver.seen.join('\n').toStdString();
+    ASSERT_TRUE(waitForBox(QStringLiteral("could not be unlocked"))) << m_asked.join('\n').toStdString();
     EXPECT_TRUE(nodeLocked(C));
     EXPECT_EQ(bytes(C), before);
     // With room, the next save writes the kept change, enciphered: the note is whole and locked.
@@ -538,13 +540,10 @@ TEST_F(UnsavedChanges, APlainNoteIsNotLocked)
     startWithTree(false);
     editPastALimit(S, QString());
     const QByteArray before = bytes(S);
-    DialogDriver driver;
-    answerAll(driver, k1);
+    answerAll(k1);
     click(S);
     frm->tbLockNoteClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.seen.join('\n').contains(QStringLiteral("could not be locked")); },
-                                20000))
-        << driver.seen.join('\n').toStdString();
+    ASSERT_TRUE(waitForBox(QStringLiteral("could not be locked"))) << m_asked.join('\n').toStdString();
     EXPECT_FALSE(nodeLocked(S));
     EXPECT_EQ(bytes(S), before);
     m_limit.reset();

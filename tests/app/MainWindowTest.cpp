@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -174,15 +175,23 @@ TEST_F(MainWindowTest, HotKeyWithAnotherIdentifierDoesNothing)
 
 TEST_F(MainWindowTest, AboutBox)
 {
-    AboutDialog about;
-    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-    EXPECT_EQ(about.size(), QSize(456, 199));
-    EXPECT_EQ(control<QLabel>(about, "Label1")->text(), QStringLiteral("Vardelle 1.0"));
-    EXPECT_EQ(control<QLabel>(about, "Label4")->text(), QStringLiteral("The best solution for daily notes!"));
-    EXPECT_FALSE(control<QLabel>(about, "Label3")->isVisibleTo(&about)) << "no web address to show";
-    QTimer::singleShot(0, &about, [&] { control<QPushButton>(about, "Button1")->click(); });
-    about.exec();
-    EXPECT_EQ(about.result(), QDialog::Accepted);
+    MainWindow frm;
+    int shown = 0;
+    widgets::Prompts::setNextDialog([&](QDialog& about) {
+        ++shown;
+        EXPECT_NE(qobject_cast<AboutDialog*>(&about), nullptr);
+        EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+        EXPECT_EQ(about.size(), QSize(456, 199));
+        EXPECT_EQ(control<QLabel>(about, "Label1")->text(), QStringLiteral("Vardelle 1.0"));
+        EXPECT_EQ(control<QLabel>(about, "Label4")->text(), QStringLiteral("The best solution for daily notes!"));
+        EXPECT_FALSE(control<QLabel>(about, "Label3")->isVisibleTo(&about)) << "no web address to show";
+        control<QPushButton>(about, "Button1")->click();
+        EXPECT_EQ(about.result(), QDialog::Accepted);
+        return about.result();
+    });
+    frm.About1Click();
+    EXPECT_EQ(shown, 1);
+    widgets::Prompts::reset();
 }
 
 TEST_F(MainWindowTest, ClickOnTheTrayIconBringsTheWindowBack)

@@ -182,9 +182,8 @@ TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
     startWithNotes();
     click(B);
     typeInEditor(QStringLiteral(" unsaved"));
-    DialogDriver driver;
-    driver.press(QMessageBox::Yes);
-    run(driver, [&] { frm->tbDeleteNoteClick(); });
+    widgets::Prompts::setNextAnswer(QMessageBox::Yes);
+    EXPECT_EQ(answered([&] { frm->tbDeleteNoteClick(); }).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(noteFile(B)));
     EXPECT_FALSE(QFileInfo::exists(noteFile(D)));
     EXPECT_EQ(frm->selectedNoteId(), QStringLiteral("0"));

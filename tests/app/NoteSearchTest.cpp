@@ -336,10 +336,8 @@ TEST_F(NoteSearch, LockedHitAsksForThePassword)
     startWithNotes();
     find(QStringLiteral("locked"));
     ASSERT_EQ(listed(), QStringList{QStringLiteral("Locked apple")});
-    DialogDriver driver;
-    driver.type(kPassword);
-    run(driver, [&] { clickHit(0); });
-    EXPECT_EQ(driver.seen.size(), 1);
+    answerPassword(kPassword);
+    EXPECT_EQ(answered([&] { clickHit(0); }), QStringList()) << "only the password is asked";
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedOpen);
     EXPECT_TRUE(editorText().contains(QStringLiteral("locked body qx9")));
 }

@@ -610,9 +610,11 @@ TEST_F(NotebookCommands, SaveThatCannotPackKeepsTheNewestNotes)
     const QString archive = userFolder() + QStringLiteral("/Default.vrk");
     QFile::remove(archive);
     testing_support::writeFile(archive + QStringLiteral("/in the way"), "x");
-    DialogDriver driver; // answers a message about the failed packing, if one comes
-    driver.press(QMessageBox::Ok);
-    frm->SaveNotesClick();
+    // The failed packing is told.
+    Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList asked = answered([&] { frm->SaveNotesClick(); });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("Default.vrk"))) << asked.first().toStdString();
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A}"));
     EXPECT_EQ(texts().value(QStringLiteral("A")), QStringLiteral("newest text"));
     EXPECT_FALSE(frm->NoteBook->IsLoadBlocked());

@@ -5,12 +5,15 @@
 
 #include "app/RecycleImage.h"
 #include "app/RecyclePanel.h"
+#include "widgets/NoteTreeModel.h"
 #include "widgets/Prompts.h"
 #include "core/notebook/IndexFile.h"
+#include "scripting/NoteTreeView.h"
 
 #include <QDir>
 #include <QMimeData>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace workspace_fixture;
 using testing_support::control;
@@ -55,7 +58,9 @@ protected:
         WorkspaceTest::TearDown();
     }
     RecyclePanel* panel() const { return frm->recyclePanel(); }
-    QTreeWidget* recycleTree() const { return control<QTreeWidget>(*frm, "RecycleTree"); }
+    QTreeView* recycleTree() const { return control<QTreeView>(*frm, "RecycleTree"); }
+    // The recycle tree's row of the recycled note (invalid when it shows none).
+    QModelIndex recycledRow(const QString& recycledId) const { return panel()->recycleModel()->indexOf(recycledId); }
     QToolButton* showButton() const { return control<QToolButton>(*frm, "SpeedButton1"); }
     RecycleImage* image() const { return control<RecycleImage>(*frm, "imgRecycle"); }
     // Runs a command of the recycle tree's menu.
@@ -65,7 +70,7 @@ protected:
     {
         if (!panel()->recycledNotesShown())
             panel()->toggleRecycledNotes();
-        recycleTree()->setCurrentItem(widgets::nodeOf(frm->Recycle.get(), recycledId));
+        recycleTree()->setCurrentIndex(recycledRow(recycledId));
     }
     void startWithNotes()
     {
@@ -86,9 +91,9 @@ protected:
     QStringList recycled() const
     {
         QStringList ids;
-        QTreeWidgetItem* root = widgets::nodeOf(frm->Recycle.get(), kRoot);
-        for (int i = 0; root && i < root->childCount(); ++i)
-            ids << NodeData(root->child(i)).ID;
+        const QModelIndex root = recycledRow(kRoot);
+        for (int i = 0; root.isValid() && i < recycleTree()->model()->rowCount(root); ++i)
+            ids << widgets::NoteTreeModel::noteOf(recycleTree()->model()->index(i, 0, root));
         return ids;
     }
     // Selects the note and drops it on the recycle image; what it asked (answered by what the test
@@ -109,10 +114,10 @@ protected:
     {
         if (!panel()->recycledNotesShown())
             panel()->toggleRecycledNotes();
-        QTreeWidgetItem* item = widgets::nodeOf(frm->Recycle.get(), recycledId);
-        ASSERT_NE(item, nullptr);
-        recycleTree()->scrollToItem(item);
-        QTest::mouseClick(recycleTree()->viewport(), Qt::LeftButton, {}, recycleTree()->visualItemRect(item).center());
+        const QModelIndex row = recycledRow(recycledId);
+        ASSERT_TRUE(row.isValid());
+        recycleTree()->scrollTo(row);
+        QTest::mouseClick(recycleTree()->viewport(), Qt::LeftButton, {}, recycleTree()->visualRect(row).center());
         QApplication::processEvents();
     }
     // Every file of the open notebook's folder with its bytes.
@@ -177,6 +182,9 @@ TEST_F(RecycleBin, DroppedNoteMovesWithWhatWasTypedAndLeavesTheNotebook)
     ASSERT_EQ(recycled().size(), 1);
     const QString newId = recycled().first();
     EXPECT_NE(newId, A);
+    // The bin's tree selects the note it took; scripts see that tree as Recycle.Tree.
+    EXPECT_EQ(panel()->selectedRecycledId(), newId);
+    EXPECT_EQ(scripting::noteTreeView(*frm->Recycle), recycleTree());
     const auto bin = indexNotes(recycleIndex());
     ASSERT_TRUE(bin.contains(newId));
     EXPECT_EQ(bin.value(newId), qMakePair(kRoot, QStringLiteral("Alpha")));
@@ -223,7 +231,7 @@ TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
     ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
     dropPlain(fresh);
     ASSERT_EQ(recycled().size(), 1);
-    EXPECT_EQ(widgets::nodeOf(frm->Recycle.get(), recycled().first())->text(0), QStringLiteral("Unsaved"));
+    EXPECT_EQ(recycledRow(recycled().first()).data().toString(), QStringLiteral("Unsaved"));
     view(recycled().first());
     EXPECT_TRUE(editorText().isEmpty());
     EXPECT_TRUE(noteEditor()->isReadOnly());
@@ -334,7 +342,7 @@ TEST_F(RecycleBin, CommandsOnTheRecycleRootAndAnEmptyBinDoNothing)
     const QStringList seen = Prompts::takeAsked();
     EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
     EXPECT_EQ(bytes(openIndex()), index);
-    EXPECT_NE(widgets::nodeOf(frm->Recycle.get(), kRoot), nullptr);
+    EXPECT_TRUE(recycledRow(kRoot).isValid());
 }
 
 TEST_F(RecycleBin, DeleteAndDeleteAllAreWrittenAtOnce)

@@ -18,7 +18,6 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QTreeView>
-#include <QTreeWidget>
 
 using testing_support::control;
 using widgets::Prompts;
@@ -189,7 +188,7 @@ protected:
     }
     RemindersPage& page() const { return *frm->remindersPage(); }
     QTreeView* list() const { return control<QTreeView>(*frm, "RView"); }
-    QTreeWidget* categories() const { return control<QTreeWidget>(*frm, "RTree"); }
+    QTreeView* categories() const { return control<QTreeView>(*frm, "RTree"); }
     QCalendarWidget* calendar() const { return control<QCalendarWidget>(*frm, "Calendar"); }
     // Runs the command with the answer to its one question; the questions asked.
     QStringList answered(QMessageBox::StandardButton answer, const std::function<void()>& command) const
@@ -210,28 +209,29 @@ protected:
         }
         ADD_FAILURE() << "no row " << id.toStdString();
     }
-    QTreeWidgetItem* category(const QString& top, const QString& child = QString()) const
+    // The category's row in the tree's model; invalid when the tree shows none of that name.
+    QModelIndex category(const QString& top, const QString& child = QString()) const
     {
-        const auto found = categories()->findItems(top, Qt::MatchExactly);
-        if (found.isEmpty())
-            return nullptr;
-        if (child.isEmpty())
-            return found.first();
-        for (int i = 0; i < found.first()->childCount(); ++i)
-            if (found.first()->child(i)->text(0) == child)
-                return found.first()->child(i);
-        return nullptr;
+        const QAbstractItemModel* model = categories()->model();
+        auto named = [model](const QString& name, const QModelIndex& parent) {
+            for (int i = 0; i < model->rowCount(parent); ++i)
+                if (model->index(i, 0, parent).data().toString() == name)
+                    return model->index(i, 0, parent);
+            return QModelIndex();
+        };
+        const QModelIndex found = named(top, QModelIndex());
+        return child.isEmpty() || !found.isValid() ? found : named(child, found);
     }
     // Clicks the category node with the mouse.
     void clickCategory(const QString& top, const QString& child = QString())
     {
-        QTreeWidgetItem* node = category(top, child);
-        ASSERT_NE(node, nullptr);
-        if (node->parent())
-            node->parent()->setExpanded(true);
+        const QModelIndex node = category(top, child);
+        ASSERT_TRUE(node.isValid());
+        if (node.parent().isValid())
+            categories()->expand(node.parent());
         frm->PageControl1->setCurrentWidget(&page());
         QApplication::processEvents();
-        QTest::mouseClick(categories()->viewport(), Qt::LeftButton, {}, categories()->visualItemRect(node).center());
+        QTest::mouseClick(categories()->viewport(), Qt::LeftButton, {}, categories()->visualRect(node).center());
         QApplication::processEvents();
     }
     QAction* action(const QString& name) const { return frm->findChild<QAction*>(name); }
@@ -546,8 +546,7 @@ TEST_F(ReminderPage, CategoryListStaysAfterTheTreeIsRebuilt)
     answered(QMessageBox::Yes, [this] { page().deleteSelectedReminder(); });
     EXPECT_EQ(ids(rowsText(list())), QStringList{"D"}) << rowsText(list()).join('\n').toStdString();
     EXPECT_TRUE(rowsText(list()).first().startsWith("D|Tuesday evenings|"));
-    ASSERT_NE(categories()->currentItem(), nullptr);
-    EXPECT_EQ(categories()->currentItem()->text(0), "Weekly");
+    EXPECT_EQ(categories()->currentIndex(), category("Periodical", "Weekly"));
 }
 
 // "Add Note Reminder" opens the dialog with the selected note's text (wrapped lines joined), and

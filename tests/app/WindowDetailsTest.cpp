@@ -25,11 +25,10 @@ TEST_F(WindowDetails, QuickPrintFromTheMainToolBarWithoutAPrinterSaysSo)
     click(A);
     auto* quickPrint = frm->findChild<QAction*>(QStringLiteral("rvActionQuickPrint1"));
     ASSERT_NE(quickPrint, nullptr);
-    DialogDriver driver;
-    driver.press(QMessageBox::Ok);
-    run(driver, [&] { quickPrint->trigger(); });
-    ASSERT_EQ(driver.seen.size(), 1);
-    EXPECT_TRUE(driver.seen.first().contains(QStringLiteral("no printer"))) << driver.seen.first().toStdString();
+    widgets::Prompts::setNextAnswer(QMessageBox::Ok);
+    const QStringList asked = answered([&] { quickPrint->trigger(); });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("no printer"))) << asked.first().toStdString();
 }
 
 TEST_F(WindowDetails, TheRulerChangesNothingInALockedNoteThatIsNotOpen)
@@ -40,9 +39,8 @@ TEST_F(WindowDetails, TheRulerChangesNothingInALockedNoteThatIsNotOpen)
     start();
     click(A);
     EXPECT_TRUE(control<rtf::RulerWidget>(*frm, "RVRuler1")->changesAllowed());
-    DialogDriver driver;
-    driver.cancel();
-    run(driver, [&] { click(L); });
+    answerPassword(std::nullopt);
+    EXPECT_EQ(answered([&] { click(L); }), QStringList());
     ASSERT_TRUE(noteEditor()->isReadOnly());
     EXPECT_FALSE(control<rtf::RulerWidget>(*frm, "RVRuler1")->changesAllowed());
     const QString before = noteEditor()->toHtml();
@@ -61,9 +59,9 @@ TEST_F(AmpersandFolder, KeepsItsNotebooksInItsOwnDataFolder)
 {
     QDir().mkpath(programFolder());
     start();
-    DialogDriver driver;
-    driver.type(QStringLiteral("Work"));
-    run(driver, [&] { frm->New2Click(); });
+    widgets::Prompts::setNextText(QStringLiteral("Work"));
+    EXPECT_EQ(answered([&] { frm->New2Click(); }),
+              QStringList{QStringLiteral("Creating new notebook: Input notebook name")});
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Work/Work.ntb")));
     exitProgram();
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Work.vrk")));

@@ -26,11 +26,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontComboBox>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -39,97 +37,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <deque>
 #include <functional>
 
 namespace workspace_fixture {
 
 using testing_support::control;
-
-// Answers the modal dialogs that open, in order. A dialog with no answer left is rejected and noted.
-class DialogDriver : public QObject {
-public:
-    using Answer = std::function<void(QWidget*)>;
-
-    DialogDriver()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-
-    DialogDriver& then(Answer answer)
-    {
-        m_answers.push_back(std::move(answer));
-        return *this;
-    }
-    // Types the text into the dialog's line edit and presses OK.
-    DialogDriver& type(const QString& text)
-    {
-        return then([text](QWidget* w) {
-            if (auto* input = qobject_cast<QInputDialog*>(w)) {
-                input->setTextValue(text);
-                input->accept();
-            } else if (auto* edit = w->findChild<QLineEdit*>()) {
-                edit->setText(text);
-                static_cast<QDialog*>(w)->accept();
-            }
-        });
-    }
-    // Presses OK on what the dialog shows.
-    DialogDriver& accept()
-    {
-        return then([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
-    }
-    DialogDriver& cancel()
-    {
-        return then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-    }
-    DialogDriver& press(QMessageBox::StandardButton button)
-    {
-        return then([button](QWidget* w) {
-            if (auto* box = qobject_cast<QMessageBox*>(w))
-                box->button(button)->click();
-            else
-                static_cast<QDialog*>(w)->reject();
-        });
-    }
-
-    // Window title and text (label or message) of every dialog seen, in order.
-    QStringList seen;
-    int unexpected = 0;
-    bool done() const { return m_answers.empty(); }
-
-private:
-    void poll()
-    {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == m_handled.data() || !w->isVisible())
-            return;
-        m_handled = w;
-        QString text;
-        if (auto* box = qobject_cast<QMessageBox*>(w))
-            text = box->text();
-        else if (auto* input = qobject_cast<QInputDialog*>(w))
-            text = input->labelText();
-        else if (w->objectName() == QLatin1String("PasswordDialog"))
-            text = QStringLiteral("password");
-        seen << w->windowTitle() + QStringLiteral(": ") + text;
-        if (m_answers.empty()) {
-            ++unexpected;
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialog->reject();
-            return;
-        }
-        Answer answer = std::move(m_answers.front());
-        m_answers.pop_front();
-        answer(w);
-    }
-
-    QTimer m_timer;
-    std::deque<Answer> m_answers;
-    QPointer<QWidget> m_handled;
-};
 
 // Counts the times a file in a folder is written whole (created, or a new file renamed into its place).
 class WriteCounter {
@@ -332,14 +244,6 @@ protected:
             EXPECT_FALSE(question.startsWith(QLatin1String("unanswered "))) << question.toStdString();
         widgets::Prompts::reset();
         return asked;
-    }
-    // Runs a command while the driver answers its dialogs.
-    void run(DialogDriver& driver, const std::function<void()>& command)
-    {
-        command();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 60000)) << driver.seen.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(testing_support::settle());
-        EXPECT_EQ(driver.unexpected, 0) << driver.seen.join(QLatin1Char('\n')).toStdString();
     }
     // The next "Enter Password" prompt gets the password and OK, or Cancel when there is none.
     static void answerPassword(const std::optional<QString>& password)

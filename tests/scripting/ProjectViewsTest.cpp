@@ -9,8 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include <QDir>
+#include <QAbstractItemModelTester>
+#include <QListView>
 #include <QListWidget>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -42,6 +50,29 @@ QTreeWidgetItem* find(QTreeWidget& tree, const QString& id)
         if (taskNodeData(*it).ID == id)
             return *it;
     return nullptr;
+}
+
+// "ID@depth" for every row of a view's model in pre-order.
+QStringList outline(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex(), int depth = 0)
+{
+    QStringList out;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex row = model.index(r, 0, parent);
+        out << QStringLiteral("%1@%2").arg(row.data(widgets::ProjectTreeModel::IdRole).toString()).arg(depth);
+        out << outline(model, row, depth + 1);
+    }
+    return out;
+}
+
+// The first column's text for every row of a view's model in pre-order.
+QStringList names(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex())
+{
+    QStringList out;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex row = model.index(r, 0, parent);
+        out << row.data().toString() << names(model, row);
+    }
+    return out;
 }
 
 void goToItemIn(const TSFProjectManager&, const QString& id, QTreeWidget* tree)
@@ -278,4 +309,219 @@ TEST(TaskTree, AViewOfTheModelFollowsTheProjectsAndGoesToAnItem)
     EXPECT_FALSE(view.isExpanded(model->indexOf("P")));
     scripting::goToItem("nothing", &view);
     EXPECT_EQ(model->idOf(view.currentIndex()), id);
+}
+
+// A view shows the projects loaded into it, in the order loaded, each identifier once; the
+// manager's LoadVTree shows them all.
+TEST(TaskTree, AViewShowsTheProjectsLoadedIntoIt)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    const TSFProject& p = *pm.Projects().at(0);
+    const TSFProject& q = *pm.Projects().at(1);
+    const QStringList all = {"P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "DUP@1", "Q@0", "C@1"};
+    struct Case {
+        const char* what;
+        std::function<void(QTreeView*)> load;
+        QStringList outline;
+    };
+    const Case cases[] = {
+        {"one project", [&](QTreeView* v) { scripting::loadVTree(q, v); }, {"Q@0", "DUP@1", "C@1"}},
+        {"two projects", [&](QTreeView* v) {
+             scripting::loadVTree(p, v);
+             scripting::loadVTree(q, v);
+         }, all},
+        {"two projects the other way", [&](QTreeView* v) {
+             scripting::loadVTree(q, v);
+             scripting::loadVTree(p, v);
+         }, {"Q@0", "DUP@1", "C@1", "P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1"}},
+        {"a project twice", [&](QTreeView* v) {
+             scripting::loadVTree(q, v);
+             scripting::loadVTree(q, v);
+         }, {"Q@0", "DUP@1", "C@1"}},
+        {"the manager after a project", [&](QTreeView* v) {
+             scripting::loadVTree(q, v);
+             scripting::loadVTree(pm, v);
+         }, all},
+        {"a project after the manager", [&](QTreeView* v) {
+             scripting::loadVTree(pm, v);
+             scripting::loadVTree(q, v);
+         }, all},
+    };
+    for (const Case& c : cases) {
+        QTreeView view;
+        c.load(&view);
+        ASSERT_NE(view.model(), nullptr) << c.what;
+        EXPECT_EQ(outline(*view.model()), c.outline) << c.what;
+    }
+
+    // A project of no manager's has nothing to follow: the view stays empty.
+    auto alone = std::make_unique<TSFProject>();
+    QTreeView view;
+    scripting::loadVTree(*alone, &view);
+    EXPECT_EQ(view.model(), nullptr);
+}
+
+// A view of one project follows it change by change and passes over the other projects' changes;
+// a view over another's model keeps it.
+TEST(TaskTree, AViewOfAProjectFollowsItChangeByChange)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeView view;
+    scripting::loadVTree(*pm.Projects().at(1), &view);
+    QAbstractItemModel* model = view.model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int inserted, removed, changed, resets;
+        QStringList names;
+    };
+    TSFProject* q = pm.Projects().at(1);
+    const Step steps[] = {
+        {"a task of the project", [&] { q->AddTask("Tiles", "C"); }, 1, 0, 0, 0, {"House", "Shared id, second", "Paint", "Tiles"}},
+        {"a renamed task", [&] { q->Tasks().at(1)->setTaskName("Walls"); }, 0, 0, 2, 0, {"House", "Shared id, second", "Walls", "Tiles"}},
+        {"another project's task", [&] { pm.Projects().at(0)->AddTask("Hedge"); }, 0, 0, 0, 0, {"House", "Shared id, second", "Walls", "Tiles"}},
+        {"a new project", [&] { pm.AddProject("Car"); }, 0, 0, 0, 0, {"House", "Shared id, second", "Walls", "Tiles"}},
+        {"a deleted task with its sub-task", [&] { q->Tasks().DeleteChildTasks("C"); }, 0, 1, 0, 0, {"House", "Shared id, second"}},
+        // Another project holds a task of this identifier, which may have a place now: the rows
+        // are placed anew.
+        {"a task sharing its identifier", [&] { q->DeleteTask("DUP"); }, 0, 1, 0, 1, {"House"}},
+        {"the project deleted", [&] { pm.DeleteProject("Q"); }, 0, 1, 0, 0, {}},
+    };
+    for (const Step& step : steps) {
+        inserted.clear();
+        removed.clear();
+        changed.clear();
+        resets.clear();
+        step.change();
+        EXPECT_EQ(inserted.count(), step.inserted) << step.what;
+        EXPECT_EQ(removed.count(), step.removed) << step.what;
+        EXPECT_EQ(changed.count(), step.changed) << step.what;
+        EXPECT_EQ(resets.count(), step.resets) << step.what;
+        EXPECT_EQ(names(*model), step.names) << step.what;
+        EXPECT_EQ(view.model(), model) << step.what;
+    }
+
+    QStandardItemModel notes;
+    QTreeView noteTree;
+    noteTree.setModel(&notes);
+    scripting::loadVTree(pm, &noteTree);
+    scripting::loadVTree(*pm.Projects().at(0), &noteTree);
+    EXPECT_EQ(noteTree.model(), &notes);
+}
+
+namespace {
+
+// The captions of a list view's rows.
+QStringList captions(const QAbstractItemModel& model)
+{
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out << model.index(r, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+// A list view given to Browse shows the task's folders and files, or the project's tasks, with
+// their records, and follows every change: single rows come and go, a changed row is told so.
+TEST(TaskLists, AListViewFollowsTheTaskOrProjectChangeByChange)
+{
+    TempDir dir;
+    QDir().mkpath(dir.file("Docs"));
+    QDir().mkpath(dir.file("More"));
+    dir.write("a.txt", "x");
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    TSFProject* garden = pm.Projects().at(0);
+    TSFTask* task = garden->Tasks().at(0);
+    task->AddFile(dir.file("a.txt"), "");
+
+    QListView files;
+    QListView tasks;
+    scripting::browse(*task, &files);
+    scripting::browse(*pm.Projects().at(1), &tasks);
+    ASSERT_NE(files.model(), nullptr);
+    QAbstractItemModelTester fileTester(files.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester taskTester(tasks.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(captions(*files.model()), QStringList{"a.txt"});
+    EXPECT_EQ(captions(*tasks.model()), (QStringList{"Shared id, second", "Paint"}));
+    const auto record = tasks.model()->index(1, 0).data(RecordRole).value<TFolderRecord>();
+    EXPECT_TRUE(record.IsTask);
+    EXPECT_EQ(record.ID, "C");
+    EXPECT_EQ(tasks.model()->index(1, 0).data(ImageIndexRole).toInt(), GetImageIndex(core::programFolder()));
+
+    struct Counts {
+        int inserted = 0, removed = 0, changed = 0, resets = 0;
+        bool operator==(const Counts&) const = default;
+    };
+    auto count = [](QAbstractItemModel* model, Counts& c) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, [&c] { ++c.inserted; });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&c] { ++c.removed; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, [&c] { ++c.changed; });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&c] { ++c.resets; });
+    };
+    Counts fileCounts, taskCounts;
+    count(files.model(), fileCounts);
+    count(tasks.model(), taskCounts);
+    QString tiles;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Counts files;
+        QStringList fileCaptions;
+        Counts tasks;
+        QStringList taskCaptions;
+    };
+    const Step steps[] = {
+        {"a folder", [&] { task->AddFolder(dir.file("Docs"), "My docs"); }, {1, 0, 0, 0},
+         {"My docs", "a.txt"}, {}, {"Shared id, second", "Paint"}},
+        {"a second folder", [&] { task->AddFile(dir.file("More"), "More"); }, {1, 0, 0, 0},
+         {"My docs", "More", "a.txt"}, {}, {"Shared id, second", "Paint"}},
+        {"a file", [&] { task->AddFile(dir.file("b.txt"), ""); }, {1, 0, 0, 0},
+         {"My docs", "More", "a.txt", "b.txt"}, {}, {"Shared id, second", "Paint"}},
+        {"a file renamed", [&] { task->setFiles(0, dir.file("c.txt")); }, {0, 0, 1, 0},
+         {"My docs", "More", "c.txt", "b.txt"}, {}, {"Shared id, second", "Paint"}},
+        {"a folder removed", [&] { task->RemoveFolder(0); }, {0, 1, 0, 0},
+         {"More", "c.txt", "b.txt"}, {}, {"Shared id, second", "Paint"}},
+        {"another task's file", [&] { garden->Tasks().at(1)->AddFile(dir.file("d.txt"), ""); }, {},
+         {"More", "c.txt", "b.txt"}, {}, {"Shared id, second", "Paint"}},
+        {"a task of the project", [&] { tiles = pm.Projects().at(1)->AddTask("Tiles", "C"); }, {},
+         {"More", "c.txt", "b.txt"}, {1, 0, 0, 0}, {"Shared id, second", "Paint", "Tiles"}},
+        {"a task renamed", [&] { pm.Projects().at(1)->Tasks().at(1)->setTaskName("Walls"); }, {},
+         {"More", "c.txt", "b.txt"}, {0, 0, 1, 0}, {"Shared id, second", "Walls", "Tiles"}},
+        {"a task deleted", [&] { pm.Projects().at(1)->DeleteTask(tiles); }, {},
+         {"More", "c.txt", "b.txt"}, {0, 1, 0, 0}, {"Shared id, second", "Walls"}},
+        {"the task deleted", [&] { garden->Tasks().DeleteChildTasks(task->ID()); }, {0, 1, 0, 0},
+         {}, {}, {"Shared id, second", "Walls"}},
+        // Its tasks go one by one, then the project.
+        {"the project deleted", [&] { pm.DeleteProject("Q"); }, {}, {}, {0, 2, 0, 0}, {}},
+    };
+    for (const Step& step : steps) {
+        fileCounts = {};
+        taskCounts = {};
+        step.change();
+        EXPECT_TRUE(fileCounts == step.files) << step.what << ": " << fileCounts.inserted << fileCounts.removed
+                                              << fileCounts.changed << fileCounts.resets;
+        EXPECT_TRUE(taskCounts == step.tasks) << step.what << ": " << taskCounts.inserted << taskCounts.removed
+                                              << taskCounts.changed << taskCounts.resets;
+        EXPECT_EQ(captions(*files.model()), step.fileCaptions) << step.what;
+        EXPECT_EQ(captions(*tasks.model()), step.taskCaptions) << step.what;
+    }
+
+    // Browsed again, a view gets a model of its own in place of the one it had; a view over
+    // another's model keeps it.
+    QPointer<QAbstractItemModel> old = files.model();
+    scripting::browse(*pm.Projects().at(0), &files);
+    EXPECT_TRUE(old.isNull());
+    QStandardItemModel notes;
+    QListView noteList;
+    noteList.setModel(&notes);
+    scripting::browse(*pm.Projects().at(0), &noteList);
+    EXPECT_EQ(noteList.model(), &notes);
 }

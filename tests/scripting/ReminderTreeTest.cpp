@@ -3,7 +3,9 @@
 // What a script changes in a reminder is told to the collection's views.
 #include "scripting/ReminderTree.h"
 #include "tests/scripting/ScriptFixture.h"
+#include "widgets/ReminderCategoryModel.h"
 
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -64,10 +66,71 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReminderTreeKinds,
                                                         view->setModel(m);
                                                         return view;
                                                     }},
-                                           TreeKind{"ViewWithoutAModel", [] { return new QTreeView; }}),
+                                           TreeKind{"ViewWithoutAModel", [] { return new QTreeView; }},
+                                           TreeKind{"ViewOfTheCategories",
+                                                    [] {
+                                                        auto* view = new QTreeView;
+                                                        view->setModel(new widgets::ReminderCategoryModel(view));
+                                                        return view;
+                                                    }}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A view over a model it does not own (one of the program's, as the note tree) keeps its model.
+TEST(ReminderTree, AViewOverAnothersModelKeepsIt)
+{
+    QStandardItemModel notes;
+    notes.appendRow(new QStandardItem("note"));
+    QTreeView view;
+    view.setModel(&notes);
+    scripting::fillReminderCategories(view);
+    EXPECT_EQ(view.model(), &notes);
+    EXPECT_EQ(nodes(notes), QStringList{"note"});
+}
+
 } // namespace
+
+// The program's category tree is a view of the categories' model: given to the collection, it
+// keeps its model, which is built anew (a reset) by each load of the file and each UpdateTree,
+// and by nothing else.
+TEST_F(ScriptTest, TheProgramsCategoryViewFollowsLoadsAndUpdateTree)
+{
+    QTreeView view;
+    auto* categories = new widgets::ReminderCategoryModel(&view);
+    view.setModel(categories);
+    QSignalSpy resets(categories, &QAbstractItemModel::modelReset);
+    scripting::setReminderTree(*reminders, &view);
+    EXPECT_EQ(resets.count(), 1);
+    ASSERT_TRUE(reminders->Save());
+
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        int resets;
+    };
+    const Step steps[] = {
+        {"a load", [&] { ASSERT_TRUE(reminders->Load()); }, 1},
+        {"UpdateTree", [&] {
+             ASSERT_TRUE(run(QStringLiteral("paxJavaScript"), QStringLiteral("ReminderCollection.UpdateTree();")))
+                 << lastError().toStdString();
+         }, 1},
+        {"a reminder added", [&] { reminders->CreateReminder()->ID = QStringLiteral("A"); }, 0},
+        {"a missing file", [&] {
+             QFile::remove(reminders->FileName());
+             ASSERT_TRUE(reminders->Load());
+         }, 0},
+    };
+    for (const Step& step : steps) {
+        resets.clear();
+        view.setCurrentIndex(categories->indexOf("Weekly", "Periodical"));
+        step.apply();
+        EXPECT_EQ(resets.count(), step.resets) << step.what;
+        EXPECT_EQ(view.model(), categories) << step.what;
+        EXPECT_EQ(nodes(*categories), kCategories) << step.what;
+        // A rebuild leaves no category current.
+        EXPECT_EQ(view.currentIndex().isValid(), step.resets == 0) << step.what;
+    }
+    EXPECT_EQ(scripting::reminderTree(*reminders), &view);
+}
 
 // The program's tree: given to the collection, filled at once, filled again by a load of the file
 // and by a script's UpdateTree, and handed to scripts as the collection's Tree.

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace projects_test;
 using widgets::ProjectTreeModel;
@@ -107,15 +108,17 @@ TEST(ProjectTreeModel, CellsOfProjectsAndTasks)
     EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), "Task");
 }
 
-// Whatever the projects announce, the rows end as a model built afresh has them, and Qt's model
-// tester sees every step keep the model's rules.
-TEST(ProjectTreeModel, FollowsTheProjectsAsAModelBuiltAfresh)
+namespace {
+
+struct ProjectChange {
+    const char* name;
+    std::function<void(TSFProjectManager&)> change;
+};
+
+// Changes of every kind the projects announce, one after the other from the tree fixture.
+const std::vector<ProjectChange>& projectChanges()
 {
-    struct Step {
-        const char* name;
-        std::function<void(TSFProjectManager&)> change;
-    };
-    const std::vector<Step> steps = {
+    static const std::vector<ProjectChange> steps = {
         {"add a project", [](TSFProjectManager& pm) { pm.AddProject("New"); }},
         {"add a task and a sub-task",
          [](TSFProjectManager& pm) {
@@ -153,6 +156,16 @@ TEST(ProjectTreeModel, FollowsTheProjectsAsAModelBuiltAfresh)
          }},
         {"empty the projects through the collection", [](TSFProjectManager& pm) { pm.Projects().Clear(); }},
     };
+    return steps;
+}
+
+} // namespace
+
+// Whatever the projects announce, the rows end as a model built afresh has them, and Qt's model
+// tester sees every step keep the model's rules.
+TEST(ProjectTreeModel, FollowsTheProjectsAsAModelBuiltAfresh)
+{
+    const std::vector<ProjectChange>& steps = projectChanges();
     for (const Shape shape : kShapes) {
         for (size_t upTo = 0; upTo < steps.size(); ++upTo) {
             TSFProjectManager pm;
@@ -164,6 +177,53 @@ TEST(ProjectTreeModel, FollowsTheProjectsAsAModelBuiltAfresh)
                 ASSERT_EQ(outline(followed.model), outline(fresh))
                     << "shape " << static_cast<int>(shape) << " after " << steps[i].name;
                 ASSERT_EQ(names(followed.model), names(fresh)) << steps[i].name;
+            }
+        }
+    }
+}
+
+// A model showing some projects only shows them in the order given, each identifier once, and
+// follows every change as a model built afresh with the same projects shown.
+TEST(ProjectTreeModel, ShowsTheProjectsGivenInTheirOrder)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    Followed followed(&pm, Shape::Tree);
+    struct Case {
+        std::optional<QStringList> shown;
+        QStringList outline;
+    };
+    const Case cases[] = {
+        {QStringList{"Q"}, {"Q@0", "DUP@1", "C@1"}},
+        // The task identifier Q shows first is passed over under P.
+        {QStringList{"Q", "P"}, {"Q@0", "DUP@1", "C@1", "P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1"}},
+        {QStringList{"none", "Q", "Q"}, {"Q@0", "DUP@1", "C@1"}},
+        {QStringList{}, {}},
+        {std::nullopt, {"P@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "DUP@1", "Q@0", "C@1"}},
+    };
+    for (const Case& c : cases) {
+        followed.model.setShownProjects(c.shown);
+        EXPECT_EQ(outline(followed.model), c.outline) << (c.shown ? c.shown->join(',') : "all").toStdString();
+    }
+    // A list of tasks shows every project's.
+    ProjectTreeModel tasks(&pm, Shape::Tasks, ProjectTreeModel::taskPageColumns());
+    tasks.setShownProjects(QStringList{"Q"});
+    EXPECT_FALSE(tasks.shownProjects());
+    EXPECT_EQ(tasks.rowCount(), 12);
+
+    const std::vector<ProjectChange>& steps = projectChanges();
+    for (const QStringList& shown : {QStringList{"Q", "P"}, QStringList{"Q"}}) {
+        for (size_t upTo = 0; upTo < steps.size(); ++upTo) {
+            TSFProjectManager changed;
+            loadFixture(changed, "tree.xml");
+            Followed some(&changed, Shape::Tree);
+            some.model.setShownProjects(shown);
+            for (size_t i = 0; i <= upTo; ++i) {
+                steps[i].change(changed);
+                ProjectTreeModel fresh(&changed, Shape::Tree, ProjectTreeModel::taskPageColumns());
+                fresh.setShownProjects(shown);
+                ASSERT_EQ(outline(some.model), outline(fresh)) << shown.join(',').toStdString() << " after " << steps[i].name;
+                ASSERT_EQ(names(some.model), names(fresh)) << steps[i].name;
             }
         }
     }

@@ -292,13 +292,14 @@ TEST_P(EditorTools, ShortcutsWorkWithTheCaretInTheNote)
 
     // Ctrl+K asks for the hyperlink (and deletes nothing).
     const QString before = noteEditor()->toPlainText();
-    DialogDriver driver;
-    driver.then([](QWidget* w) {
-        EXPECT_NE(qobject_cast<rtf::HyperlinkDialog*>(w), nullptr);
-        static_cast<QDialog*>(w)->reject();
+    int asked = 0;
+    widgets::Prompts::setNextDialog([&](QDialog& d) {
+        ++asked;
+        EXPECT_NE(qobject_cast<rtf::HyperlinkDialog*>(&d), nullptr) << d.metaObject()->className();
+        return int(QDialog::Rejected);
     });
     QTest::keyClick(noteEditor(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return driver.done(); }));
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(noteEditor()->toPlainText(), before);
 }
 
@@ -326,9 +327,10 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
                                                                icons::shipped(QStringLiteral("object-locked")))));
     ASSERT_GT(noteRows->rowCount(), 0);
     EXPECT_EQ(image(qvariant_cast<QIcon>(noteRows->index(0, 0).data(Qt::DecorationRole))), image(notes[niRoot]));
-    auto* recycleTree = testing_support::control<QTreeWidget>(*frm, "RecycleTree");
-    ASSERT_GT(recycleTree->topLevelItemCount(), 0);
-    EXPECT_FALSE(image(recycleTree->topLevelItem(0)->icon(0)).isNull()) << "the recycle bin's root";
+    const QAbstractItemModel* recycleRows = testing_support::control<QTreeView>(*frm, "RecycleTree")->model();
+    ASSERT_GT(recycleRows->rowCount(), 0);
+    EXPECT_FALSE(image(qvariant_cast<QIcon>(recycleRows->index(0, 0).data(Qt::DecorationRole))).isNull())
+        << "the recycle bin's root";
 
     QStringList bare;
     for (QToolBar* bar : frm->findChildren<QToolBar*>())
@@ -336,10 +338,17 @@ TEST_P(EditorTools, WindowsToolsAndTreesHaveTheirPictures)
             if (!a->isSeparator() && !a->menu() && !qobject_cast<QWidgetAction*>(a) && a->icon().isNull())
                 bare << bar->objectName() + QLatin1Char('/') + a->text();
     // The reminder kinds and the task kinds.
-    for (QTreeWidget* tree : {frm->findChild<QTreeWidget*>(QStringLiteral("RTree"))})
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (image((*it)->icon(0)).isNull())
-                bare << tree->objectName() + QLatin1Char('/') + (*it)->text(0);
+    const QTreeView* kindTree = frm->findChild<QTreeView*>(QStringLiteral("RTree"));
+    const QAbstractItemModel* kinds = kindTree->model();
+    std::function<void(const QModelIndex&)> walkKinds = [&](const QModelIndex& parent) {
+        for (int r = 0; r < kinds->rowCount(parent); ++r) {
+            const QModelIndex kind = kinds->index(r, 0, parent);
+            if (image(kind.data(Qt::DecorationRole).value<QIcon>()).isNull())
+                bare << kindTree->objectName() + QLatin1Char('/') + kind.data().toString();
+            walkKinds(kind);
+        }
+    };
+    walkKinds(QModelIndex());
     const QTreeView* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
     const QAbstractItemModel* tasks = taskTree->model();
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
@@ -376,21 +385,13 @@ TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
                 shown << a;
         }
     }
-    // What the commands open is closed again as soon as it shows.
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [this] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        }
+    // What the commands ask is refused without showing; the windows they open are closed again.
+    widgets::Prompts::setUnattended(true);
+    const auto closeOpened = [this] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != frm.get() && w->isVisible() && qobject_cast<QDialog*>(w))
                 w->close();
-    });
-    closer.start();
+    };
 
     QStringList ran;
     QStringList lost;
@@ -413,6 +414,7 @@ TEST_P(EditorTools, EveryShortcutAMenuShowsRunsItsCommandWithTheCaretInTheNote)
         const QKeyCombination key = a->shortcut()[0];
         QTest::keyClick(noteEditor(), key.key(), key.keyboardModifiers());
         QObject::disconnect(counting);
+        closeOpened();
         const QString name = a->shortcut().toString() + QLatin1Char(' ') + a->text().remove(QLatin1Char('&'));
         (runs == 1 ? ran : lost) << name;
     }

@@ -4,10 +4,7 @@
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/support/ProgramFolder.h"
 
-#include <QInputDialog>
-
 using namespace workspace_fixture;
-using testing_support::waitUntil;
 
 namespace {
 
@@ -46,15 +43,18 @@ TEST_F(Prompts, EachIsWideEnoughForItsTitle)
         SCOPED_TRACE(c.title);
         int narrowest = 0;
         QString title;
-        DialogDriver driver;
-        driver.then([&](QWidget* w) {
+        // The prompt is shown as it would be, measured, and cancelled.
+        widgets::Prompts::setNextDialog([&](QDialog& d) {
+            d.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, 120000));
             // The narrowest the window can be made: the window manager never frames it narrower.
-            narrowest = qMax(w->minimumWidth(), w->minimumSizeHint().width());
-            title = w->windowTitle();
-            static_cast<QDialog*>(w)->reject();
+            narrowest = qMax(d.minimumWidth(), d.minimumSizeHint().width());
+            title = d.windowTitle();
+            d.reject();
+            return int(QDialog::Rejected);
         });
         c.command();
-        ASSERT_TRUE(waitUntil([&] { return driver.done(); }, 120000)) << driver.seen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
         EXPECT_EQ(title, QString::fromLatin1(c.title));
         EXPECT_GE(narrowest, roomForTitle(title));
     }

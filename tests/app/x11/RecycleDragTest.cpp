@@ -1,12 +1,16 @@
 // Dragging a note from the note tree onto the recycle image with a real mouse on a real X server
 // moves it to the recycle bin once, and the tree does not drop the node on its own.
 #include "app/RecycleImage.h"
+#include "app/RecyclePanel.h"
 #include "tests/app/WorkspaceFixture.h"
 #include "tests/app/x11/X11Helpers.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QDrag>
 #include <QTimer>
+#include <QTreeView>
+
+#include "widgets/NoteTreeModel.h"
 
 using namespace workspace_fixture;
 
@@ -64,8 +68,8 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     ASSERT_TRUE(mouse.waitForStarted());
 
     auto binCount = [&] {
-        QTreeWidgetItem* root = widgets::nodeOf(frm->Recycle.get(), QStringLiteral("0"));
-        return root ? root->childCount() : -1;
+        const QModelIndex root = frm->recyclePanel()->recycleModel()->indexOf(QStringLiteral("0"));
+        return root.isValid() ? frm->recyclePanel()->recycleModel()->rowCount(root) : -1;
     };
     EXPECT_TRUE(testing_support::waitUntil([&] { return binCount() == 1; }, 150000)) << "the drop moved nothing";
     testing_support::waitUntil([&] { return mouse.state() == QProcess::NotRunning; }, 150000);
@@ -74,7 +78,8 @@ TEST_F(RecycleDrag, NoteDraggedWithTheMouseLandsInTheBin)
     EXPECT_FALSE(node(A).isValid());
     EXPECT_TRUE(node(B).isValid()) << "the tree took away another node";
     EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), 2); // the root and B
-    const QString binId = NodeData(widgets::nodeOf(frm->Recycle.get(), QStringLiteral("0"))->child(0)).ID;
+    const widgets::NoteTreeModel* recycled = frm->recyclePanel()->recycleModel();
+    const QString binId = widgets::NoteTreeModel::noteOf(recycled->index(0, 0, recycled->indexOf(QStringLiteral("0"))));
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Recycle/") + binId + QStringLiteral(".note")),
               body);
 }

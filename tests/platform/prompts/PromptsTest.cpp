@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +85,37 @@ TEST_F(PromptsTest, ADialogAnswerWorksOnTheRealDialogAndGivesItsResult)
     EXPECT_EQ(Prompts::exec(dialog), QDialog::Accepted);
     EXPECT_EQ(edit->text(), QStringLiteral("typed"));
     EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(Prompts::takeAsked().isEmpty());
+}
+
+TEST_F(PromptsTest, ATextBoxAnsweredAsADialogIsTheRealBox)
+{
+    // The answer sees the box as it would appear (its label, the text it starts with, its width) and what it
+    // leaves in the box is the text given.
+    int minimumWidth = 0;
+    Prompts::setNextDialog([&](QDialog& d) {
+        auto* box = qobject_cast<QInputDialog*>(&d);
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(box->objectName(), QStringLiteral("InputQuery"));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Rename Note"));
+        EXPECT_EQ(box->labelText(), QStringLiteral("Enter New Name"));
+        EXPECT_EQ(box->textValue(), QStringLiteral("Old"));
+        minimumWidth = box->minimumSizeHint().width();
+        box->setTextValue(QStringLiteral("New"));
+        return int(QDialog::Accepted);
+    });
+    Prompts::setNextDialog([](QDialog& d) {
+        static_cast<QInputDialog&>(d).setTextValue(QStringLiteral("dropped"));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(Prompts::text(nullptr, QStringLiteral("Rename Note"), QStringLiteral("Enter New Name"),
+                            QStringLiteral("Old")),
+              QStringLiteral("New"));
+    EXPECT_GE(minimumWidth, 300);
+    EXPECT_EQ(Prompts::text(nullptr, QStringLiteral("Rename Note"), QStringLiteral("Enter New Name")), std::nullopt);
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
     EXPECT_TRUE(Prompts::takeAsked().isEmpty());
 }
 

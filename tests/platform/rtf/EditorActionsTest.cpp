@@ -2,6 +2,7 @@
 #include "platform/prompts/Prompts.h"
 #include "platform/rtf/EditorActions.h"
 #include "platform/rtf/FindReplaceDialog.h"
+#include "platform/rtf/HyperlinkDialog.h"
 #include "platform/rtf/NoteEditor.h"
 #include "platform/rtf/ParagraphDialog.h"
 #include "platform/rtf/RulerWidget.h"
@@ -13,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSignalSpy>
@@ -235,6 +240,88 @@ TEST(EditorActions, SymbolDialogPicksACharacter)
     EXPECT_EQ(dialog.symbol(), QString(QChar(0x20AC)));
     dialog.selectSymbol(0x2192);
     EXPECT_EQ(dialog.symbol(), QString(QChar(0x2192)));
+}
+
+// An answer that fills the dialog of type D and gives 'result'; a dialog of another type is refused.
+template <typename D>
+Prompts::DialogAnswer filling(std::function<void(D&)> fill, int result = QDialog::Accepted)
+{
+    return [fill = std::move(fill), result](QDialog& d) {
+        auto* dialog = qobject_cast<D*>(&d);
+        EXPECT_NE(dialog, nullptr) << d.metaObject()->className();
+        if (!dialog)
+            return int(QDialog::Rejected);
+        fill(*dialog);
+        return result;
+    };
+}
+
+TEST(EditorActions, ParagraphHyperlinkAndSymbolDialogsAnsweredThroughTheSeam)
+{
+    Fixture f;
+    // The paragraph dialog starts from the caret's paragraph and its answer is merged into it.
+    Prompts::setNextDialog(filling<rtf::ParagraphDialog>([](rtf::ParagraphDialog& d) { d.setLeftIndent(10); }));
+    f[EditorActions::Paragraph]->trigger();
+    EXPECT_NEAR(f.block(1).blockFormat().leftMargin(), 10 * 96 / 25.4, 0.01);
+    EXPECT_EQ(f.block(0).blockFormat().leftMargin(), 0);
+    Prompts::setNextDialog(
+        filling<rtf::ParagraphDialog>([](rtf::ParagraphDialog& d) { d.setLeftIndent(30); }, QDialog::Rejected));
+    f[EditorActions::Paragraph]->trigger();
+    EXPECT_NEAR(f.block(1).blockFormat().leftMargin(), 10 * 96 / 25.4, 0.01) << "a cancelled dialog changes nothing";
+
+    // The hyperlink dialog shows the selected text, not to be edited, and links it to the target typed.
+    QTextCursor c(f.editor.document());
+    c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    f.editor.setTextCursor(c);
+    Prompts::setNextDialog(filling<rtf::HyperlinkDialog>([](rtf::HyperlinkDialog& d) {
+        auto* text = d.findChild<QLineEdit*>(QStringLiteral("TextEdit"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QStringLiteral("alpha"));
+        EXPECT_FALSE(text->isEnabled());
+        d.findChild<QLineEdit*>(QStringLiteral("TargetEdit"))->setText(QStringLiteral(" https://example.org/a "));
+    }));
+    f[EditorActions::InsertHyperlink]->trigger();
+    c.setPosition(2);
+    f.editor.setTextCursor(c);
+    EXPECT_EQ(f.editor.hyperlinkAtCursor(), QStringLiteral("https://example.org/a"));
+    EXPECT_EQ(f.editor.toPlainText(), QStringLiteral("alpha beta\ngamma"));
+
+    // The symbol picked is typed at the caret.
+    f.editor.moveCursor(QTextCursor::End);
+    Prompts::setNextDialog(filling<rtf::SymbolDialog>([](rtf::SymbolDialog& d) { d.selectSymbol(0x20AC); }));
+    f[EditorActions::InsertSymbol]->trigger();
+    EXPECT_EQ(f.editor.toPlainText(), QStringLiteral("alpha beta\ngamma\u20ac"));
+
+    // With no answer waiting nothing is shown, and the dialog is noted.
+    f[EditorActions::InsertSymbol]->trigger();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList{QStringLiteral("unanswered dialog: Insert Symbol")});
+    EXPECT_EQ(f.editor.toPlainText(), QStringLiteral("alpha beta\ngamma\u20ac"));
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
+}
+
+TEST(EditorActions, PrintGoesToThePrinterChosenInItsDialog)
+{
+    testing_support::TempDir dir;
+    Fixture f;
+    Prompts::setNextDialog(filling<QPrintDialog>([&](QPrintDialog& d) {
+        d.printer()->setOutputFormat(QPrinter::PdfFormat);
+        d.printer()->setOutputFileName(dir.file("chosen.pdf"));
+    }));
+    f[EditorActions::Print]->trigger();
+    EXPECT_TRUE(dir.read("chosen.pdf").startsWith("%PDF"));
+    // Cancelled: nothing printed.
+    Prompts::setNextDialog(filling<QPrintDialog>(
+        [&](QPrintDialog& d) {
+            d.printer()->setOutputFormat(QPrinter::PdfFormat);
+            d.printer()->setOutputFileName(dir.file("cancelled.pdf"));
+        },
+        QDialog::Rejected));
+    f[EditorActions::Print]->trigger();
+    EXPECT_FALSE(QFileInfo::exists(dir.file("cancelled.pdf")));
+    Prompts::setNextDialog(filling<QPrintPreviewDialog>([](QPrintPreviewDialog&) {}, QDialog::Rejected));
+    f[EditorActions::PrintPreview]->trigger();
+    EXPECT_EQ(Prompts::pendingAnswers(), 0);
+    EXPECT_TRUE(f.errors().isEmpty());
 }
 
 TEST(EditorActions, SaveAsAndExportWriteTheChosenFile)

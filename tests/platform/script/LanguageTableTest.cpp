@@ -1,6 +1,7 @@
 // One table of script cases, each written in the four languages, run against a small fake model.
 #include "FakeModel.h"
 
+#include "platform/script/Bytecode.h"
 #include "platform/script/Interpreter.h"
 
 #include <gtest/gtest.h>
@@ -1283,6 +1284,133 @@ end.)"},
     {"BasicAppendingSeveralPieces", "paxBasic",
      "Dim S, K\nS = \"a\"\nS = S & 1 & 2.5 & True\nprint S\nK = 3\nK = K & \"b\" & 4\nprint K\nK = 4\nK = K + 1 + 2\nprint K\n"
      "S = S & \"x\" & (1 \\ 0)"},
+    // values made or tested where they stand: is/as, typeof, casts, the ternary, literals of arrays and
+    // objects, function values, registered variables, elements read through any value; assignments and
+    // ++/-- used as values, compound stores to members, stores through records inside records and arrays
+    {"PascalValuesAndStoresInPlace", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+  TLine = record A, B: TPoint; Name: string; end;
+var T: TThing; O: Variant; L: TLine; A: array of TPoint; I: Integer; S: string;
+function Pick(N: Integer): Integer;
+begin
+  I := I + 1;
+  Result := N;
+end;
+function Bigger(var P: TLine): Integer;
+begin
+  P.B.Y := P.B.Y + 5;
+  P.Name := P.Name + '+';
+  Result := P.B.Y;
+end;
+begin
+  T := Shelf.Things.Items[0];
+  O := T;
+  print(T is TThing, O is TShelf, Shelf is TShelf, (O as TThing).Name);
+  L.B.X := 3; L.Name := 'diag'; L.A := L.B; L.B.X := 4; print(L.A.X, L.B.X, L.Name);
+  print(Bigger(L), Bigger(L), L.Name);
+  SetLength(A, 3);
+  for I := 0 to 2 do begin A[I].X := I * I; A[I].Y := -I; end;
+  print(A[2].X, A[1].Y);
+  I := 0;
+  A[Pick(1)].X := 7; print(A[1].X, I);
+  A[Pick(2)].Y := A[Pick(0)].X + 1; print(A[2].Y, I);
+  print(UserFolder); UserFolder := '/p' + UserFolder; print(UserFolder);
+  S := 'abc'; print(S[2]);
+  print((Shelf as TThing).Name);
+end.)"},
+    // indexed properties read at indexes worked out in place, and with too many indexes
+    {"PascalIndexedPropertiesAtComputedIndexes", "paxPascal",
+     "var T: TThing; I: Integer;\nbegin\n  T := Shelf.Things.Items[0];\n  I := 2;\n  T.Files[I - 1] := 'f1';\n"
+     "  print(T.Files[I - 1], Shelf.Things.Items[I - 1].Name, T.Name[I]);\n  print(T.Files[I - 1, 0]);\nend."},
+    // stores through places found on the way: records and arrays inside records and arrays, indexed
+    // properties of objects worked out first, a registered variable; too many indexes
+    {"PascalStoresThroughPlaces", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+  TBox = record P: TPoint; L: array of TPoint; end;
+var B: TBox; A: array of TBox; I: Integer;
+function Next: Integer;
+begin
+  I := I + 1;
+  Result := I;
+end;
+begin
+  SetLength(A, 3);
+  SetLength(B.L, 2);
+  A[1] := B;
+  A[1].L[1].X := 5; A[Next].P.Y := 6; A[1].L[0].Y := A[1].L[1].X * 2;
+  print(A[1].L[1].X, A[1].P.Y, A[1].L[0].Y, I);
+  B.L[1].X := 9; B.P.X := 4; print(A[1].L[1].X, B.L[1].X, A[1].P.X, B.P.X);
+  Shelf.Things.Items[0].Files[1] := 'f1'; print(Shelf.Things.Items[0].Files[1]);
+  Shelf.Things.Items[Next - 1].Name := 'b1'; print(Shelf.Things.Items[1].Name, I);
+  UserFolder := UserFolder + '!'; print(UserFolder);
+  Shelf.Things.Items[0].Files[1, 2] := 'x';
+end.)"},
+    {"PascalTooManyIndexesInAStore", "paxPascal",
+     "var A: array of Integer;\nbegin\n  SetLength(A, 2);\n  A[1] := 3; print(A[1]);\n  A[0, 1] := 2;\nend."},
+    {"BasicValuesAndStoresInPlace", "paxBasic",
+     R"(Dim A(3), S, T, X, K
+A(1) = 5 : A(2) = A(1) * 2
+print A(2) & " " & A(1)
+S = "hello"
+print S(2)
+Set T = Shelf.Things
+print T(1).Name
+K = 1
+print T(K).Name & A(K + 1)
+print UserFolder
+UserFolder = "/b" & UserFolder
+print UserFolder
+X = 5
+print X(1))"},
+    {"CValuesAndStoresInPlace", "paxC",
+     R"(int a[3];
+int calls = 0;
+int pick(int i) { calls++; return i; }
+int v = 3;
+int k = v > 2 ? pick(v) * 2 : -1;
+print(k, v < 2 ? "small" : "big", (int)7.9, (double)7 / 2, (char)300);
+int w = (v = 5) + 1;
+print(v, w);
+a[pick(1)] = v++;
+a[2] = ++a[1];
+a[0] += a[pick(2)] += 3;
+print(a[0], a[1], a[2], v, calls);
+int r = (w += 2) * (w -= 3);
+print(w, r);
+print(UserFolder);
+UserFolder = "/c";
+print(UserFolder, 1 ? 2 : 3);
+string t = "xyz";
+print(t[1], t[3]);
+print(t[4]);)"},
+    {"JavaScriptValuesAndStoresInPlace", "paxJavaScript",
+     R"(var o = {n: 1, list: [1, 2], inner: {k: "a"}};
+var calls = 0;
+function f() { calls++; return o; }
+function fact(n) { return n <= 1 ? 1 : n * fact(n - 1); }
+var u;
+print(typeof o, typeof o.n, typeof "s", typeof fact, typeof u, typeof null, typeof true);
+var g = fact; print(g(5), g === fact);
+print(o.n > 0 ? "pos" : "neg", o.x ? 1 : 2);
+var x = (o.n = 5) + 1; print(x, o.n);
+o.n += 10; o.list[1] += 3; o.inner.k += "b"; print(o.n, o.list[1], o.inner.k);
+var y = o.n++; var z = ++o.list[0]; print(y, o.n, z, o.list[0]);
+f().n = 3; print(calls, o.n);
+f().n += 2; f().inner.k = "c"; print(calls, o.n, o.inner.k);
+var m = [[1, 2], [3, 4]]; m[1][0] = 9; m[0][1] += 5; print(m[1][0], m[0][1], m[1].length);
+var s = "hey"; print(s[1], [1, [2, 3]][1][0], {a: {b: 7}}["a"]["b"]);
+var arr = [o.n, o.n = 1, o.n]; print(arr[0], arr[1], arr[2]);
+var fs = [fact, function(q) { return q + 1; }]; print(fs[0](4), fs[1](1));
+var w = 1; var r = (w += 2) * (w += 3); print(w, r);
+var q = 3; print(q--, --q, q);
+var e = [1, 2]; var e2 = [e, e]; e2[0][0] = 8; print(e[0], e2[1][0]);
+var h = {list: [4, 5, 6]}; var ix = 1; print(h.list[ix + 1], Shelf.Things.Items[ix - 1].Name);
+h.list[ix] += 10; h.list[h.list[0] - 4] = "z"; UserFolder += "+"; print(h.list[1], h.list[0], UserFolder);
+Shelf.Things.Items[ix].Name = "t" + ix; print(Shelf.Things.Items[1].Name);
+print(UserFolder); UserFolder = "/j"; print(UserFolder);
+o.n.x.y = 1;)"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
@@ -1297,12 +1425,47 @@ TEST_P(CompiledForm, SameAsTreeWalker)
         shelf.things.nextId = 1;
         shelf.things.add(QStringLiteral("alpha"));
         shelf.things.add(QStringLiteral("beta"));
+        fake::userFolder = QStringLiteral("/start");
     });
     // each program compiles and prints something before it ends
     EXPECT_NE(o.error.kind, script::ScriptError::Kind::Compile) << o.error.toString().toStdString();
     EXPECT_FALSE(o.printed.isEmpty());
     if (qEnvironmentVariableIsSet("SHOW_OUTCOMES"))
         std::cout << o.printed.join(QLatin1Char('|')).toStdString() << " / " << o.error.toString().toStdString() << '\n';
+}
+
+// What the compiled code of every case and program still hands to the tree walker, printed for a look at
+// the coverage.
+TEST(CompiledFormCoverage, HandOffsToTheTreeWalker)
+{
+    auto reset = [] {
+        fake::registerModel();
+        fake::Shelf& shelf = fake::programShelf();
+        shelf.things.items.clear();
+        shelf.things.nextId = 1;
+        shelf.things.add(QStringLiteral("alpha"));
+        shelf.things.add(QStringLiteral("beta"));
+        fake::userFolder = QStringLiteral("/start");
+    };
+    script::countTreeHandOffs(true);
+    for (const Param& p : allParams()) {
+        const Case& k = Cases[p.caseIndex];
+        const char* texts[] = {k.pp, k.pb, k.pc, k.js};
+        reset();
+        runOnce(LanguageNames[p.language], texts[p.language], true);
+    }
+    for (const Program& p : Programs) {
+        reset();
+        runOnce(p.language, p.text, true);
+    }
+    const QMap<QString, int> counts = script::treeHandOffs();
+    script::countTreeHandOffs(false);
+    int total = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        std::cout << "  " << it.key().toStdString() << ": " << it.value() << '\n';
+        total += it.value();
+    }
+    std::cout << "EvalTree/ExecTree instructions emitted: " << total << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast<int>(std::size(Programs))),
