@@ -55,7 +55,7 @@ void LinksPanel::showLinks()
     m_linkList->clear();
     TNoteBook* noteBook = m_sources.noteBook();
     const QString id = m_sources.selectedNote();
-    const TNote* note = (noteBook && !id.isEmpty()) ? noteBook->GetNoteByID(id) : nullptr;
+    const core::ObjectRef<TNote> note = (noteBook && !id.isEmpty()) ? noteBook->NoteRef(id) : nullptr;
     if (!note)
         return;
     for (int i = 0; i < note->LinkCollection.Count(); ++i) {
@@ -75,7 +75,7 @@ void LinksPanel::addLinks()
 {
     TNoteBook* noteBook = m_sources.noteBook();
     const QString source = m_sources.selectedNote();
-    if (!noteBook || source.isEmpty() || !noteBook->GetNoteByID(source))
+    if (!noteBook || source.isEmpty() || !noteBook->NoteRef(source))
         return;
     // Owned by the program rather than the window, freed however it ends.
     TfrmTree dialog;
@@ -84,7 +84,7 @@ void LinksPanel::addLinks()
         return;
     // The dialog let events through: the notebook and the source must still be there.
     noteBook = m_sources.noteBook();
-    TNote* note = noteBook ? noteBook->GetNoteByID(source) : nullptr;
+    const core::ObjectRef<TNote> note = noteBook ? noteBook->NoteRef(source) : nullptr;
     if (!note)
         return;
     for (const QString& target : dialog.selectedNoteIds())
@@ -103,7 +103,7 @@ void LinksPanel::deleteSelectedLink()
     const QString owner = m_sources.selectedNote();
     // Only a link of the selected note is deleted: the first one to that target.
     TNoteBook* noteBook = m_sources.noteBook();
-    TNote* note = (noteBook && !owner.isEmpty()) ? noteBook->GetNoteByID(owner) : nullptr;
+    const core::ObjectRef<TNote> note = (noteBook && !owner.isEmpty()) ? noteBook->NoteRef(owner) : nullptr;
     if (note && (link.ParentID.isEmpty() || link.ParentID == owner)) {
         for (int i = 0; i < note->LinkCollection.Count(); ++i) {
             if (note->LinkCollection.at(i)->ChildId == link.ID) {

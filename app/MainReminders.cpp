@@ -32,7 +32,7 @@ void MainWindow::mnuAddReminderClick()
     if (!NoteBook || !ReminderCollection)
         return;
     const QString noteId = selectedNoteId();
-    if (noteId.isEmpty() || !NoteBook->GetNoteByID(noteId))
+    if (noteId.isEmpty() || !NoteBook->NoteRef(noteId))
         return;
     // The text comes from the editor in memory: a locked note's text never touches the disk.
     QString text;

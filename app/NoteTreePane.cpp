@@ -234,7 +234,7 @@ void NoteTreePane::renameSelectedNote()
     if (!text || isBlank(*text))
         return;
     // The box let events through: the note may have gone, or the selection moved on.
-    if (!nb->GetNoteByID(id) || selectedNoteId() != id)
+    if (!nb->NoteRef(id) || selectedNoteId() != id)
         return;
     nb->RenameNote(id, *text);
     reportNotebookResult(nb->Save(false));
@@ -273,7 +273,7 @@ bool NoteTreePane::moveNote(const QString& id, const QString& targetId)
 {
     TNoteBook* nb = m_notebook.get();
     // Only where it keeps every note reachable.
-    if (!nb || id.isEmpty() || targetId.isEmpty() || targetId == id || id == kRoot || !nb->GetNoteByID(id)
+    if (!nb || id.isEmpty() || targetId.isEmpty() || targetId == id || id == kRoot || !nb->NoteRef(id)
         || !nb->IsPlaced(id) || !nb->IsPlaced(targetId) || nb->IsDescendant(targetId, id))
         return false;
     if (!nb->MoveNote(id, targetId))

@@ -311,7 +311,8 @@ void ReminderActionPages::playSound()
     const QString file = m_soundFileEdit->text();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    core::reminders::reminderServices().playSound(file);
+    if (const core::Result<> played = core::reminders::reminderServices().playSound(file); !played)
+        core::writeLog(played.error());
 }
 
 void ReminderActionPages::textEdited()

@@ -1,7 +1,6 @@
 // What due reminders need of the desktop session: the document handler, switching off and sound.
 #include "app/ReminderDesktop.h"
 
-#include "core/Error.h"
 #include "core/reminders/ReminderActions.h"
 #include "platform/os/PowerOff.h"
 #include "platform/os/SoundPlayer.h"
@@ -17,10 +16,11 @@ void lendReminderDesktopServices()
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     };
     desktop.powerOff = [] { return platform::os::PowerOff(); };
-    desktop.playSound = [](const QString& file) {
+    desktop.playSound = [](const QString& file) -> core::Result<> {
         QString error;
         if (!platform::os::playSound(file, &error))
-            throw core::Error(error);
+            return core::Failure{error, error};
+        return {};
     };
     core::reminders::lendDesktopServices(std::move(desktop));
 }

@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Helpers.h"
+#include "core/Log.h"
 #include "core/reminders/ReminderActions.h"
 #include "core/reminders/ReminderCollection.h"
 #include "sticker/StickerColor.h"
@@ -48,7 +49,11 @@ void TfrmReminder::remindLater()
 
 QString TfrmReminder::saveFolder() const
 {
-    return GetPersonalFolder();
+    const core::Result<QString> folder = GetPersonalFolder();
+    if (folder)
+        return folder.value();
+    core::writeLog(folder.error());
+    return QString(); // the dialog starts where it likes
 }
 
 void TfrmReminder::placeOnScreen()

@@ -77,7 +77,7 @@ void TagEditorDialog::insertTagRow()
 
 void TagEditorDialog::LoadTags()
 {
-    const TNote* note = m_notebook ? m_notebook->GetNoteByID(m_noteId) : nullptr;
+    const core::ObjectRef<TNote> note = m_notebook ? m_notebook->NoteRef(m_noteId) : nullptr;
     if (!note)
         return;
     for (int i = 0; i < note->TagCollection.Count(); ++i) {
@@ -88,7 +88,7 @@ void TagEditorDialog::LoadTags()
 
 void TagEditorDialog::StoreTags()
 {
-    TNote* note = m_notebook ? m_notebook->GetNoteByID(m_noteId) : nullptr;
+    const core::ObjectRef<TNote> note = m_notebook ? m_notebook->NoteRef(m_noteId) : nullptr;
     if (!note)
         return;
     m_tagsGrid->commitEdit();

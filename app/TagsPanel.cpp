@@ -64,7 +64,7 @@ void TagsPanel::showTags(const QString& noteId)
     m_grid->clearRows();
     // The grid is bound to the note it shows; a note not in the open notebook shows nothing.
     TNoteBook* noteBook = m_sources.noteBook();
-    const TNote* note = (noteBook && !noteId.isEmpty()) ? noteBook->GetNoteByID(noteId) : nullptr;
+    const core::ObjectRef<TNote> note = (noteBook && !noteId.isEmpty()) ? noteBook->NoteRef(noteId) : nullptr;
     m_noteId = note ? noteId : QString();
     if (!note)
         return;
@@ -80,7 +80,7 @@ void TagsPanel::storeTags(const QString& noteId)
     TNoteBook* noteBook = m_sources.noteBook();
     if (CloseWithoutSaving || !noteBook || noteId.isEmpty() || noteId != m_noteId)
         return;
-    TNote* note = noteBook->GetNoteByID(noteId);
+    const core::ObjectRef<TNote> note = noteBook->NoteRef(noteId);
     if (!note)
         return;
     m_grid->commitEdit();
@@ -114,7 +114,7 @@ void TagsPanel::editTags()
         dialog.SetNotebook(m_sources.noteBook());
         dialog.LoadTags();
         if (widgets::Prompts::exec(dialog) == QDialog::Accepted && m_sources.noteBook()
-            && m_sources.noteBook()->GetNoteByID(id))
+            && m_sources.noteBook()->NoteRef(id))
             dialog.StoreTags();
     }
     showTags(id);

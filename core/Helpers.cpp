@@ -1,7 +1,6 @@
 // Identifiers, paths and the shared globals of the core.
 #include "core/Helpers.h"
 
-#include "core/Error.h"
 #include "core/Log.h"
 
 #include <QCoreApplication>
@@ -175,10 +174,20 @@ void DeleteFolder(const QString& dir)
     core::deleteTree(cleaned);
 }
 
-QString GetPersonalFolder()
+core::Result<QString> GetPersonalFolder()
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return core::desktopFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                               QStringLiteral("documents"));
+}
+
+namespace core {
+
+Result<QString> desktopFolder(const QString& path, const QString& what)
+{
     if (path.isEmpty())
-        throw core::Error(QStringLiteral("SHGetPathFromIDList failed : invalid pidl"));
+        return Failure{QStringLiteral("SHGetPathFromIDList failed : invalid pidl"),
+                       QStringLiteral("The desktop names no %1 folder.").arg(what)};
     return path;
 }
+
+} // namespace core

@@ -28,10 +28,14 @@ core::Result<qint64> GetFileSize(const QString& path);
 // followed. Refuses the data folder, the program folder and their parents.
 // Never throws; a folder that stays is logged.
 void DeleteFolder(const QString& dir);
-// The user's documents folder; throws core::Error when there is none.
-QString GetPersonalFolder();
+// The user's documents folder; fails when the desktop names none.
+core::Result<QString> GetPersonalFolder();
 
 namespace core {
+
+// The folder the desktop named as the user's 'what' folder; when it named none, the failure
+// GetPersonalFolder and GetAppFolderPath give ("SHGetPathFromIDList failed : invalid pidl").
+Result<QString> desktopFolder(const QString& path, const QString& what);
 
 // The folder of the running program (cached at the first call).
 QString programFolder();

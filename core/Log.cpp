@@ -41,6 +41,13 @@ void writeLog(const QString& message)
         Log->WriteLog(message);
 }
 
+void writeLog(const Failure& failure)
+{
+    writeLog(failure.message);
+    if (failure.detail != failure.message)
+        writeLog(failure.detail);
+}
+
 void startCore()
 {
     if (Log)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -26,6 +27,8 @@ namespace core {
 
 // Writes to the global log when there is one.
 void writeLog(const QString& message);
+// Writes a failure there: its message, then its detail when that tells more.
+void writeLog(const Failure& failure);
 
 // The start and end of the core: the log opens with "Application started",
 // and closes with "Application finished".

@@ -40,6 +40,7 @@ public:
     T* get() const { return m_token.expired() ? nullptr : m_obj; }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
 
 private:
     T* m_obj = nullptr;
@@ -77,7 +78,8 @@ public:
     // (a collection that announces its changes overrides them).
     virtual CollectionItem* insertItem(std::unique_ptr<CollectionItem> item, int position = -1);
     virtual std::unique_ptr<CollectionItem> takeItem(int index);
-    void Delete(int index);
+    // Frees the item at that position (a collection whose owner must follow overrides it).
+    virtual void Delete(int index);
     virtual void Clear();
     void move(int from, int to);
 

@@ -60,7 +60,7 @@ void showFailure(const core::Result<>& result)
 // change the index could not record is told as a failed save is.
 void lockResult(const TNoteBook& b, const QString& id, bool wasLocked, const core::Result<>& result)
 {
-    const TNote* note = b.GetNoteByID(id);
+    const core::ObjectRef<TNote> note = b.NoteRef(id);
     if (note && note->Locked != wasLocked)
         showFailure(result);
     else
@@ -224,20 +224,20 @@ void bindNoteBook(script::NamespaceInfo* ns)
                 })
         .byName(QStringLiteral("EncryptNote"), {Str, Str, None},
                 [](B& b, CallContext& c) {
-                    const TNote* note = b.GetNoteByID(str(c, 0));
+                    const core::ObjectRef<TNote> note = b.NoteRef(str(c, 0));
                     const bool wasLocked = note && note->Locked;
                     lockResult(b, str(c, 0), wasLocked, b.EncryptNote(str(c, 0), str(c, 1)));
                     return Value();
                 })
         .byName(QStringLiteral("DecryptNote"), {Str, Str, None},
                 [](B& b, CallContext& c) {
-                    const TNote* note = b.GetNoteByID(str(c, 0));
+                    const core::ObjectRef<TNote> note = b.NoteRef(str(c, 0));
                     const bool wasLocked = note && note->Locked;
                     lockResult(b, str(c, 0), wasLocked, b.DecryptNote(str(c, 0), str(c, 1)));
                     return Value();
                 })
         .method(QStringLiteral("function Add(Caption, ParentID: string): TNote;"),
-                [](B& b, CallContext& c) { return wrap(b.GetNoteByID(b.Add(str(c, 0), str(c, 1)))); })
+                [](B& b, CallContext& c) { return wrap(b.NoteRef(b.Add(str(c, 0), str(c, 1))).get()); })
         .byName(QStringLiteral("Find"), {Str, Int}, [](B& b, CallContext& c) { return Value(b.Find(str(c, 0))); })
         .byName(QStringLiteral("FindCaption"), {Str, Int},
                 [](B& b, CallContext& c) { return Value(b.FindCaption(str(c, 0))); })
@@ -257,7 +257,7 @@ void bindNoteBook(script::NamespaceInfo* ns)
         .byName(QStringLiteral("GetFilePath"), {Str, Str},
                 [](B& b, CallContext& c) { return Value(b.GetFilePath(str(c, 0))); })
         .method(QStringLiteral("function GetNoteByID(NoteID: string): TNote;"),
-                [](B& b, CallContext& c) { return wrap(b.GetNoteByID(str(c, 0))); })
+                [](B& b, CallContext& c) { return wrap(b.NoteRef(str(c, 0)).get()); })
         .byName(QStringLiteral("IsPasswordCorrect"), {Str, Str, Bool},
                 [](B& b, CallContext& c) { return Value(b.IsPasswordCorrect(str(c, 0), str(c, 1))); })
         .byName(QStringLiteral("DecryptFile"), {Str, Str, Bool},

@@ -2,6 +2,7 @@
 #include "scripting/Bindings.h"
 
 #include "core/Helpers.h"
+#include "core/Log.h"
 #include "core/UserPrompts.h"
 #include "core/projects/FileIcons.h"
 #include "core/projects/TSFProjectManager.h"
@@ -260,7 +261,15 @@ void registerProjectsBindings()
                             return Value(goToRow(str(c, 0), &needWidget<QTreeView>(c.arg(1), QStringLiteral("Tree"))));
                         },
                         ns);
-    reg.registerStdRoutineEx(QStringLiteral("GetAppFolderPath"), [](CallContext&) { return Value(GetAppFolderPath()); },
+    reg.registerStdRoutineEx(QStringLiteral("GetAppFolderPath"),
+                             [](CallContext&) {
+                                 const core::Result<QString> folder = GetAppFolderPath();
+                                 if (!folder) {
+                                     core::writeLog(folder.error().detail);
+                                     throw RunError(folder.error().message);
+                                 }
+                                 return Value(folder.value());
+                             },
                              0, {Str}, ns);
 }
 

@@ -230,7 +230,7 @@ void NoteTreeBinder::added(const QString& id)
         return;
     const QScopedValueRollback<bool> hold(m_changing, true);
     if (id == kRoot) {
-        QTreeWidgetItem* top = makeItem(kRoot, kRoot, nb->GetNoteByID(kRoot));
+        QTreeWidgetItem* top = makeItem(kRoot, kRoot, nb->NoteRef(kRoot).get());
         m_tree->addTopLevelItem(top);
         if (m_itemsValid && !m_items.contains(kRoot))
             m_items.insert(kRoot, top);
@@ -240,7 +240,7 @@ void NoteTreeBinder::added(const QString& id)
     QTreeWidgetItem* parent = item(parentId);
     if (!parent)
         return;
-    QTreeWidgetItem* child = makeItem(id, parentId, nb->GetNoteByID(id));
+    QTreeWidgetItem* child = makeItem(id, parentId, nb->NoteRef(id).get());
     parent->addChild(child);
     if (m_itemsValid)
         m_items.insert(id, child);

@@ -43,7 +43,7 @@ TNote* lockedNoteOfFile(TNoteBook& nb, const QString& FileName)
 {
     const QString key = samePathKey(FileName);
     const QString id = QFileInfo(FileName).completeBaseName();
-    TNote* note = nb.GetNoteByID(id);
+    TNote* note = nb.NoteRef(id).get();
     if (note && note->Locked && samePathKey(nb.GetFilePath(id)) == key)
         return note;
     return nullptr;
@@ -60,7 +60,7 @@ QString TNoteBook::HashPassword(const QString& Password)
 // password proves right, and the index is written at once.
 bool TNoteBook::IsPasswordCorrect(const QString& NoteID, const QString& Password)
 {
-    TNote* note = GetNoteByID(NoteID);
+    TNote* note = noteByID(NoteID);
     if (!note)
         return false;
     switch (core::crypto::matchCheckValue(Password, note->PasswordHash, hashClassOf(HashManager))) {
@@ -82,7 +82,7 @@ bool TNoteBook::IsPasswordCorrect(const QString& NoteID, const QString& Password
 
 core::Result<> TNoteBook::EncryptNote(const QString& NoteID, const QString& Password)
 {
-    TNote* note = GetNoteByID(NoteID);
+    TNote* note = noteByID(NoteID);
     if (!note)
         return failure(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
     if (note->Locked)
@@ -101,7 +101,7 @@ core::Result<> TNoteBook::EncryptNote(const QString& NoteID, const QString& Pass
 
 core::Result<> TNoteBook::DecryptNote(const QString& NoteID, const QString& Password)
 {
-    TNote* note = GetNoteByID(NoteID);
+    TNote* note = noteByID(NoteID);
     if (!note)
         return failure(QStringLiteral("There is no note with the ID \"%1\".").arg(NoteID));
     if (!note->Locked)

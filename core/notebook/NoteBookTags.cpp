@@ -14,7 +14,7 @@ core::Result<> TNoteBook::SaveTags(const QString& ID, bool HandDown)
 {
     if (!HandDown)
         return Save(false);
-    const TNote* top = GetNoteByID(ID);
+    const TNote* top = noteByID(ID);
     if (!top)
         return {};
 

@@ -157,7 +157,7 @@ void TNoteBook::DeleteNote(const QString& ID)
     for (const QString& id : order) {
         const int pos = Find(id);
         if (pos >= 0)
-            m_notes.Delete(pos);
+            m_notes.Collection::Delete(pos);
         const QString body = GetFilePath(id);
         if (!body.isEmpty())
             QFile::remove(body);
@@ -167,9 +167,27 @@ void TNoteBook::DeleteNote(const QString& ID)
     }
 }
 
+void TNoteBook::deleteFromCollection(int index)
+{
+    const QString id = m_notes.Items(index)->ID;
+    m_notes.Collection::Delete(index);
+    if (id == kRoot || !m_nodes.contains(id))
+        return; // the root stays on top; a note not placed has no node
+    if (Find(id) >= 0) {
+        // Another note has that identifier: it takes the place a rebuild gives it.
+        RebuildHierarchy();
+        return;
+    }
+    emit m_events->currentRequested(ParentOf(id));
+    // Deepest first, so that each node is a leaf when it goes.
+    const QStringList subtree = Walk(id);
+    for (auto it = subtree.crbegin(); it != subtree.crend(); ++it)
+        removeLeaf(*it);
+}
+
 bool TNoteBook::MoveNote(const QString& ID, const QString& NewParentID)
 {
-    TNote* note = GetNoteByID(ID);
+    TNote* note = noteByID(ID);
     if (!note || ID == kRoot || !m_nodes.contains(ID) || !m_nodes.contains(NewParentID)
         || IsDescendant(NewParentID, ID))
         return false;
@@ -201,7 +219,7 @@ bool TNoteBook::MoveNote(const QString& ID, const QString& NewParentID)
 
 bool TNoteBook::RenameNote(const QString& ID, const QString& Caption)
 {
-    TNote* note = GetNoteByID(ID);
+    TNote* note = noteByID(ID);
     if (!note)
         return false;
     note->Caption = Caption;
@@ -212,7 +230,7 @@ bool TNoteBook::RenameNote(const QString& ID, const QString& Caption)
 
 bool TNoteBook::SetNoteLocked(const QString& ID, bool locked, const QString& passwordHash)
 {
-    TNote* note = GetNoteByID(ID);
+    TNote* note = noteByID(ID);
     if (!note)
         return false;
     note->Locked = locked;
@@ -298,13 +316,13 @@ QString TNoteBook::NodeCaption(const QString& ID) const
 {
     if (ID == kRoot)
         return m_rootCaption;
-    const TNote* note = GetNoteByID(ID);
+    const TNote* note = noteByID(ID);
     return note ? note->Caption : QString();
 }
 
 bool TNoteBook::IsNodeLocked(const QString& ID) const
 {
-    const TNote* note = GetNoteByID(ID);
+    const TNote* note = noteByID(ID);
     // A locked root note shows its lock like any other note: its file is enciphered.
     return (note && note->Locked) || (ID == kRoot && Locked);
 }
@@ -375,7 +393,7 @@ TNoteBook::LockOutcome TNoteBook::LockNotes(const QString& ID, const QString& Pa
         if (IsNodeLocked(id))
             continue;
         const QString caption = NodeCaption(id);
-        if (!GetNoteByID(id)) {
+        if (!noteByID(id)) {
             logLockStep(verb, caption, QStringLiteral("There is no note with the ID \"%1\".").arg(id));
             out.failed << id;
             continue;
@@ -387,7 +405,7 @@ TNoteBook::LockOutcome TNoteBook::LockNotes(const QString& ID, const QString& Pa
         }
         const core::Result<> written = EncryptNote(id, Password);
         // A note left unlocked: its file could not be enciphered.
-        if (const TNote* note = GetNoteByID(id); !note || !note->Locked) {
+        if (const TNote* note = noteByID(id); !note || !note->Locked) {
             logLockStep(verb, caption, written ? QString() : written.error().message);
             out.failed << id;
             continue;
@@ -401,7 +419,7 @@ TNoteBook::LockOutcome TNoteBook::LockNotes(const QString& ID, const QString& Pa
     for (const QString& id : unrecorded.ids()) {
         const QString caption = NodeCaption(id);
         const core::Result<> undone = DecryptNote(id, Password);
-        if (const TNote* note = GetNoteByID(id); note && note->Locked && !undone)
+        if (const TNote* note = noteByID(id); note && note->Locked && !undone)
             logLockStep(verb, caption, undone.error().message);
         logLockStep(verb, caption, unrecorded.why());
         out.failed << id;
@@ -419,7 +437,7 @@ TNoteBook::LockOutcome TNoteBook::UnlockNotes(const QString& ID, const QString& 
     UnrecordedChanges unrecorded;
     for (const QString& id : walk) {
         // Looked up anew after each step: 'prepare' and the views told of a change may change notes.
-        if (const TNote* note = GetNoteByID(id); !note || !note->Locked)
+        if (const TNote* note = noteByID(id); !note || !note->Locked)
             continue;
         const QString caption = NodeCaption(id);
         // A note locked with another password is left as it is: deciphering it with this one would
@@ -437,7 +455,7 @@ TNoteBook::LockOutcome TNoteBook::UnlockNotes(const QString& ID, const QString& 
         if (QFile::exists(GetFilePath(id))) {
             written = DecryptNote(id, Password);
             // A note still locked: its file could not be deciphered.
-            if (const TNote* note = GetNoteByID(id); !note || note->Locked) {
+            if (const TNote* note = noteByID(id); !note || note->Locked) {
                 logLockStep(verb, caption, written ? QString() : written.error().message);
                 out.failed << id;
                 continue;
@@ -456,7 +474,7 @@ TNoteBook::LockOutcome TNoteBook::UnlockNotes(const QString& ID, const QString& 
         const QString caption = NodeCaption(id);
         if (QFile::exists(GetFilePath(id))) {
             const core::Result<> redone = EncryptNote(id, Password);
-            if (const TNote* note = GetNoteByID(id); note && !note->Locked && !redone)
+            if (const TNote* note = noteByID(id); note && !note->Locked && !redone)
                 logLockStep(verb, caption, redone.error().message);
         } else {
             SetNoteLocked(id, true, HashPassword(Password));

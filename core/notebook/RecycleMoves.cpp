@@ -111,7 +111,7 @@ struct KeptNote {
 // Why the note cannot move now; done when it can.
 Result<> check(const TNoteBook& from, const QString& id, const TNoteBook& to, const Wording& words, bool refuseLocked)
 {
-    const TNote* note = from.GetNoteByID(id);
+    const core::ObjectRef<TNote> note = from.NoteRef(id);
     if (!note || id == kRoot || !from.IsPlaced(id))
         return refused(QStringLiteral("There is no such note to move."),
                        words.logAction.arg(id) + QStringLiteral(": no such note"));
@@ -131,7 +131,7 @@ Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, cons
 {
     if (const Result<> can = check(from, id, to, words, refuseLocked); !can)
         return can.error();
-    const TNote* note = from.GetNoteByID(id);
+    const core::ObjectRef<TNote> note = from.NoteRef(id);
     const QString caption = note->Caption;
     const QString logStart = words.logAction.arg(caption) + QStringLiteral(": ");
 

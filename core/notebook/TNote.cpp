@@ -3,6 +3,7 @@
 
 #include "core/DateText.h"
 #include "core/notebook/IndexFile.h"
+#include "core/notebook/TNoteBook.h"
 
 
 void TNote::Save(QByteArray& out, const core::DateTimeWriter& dates) const
@@ -73,4 +74,12 @@ void TNoteCollection::takeNotesFrom(TNoteCollection& other)
         items.push_back(other.takeItem(other.Count() - 1));
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         insertItem(std::move(*it));
+}
+
+void TNoteCollection::Delete(int index)
+{
+    if (m_notebook)
+        m_notebook->deleteFromCollection(index);
+    else
+        Collection::Delete(index);
 }

@@ -13,6 +13,7 @@
 namespace core {
 class DateTimeWriter;
 }
+class TNoteBook;
 
 class TNote : public core::CollectionItem {
 public:
@@ -46,4 +47,11 @@ public:
     TNote* AddNote(const QString& ID, const QString& ParentID, const QString& Caption);
     // Replaces this collection's notes with 'other's (the items move over).
     void takeNotesFrom(TNoteCollection& other);
+    // Frees the note at that position. In a notebook's own notes the notebook does it, so that its
+    // hierarchy and its views follow (a script's NoteCollection.Delete).
+    void Delete(int index) override;
+
+private:
+    friend class TNoteBook;
+    TNoteBook* m_notebook = nullptr; // the notebook whose notes these are (it owns this collection)
 };

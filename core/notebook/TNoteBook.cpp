@@ -25,6 +25,7 @@ QString folderOf(const QString& path)
 TNoteBook::TNoteBook() : m_events(std::make_unique<NoteTreeEvents>())
 {
     m_notes.HoldsIndex = true;
+    m_notes.m_notebook = this;
 }
 
 TNoteBook::~TNoteBook() = default;
@@ -225,7 +226,7 @@ int TNoteBook::FindCaption(const QString& Caption) const
     return -1;
 }
 
-TNote* TNoteBook::GetNoteByID(const QString& ID) const
+TNote* TNoteBook::noteByID(const QString& ID) const
 {
     const int i = Find(ID);
     return i < 0 ? nullptr : m_notes.at(i);
@@ -233,12 +234,12 @@ TNote* TNoteBook::GetNoteByID(const QString& ID) const
 
 core::ObjectRef<TNote> TNoteBook::NoteRef(const QString& ID) const
 {
-    return core::ObjectRef<TNote>(GetNoteByID(ID));
+    return core::ObjectRef<TNote>(noteByID(ID));
 }
 
 QString TNoteBook::GetNoteName(const QString& ID) const
 {
-    const TNote* note = GetNoteByID(ID);
+    const TNote* note = noteByID(ID);
     return note ? note->Caption : QString();
 }
 

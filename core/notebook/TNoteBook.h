@@ -17,8 +17,8 @@
 // A notebook whose index failed to load is never written or packed until it loads (IsLoadBlocked).
 //
 // Notes are held by identifier, or by NoteRef where a note object is wanted: DeleteNote, Close,
-// Clear, Load and scripts free notes, so a note pointer (GetNoteByID, NoteCollection) is for use
-// at once and never kept across a change of the notebook.
+// Clear, Load and scripts free notes, and a NoteRef turns null then. A note pointer taken from
+// NoteCollection is for use at once and never kept across a change of the notebook.
 #pragma once
 
 #include "core/Object.h"
@@ -102,11 +102,8 @@ public:
     // Index in NoteCollection of the first note with that ID / Caption (exact), or -1.
     int Find(const QString& ID) const;
     int FindCaption(const QString& Caption) const;
-    // The first note with that ID (null for none), for use at once: within the same call, with no
-    // change of the notebook and no signal in between. Keep the identifier or a NoteRef instead.
-    TNote* GetNoteByID(const QString& ID) const;
-    // A guarded reference to that note: it turns null when the note is freed (null at once when
-    // no note has the ID).
+    // A guarded reference to the first note with that ID: it turns null when the note is freed
+    // (null at once when no note has the ID).
     core::ObjectRef<TNote> NoteRef(const QString& ID) const;
     QString GetNoteName(const QString& ID) const;
     // The body file of a note: the folder of FileName + ID + ".note" (the file need not exist).
@@ -242,6 +239,15 @@ public:
     static bool IsValidNoteID(const QString& id);
 
 private:
+    friend class TNoteCollection;
+    // The first note with that ID, or null; only within one operation of the notebook.
+    TNote* noteByID(const QString& ID) const;
+    // Frees the note at that position of NoteCollection (its Delete): that note only, its body file
+    // stays. Notes below it stay among the notes but leave the hierarchy, as a rebuild would show
+    // it; the views are asked to select its parent and told each removal. A position outside the
+    // collection throws as the collection's Items does.
+    void deleteFromCollection(int index);
+
     struct Node {
         QString parent;
         QStringList children;

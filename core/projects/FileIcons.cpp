@@ -1,7 +1,7 @@
 // File and folder icons, numbered in the order their kinds were first asked for.
 #include "core/projects/FileIcons.h"
 
-#include "core/Error.h"
+#include "core/Helpers.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -65,10 +65,8 @@ int GetImageIndex(const QString& fileName)
     return index;
 }
 
-QString GetAppFolderPath()
+core::Result<QString> GetAppFolderPath()
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (path.isEmpty())
-        throw core::Error(QStringLiteral("SHGetPathFromIDList failed : invalid pidl"));
-    return path;
+    return core::desktopFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                               QStringLiteral("application-data"));
 }

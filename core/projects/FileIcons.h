@@ -1,14 +1,16 @@
 // The desktop's icons for files and folders as numbers in one list shared by the whole program.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 
 // The number of the icon the desktop shows for the file or folder, -1 when the
 // path names nothing. Paths of one kind share one number.
 int GetImageIndex(const QString& fileName);
 
-// The user's application-data folder; throws core::Error when there is none.
-QString GetAppFolderPath();
+// The user's application-data folder; fails when the desktop names none.
+core::Result<QString> GetAppFolderPath();
 
 namespace core::projects {
 

@@ -2,7 +2,6 @@
 #include "core/projects/ProjectsXml.h"
 
 #include "core/DateText.h"
-#include "core/Error.h"
 
 #include <QDomNode>
 
@@ -33,9 +32,10 @@ QString xmlSafe(const QString& value)
     return out;
 }
 
-[[noreturn]] void fail(const QDomElement& node, const QString& what)
+core::Failure failure(const QDomElement& node, const QString& what)
 {
-    throw core::Error(QStringLiteral("line %1: %2").arg(node.lineNumber()).arg(what));
+    const QString text = QStringLiteral("line %1: %2").arg(node.lineNumber()).arg(what);
+    return core::Failure{text, text};
 }
 
 } // namespace
@@ -72,13 +72,13 @@ void readTextAttribute(const QDomElement& node, const char* name, QString& field
         field = node.attribute(n);
 }
 
-int integerAttribute(const QDomElement& node, const QString& name)
+core::Result<int> integerAttribute(const QDomElement& node, const QString& name)
 {
     const QString text = node.attribute(name);
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        fail(node, QStringLiteral("the %1 \"%2\" of %3 is not an integer").arg(name, text, node.tagName()));
+        return failure(node, QStringLiteral("the %1 \"%2\" of %3 is not an integer").arg(name, text, node.tagName()));
     return value;
 }
 
@@ -87,14 +87,14 @@ std::optional<QDateTime> dateAttribute(const QDomElement& node, const QString& n
     return core::textToDateTime(node.attribute(name));
 }
 
-QStringList fileNames(const QDomElement& files)
+core::Result<QStringList> fileNames(const QDomElement& files)
 {
     QStringList out;
     for (const QDomElement& e : childElements(files)) {
         if (e.tagName() != QLatin1String("File"))
             continue;
         if (!e.hasAttribute(QStringLiteral("FileName")))
-            fail(e, QStringLiteral("a File element has no FileName"));
+            return failure(e, QStringLiteral("a File element has no FileName"));
         out.append(e.attribute(QStringLiteral("FileName")));
     }
     return out;

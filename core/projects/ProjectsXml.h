@@ -7,6 +7,7 @@
 #include <QXmlStreamWriter>
 
 #include "core/Object.h"
+#include "core/Result.h"
 
 namespace core::projects {
 
@@ -22,13 +23,13 @@ QList<QDomElement> childElements(const QDomElement& node);
 
 // Sets 'field' to the attribute when the element has it; leaves it as it is otherwise.
 void readTextAttribute(const QDomElement& node, const char* name, QString& field);
-// The attribute as an integer; throws core::Error naming the line when it is not one.
-int integerAttribute(const QDomElement& node, const QString& name);
+// The attribute as an integer; fails naming the line when it is not one.
+core::Result<int> integerAttribute(const QDomElement& node, const QString& name);
 // The attribute as a date-time; empty when it cannot be read.
 std::optional<QDateTime> dateAttribute(const QDomElement& node, const QString& name);
-// The "FileName" of every "File" child of a "Files" element; throws core::Error
+// The "FileName" of every "File" child of a "Files" element; fails naming the line
 // when one has none.
-QStringList fileNames(const QDomElement& files);
+core::Result<QStringList> fileNames(const QDomElement& files);
 // Writes a "Files" element with one "File" per entry.
 void writeFiles(QXmlStreamWriter& xml, const QStringList& files);
 

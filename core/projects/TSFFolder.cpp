@@ -44,7 +44,7 @@ void TSFFolder::Save(QXmlStreamWriter& xml) const
     xml.writeEndElement();
 }
 
-void TSFFolder::Load(const QDomElement& node)
+core::Result<> TSFFolder::Load(const QDomElement& node)
 {
     m_files.Clear();
     readTextAttribute(node, "ID", m_id);
@@ -53,8 +53,13 @@ void TSFFolder::Load(const QDomElement& node)
     readTextAttribute(node, "TaskID", m_taskId);
     readTextAttribute(node, "ParentID", m_parentId);
     const QDomElement files = node.firstChildElement(QStringLiteral("Files"));
-    if (!files.isNull())
-        setLines(m_files, fileNames(files));
+    if (files.isNull())
+        return {};
+    const core::Result<QStringList> names = fileNames(files);
+    if (!names)
+        return names.error();
+    setLines(m_files, names.value());
+    return {};
 }
 
 void TSFFolderCollection::assign(const TSFFolderCollection& other)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -33,8 +34,8 @@ public:
 
     // Appends a "Folder" element to the element the writer has open.
     void Save(QXmlStreamWriter& xml) const;
-    // Fills the folder from a "Folder" element; throws core::Error for an unreadable value.
-    void Load(const QDomElement& node);
+    // Fills the folder from a "Folder" element; fails naming the line of an unreadable value.
+    core::Result<> Load(const QDomElement& node);
 
 private:
     QString m_name;

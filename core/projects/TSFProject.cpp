@@ -197,30 +197,36 @@ void TSFProject::Save(QXmlStreamWriter& xml) const
     xml.writeEndElement();
 }
 
-void TSFProject::Load(const QDomElement& node)
+core::Result<> TSFProject::Load(const QDomElement& node)
 {
     m_tasks.Clear();
     if (node.tagName() != QLatin1String("Project"))
-        return;
+        return {};
     readTextAttribute(node, "ID", m_id);
     readTextAttribute(node, "ProjectName", m_projectName);
     readTextAttribute(node, "Description", m_description);
-    if (node.hasAttribute(QStringLiteral("Priority")))
-        m_priority = integerAttribute(node, QStringLiteral("Priority"));
+    if (node.hasAttribute(QStringLiteral("Priority"))) {
+        const core::Result<int> priority = integerAttribute(node, QStringLiteral("Priority"));
+        if (!priority)
+            return priority.error();
+        m_priority = priority.value();
+    }
     if (node.hasAttribute(QStringLiteral("StartDate")))
         m_startDate = dateAttribute(node, QStringLiteral("StartDate")).value_or(core::Clock::now());
 
     const QDomElement tasks = node.firstChildElement();
     if (tasks.isNull() || tasks.tagName() != QLatin1String("Tasks"))
-        return;
+        return {};
     for (const QDomElement& e : childElements(tasks)) {
         if (e.tagName() != QLatin1String("Task"))
             continue;
         TSFTask* task = m_tasks.Add();
         task->Init();
-        task->Load(e);
+        if (const core::Result<> loaded = task->Load(e); !loaded)
+            return loaded;
         task->setImageIndex(taskImageIndex());
     }
+    return {};
 }
 
 int TSFProjectCollection::GetProjectIndex(const QString& id) const

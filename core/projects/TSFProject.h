@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 #include "core/projects/TSFTask.h"
 
 #include <QDateTime>
@@ -66,8 +67,8 @@ public:
 
     // Appends a "Project" element to the element the writer has open.
     void Save(QXmlStreamWriter& xml) const;
-    // Fills the project from a root child; throws core::Error for an unreadable value.
-    void Load(const QDomElement& node);
+    // Fills the project from a root child; fails naming the line of an unreadable value.
+    core::Result<> Load(const QDomElement& node);
 
 private:
     void changed();

@@ -162,7 +162,7 @@ QByteArray TSFProjectManager::toXml(const TSFProjectCollection& projects)
     return out;
 }
 
-bool TSFProjectManager::parseXml(const QByteArray& data, TSFProjectCollection& into, QString* error)
+core::Result<> TSFProjectManager::parseXml(const QByteArray& data, TSFProjectCollection& into)
 {
     into.Clear();
     QDomDocument doc;
@@ -170,22 +170,16 @@ bool TSFProjectManager::parseXml(const QByteArray& data, TSFProjectCollection& i
     int line = 0;
     int column = 0;
     if (!doc.setContent(data, &message, &line, &column)) {
-        if (error)
-            *error = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
-        return false;
+        const QString text = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
+        return core::Failure{text, text};
     }
-    try {
-        for (const QDomElement& child : childElements(doc.documentElement())) {
-            TSFProject* project = into.Add();
-            project->Init();
-            project->Load(child);
-        }
-    } catch (const core::Error& e) {
-        if (error)
-            *error = e.message();
-        return false;
+    for (const QDomElement& child : childElements(doc.documentElement())) {
+        TSFProject* project = into.Add();
+        project->Init();
+        if (const core::Result<> loaded = project->Load(child); !loaded)
+            return loaded;
     }
-    return true;
+    return {};
 }
 
 core::Result<> TSFProjectManager::Load()
@@ -197,12 +191,12 @@ core::Result<> TSFProjectManager::Load()
     if (!readWhole(m_fileName, data, &why))
         return failure(why);
     TSFProjectCollection fresh;
-    if (!parseXml(data, fresh, &why)) {
+    if (const core::Result<> parsed = parseXml(data, fresh); !parsed) {
         m_loadFailed = true;
         m_failedDigest = digestOf(data);
         m_fileSeen = true;
         m_fileDigest = m_failedDigest;
-        return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why));
+        return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), parsed.error().message));
     }
     adoptRead(fresh, data);
     return {};
@@ -240,8 +234,10 @@ core::Result<bool> TSFProjectManager::Refresh()
     QByteArray data;
     QString why;
     TSFProjectCollection fresh;
-    if (!readWhole(m_fileName, data, &why) || !parseXml(data, fresh, &why))
+    if (!readWhole(m_fileName, data, &why))
         return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why));
+    if (const core::Result<> parsed = parseXml(data, fresh); !parsed)
+        return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), parsed.error().message));
     adoptRead(fresh, data);
     return true;
 }
@@ -310,12 +306,13 @@ core::Result<> TSFProjectManager::writeModel()
     if (exists && (!m_fileSeen || diskDigest != m_fileDigest)) {
         // Another program wrote the file since this one last read or wrote it.
         TSFProjectCollection theirs;
-        if (parseXml(onDisk, theirs, &why)) {
+        if (const core::Result<> parsed = parseXml(onDisk, theirs)) {
             mergeChanges(m_base, m_projects, theirs);
             replaceProjects(theirs);
             m_loadFailed = false;
         } else {
-            core::writeLog(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), why));
+            core::writeLog(
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), parsed.error().detail));
             unreadable = true;
         }
     } else if (exists && m_loadFailed && diskDigest == m_failedDigest) {

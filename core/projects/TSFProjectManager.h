@@ -67,9 +67,9 @@ public:
 
     // The projects file's text for the given projects.
     static QByteArray toXml(const TSFProjectCollection& projects);
-    // Reads the projects file's text into 'into' (emptied first); false with
+    // Reads the projects file's text into 'into' (emptied first); fails with
     // "line L: ..." when it cannot be read.
-    static bool parseXml(const QByteArray& data, TSFProjectCollection& into, QString* error = nullptr);
+    static core::Result<> parseXml(const QByteArray& data, TSFProjectCollection& into);
 
 signals:
     // A project is about to be appended at 'index' of Projects; it has been, with this identifier.

@@ -248,22 +248,26 @@ void TSFTask::Save(QXmlStreamWriter& xml) const
     xml.writeEndElement();
 }
 
-void TSFTask::Load(const QDomElement& node)
+core::Result<> TSFTask::Load(const QDomElement& node)
 {
     m_folders.Clear();
     m_files.Clear();
     if (node.tagName() != QLatin1String("Task"))
-        return;
+        return {};
     readTextAttribute(node, "ID", m_id);
     readTextAttribute(node, "TaskName", m_taskName);
     readTextAttribute(node, "ProjectID", m_projectId);
     readTextAttribute(node, "Description", m_description);
     readTextAttribute(node, "ParentID", m_parentId);
     // The file's numbers are kept as they are, even outside the setters' ranges.
-    if (node.hasAttribute(QStringLiteral("Priority")))
-        m_priority = integerAttribute(node, QStringLiteral("Priority"));
-    if (node.hasAttribute(QStringLiteral("Progress")))
-        m_progress = integerAttribute(node, QStringLiteral("Progress"));
+    for (const auto& [name, field] : {std::pair{"Priority", &m_priority}, std::pair{"Progress", &m_progress}}) {
+        if (!node.hasAttribute(QLatin1String(name)))
+            continue;
+        const core::Result<int> value = integerAttribute(node, QLatin1String(name));
+        if (!value)
+            return value.error();
+        *field = value.value();
+    }
     bool datesOk = true;
     for (const auto& [name, field] : {std::pair{"StartDate", &m_startDate}, std::pair{"EndDate", &m_endDate}}) {
         if (!node.hasAttribute(QLatin1String(name)))
@@ -282,7 +286,7 @@ void TSFTask::Load(const QDomElement& node)
 
     const QList<QDomElement> children = childElements(node);
     if (children.isEmpty())
-        return;
+        return {};
     // The writer puts "Folders" first and "Files" second; either order is read.
     const QDomElement folders =
         children.at(0).tagName() == QLatin1String("Folders") ? children.at(0) : children.value(1);
@@ -291,11 +295,17 @@ void TSFTask::Load(const QDomElement& node)
             continue;
         TSFFolder* folder = m_folders.Add();
         folder->Init();
-        folder->Load(e);
+        if (const core::Result<> loaded = folder->Load(e); !loaded)
+            return loaded;
     }
     const QDomElement files = children.at(0).tagName() == QLatin1String("Files") ? children.at(0) : children.value(1);
-    if (!files.isNull())
-        setLines(m_files, fileNames(files));
+    if (files.isNull())
+        return {};
+    const core::Result<QStringList> names = fileNames(files);
+    if (!names)
+        return names.error();
+    setLines(m_files, names.value());
+    return {};
 }
 
 TSFProjectManager* TSFTaskCollection::manager() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 #include "core/projects/TSFContact.h"
 #include "core/projects/TSFFolder.h"
 
@@ -78,8 +79,8 @@ public:
 
     // Appends a "Task" element to the element the writer has open.
     void Save(QXmlStreamWriter& xml) const;
-    // Fills the task from a "Task" element; throws core::Error for an unreadable value.
-    void Load(const QDomElement& node);
+    // Fills the task from a "Task" element; fails naming the line of an unreadable value.
+    core::Result<> Load(const QDomElement& node);
 
     // The manager that holds the task's project, to announce changes through; none for a task
     // outside a manager's projects.

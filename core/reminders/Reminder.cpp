@@ -3,7 +3,6 @@
 
 #include "core/CommandGuard.h"
 #include "core/DateText.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/reminders/Calendar.h"
@@ -19,6 +18,18 @@ namespace {
 QString boolText(bool v)
 {
     return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+core::Failure failure(const QString& text)
+{
+    return core::Failure{text, text};
+}
+
+// A step that failed is logged; the next one still runs.
+void logFailure(const core::Result<>& step)
+{
+    if (!step)
+        core::writeLog(step.error());
 }
 
 } // namespace
@@ -103,16 +114,17 @@ void TReminder::Run()
 
 void TReminder::runSteps()
 {
+    // The sticker hook is the program's window code: whatever it throws is logged too.
     if (Scenario.ShowText)
-        core::runGuarded([this] { ShowText(); });
+        core::runGuarded([this] { logFailure(ShowText()); });
     if (Scenario.RunAction)
-        core::runGuarded([this] { DoAction(); });
+        logFailure(DoAction());
     if (Scenario.RunScript)
         RunScript();
     if (Scenario.SendMail)
-        core::runGuarded([this] { SendMail(); });
+        logFailure(SendMail());
     if (Scenario.PlaySound)
-        core::runGuarded([this] { PlaySoundFile(); });
+        logFailure(PlaySoundFile());
 }
 
 void TReminder::finishRun()
@@ -125,68 +137,73 @@ void TReminder::finishRun()
     }
 }
 
-void TReminder::ShowText()
+core::Result<> TReminder::ShowText()
 {
     auto& services = core::reminders::reminderServices();
     const QString pellory = services.programFolder() + QStringLiteral("/Pellory");
     if (QFileInfo(pellory).isFile()) {
         if (!services.startProgram(pellory, {QStringLiteral("-ID"), ID}, QString()))
-            throw core::Error(QStringLiteral("Can't start %1 to show the reminder %2.").arg(pellory, Caption));
-        return;
+            return failure(QStringLiteral("Can't start %1 to show the reminder %2.").arg(pellory, Caption));
+        return {};
     }
     const auto& hook = core::reminders::stickerWindowHook();
     if (!hook)
-        throw core::Error(QStringLiteral("No sticker window can show the reminder %1.").arg(Caption));
+        return failure(QStringLiteral("No sticker window can show the reminder %1.").arg(Caption));
     hook(*this);
+    return {};
 }
 
-void TReminder::DoAction()
+core::Result<> TReminder::DoAction()
 {
     auto& services = core::reminders::reminderServices();
     switch (ActionType) {
     case atStartProgram:
         if (ActionFile.isEmpty())
-            return;
+            return {};
         if (core::reminders::isProgramFile(ActionFile)) {
             if (!services.startProgram(ActionFile, {}, QFileInfo(ActionFile).absolutePath()))
-                throw core::Error(QStringLiteral("Can't start %1.").arg(ActionFile));
+                return failure(QStringLiteral("Can't start %1.").arg(ActionFile));
         } else if (!services.openDocument(ActionFile)) {
-            throw core::Error(QStringLiteral("Can't open %1.").arg(ActionFile));
+            return failure(QStringLiteral("Can't open %1.").arg(ActionFile));
         }
-        return;
+        return {};
     case atPrint:
         if (ActionFile.isEmpty())
-            return;
+            return {};
         if (!services.printFile(ActionFile))
-            throw core::Error(QStringLiteral("Can't print %1.").arg(ActionFile));
-        return;
+            return failure(QStringLiteral("Can't print %1.").arg(ActionFile));
+        return {};
     case atShutdownSystem:
         if (!services.powerOff())
-            throw core::Error(QStringLiteral("The computer could not be switched off."));
-        return;
+            return failure(QStringLiteral("The computer could not be switched off."));
+        return {};
     case atCloseProgram: {
         QString name = ActionFile;
         name = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
         name = TruncExt(name);
         if (!name.isEmpty())
             services.closeProgram(name);
-        return;
+        return {};
     }
     }
+    return {};
 }
 
 void TReminder::RunScript() {}
 
-void TReminder::SendMail()
+core::Result<> TReminder::SendMail()
 {
-    core::reminders::reminderServices().sendMail(core::reminders::reminderMailMessage(*this));
+    const core::Result<core::reminders::MailMessage> message = core::reminders::reminderMailMessage(*this);
+    if (!message)
+        return message.error();
+    return core::reminders::reminderServices().sendMail(message.value());
 }
 
-void TReminder::PlaySoundFile()
+core::Result<> TReminder::PlaySoundFile()
 {
     if (SoundFile.isEmpty() || !QFileInfo(SoundFile).isFile())
-        return;
-    core::reminders::reminderServices().playSound(SoundFile);
+        return {};
+    return core::reminders::reminderServices().playSound(SoundFile);
 }
 
 bool TReminder::Check(const QDateTime& aDate) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Result.h"
 #include "core/reminders/ReminderTypes.h"
 
 #include <QDateTime>
@@ -68,16 +69,16 @@ public:
     void runSteps();
     void finishRun();
     // Starts Pellory beside the program with "-ID" and the ID, or else calls the
-    // sticker-window hook (see ReminderActions.h).
-    void ShowText();
-    // The action of ActionType on ActionFile. Throws core::Error when it cannot be done.
-    void DoAction();
+    // sticker-window hook (see ReminderActions.h). Fails when neither can show it.
+    core::Result<> ShowText();
+    // The action of ActionType on ActionFile; fails when it cannot be done.
+    core::Result<> DoAction();
     // Does nothing: the script text is stored only.
     void RunScript();
-    // Sends the reminder mail; throws core::Error when it cannot be sent.
-    void SendMail();
-    // Plays SoundFile when it exists; silent otherwise.
-    void PlaySoundFile();
+    // Sends the reminder mail; fails when it cannot be sent.
+    core::Result<> SendMail();
+    // Plays SoundFile when it exists; silent otherwise. Fails when it cannot play.
+    core::Result<> PlaySoundFile();
 
     // Whether the reminder is due at aDate (false when completed).
     bool Check(const QDateTime& aDate) const;

@@ -2,7 +2,6 @@
 // desktop's (documents, power-off, sound) as the program lends them.
 #include "core/reminders/ReminderActions.h"
 
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/reminders/ReminderMail.h"
 #include "platform/os/ProcessList.h"
@@ -61,9 +60,10 @@ bool cannotPowerOff()
     return false;
 }
 
-void cannotPlay(const QString& file)
+Result<> cannotPlay(const QString& file)
 {
-    throw core::Error(QStringLiteral("Can't play %1: no sound player is at hand.").arg(file));
+    const QString text = QStringLiteral("Can't play %1: no sound player is at hand.").arg(file);
+    return Failure{text, text};
 }
 
 // Whether the service is still the stand-in: only those are replaced by a lent operation, so fakes

@@ -1,6 +1,8 @@
 // What a due reminder can do on the system, as replaceable services, and the sticker-window hook.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,10 +32,11 @@ struct ReminderServices {
     // letter case); returns what ProcessList's KillProcess gave, or 1 when none was found.
     std::function<int(const QString& name)> closeProgram;
     // Plays a sound file, returning at once; a later sound stops an earlier one. Wave files
-    // always play; other kinds need the media player to have its GStreamer plugins.
-    std::function<void(const QString& file)> playSound;
-    // Sends one mail; throws core::Error when it cannot be sent.
-    std::function<void(const MailMessage& message)> sendMail;
+    // always play; other kinds need the media player to have its GStreamer plugins. Fails
+    // when it cannot play.
+    std::function<core::Result<>(const QString& file)> playSound;
+    // Sends one mail; fails when it cannot be sent.
+    std::function<core::Result<>(const MailMessage& message)> sendMail;
     // The program folder where Pellory is looked for.
     std::function<QString()> programFolder;
 };
@@ -45,7 +48,7 @@ void restoreReminderServices();
 struct DesktopServices {
     std::function<bool(const QString& file)> openDocument;
     std::function<bool()> powerOff;
-    std::function<void(const QString& file)> playSound;
+    std::function<core::Result<>(const QString& file)> playSound;
 };
 // Puts the desktop's operations in place of those still failing, and for every later
 // restoreReminderServices(); a fake a test put in place stays until that restore.

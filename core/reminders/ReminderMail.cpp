@@ -2,7 +2,6 @@
 #include "core/reminders/ReminderMail.h"
 
 #include "core/Clock.h"
-#include "core/Error.h"
 #include "core/reminders/MailPassword.h"
 #include "core/reminders/Reminder.h"
 
@@ -23,11 +22,16 @@ bool hasLineBreak(const QString& s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')) || s.contains(QChar(0));
 }
 
-void refuseLineBreak(const QString& field, const QString& value)
+Failure failure(const QString& message, const QString& detail = QString())
+{
+    return Failure{message, detail.isEmpty() ? message : detail};
+}
+
+Result<> refuseLineBreak(const QString& field, const QString& value)
 {
     if (hasLineBreak(value))
-        throw core::Error(
-            QStringLiteral("The reminder mail's %1 holds a line break; the mail is not sent.").arg(field));
+        return failure(QStringLiteral("The reminder mail's %1 holds a line break; the mail is not sent.").arg(field));
+    return {};
 }
 
 bool isAscii(const QString& s)
@@ -89,11 +93,13 @@ QByteArray rfc2822Date(const QDateTime& dt)
     return (c.toString(dt, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone).toLatin1();
 }
 
-void checkAddress(const QString& field, const QString& value)
+Result<> checkAddress(const QString& field, const QString& value)
 {
-    refuseLineBreak(field, value);
+    if (Result<> plain = refuseLineBreak(field, value); !plain)
+        return plain;
     if (value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>')))
-        throw core::Error(QStringLiteral("The reminder mail's %1 is not a valid address: %2").arg(field, value));
+        return failure(QStringLiteral("The reminder mail's %1 is not a valid address: %2").arg(field, value));
+    return {};
 }
 
 struct Upload {
@@ -114,7 +120,7 @@ size_t readUpload(char* buffer, size_t size, size_t nitems, void* userdata)
 
 } // namespace
 
-MailMessage reminderMailMessage(const TReminder& reminder)
+Result<MailMessage> reminderMailMessage(const TReminder& reminder)
 {
     MailMessage m;
     m.host = reminder.Email.SMTP;
@@ -122,7 +128,7 @@ MailMessage reminderMailMessage(const TReminder& reminder)
     m.login = reminder.Email.Login;
     const Result<QString> password = decodeMailPassword(reminder.Email.Password);
     if (!password)
-        throw core::Error(password.error().message);
+        return password.error();
     m.password = password.value();
     m.mailer = QStringLiteral("Vardelle Indy SMTP");
     m.fromName = QStringLiteral("Vardelle notification");
@@ -134,13 +140,16 @@ MailMessage reminderMailMessage(const TReminder& reminder)
     return m;
 }
 
-QByteArray mailMessageText(const MailMessage& m)
+Result<QByteArray> mailMessageText(const MailMessage& m)
 {
-    refuseLineBreak(QStringLiteral("subject"), m.subject);
-    refuseLineBreak(QStringLiteral("sender name"), m.fromName);
-    refuseLineBreak(QStringLiteral("mailer name"), m.mailer);
-    checkAddress(QStringLiteral("sender address"), m.fromAddress);
-    checkAddress(QStringLiteral("recipient"), m.to);
+    for (const Result<>& field : {refuseLineBreak(QStringLiteral("subject"), m.subject),
+                                  refuseLineBreak(QStringLiteral("sender name"), m.fromName),
+                                  refuseLineBreak(QStringLiteral("mailer name"), m.mailer),
+                                  checkAddress(QStringLiteral("sender address"), m.fromAddress),
+                                  checkAddress(QStringLiteral("recipient"), m.to)}) {
+        if (!field)
+            return field.error();
+    }
     QByteArray out;
     out += "Date: " + rfc2822Date(m.date.isValid() ? m.date : core::Clock::now()) + "\r\n";
     out += "From: " + (isAscii(m.fromName) ? quoted(m.fromName) : encodeHeaderText(m.fromName)) + " <" +
@@ -156,12 +165,16 @@ QByteArray mailMessageText(const MailMessage& m)
     return out;
 }
 
-void sendMailMessage(const MailMessage& m)
+Result<> sendMailMessage(const MailMessage& m)
 {
-    Upload upload{mailMessageText(m)};
-    refuseLineBreak(QStringLiteral("server"), m.host);
+    const Result<QByteArray> text = mailMessageText(m);
+    if (!text)
+        return text.error();
+    Upload upload{text.value()};
+    if (Result<> plain = refuseLineBreak(QStringLiteral("server"), m.host); !plain)
+        return plain;
     if (m.host.trimmed().isEmpty())
-        throw core::Error(QStringLiteral("The reminder mail has no server."));
+        return failure(QStringLiteral("The reminder mail has no server."));
 
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -173,11 +186,11 @@ void sendMailMessage(const MailMessage& m)
     if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_HOST, host.toUtf8().constData(), 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_PORT, QByteArray::number(m.port).constData(), 0) != CURLUE_OK)
-        throw core::Error(QStringLiteral("The reminder mail's server is not a host name: %1").arg(m.host));
+        return failure(QStringLiteral("The reminder mail's server is not a host name: %1").arg(m.host));
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
-        throw core::Error(QStringLiteral("The mail library could not start."));
+        return failure(QStringLiteral("The mail library could not start."));
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rcpt(
         curl_slist_append(nullptr, m.to.toUtf8().constData()), &curl_slist_free_all);
     const QByteArray from = m.fromAddress.toUtf8();
@@ -198,9 +211,14 @@ void sendMailMessage(const MailMessage& m)
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         const QString reason = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw core::Error(
-            QStringLiteral("Can't send the reminder mail to %1 through %2: %3").arg(m.to, m.host, reason));
+        return failure(QStringLiteral("Can't send the reminder mail to %1 through %2: %3").arg(m.to, m.host, reason),
+                       QStringLiteral("libcurl error %1 (%2) sending the reminder mail to %3 through %4 port %5: %6")
+                           .arg(int(rc))
+                           .arg(QString::fromUtf8(curl_easy_strerror(rc)), m.to, m.host)
+                           .arg(m.port)
+                           .arg(reason));
     }
+    return {};
 }
 
 } // namespace core::reminders

@@ -1,6 +1,8 @@
 // The reminder mail: the message a reminder sends and its delivery over SMTP with libcurl.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -25,15 +27,16 @@ struct MailMessage {
 };
 
 // The mail of a reminder: its caption as subject, its mail text as body, to its
-// address through its server on port 25, the password deciphered.
-MailMessage reminderMailMessage(const TReminder& reminder);
+// address through its server on port 25, the password deciphered. Fails when the
+// password cannot be deciphered.
+core::Result<MailMessage> reminderMailMessage(const TReminder& reminder);
 
-// The headers and the body as sent (CR LF line ends). Throws core::Error when a
-// header field holds a line break.
-QByteArray mailMessageText(const MailMessage& message);
+// The headers and the body as sent (CR LF line ends). Fails when a header field
+// holds a line break or an address is not one.
+core::Result<QByteArray> mailMessageText(const MailMessage& message);
 
-// Sends the message: EHLO (HELO when refused), no authentication step. Throws
-// core::Error with the reason when it cannot be sent.
-void sendMailMessage(const MailMessage& message);
+// Sends the message: EHLO (HELO when refused), no authentication step. Fails with
+// the reason when it cannot be sent.
+core::Result<> sendMailMessage(const MailMessage& message);
 
 } // namespace core::reminders

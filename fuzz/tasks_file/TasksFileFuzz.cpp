@@ -17,12 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TSFProjectManager manager;
-    QString error;
-    if (!TSFProjectManager::parseXml(text, manager.Projects(), &error))
+    if (!TSFProjectManager::parseXml(text, manager.Projects()))
         return 0;
     const QByteArray written = TSFProjectManager::toXml(manager.Projects());
     TSFProjectCollection again;
-    if (!TSFProjectManager::parseXml(written, again, &error) || again.Count() != manager.Projects().Count())
+    if (!TSFProjectManager::parseXml(written, again) || again.Count() != manager.Projects().Count())
         __builtin_trap();
     using widgets::ProjectTreeModel;
     for (const auto shape : {ProjectTreeModel::Shape::Tree, ProjectTreeModel::Shape::TreeWithStrays}) {

@@ -246,7 +246,7 @@ TEST_F(LargeLockedNote, SessionEndWhileOneIsReadSavesEverythingElse)
     click(B);
     typeInEditor(QStringLiteral(" typed before"));
     openLockedInTheBackground();
-    frm->NoteBook->GetNoteByID(B)->Caption = QStringLiteral("Beta renamed meanwhile"); // only in memory
+    frm->NoteBook->NoteRef(B)->Caption = QStringLiteral("Beta renamed meanwhile"); // only in memory
     ::kill(::getpid(), SIGTERM);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frm->isClosed(); }, 60000));
     // The quit it asked of the event loops is taken back, as after Exit.

@@ -130,7 +130,7 @@ TEST_F(Links, AddLinkAppendsThePickedNotesInTreeOrderAndWritesTheIndex)
     startWithNotes();
     click(B);
     // A change only in memory (a tag handed down, say) survives filling the dialog.
-    frm->NoteBook->GetNoteByID(D)->TagCollection.AddTag(QStringLiteral("Colour"), QStringLiteral("red"),
+    frm->NoteBook->NoteRef(D)->TagCollection.AddTag(QStringLiteral("Colour"), QStringLiteral("red"),
                                                         QStringLiteral("red"));
     Prompts::setNextDialog(pick({D, C, A}));
     EXPECT_EQ(answered([&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink"))->trigger(); }), QStringList());
@@ -154,7 +154,7 @@ TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
     Prompts::setNextDialog(pick({A, D}, false));
     answered([&] { frm->mnuAddLinkClick(); });
     EXPECT_TRUE(linksOnDisk(indexFile(), B).isEmpty());
-    EXPECT_EQ(frm->NoteBook->GetNoteByID(B)->LinkCollection.Count(), 0);
+    EXPECT_EQ(frm->NoteBook->NoteRef(B)->LinkCollection.Count(), 0);
 
     tree()->setCurrentIndex(QModelIndex());
     EXPECT_EQ(answered([&] { frm->mnuAddLinkClick(); }), QStringList());
@@ -204,7 +204,7 @@ TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)
     start();
     click(A);
     // A second Add Link to the same target: renamed since, the new link shows the new caption.
-    frm->NoteBook->GetNoteByID(B)->Caption = QStringLiteral("New Beta");
+    frm->NoteBook->NoteRef(B)->Caption = QStringLiteral("New Beta");
     Prompts::setNextDialog(pick({B}));
     answered([&] { frm->findChild<QAction*>(QStringLiteral("mnuAddLink2"))->trigger(); });
     EXPECT_EQ(linksOnDisk(indexFile(), A),
@@ -291,7 +291,7 @@ TEST(RecentNotes, PushRecentNoteSwapsAKnownNoteToTheTopAndShiftsANewOne)
 TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
 {
     startWithNotes();
-    frm->NoteBook->GetNoteByID(A)->Caption = QStringLiteral("Alpha & Co");
+    frm->NoteBook->NoteRef(A)->Caption = QStringLiteral("Alpha & Co");
     frm->RecentNotes = QStringList{D, QString(), E, A};
     while (frm->RecentNotes.size() < MainWindow::kRecentCount)
         frm->RecentNotes << QString();

@@ -343,7 +343,7 @@ TEST_F(LockCommands, NoteStaysPlainWhenTheIndexCannotBeWritten)
     EXPECT_TRUE(seen.value(1).contains(QStringLiteral("Sibling")));
     EXPECT_EQ(bytes(S), before);
     EXPECT_FALSE(nodeLocked(S));
-    EXPECT_FALSE(frm->NoteBook->GetNoteByID(S)->Locked);
+    EXPECT_FALSE(frm->NoteBook->NoteRef(S)->Locked);
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::Plain);
 }
 
@@ -363,7 +363,7 @@ TEST_F(LockCommands, NoteStaysLockedWhenTheIndexCannotBeWritten)
     EXPECT_FALSE(bytes(C).startsWith("{\\rtf"));
     EXPECT_TRUE(decipheredText(C, k2).contains(QStringLiteral("child text")));
     EXPECT_TRUE(nodeLocked(C));
-    EXPECT_TRUE(frm->NoteBook->GetNoteByID(C)->Locked);
+    EXPECT_TRUE(frm->NoteBook->NoteRef(C)->Locked);
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
 }
 

@@ -289,7 +289,7 @@ TEST_F(RecycleBin, RestoredNoteKeepsItsContentUnderTheRootWithANewIdentifier)
     // Leaving the restored note keeps the copied content.
     click(A);
     EXPECT_EQ(bytes(noteFile(restored)), content);
-    EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->TagCollection.Count() == 0);
+    EXPECT_TRUE(frm->NoteBook->NoteRef(restored)->TagCollection.Count() == 0);
 }
 
 TEST_F(RecycleBin, ShowAndHideAlternateFromTheButtonAndTheImage)
@@ -463,7 +463,7 @@ TEST_F(RecycleBin, LockedRecycledNoteAsksItsPasswordAndStaysLockedWhenRestored)
     menu("mnuRestore");
     EXPECT_EQ(Prompts::pendingAnswers(), 0);
     const QString restored = frm->selectedNoteId();
-    EXPECT_TRUE(frm->NoteBook->GetNoteByID(restored)->Locked);
+    EXPECT_TRUE(frm->NoteBook->NoteRef(restored)->Locked);
     EXPECT_EQ(node(restored).data(widgets::NoteTreeModel::ImageRole).toInt(), niLocked);
     EXPECT_EQ(bytes(noteFile(restored)), cipher);
     EXPECT_TRUE(

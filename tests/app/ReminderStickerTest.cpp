@@ -283,7 +283,8 @@ TEST_F(ReminderStickerTest, SaveStartsInTheDocumentsFolder)
     QPointer<TfrmReminder> w = TfrmReminder::showTemporarySticker();
     control<QPlainTextEdit>(*w, "Memo1")->setPlainText(QStringLiteral("jot"));
     click(*w, "Label4");
-    EXPECT_EQ(widgets::Prompts::takeAsked(), QStringList{"Save As: " + GetPersonalFolder() + " [Text files (*.txt)]"});
+    EXPECT_EQ(widgets::Prompts::takeAsked(),
+              QStringList{"Save As: " + GetPersonalFolder().value() + " [Text files (*.txt)]"});
     EXPECT_EQ(m_dir.read(QStringLiteral("kept.txt")), QByteArray("jot\n"));
 }
 

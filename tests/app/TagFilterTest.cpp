@@ -104,7 +104,7 @@ TEST_F(TagFilter, TheTagBoxOffersEachNameOnceAsItWasWhenThePageWasShown)
     // Status and status are one name: the first note's spelling stays.
     EXPECT_EQ(tagNames(), (QStringList{QStringLiteral("Owner"), QStringLiteral("Status")}));
     EXPECT_EQ(tagBox()->currentIndex(), 0);
-    frm->NoteBook->GetNoteByID(N3)->TagCollection.AddTag(QStringLiteral("Area"), QString(), QString());
+    frm->NoteBook->NoteRef(N3)->TagCollection.AddTag(QStringLiteral("Area"), QString(), QString());
     EXPECT_EQ(tagNames().size(), 2); // not yet
     showPage();
     EXPECT_EQ(tagNames(), (QStringList{QStringLiteral("Area"), QStringLiteral("Owner"), QStringLiteral("Status")}));

@@ -171,5 +171,20 @@ TEST(Helpers, DeleteFolderRefusesTheDataAndProgramFoldersAndTheirParents)
 
 TEST(Helpers, PersonalFolderIsAPath)
 {
-    EXPECT_FALSE(GetPersonalFolder().isEmpty());
+    const core::Result<QString> folder = GetPersonalFolder();
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(folder.value().isEmpty());
+}
+
+// A folder the desktop does not name is a failure: the user reads the system's old words, the
+// log which folder it was.
+TEST(Helpers, AFolderTheDesktopDoesNotNameFails)
+{
+    const core::Result<QString> none = core::desktopFolder(QString(), QStringLiteral("documents"));
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message, QStringLiteral("SHGetPathFromIDList failed : invalid pidl"));
+    EXPECT_EQ(none.error().detail, QStringLiteral("The desktop names no documents folder."));
+    const core::Result<QString> named = core::desktopFolder(QStringLiteral("/home/u/Documents"), QStringLiteral("documents"));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named.value(), QStringLiteral("/home/u/Documents"));
 }

@@ -171,6 +171,40 @@ TEST_F(ScriptTest, ScriptChangesReachTheModelAndItsFiles)
     EXPECT_TRUE(testing_support::readFile(reminders->FileName()).contains(r->ID.toUtf8()));
 }
 
+// A script's Delete on the notebook's notes goes through the notebook: the hierarchy and the
+// views follow, and the notes below stay among the notes without a place, as on the next load.
+TEST_F(ScriptTest, DeletingFromTheNoteCollectionReachesTheHierarchy)
+{
+    const char* const scripts[] = {
+        "begin\n  NoteBook.NoteCollection.Delete(NoteBook.Find('%1'));\nend.",
+        "NoteBook.NoteCollection.Delete NoteBook.Find(\"%1\")",
+        "NoteBook.NoteCollection.Delete(NoteBook.Find(\"%1\"));",
+        "NoteBook.NoteCollection.Delete(NoteBook.Find(\"%1\"));",
+    };
+    for (int language = 0; language < 4; ++language) {
+        if (language > 0) {
+            a = nb->NoteRef(nb->Add(QStringLiteral("A"), QStringLiteral("0")));
+            b = nb->NoteRef(nb->Add(QStringLiteral("B"), a->ID));
+        }
+        const QString aId = a->ID, bId = b->ID;
+        const int count = nb->NoteCollection()->Count();
+        QStringList removed;
+        const QMetaObject::Connection watch = QObject::connect(
+            nb->TreeEvents(), &NoteTreeEvents::removed,
+            [&removed](const QString& id, const QString& parent, int) { removed << id + QLatin1Char('<') + parent; });
+        ASSERT_TRUE(run(QLatin1String(kLanguages[language]), QString::fromLatin1(scripts[language]).arg(aId)))
+            << kLanguages[language] << ": " << lastError().toStdString();
+        QObject::disconnect(watch);
+        EXPECT_FALSE(a) << kLanguages[language];
+        EXPECT_EQ(nb->NoteCollection()->Count(), count - 1) << kLanguages[language];
+        EXPECT_GE(nb->Find(bId), 0) << kLanguages[language];
+        EXPECT_FALSE(nb->IsPlaced(aId)) << kLanguages[language];
+        EXPECT_FALSE(nb->IsPlaced(bId)) << kLanguages[language];
+        EXPECT_EQ(removed, (QStringList{bId + QLatin1Char('<') + aId, aId + QStringLiteral("<0")}))
+            << kLanguages[language];
+    }
+}
+
 TEST_F(ScriptTest, ValuesOutsideAnEnumerationAreRefused)
 {
     EXPECT_FALSE(run(QStringLiteral("paxJavaScript"),

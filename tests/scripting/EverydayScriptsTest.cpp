@@ -180,7 +180,7 @@ TEST_P(EverydayScripts, GiveTheExpectedOutput)
     }
     // Whatever a script did, every note is still in the index and in the tree.
     EXPECT_EQ(nb->NoteCollection()->Count(), 3);
-    EXPECT_EQ(nb->GetNoteByID(b->ID)->ParentID, a->ID);
+    EXPECT_EQ(nb->NoteRef(b->ID)->ParentID, a->ID);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EverydayScripts, ::testing::Combine(::testing::ValuesIn(Cases), ::testing::Range(0, 4)),

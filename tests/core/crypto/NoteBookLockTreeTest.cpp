@@ -111,12 +111,12 @@ TEST_F(LockTree, ANoteLockedWithAnotherPasswordKeepsIt)
 {
     ASSERT_EQ(nb->LockNotes(b->ID, QStringLiteral("own"), false).changed, QStringList{b->ID});
     const QByteArray cipherB = readFile(nb->GetFilePath(b->ID));
-    const QString hashB = nb->GetNoteByID(b->ID)->PasswordHash;
+    const QString hashB = nb->NoteRef(b->ID)->PasswordHash;
 
     TNoteBook::LockOutcome locked = nb->LockNotes(a->ID, QStringLiteral("pw"), true);
     EXPECT_EQ(locked.changed, (QStringList{a->ID, c})) << "the walk goes on below a locked note";
     EXPECT_EQ(readFile(nb->GetFilePath(b->ID)), cipherB);
-    EXPECT_EQ(nb->GetNoteByID(b->ID)->PasswordHash, hashB);
+    EXPECT_EQ(nb->NoteRef(b->ID)->PasswordHash, hashB);
 
     TNoteBook::LockOutcome unlocked = nb->UnlockNotes(a->ID, QStringLiteral("pw"), true);
     EXPECT_EQ(unlocked.changed, (QStringList{a->ID, c}));

@@ -239,8 +239,8 @@ TEST_F(NoteBookIndex, LookupsByIdentifierAndCaption)
     EXPECT_EQ(nb->Find(b->ID.toLower()), -1);
     EXPECT_EQ(nb->FindCaption(QStringLiteral("A")), 1);
     EXPECT_EQ(nb->FindCaption(QStringLiteral("a")), -1);
-    EXPECT_EQ(nb->GetNoteByID(a->ID), a.get());
-    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("none")), nullptr);
+    EXPECT_EQ(nb->NoteRef(a->ID).get(), a.get());
+    EXPECT_FALSE(nb->NoteRef(QStringLiteral("none")));
     EXPECT_EQ(nb->GetNoteName(b->ID), QStringLiteral("B"));
     EXPECT_EQ(nb->GetNoteName(QStringLiteral("none")), QString());
 }

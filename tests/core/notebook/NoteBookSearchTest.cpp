@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SearchCases,
 
 TEST_F(Search, HitsAreLightCopiesReplacedByTheNextSearch)
 {
-    TNote* original = nb->GetNoteByID(ids.value("A"));
+    const core::ObjectRef<TNote> original = nb->NoteRef(ids.value("A"));
     original->TagCollection.AddTag(QStringLiteral("Urgent"), QStringLiteral("1"), QStringLiteral("0"));
     nb->FindText(QStringLiteral("alpha"), nullptr, false);
     ASSERT_EQ(nb->FoundNotesCollection()->Count(), 1);
     const TNote* hit = nb->FoundNotesCollection()->at(0);
-    EXPECT_NE(hit, original);
+    EXPECT_NE(hit, original.get());
     EXPECT_EQ(hit->ID, original->ID);
     EXPECT_EQ(hit->Caption, QStringLiteral("Alpha"));
     EXPECT_TRUE(hit->ParentID.isEmpty());
@@ -147,7 +147,7 @@ TEST_F(Search, HitsAreLightCopiesReplacedByTheNextSearch)
 TEST_F(Search, LockedNoteIsFoundByItsCaptionOnly)
 {
     const QString e = ids.value("E");
-    ASSERT_TRUE(nb->GetNoteByID(e)->Locked);
+    ASSERT_TRUE(nb->NoteRef(e)->Locked);
     ASSERT_FALSE(testing_support::readFile(nb->GetFilePath(e)).contains("hidden word"));
     nb->FindText(QStringLiteral("locked"), nullptr, false);
     EXPECT_EQ(hitKeys(), QStringLiteral("E"));

@@ -3,6 +3,7 @@
 #include "NotebookFixture.h"
 
 #include <functional>
+#include <stdexcept>
 
 using namespace notebook_test;
 using testing_support::readFile;
@@ -111,7 +112,7 @@ TEST_F(NoteBookTree, TheRootShowsTheLockOfItsNoteOrOfTheNotebook)
     EXPECT_EQ(images(kRoot), std::make_pair(4, 4));
     nb->SetNoteLocked(QStringLiteral("A"), true, QStringLiteral("h"));
     EXPECT_EQ(images(QStringLiteral("A")), std::make_pair(4, 4));
-    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("A"))->PasswordHash, QStringLiteral("h"));
+    EXPECT_EQ(nb->NoteRef(QStringLiteral("A"))->PasswordHash, QStringLiteral("h"));
     EXPECT_EQ(log.lines, (QStringList{"changed 0", "changed A"}));
 }
 
@@ -242,12 +243,13 @@ TEST_F(NoteBookTree, AHeldNoteTurnsNullWhenTheNotebookFreesIt)
     struct Case {
         const char* name;
         std::function<void(TNoteBook&, const QString& parent)> free;
+        bool foundAgain; // a new reference finds the note read back
     };
     const Case cases[] = {
-        {"its parent deleted", [](TNoteBook& n, const QString& parent) { n.DeleteNote(parent); }},
-        {"the notebook closed", [](TNoteBook& n, const QString&) { n.Close(); }},
-        {"the notebook emptied", [](TNoteBook& n, const QString&) { n.Clear(); }},
-        {"the index read again", [](TNoteBook& n, const QString&) { EXPECT_TRUE(n.Load(false)); }},
+        {"its parent deleted", [](TNoteBook& n, const QString& parent) { n.DeleteNote(parent); }, false},
+        {"the notebook closed", [](TNoteBook& n, const QString&) { n.Close(); }, false},
+        {"the notebook emptied", [](TNoteBook& n, const QString&) { n.Clear(); }, false},
+        {"the index read again", [](TNoteBook& n, const QString&) { EXPECT_TRUE(n.Load(false)); }, true},
     };
     for (const Case& c : cases) {
         makeWork();
@@ -258,7 +260,11 @@ TEST_F(NoteBookTree, AHeldNoteTurnsNullWhenTheNotebookFreesIt)
         c.free(*nb, a->ID);
         EXPECT_FALSE(held) << c.name;
         EXPECT_EQ(held.get(), nullptr) << c.name;
-        EXPECT_EQ(nb->NoteRef(id).get(), nb->GetNoteByID(id)) << c.name;
+        const core::ObjectRef<TNote> again = nb->NoteRef(id);
+        EXPECT_EQ(bool(again), c.foundAgain) << c.name;
+        if (again) {
+            EXPECT_EQ(again->Caption, QStringLiteral("B")) << c.name;
+        }
         nb->Clear();
     }
     EXPECT_FALSE(nb->NoteRef(QStringLiteral("none")));
@@ -271,6 +277,62 @@ TEST_F(NoteBookTree, RootAndUnknownNotesAreNotDeleted)
     nb->DeleteNote(QStringLiteral("unknown"));
     EXPECT_EQ(nb->NoteCollection()->Count(), 3);
     EXPECT_EQ(nodeCount(), 3);
+}
+
+// The collection's own Delete (what a script's NoteCollection.Delete calls) frees that note only;
+// the hierarchy follows as a rebuild from the notes would, and the views hear each change.
+TEST_F(NoteBookTree, DeletingFromTheCollectionKeepsTheHierarchyInStep)
+{
+    const QByteArray tree = "<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
+                            "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>"
+                            "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B\"/>"
+                            "<Note ID=\"C\" ParentID=\"B\" Locked=\"False\" Caption=\"C\"/>"
+                            "<Note ID=\"K\" ParentID=\"0\" Locked=\"False\" Caption=\"K\"/>"
+                            "<Note ID=\"O\" ParentID=\"gone\" Locked=\"False\" Caption=\"orphan\"/>";
+    struct Case {
+        const char* name;
+        QByteArray extraNotes;
+        int position;
+        QStringList walk;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"a note with notes below it", "", 1, {"0", "K"},
+         {"current 0", "aboutToRemove C under B at 0 placed 1", "removed C from B at 0 placed 0", "changed B",
+          "aboutToRemove B under A at 0 placed 1", "removed B from A at 0 placed 0", "changed A",
+          "aboutToRemove A under 0 at 0 placed 1", "removed A from 0 at 0 placed 0"}},
+        {"a leaf", "", 3, {"0", "A", "B", "K"},
+         {"current B", "aboutToRemove C under B at 0 placed 1", "removed C from B at 0 placed 0", "changed B"}},
+        {"a note without a place", "", 5, {"0", "A", "B", "C", "K"}, {}},
+        {"the root note", "", 0, {"0", "A", "B", "C", "K"}, {}},
+        {"one of two notes with that identifier",
+         "<Note ID=\"A\" ParentID=\"K\" Locked=\"False\" Caption=\"A again\"/>", 1, {"0", "K", "A", "B", "C"},
+         {"aboutToReset", "reset"}},
+    };
+    EventLog log(*nb);
+    for (const Case& c : cases) {
+        loadIndex(tree + c.extraNotes);
+        TNoteCollection* notes = nb->NoteCollection();
+        const int count = notes->Count();
+        const QString id = notes->Items(c.position)->ID;
+        writeBody(id, "{\\rtf1 kept}");
+        log.lines.clear();
+        notes->Delete(c.position);
+        EXPECT_EQ(notes->Count(), count - 1) << c.name;
+        EXPECT_EQ(nb->Walk(kRoot), c.walk) << c.name;
+        EXPECT_EQ(log.lines, c.events) << c.name;
+        EXPECT_TRUE(QFile::exists(nb->GetFilePath(id))) << c.name << ": the body file stays";
+        // The notes below stay among the notes; a reload places them as the views now do.
+        ASSERT_TRUE(nb->Save(false)) << c.name;
+        ASSERT_TRUE(nb->Load(false)) << c.name;
+        EXPECT_EQ(nb->Walk(kRoot), c.walk) << c.name;
+    }
+    // A position outside the collection changes nothing.
+    loadIndex(tree);
+    log.lines.clear();
+    EXPECT_THROW(nb->NoteCollection()->Delete(6), std::out_of_range);
+    EXPECT_EQ(nb->NoteCollection()->Count(), 6);
+    EXPECT_TRUE(log.lines.isEmpty());
 }
 
 // A move takes the subtree along; among its new siblings the note goes where a rebuild from the
@@ -288,7 +350,7 @@ TEST_F(NoteBookTree, MoveNoteTakesTheSubtreeToItsPlaceInNoteOrder)
     EXPECT_EQ(nb->ChildrenOf(QStringLiteral("P")), (QStringList{"M", "Q"}));
     EXPECT_EQ(nb->ChildrenOf(kRoot), (QStringList{"P", "E"}));
     EXPECT_EQ(nb->ParentOf(QStringLiteral("K")), QStringLiteral("M"));
-    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("M"))->ParentID, QStringLiteral("P"));
+    EXPECT_EQ(nb->NoteRef(QStringLiteral("M"))->ParentID, QStringLiteral("P"));
     EXPECT_EQ(log.lines, (QStringList{"aboutToMove M from 0 to P at 0", "moved M from 0 at 1 now under P at 0"}));
     const QStringList walk = nb->Walk(kRoot);
     nb->RebuildHierarchy();
@@ -321,7 +383,7 @@ TEST_F(NoteBookTree, MovesThatWouldLoseNotesAreRefused)
     }
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(nb->Walk(kRoot), (QStringList{"0", "A", "B"}));
-    EXPECT_EQ(nb->GetNoteByID(QStringLiteral("A"))->ParentID, kRoot);
+    EXPECT_EQ(nb->NoteRef(QStringLiteral("A"))->ParentID, kRoot);
     EXPECT_EQ(readFile(nb->FileName()), index) << "a move is saved by its caller";
 }
 
@@ -369,8 +431,8 @@ TEST_F(NoteBookTree, AddRootNoteMakesTheSelectedTop)
     nb->setFileName(notes(QStringLiteral("R/R.ntb")));
     EventLog log(*nb);
     nb->AddRootNote(QStringLiteral("Caption"));
-    const TNote* root = nb->GetNoteByID(kRoot);
-    ASSERT_NE(root, nullptr);
+    const core::ObjectRef<TNote> root = nb->NoteRef(kRoot);
+    ASSERT_TRUE(root);
     EXPECT_EQ(root->ID, kRoot);
     EXPECT_EQ(root->ParentID, kRoot);
     EXPECT_EQ(root->TagCollection.ID, kRoot);

@@ -120,8 +120,8 @@ TEST_F(RecycleMoves, ANoteMovesWithItsCaptionAndBodyAndComesBackUnderTheRoot)
     EXPECT_EQ(indexOnDisk(bin->FileName()).value(binId), QStringLiteral("0/B"));
     EXPECT_EQ(testing_support::readFile(bin->GetFilePath(binId)), body);
     EXPECT_EQ(bin->ParentOf(binId), kRoot);
-    EXPECT_EQ(bin->GetNoteByID(binId)->TagCollection.Count(), 0);
-    EXPECT_EQ(bin->GetNoteByID(binId)->LinkCollection.Count(), 0);
+    EXPECT_EQ(bin->NoteRef(binId)->TagCollection.Count(), 0);
+    EXPECT_EQ(bin->NoteRef(binId)->LinkCollection.Count(), 0);
     // Gone from the notebook, in memory and on disk.
     EXPECT_EQ(nb->Find(id), -1);
     EXPECT_FALSE(nb->IsPlaced(id));
@@ -156,8 +156,8 @@ TEST_F(RecycleMoves, ALockedRecycledNoteIsRestoredLocked)
     ASSERT_TRUE(bin->SetNoteLocked(binId, true, QStringLiteral("check value")));
     const core::Result<QString> restored = restoreFromRecycle(*bin, binId, *nb);
     ASSERT_TRUE(restored.has_value()) << restored.error().message.toStdString();
-    const TNote* note = nb->GetNoteByID(restored.value());
-    ASSERT_NE(note, nullptr);
+    const core::ObjectRef<TNote> note = nb->NoteRef(restored.value());
+    ASSERT_TRUE(note);
     EXPECT_TRUE(note->Locked);
     EXPECT_EQ(note->PasswordHash, QStringLiteral("check value"));
     EXPECT_TRUE(testing_support::readFile(nb->FileName()).contains("Locked=\"True\""));

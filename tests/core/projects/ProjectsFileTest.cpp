@@ -198,9 +198,8 @@ TEST(ProjectsFile, CharactersAFileCannotHoldAreLeftOut)
     pm.AddProject(QStringLiteral("bell\x07 and nul"));
     pm.Projects().at(0)->setDescription(QString("x") + QChar(0xD800) + "y");
     TSFProjectCollection back;
-    QString error;
-    ASSERT_TRUE(TSFProjectManager::parseXml(TSFProjectManager::toXml(pm.Projects()), back, &error))
-        << error.toStdString();
+    const core::Result<> parsed = TSFProjectManager::parseXml(TSFProjectManager::toXml(pm.Projects()), back);
+    ASSERT_TRUE(parsed) << parsed.error().message.toStdString();
     EXPECT_EQ(back.at(0)->ProjectName(), "bell and nul");
     EXPECT_EQ(back.at(0)->Description(), "xy");
 }
@@ -217,8 +216,8 @@ TEST_P(Reader, ReadsWhatTheOriginalWrote)
 {
     FixedClock clock;
     TSFProjectCollection projects;
-    QString error;
-    ASSERT_TRUE(TSFProjectManager::parseXml(GetParam().xml, projects, &error)) << error.toStdString();
+    const core::Result<> parsed = TSFProjectManager::parseXml(GetParam().xml, projects);
+    ASSERT_TRUE(parsed) << parsed.error().message.toStdString();
     GetParam().check(projects);
 }
 
@@ -302,7 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadCase {
     const char* name;
     const char* xml;
-    const char* errorPart;
+    // The message after the file's path and ": "; for what the XML parser itself finds, its
+    // position ("line L, column C: ") and then the parser's own words.
+    const char* message;
+    bool whole; // the message is all of it
 };
 
 class BadFile : public ::testing::TestWithParam<BadCase> {};
@@ -318,8 +320,11 @@ TEST_P(BadFile, FailsWithTheLineAndLeavesTheModelAsItWas)
     ASSERT_FALSE(loaded);
     const QString error = loaded.error().message;
     EXPECT_EQ(loaded.error().detail, error);
-    EXPECT_TRUE(error.contains(GetParam().errorPart)) << error.toStdString();
-    EXPECT_TRUE(error.contains("Tasks.xml")) << error.toStdString();
+    const QString expected = QDir::toNativeSeparators(dir.file("Tasks.xml")) + ": " + GetParam().message;
+    if (GetParam().whole)
+        EXPECT_EQ(error, expected);
+    else
+        EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
     ASSERT_EQ(pm.Projects().Count(), 1);
     EXPECT_EQ(pm.Projects().at(0)->ProjectName(), "kept");
     EXPECT_TRUE(pm.loadFailed());
@@ -327,17 +332,28 @@ TEST_P(BadFile, FailsWithTheLineAndLeavesTheModelAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadFile,
-    ::testing::Values(BadCase{"NotXml", "this is not xml", "line 1"},
-                      BadCase{"Empty", "", "line"},
+    ::testing::Values(BadCase{"NotXml", "this is not xml", "line 1, column 1: ", false},
+                      BadCase{"Empty", "", "line 1, column 0: Premature end of document.", true},
                       BadCase{"PriorityNotANumber",
                               "<Projects>\n<Project ID=\"P\">\n<Tasks>\n<Task ID=\"T\" Priority=\"high\"/>\n"
                               "</Tasks></Project></Projects>",
-                              "line 4"},
+                              "line 4: the Priority \"high\" of Task is not an integer", true},
+                      BadCase{"ProgressNotANumber",
+                              "<Projects>\n<Project ID=\"P\">\n<Tasks>\n<Task ID=\"T\" Progress=\"\"/>\n"
+                              "</Tasks></Project></Projects>",
+                              "line 4: the Progress \"\" of Task is not an integer", true},
+                      BadCase{"ProjectPriorityNotANumber", "<Projects><Project ID=\"P\" Priority=\"1.5\"/></Projects>",
+                              "line 1: the Priority \"1.5\" of Project is not an integer", true},
                       BadCase{"FileWithoutName",
                               "<Projects>\n<Project ID=\"P\"><Tasks><Task ID=\"T\"><Folders/><Files>\n<File/>"
                               "</Files></Task></Tasks></Project></Projects>",
-                              "line 3"},
-                      BadCase{"Truncated", "<Projects>\n  <Project ID=\"P\" ProjectName=\"x\">\n    <Tas", "line 3"}),
+                              "line 3: a File element has no FileName", true},
+                      BadCase{"FolderFileWithoutName",
+                              "<Projects>\n<Project ID=\"P\"><Tasks><Task ID=\"T\"><Folders>\n<Folder ID=\"F\">"
+                              "<Files>\n\n<File Name=\"x\"/></Files></Folder></Folders></Task></Tasks></Project></Projects>",
+                              "line 5: a File element has no FileName", true},
+                      BadCase{"Truncated", "<Projects>\n  <Project ID=\"P\" ProjectName=\"x\">\n    <Tas", "line 3, column ",
+                              false}),
     [](const ::testing::TestParamInfo<BadCase>& test) { return std::string(test.param.name); });
 
 TEST(ProjectsFile, ALoadErrorGoesToTheLog)

@@ -29,8 +29,8 @@ inline void loadFixture(TSFProjectManager& pm, const QString& name)
 {
     const QByteArray data = testing_support::readFile(QStringLiteral(VARDELLE_TEST_DATA_DIR "/projects/") + name);
     ASSERT_FALSE(data.isEmpty()) << name.toStdString();
-    QString error;
-    ASSERT_TRUE(TSFProjectManager::parseXml(data, pm.Projects(), &error)) << error.toStdString();
+    const core::Result<> parsed = TSFProjectManager::parseXml(data, pm.Projects());
+    ASSERT_TRUE(parsed) << parsed.error().message.toStdString();
 }
 
 inline QStringList taskIds(const TSFProject& project)

@@ -1,5 +1,5 @@
 // What a due reminder does: Pellory or the sticker hook, the actions, the sound, the run order and its flags.
-#include "core/Error.h"
+#include "core/Result.h"
 #include "core/reminders/Reminder.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 #include "tests/support/ProgramFolder.h"
@@ -147,7 +147,10 @@ TEST_F(ReminderActions, DesktopStepsFailUntilLentAndStayLent)
     core::reminders::reminderServices().powerOff = [&] { return lent << "fake poweroff", true; };
     core::reminders::lendDesktopServices({[&](const QString& f) { return lent << "open " + f, true; },
                                           [&] { return lent << "poweroff", true; },
-                                          [&](const QString& f) { lent << "sound " + f; }});
+                                          [&](const QString& f) -> core::Result<> {
+                                              lent << "sound " + f;
+                                              return {};
+                                          }});
     r.Run();
     core::reminders::restoreReminderServices();
     r.ActionType = atStartProgram;
@@ -162,7 +165,9 @@ TEST_F(ReminderActions, DesktopStepsFailUntilLentAndStayLent)
     EXPECT_EQ(lent.size(), 8);
     // Nothing refers to this test's list once it has ended.
     core::reminders::lendDesktopServices({[](const QString&) { return false; }, [] { return false; },
-                                          [](const QString&) { throw core::Error(QStringLiteral("no")); }});
+                                          [](const QString&) -> core::Result<> {
+                                              return core::Failure{QStringLiteral("no"), QStringLiteral("no")};
+                                          }});
     core::reminders::restoreReminderServices();
 }
 

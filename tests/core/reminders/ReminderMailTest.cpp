@@ -95,7 +95,7 @@ protected:
         core::reminders::reminderServices().sendMail = [port](const core::reminders::MailMessage& m) {
             core::reminders::MailMessage onTestPort = m;
             onTestPort.port = port;
-            core::reminders::sendMailMessage(onTestPort);
+            return core::reminders::sendMailMessage(onTestPort);
         };
     }
     void TearDown() override { core::reminders::restoreReminderServices(); }
@@ -144,7 +144,9 @@ TEST_F(ReminderMail, DeliversWithoutAuthentication)
     EXPECT_FALSE(r.Email.Password.isEmpty());
 
     // The program's own message goes to port 25; the test moves it to its server.
-    const core::reminders::MailMessage m = core::reminders::reminderMailMessage(r);
+    const core::Result<core::reminders::MailMessage> made = core::reminders::reminderMailMessage(r);
+    ASSERT_TRUE(made);
+    const core::reminders::MailMessage& m = made.value();
     EXPECT_EQ(m.port, 25);
     EXPECT_EQ(m.host, "127.0.0.1");
     EXPECT_EQ(m.login, "me");
@@ -188,7 +190,7 @@ TEST_F(ReminderMail, NonAsciiSubjectIsEncoded)
     TReminder r;
         fill(r);
     r.Caption = QStringLiteral("Zahnarzt \u00fcbermorgen \u2013 nicht vergessen, bitte rechtzeitig");
-    r.SendMail();
+    EXPECT_TRUE(r.SendMail());
     server.collect();
     ASSERT_EQ(server.messages.size(), 1);
     const QString data = server.messages.first().value("data").toString();
@@ -208,23 +210,35 @@ TEST_F(ReminderMail, LineBreaksInHeaderFieldsAreRefused)
     struct Case {
         const char* name;
         std::function<void(TReminder&)> change;
+        const char* message; // told to the user and written to the log alike
     };
     const Case cases[] = {
-        {"subject", [](TReminder& r) { r.Caption = "X\r\nBcc: evil@example.org"; }},
-        {"recipient", [](TReminder& r) { r.Email.Email = "a@b.org>\r\nRCPT TO:<evil@example.org"; }},
-        {"bare line feed", [](TReminder& r) { r.Caption = "X\nBcc: evil@example.org"; }},
-        {"server", [](TReminder& r) { r.Email.SMTP = "127.0.0.1\r\nevil"; }},
+        {"subject", [](TReminder& r) { r.Caption = "X\r\nBcc: evil@example.org"; },
+         "The reminder mail's subject holds a line break; the mail is not sent."},
+        {"recipient", [](TReminder& r) { r.Email.Email = "a@b.org>\r\nRCPT TO:<evil@example.org"; },
+         "The reminder mail's recipient holds a line break; the mail is not sent."},
+        {"bare line feed", [](TReminder& r) { r.Caption = "X\nBcc: evil@example.org"; },
+         "The reminder mail's subject holds a line break; the mail is not sent."},
+        {"server", [](TReminder& r) { r.Email.SMTP = "127.0.0.1\r\nevil"; },
+         "The reminder mail's server holds a line break; the mail is not sent."},
+        {"angle bracket", [](TReminder& r) { r.Email.Email = "a<b@example.org"; },
+         "The reminder mail's recipient is not a valid address: a<b@example.org"},
+        {"no server", [](TReminder& r) { r.Email.SMTP = "  "; }, "The reminder mail has no server."},
     };
     for (const Case& c : cases) {
         TReminder r;
         fill(r);
         c.change(r);
-        EXPECT_THROW(r.SendMail(), core::Error) << c.name;
+        const core::Result<> sent = r.SendMail();
+        ASSERT_FALSE(sent) << c.name;
+        EXPECT_EQ(sent.error().message, c.message) << c.name;
+        EXPECT_EQ(sent.error().detail, c.message) << c.name;
+        log.clear();
         r.ReminderType = rtOnce;
         r.Run(); // logged, and the reminder still completes
         EXPECT_TRUE(r.Completed) << c.name;
+        EXPECT_EQ(log.messages(), QStringList{c.message}) << c.name;
     }
-    EXPECT_TRUE(log.contains("line break"));
     server.collect(1000);
     EXPECT_TRUE(server.messages.isEmpty());
     for (const QString& c : server.commands)
@@ -240,13 +254,32 @@ TEST_F(ReminderMail, UnreachableServerIsAnError)
     probe.close();
     TReminder r;
     fill(r);
-    core::reminders::MailMessage m = core::reminders::reminderMailMessage(r);
+    core::reminders::MailMessage m = core::reminders::reminderMailMessage(r).value();
     m.port = deadPort;
-    try {
-        core::reminders::sendMailMessage(m);
-        FAIL() << "no error";
-    } catch (const core::Error& e) {
-        EXPECT_TRUE(e.message().contains("to@example.org")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("127.0.0.1"));
-    }
+    const core::Result<> sent = core::reminders::sendMailMessage(m);
+    ASSERT_FALSE(sent);
+    // The user reads why in the words of the mail library; the log gets its error code and the port.
+    const QString message = sent.error().message;
+    EXPECT_TRUE(message.startsWith("Can't send the reminder mail to to@example.org through 127.0.0.1: "))
+        << message.toStdString();
+    EXPECT_GT(message.size(), 66);
+    EXPECT_EQ(sent.error().detail,
+              QStringLiteral("libcurl error 7 (Couldn't connect to server) sending the reminder mail to "
+                             "to@example.org through 127.0.0.1 port %1: %2")
+                  .arg(deadPort)
+                  .arg(message.mid(66)));
+    // A reminder whose mail fails logs both and goes on.
+    core::reminders::reminderServices().sendMail = [deadPort](const core::reminders::MailMessage& mail) {
+        core::reminders::MailMessage onDeadPort = mail;
+        onDeadPort.port = deadPort;
+        return core::reminders::sendMailMessage(onDeadPort);
+    };
+    r.ReminderType = rtOnce;
+    r.Run();
+    EXPECT_TRUE(r.Completed);
+    const QStringList logged = log.messages();
+    ASSERT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged[0].startsWith("Can't send the reminder mail to to@example.org through 127.0.0.1: "));
+    EXPECT_TRUE(logged[1].startsWith("libcurl error 7 (Couldn't connect to server) sending the reminder mail to "
+                                     "to@example.org through 127.0.0.1 port "));
 }

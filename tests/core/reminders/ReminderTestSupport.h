@@ -47,6 +47,15 @@ public:
         return false;
     }
     QStringList lines() const { return m_log.lines(); }
+    // The messages of the lines (what follows the date, the TAB and the blank).
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const QString& line : m_log.lines())
+            out << line.mid(line.indexOf(QLatin1String("\t ")) + 2);
+        return out;
+    }
+    void clear() { m_log.Clear(); }
 
 private:
     TLog m_log;
@@ -80,9 +89,13 @@ public:
             calls->append(QStringLiteral("close ") + n);
             return 0;
         };
-        s.playSound = [calls](const QString& f) { calls->append(QStringLiteral("sound ") + f); };
-        s.sendMail = [calls](const core::reminders::MailMessage& m) {
+        s.playSound = [calls](const QString& f) -> core::Result<> {
+            calls->append(QStringLiteral("sound ") + f);
+            return {};
+        };
+        s.sendMail = [calls](const core::reminders::MailMessage& m) -> core::Result<> {
             calls->append(QStringLiteral("mail %1 %2").arg(m.to, m.subject));
+            return {};
         };
         s.programFolder = [programFolder] { return programFolder; };
         core::reminders::setStickerWindowHook([calls](TReminder& r) {

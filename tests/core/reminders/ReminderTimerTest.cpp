@@ -1,5 +1,5 @@
 // The minute timer driven by a fake clock: late and doubled ticks, repeats, restarts, missed reminders, failures.
-#include "core/Error.h"
+#include "core/Result.h"
 #include "core/reminders/Calendar.h"
 #include "core/reminders/ReminderCollection.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
@@ -182,9 +182,10 @@ TEST_F(ReminderTimer, OneFailingActionDoesNotStopTheOthers)
 {
     auto& s = core::reminders::reminderServices();
     int mails = 0;
-    s.sendMail = [&mails](const core::reminders::MailMessage&) {
+    s.sendMail = [&mails](const core::reminders::MailMessage&) -> core::Result<> {
         ++mails;
-        throw core::Error("Can't send the reminder mail to x through 127.0.0.1: Couldn't connect to server");
+        const QString why = "Can't send the reminder mail to x through 127.0.0.1: Couldn't connect to server";
+        return core::Failure{why, why};
     };
     TReminderCollection c;
     TReminder* h = add(c, "holiday", rtHoliday, at(2025, 6, 3, 9, 0));
