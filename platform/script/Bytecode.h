@@ -88,6 +88,9 @@ enum class Code : uint8_t {
     // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
     // to the place, or the value worked out where there is none
     RefGlobal,   // dst := a reference to the global p (a Global node of another module)
+    GetGlobal,   // dst := the global p (a Global node of another module)
+    ForPrepAt,   // ForPrep with the counter what the temporary dst refers to (another module's global)
+    ForNextAt,   // ForNext so
     IfNoArray,   // to target when what dst refers to is no array
     PlaceElement,// dst := a reference to element a of the array dst refers to
     PlaceField,  // to target when what dst refers to is no record; else dst := a reference to its field p
@@ -166,6 +169,17 @@ struct Chunk {
     std::vector<bool> plainZero;
     // Labels of the routine's own block (lower-cased) and where their statements start.
     std::vector<std::pair<QString, int>> labels;
+
+    // How a call from compiled code fills a routine's frame, worked out when the routine is compiled.
+    // direct: it captures nothing, so the call runs in the caller's dispatch loop; plainFrame: every
+    // slot past the parameters starts as a plain zero, the ones that are not empty listed in
+    // startValues; intArgs: for each parameter, whether an integer argument goes in as it is
+    // (IntAsIs: any integer; IntFits32: one within 32 bits).
+    enum : uint8_t { IntConverts, IntFits32, IntAsIs };
+    bool direct = false;
+    bool plainFrame = false;
+    std::vector<uint8_t> intArgs;
+    std::vector<std::pair<int32_t, Value>> startValues;
 };
 
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler

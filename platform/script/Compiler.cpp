@@ -115,7 +115,8 @@ public:
         for (size_t i = 0; i < m_chunk->code.size(); ++i) {
             Instr& in = m_chunk->code[i];
             const bool jumps = in.code == Code::Jump || in.code == Code::JumpIf || in.code == Code::JumpIfCmp
-                               || in.code == Code::IncJumpIfCmp || in.code == Code::ForNext;
+                               || in.code == Code::IncJumpIfCmp || in.code == Code::ForNext
+                               || in.code == Code::ForNextAt;
             in.stop = jumps && in.target >= 0 && static_cast<size_t>(in.target) <= i;
         }
         return m_chunk;
@@ -698,6 +699,15 @@ private:
             at(i).dst = dst;
             at(i).type = type;
             at(i).a = constant(Value::classRef(e->cls));
+            return true;
+        }
+        case ExprKind::Global: {
+            if (e->module == m_module)
+                return false;
+            const int i = put(Code::GetGlobal);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).p = e;
             return true;
         }
         case ExprKind::RegVar: {
@@ -1924,11 +1934,19 @@ private:
             break;
         }
         case StmtKind::For: {
-            const Operand var = variable(s->target.get());
+            Operand var = variable(s->target.get());
             if (var.kind == Operand::None) {
-                tree(s);
-                break;
+                if (s->target->kind != ExprKind::Global) {
+                    tree(s);
+                    break;
+                }
+                // another module's global: the loop goes through a reference to it
+                var = temp(newTemp());
+                const int i = put(Code::RefGlobal);
+                at(i).dst = var;
+                at(i).p = s->target.get();
             }
+            const bool viaRef = var.kind == Operand::Temp;
             const int first = newTemp();
             newTemp();
             newTemp();
@@ -1941,7 +1959,7 @@ private:
                 at(i).dst = temp(first + 2);
                 at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
             }
-            const int prep = put(Code::ForPrep);
+            const int prep = put(viaRef ? Code::ForPrepAt : Code::ForPrep);
             at(prep).dst = var;
             at(prep).index = first;
             at(prep).p = s;
@@ -1950,7 +1968,7 @@ private:
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
-            const int next = put(Code::ForNext);
+            const int next = put(viaRef ? Code::ForNextAt : Code::ForNext);
             at(next).dst = var;
             at(next).index = first;
             at(next).p = s;

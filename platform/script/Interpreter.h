@@ -148,6 +148,8 @@ private:
         return compileFor(fn);
     }
     const Chunk* compileFor(Function* fn);
+    // How calls from compiled code fill fn's frame (see Chunk).
+    static void planCalls(const Function* fn, Chunk& chunk);
     // temps: the chunk's temporaries, or null to take them from the arena.
     void runBody(Function* fn, Value* temps = nullptr);
     void runMain(Module* m);
@@ -157,6 +159,8 @@ private:
     Value callPrepared(Function* fn, Value* argv, int argc, int converted);
     // Fills a new frame: the arguments converted as the parameters ask, the other slots zero.
     void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc);
+    // One argument into its parameter's empty slot, converted as the parameter asks.
+    [[gnu::noinline]] static void fillArg(const Param& p, Value& slot, Value& v);
     // Arguments from..to taken into the frame as they are (default values, JavaScript's missing ones).
     static void takeRaw(Value* frame, Value* argv, int from, int to)
     {
@@ -227,6 +231,9 @@ private:
     // Places a store goes through: what a reference refers to (or the value itself), an array's element,
     // a record's field (null when it is no record); an indexed property a store can set.
     static Value* referent(Value& v) { return v.isRef() ? v.refTarget() : &v; }
+    // A numeric For's first and next rounds with the counter at var: false when the loop ends.
+    [[gnu::noinline]] bool forPrepAt(const Instr& in, Value* bounds, Value* var);
+    [[gnu::noinline]] bool forNextAt(const Instr& in, const Value* bounds, Value* var);
     static Value* elementPlace(Value* array, const Value& index);
     static Value* fieldPlace(Value* record, const Expr* member);
     bool indexedSetter(const Value& obj, const Expr* member, int indexes);
@@ -305,6 +312,7 @@ private:
     } m_arena;
     // Calls between compiled routines run in one dispatch loop: the caller's state while the callee runs.
     struct CompiledCall {
+        CompiledCall() {} // every field is set by the call that makes it
         const Instr* ip; // the caller's call instruction
         const Instr* code;
         const Value* consts;

@@ -13,7 +13,39 @@ const Chunk* Interpreter::compileFor(Function* fn)
         return nullptr;
     fn->codeTried = true;
     fn->code = compileChunk(fn->module, fn);
+    if (fn->code)
+        planCalls(fn, *fn->code);
     return fn->code.get();
+}
+
+void Interpreter::planCalls(const Function* fn, Chunk& chunk)
+{
+    // a jump to the routine's end leaves at once (a loop's jump back keeps its stop check)
+    for (Instr& in : chunk.code) {
+        if (in.code == Code::Jump && !in.stop && in.target >= 0
+            && chunk.code[static_cast<size_t>(in.target)].code == Code::Leave) {
+            in.code = Code::Leave;
+            in.target = -1;
+        }
+    }
+    chunk.direct = fn->captures.empty() && fn->boxedSlots.empty();
+    for (const Param& p : fn->params) {
+        const bool simple = isSimple(p.type);
+        chunk.intArgs.push_back(p.byRef        ? Chunk::IntConverts
+                                : !simple      ? Chunk::IntAsIs
+                                : p.type.kind == TypeRef::Kind::Int ? Chunk::IntFits32
+                                                                    : Chunk::IntConverts);
+    }
+    chunk.plainFrame = true;
+    for (size_t i = fn->params.size(); i < static_cast<size_t>(fn->slotCount); ++i) {
+        if (i >= chunk.zeros.size() || !chunk.plainZero[i]) {
+            chunk.plainFrame = false;
+            chunk.startValues.clear();
+            return;
+        }
+        if (!chunk.zeros[i].isEmpty())
+            chunk.startValues.emplace_back(static_cast<int32_t>(i), chunk.zeros[i]);
+    }
 }
 
 void Interpreter::runBody(Function* fn, Value* temps)
@@ -366,7 +398,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::CallScript: {
                     Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
                     const Chunk* callee = codeOf(fn);
-                    if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
+                    if (!callee || !callee->direct) [[unlikely]] {
                         put(in, callPrepared(fn, temps + in.index, in.target, in.alt));
                         ++ip;
                         break;
@@ -378,15 +410,32 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         stackOverflow();
                     // The callee's slots and temporaries in one frame; the caller's state kept until it returns.
                     const size_t slotCount = static_cast<size_t>(fn->slotCount);
-                    CompiledCall c;
+                    CompiledCall& c = m_calls.emplace_back();
                     c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
                     c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
                     try {
-                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.alt);
-                        if (in.alt < in.target) [[unlikely]]
-                            takeRaw(c.calleeFrame, temps + in.index, in.alt, in.target);
+                        Value* args = temps + in.index;
+                        if (callee->plainFrame && in.alt == in.target) [[likely]] {
+                            // integers go in as they are, the rest as the parameters ask
+                            for (int k = 0; k < in.alt; ++k) {
+                                Value& v = args[k];
+                                const uint8_t how = callee->intArgs[static_cast<size_t>(k)];
+                                if (v.isInt() && how != Chunk::IntConverts
+                                    && (how == Chunk::IntAsIs || fits32(v.intValue())))
+                                    c.calleeFrame[k].setInt(v.intValue());
+                                else
+                                    fillArg(fn->params[static_cast<size_t>(k)], c.calleeFrame[k], v);
+                            }
+                            for (const auto& [slot, zero] : callee->startValues)
+                                c.calleeFrame[slot].assign(zero);
+                        } else {
+                            fillFrame(fn, callee, c.calleeFrame, args, in.alt);
+                            if (in.alt < in.target)
+                                takeRaw(c.calleeFrame, args, in.alt, in.target);
+                        }
                     } catch (...) {
                         m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
+                        m_calls.pop_back();
                         throw;
                     }
                     c.ip = ip;
@@ -399,7 +448,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.cells = m_cells;
                     c.onError = m_onError;
                     c.line = m_line;
-                    m_calls.push_back(c);
                     ++m_depth;
                     frame = c.calleeFrame;
                     temps = frame + slotCount;
@@ -760,6 +808,24 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 }
+                case Code::GetGlobal: {
+                    const Expr* g = static_cast<const Expr*>(in.p);
+                    put(in, Value(g->module->globalValues[static_cast<size_t>(g->slot)]));
+                    ++ip;
+                    break;
+                }
+                case Code::ForPrepAt:
+                    ip = forPrepAt(in, temps + in.index, referent(temps[in.dst.index])) ? ip + 1 : code + in.target;
+                    break;
+                case Code::ForNextAt:
+                    if (!forNextAt(in, temps + in.index, referent(temps[in.dst.index]))) {
+                        ++ip;
+                        break;
+                    }
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
                 case Code::IfNoArray:
                     ip = referent(temps[in.dst.index])->isArray() ? ip + 1 : code + in.target;
                     break;
@@ -924,6 +990,45 @@ Value Interpreter::readIndexedProperty(const Value& given, const Expr* member, c
         argv[i] = &args[i];
     }
     return invokeHost(p->getter, obj, argv, n);
+}
+
+bool Interpreter::forPrepAt(const Instr& in, Value* bounds, Value* var)
+{
+    if (bounds[0].isInt() && bounds[1].isInt() && bounds[2].isInt()) {
+        const int64_t i = bounds[0].intValue(), end = bounds[1].intValue(), st = bounds[2].intValue();
+        if (st >= 0 ? i > end : i < end)
+            return false;
+        var->setInt(i);
+        return true;
+    }
+    // real bounds: the counter goes through the variable as a real number
+    const double i = bounds[0].toFloat(), end = bounds[1].toFloat(), st = bounds[2].toFloat();
+    bounds[0] = Value(i);
+    bounds[1] = Value(end);
+    bounds[2] = Value(st);
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    return true;
+}
+
+bool Interpreter::forNextAt(const Instr& in, const Value* bounds, Value* var)
+{
+    if (bounds[2].isInt()) {
+        // The body may have changed the counter (Basic allows it).
+        const int64_t i = (var->isInt() ? var->intValue() : var->toInt()) + bounds[2].intValue();
+        const int64_t end = bounds[1].intValue();
+        if (bounds[2].intValue() >= 0 ? i > end : i < end)
+            return false;
+        var->setInt(i);
+        return true;
+    }
+    const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
+    const double i = var->toFloat() + st;
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    return true;
 }
 
 Value* Interpreter::elementPlace(Value* array, const Value& index)

@@ -1535,6 +1535,7 @@ var e = [1, 2]; var e2 = [e, e]; e2[0][0] = 8; print(e[0], e2[1][0]);
 var h = {list: [4, 5, 6]}; var ix = 1; print(h.list[ix + 1], Shelf.Things.Items[ix - 1].Name);
 h.list[ix] += 10; h.list[h.list[0] - 4] = "z"; UserFolder += "+"; print(h.list[1], h.list[0], UserFolder);
 Shelf.Things.Items[ix].Name = "t" + ix; print(Shelf.Things.Items[1].Name);
+var p = {n: 1}; function bump() { p.n = 10; return 1; } p.n += bump(); print(p.n);
 print(UserFolder); UserFolder = "/j"; print(UserFolder);
 o.n.x.y = 1;)"},
 };
