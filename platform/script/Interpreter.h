@@ -34,7 +34,7 @@ public:
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
     // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
     // calls and after every call into the host.
-    void checkStop()
+    [[gnu::always_inline]] void checkStop()
     {
         if (m_stop.load(std::memory_order_relaxed))
             throw TerminateSignal();
