@@ -34,7 +34,7 @@ public:
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
     // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
     // calls and after every call into the host.
-    void checkStop()
+    [[gnu::always_inline]] void checkStop()
     {
         if (m_stop.load(std::memory_order_relaxed))
             throw TerminateSignal();
@@ -357,7 +357,10 @@ private:
     // Where an error caught by an On Error guard goes on: -1 for the next statement, else the label.
     [[gnu::noinline]] int32_t onErrorCatch(const Instr& in, const Chunk& own);
     // Calls of built-in routines, host routines, methods and constructors, and new, in the compiled form.
-    [[gnu::noinline]] Value callBuiltinAt(const Instr& in, Value* args);
+    // Runs one of these instructions over the frame's bases (locals, temporaries, globals, constants) and
+    // gives the index of the next one ('at': its own).
+    [[gnu::noinline]] int32_t callStep(const Instr& in, Value* const* bases, int32_t at);
+    Value callBuiltinAt(const Instr& in, Value* args);
     [[gnu::noinline]] Value callHostAt(const Instr& in, const Value& self, Value* args);
     [[gnu::noinline]] void selfCheck(const Value& self, const MethodInfo* m);
     [[gnu::noinline]] void convertArg(Value& v, const TypeRef& type);

@@ -872,48 +872,18 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     break;
                 }
                 case Code::CallBuiltin:
-                    put(in, callBuiltinAt(in, temps + in.index));
-                    ++ip;
-                    break;
                 case Code::Convert:
-                    convertArg(*place(in.dst), *in.type);
-                    ++ip;
-                    break;
                 case Code::SelfCheck:
-                    selfCheck(read(in.a), static_cast<const MethodInfo*>(in.p));
-                    ++ip;
-                    break;
                 case Code::CallHost:
-                    put(in, callHostAt(in, in.a.kind == Operand::None ? CallContext::noSelf : read(in.a),
-                                       temps + in.index));
-                    ++ip;
-                    break;
                 case Code::MethodPrep:
-                    ip = methodPrep(in, read(in.a), &read(in.b)) ? ip + 1 : code + in.target;
-                    break;
                 case Code::MethodArg:
-                    methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst));
-                    ++ip;
-                    break;
                 case Code::CallMethod:
-                    put(in, callMethodAt(in, read(in.a), temps + in.index));
-                    ++ip;
-                    break;
-                case Code::CallMemberOn: {
-                    const Value obj = read(in.a);
-                    put(in, callMemberOn(obj, static_cast<const Expr*>(in.p), static_cast<const Expr*>(in.q)->args));
-                    ++ip;
-                    break;
-                }
+                case Code::CallMemberOn:
                 case Code::NewValue:
-                    put(in, newValueAt(in, temps + in.index));
-                    ++ip;
-                    break;
                 case Code::RefField:
                 case Code::RefElement:
-                    ip = refPlace(in, *place(in.dst), in.b.kind == Operand::None ? nullptr : &read(in.b))
-                             ? ip + 1
-                             : code + in.target;
+                    // out of the loop, so that its hot paths keep their registers
+                    ip = code + callStep(in, bases, static_cast<int32_t>(ip - code));
                     break;
                 case Code::ExecTree: {
                     m_line = in.line;
@@ -1241,6 +1211,66 @@ struct ArgPointers {
 };
 
 } // namespace
+
+int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
+{
+    Value* temps = bases[Operand::Temp];
+    auto place = [&](const Operand& o) -> Value* {
+        Value* v = &bases[o.kind == Operand::RefLocal ? Operand::Local : o.kind][o.index];
+        return o.kind == Operand::RefLocal && v->isRef() ? v->refTarget() : v;
+    };
+    auto read = [&](const Operand& o) -> const Value& { return *place(o); };
+    // a result into its destination, as the dispatch loop's put() takes it
+    auto put = [&](Value&& v) {
+        if (in.dst.kind == Operand::None)
+            return;
+        if (in.dst.kind == Operand::Temp) {
+            temps[in.dst.index].take(std::move(v));
+            return;
+        }
+        Value* slot = place(in.dst);
+        if (v.isInt() && (slot->isInt() || !in.type || in.type->kind == TypeRef::Kind::Int || !isSimple(*in.type)))
+            slot->setInt(v.intValue());
+        else
+            store(*slot, std::move(v), in.type);
+    };
+    switch (in.code) {
+    case Code::CallBuiltin:
+        put(callBuiltinAt(in, temps + in.index));
+        break;
+    case Code::Convert:
+        convertArg(*place(in.dst), *in.type);
+        break;
+    case Code::SelfCheck:
+        selfCheck(read(in.a), static_cast<const MethodInfo*>(in.p));
+        break;
+    case Code::CallHost:
+        put(callHostAt(in, in.a.kind == Operand::None ? CallContext::noSelf : read(in.a), temps + in.index));
+        break;
+    case Code::MethodPrep:
+        return methodPrep(in, read(in.a), &read(in.b)) ? at + 1 : in.target;
+    case Code::MethodArg:
+        methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst));
+        break;
+    case Code::CallMethod:
+        put(callMethodAt(in, read(in.a), temps + in.index));
+        break;
+    case Code::CallMemberOn: {
+        const Value obj = read(in.a);
+        put(callMemberOn(obj, static_cast<const Expr*>(in.p), static_cast<const Expr*>(in.q)->args));
+        break;
+    }
+    case Code::NewValue:
+        put(newValueAt(in, temps + in.index));
+        break;
+    case Code::RefField:
+    case Code::RefElement:
+        return refPlace(in, *place(in.dst), in.b.kind == Operand::None ? nullptr : &read(in.b)) ? at + 1 : in.target;
+    default:
+        break;
+    }
+    return at + 1;
+}
 
 Value Interpreter::callBuiltinAt(const Instr& in, Value* args)
 {
