@@ -14,11 +14,10 @@
 #include "scripting/ClassLibrary.h"
 #include "scripting/NoteTreeView.h"
 #include "scripting/ReminderTree.h"
-#include "widgets/NoteTreeBinder.h"
 #include "widgets/NoteTreeModel.h"
 
 #include <QProgressBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace scripting {
 
@@ -244,8 +243,6 @@ void bindNoteBook(script::NamespaceInfo* ns)
                 [](B& b, CallContext& c) { return Value(b.FindCaption(str(c, 0))); })
         .method(QStringLiteral("function GetNode(NoteID: string): TTreeNode;"),
                 [](B& b, CallContext& c) {
-                    if (QTreeWidget* bound = widgets::NoteTreeBinder::treeOf(&b))
-                        return wrapTreeNode(bound, widgets::nodeOf(&b, str(c, 0)));
                     return wrapTreeRow(noteTreeView(b), noteRow(b, str(c, 0)));
                 })
         .method(QStringLiteral("function GetNote(Node: TTreeNode): string;"),
@@ -312,21 +309,24 @@ void bindNoteBook(script::NamespaceInfo* ns)
                   [](B& b) { return wrapWidget(noteTreeView(b), QStringLiteral("TTreeView")); },
                   [](B& b, const Value& v) {
                       QTreeView* view = widgetOf<QTreeView>(v, QStringLiteral("Tree"));
-                      auto* tree = qobject_cast<QTreeWidget*>(view);
-                      if (view && !tree) {
-                          // A view of the program's is taken only where it shows this notebook already.
-                          auto* model = qobject_cast<widgets::NoteTreeModel*>(view->model());
-                          if (!model || model->notebook() != &b)
-                              throw RunError(QStringLiteral("This tree can only show the notebook it shows"));
-                          widgets::NoteTreeBinder::bind(&b, nullptr);
+                      if (!view) {
+                          setNoteTreeView(b, nullptr);
+                          return;
+                      }
+                      // A view that shows this notebook already (the program's own) is taken as it is.
+                      auto* model = qobject_cast<widgets::NoteTreeModel*>(view->model());
+                      if (model && model->notebook() == &b) {
                           setNoteTreeView(b, view);
                           return;
                       }
+                      // Any other tree of the program's keeps what it shows.
+                      if (!need<WidgetRef>(v, QStringLiteral("Tree")).owned())
+                          throw RunError(QStringLiteral("This tree can only show the notebook it shows"));
                       // A control of the run must not show a notebook that outlives the run.
-                      if (tree && need<WidgetRef>(v, QStringLiteral("Tree")).owned() && !ScriptObjects::owns(&b))
+                      if (!ScriptObjects::owns(&b))
                           throw RunError(QStringLiteral("A tree made by a script can only be given to a notebook made by a script"));
-                      // The tree shows the notebook at once (once it has a root) and follows every change.
-                      widgets::NoteTreeBinder::bind(&b, tree, b.HasRoot());
+                      // The tree shows the notebook at once and follows every change.
+                      showInScriptTree(b, view);
                   })
         .flag(QStringLiteral("Locked"), &B::Locked)
         .text(QStringLiteral("PasswordHash"), &B::PasswordHash)

@@ -252,8 +252,6 @@ void registerProjectsBindings()
                             TreeNodeRef* node = treeNodeOf(c.arg(1), QStringLiteral("Node"));
                             if (!node)
                                 throw RunError(QStringLiteral("Node is nil"));
-                            if (QTreeWidgetItem* item = node->item())
-                                return Value(GoToNode(str(c, 0), item));
                             return Value(goToRow(str(c, 0), node->view(), node->row()));
                         },
                         ns);

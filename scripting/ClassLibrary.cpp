@@ -4,7 +4,6 @@
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
 #include "scripting/ClassBinder.h"
-#include "widgets/TNode.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -26,8 +25,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 
 #include <functional>
 #include <stdexcept>
@@ -35,19 +33,6 @@
 namespace scripting {
 
 using script::RunError;
-
-namespace {
-// The note a node of a notebook tree shows, or the text of another tree's node data.
-QString keyOf(const QTreeWidgetItem* item)
-{
-    return HasNodeData(item) ? NodeData(item).ID : item->data(0, Qt::UserRole).toString();
-}
-} // namespace
-
-TreeNodeRef::TreeNodeRef(QTreeWidget* tree, QTreeWidgetItem* item)
-    : m_tree(tree), m_item(item), m_text(item->text(0)), m_key(keyOf(item))
-{
-}
 
 TreeNodeRef::TreeNodeRef(QTreeView* view, const QModelIndex& row)
     : m_view(view), m_row(row), m_key(row.data(Qt::UserRole).toString())
@@ -66,34 +51,12 @@ QModelIndex TreeNodeRef::row() const
 
 QString TreeNodeRef::text() const
 {
-    if (QTreeWidgetItem* node = item())
-        return node->text(0);
     return row().data(Qt::DisplayRole).toString();
 }
 
 QString TreeNodeRef::noteId() const
 {
-    if (QTreeWidgetItem* node = item())
-        return HasNodeData(node) ? NodeData(node).ID : QString();
     return row().data(Qt::UserRole).toString();
-}
-
-QTreeWidgetItem* TreeNodeRef::item() const
-{
-    if (!m_tree || !m_item)
-        return nullptr;
-    for (QTreeWidgetItemIterator it(m_tree.data()); *it; ++it) {
-        if (*it == m_item)
-            return m_item->text(0) == m_text && keyOf(m_item) == m_key ? m_item : nullptr;
-    }
-    return nullptr;
-}
-
-Value wrapTreeNode(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    if (!tree || !item)
-        return Value::null();
-    return wrap(ScriptObjects::adopt(std::make_unique<TreeNodeRef>(tree, item)));
 }
 
 Value wrapTreeRow(QTreeView* view, const QModelIndex& row)
@@ -288,7 +251,8 @@ const std::vector<Control>& controls()
         {"TRadioGroup", [] { return new QGroupBox; }},
         {"TPanel", [] { return new QFrame; }},
         {"TListView", [] { return new QListView; }},
-        {"TTreeView", [] { return new QTreeWidget; }},
+        // A view: a notebook, the projects or the reminder categories give it their rows when it is handed to them.
+        {"TTreeView", [] { return new QTreeView; }},
         {"TRichEdit", [] { return new QTextEdit; }},
         {"TToolBar", [] { return new QToolBar; }},
         {"TDateTimePicker", [] { return new QDateTimeEdit; }},

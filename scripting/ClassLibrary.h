@@ -6,7 +6,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QStringList>
 
 
@@ -20,37 +20,29 @@ void registerClassLibrary();
 void registerControlClasses();
 const QStringList& controlClassNames();
 
-// A node of a tree as scripts hold it: an item of a tree widget, or a row of a tree view's model. It is
-// valid while its tree exists and still holds it.
+// A node of a tree as scripts hold it: a row of a tree view's model. It is valid while its view exists
+// and its model still holds the row.
 class TreeNodeRef : public core::Object {
 public:
-    TreeNodeRef(QTreeWidget* tree, QTreeWidgetItem* item);
     TreeNodeRef(QTreeView* view, const QModelIndex& row);
     ~TreeNodeRef() override;
     QString className() const override { return QStringLiteral("TTreeNode"); }
-    // The item, or nullptr when it or its tree is gone, or when the node is a row of a model.
-    QTreeWidgetItem* item() const;
-    // The row, or an invalid index when it is gone, or when the node is an item.
+    // The row, or an invalid index when it is gone.
     QModelIndex row() const;
-    // The view the row was taken from (null when it is gone, or for an item).
+    // The view the row was taken from (null when it is gone).
     QTreeView* view() const { return m_view; }
-    bool isGone() const { return !item() && !row().isValid(); }
+    bool isGone() const { return !row().isValid(); }
     // What the node shows, and the note it shows (empty for a node of another tree).
     QString text() const;
     QString noteId() const;
 
 private:
-    QPointer<QTreeWidget> m_tree;
-    QTreeWidgetItem* m_item = nullptr;
     QPointer<QTreeView> m_view;
     QPersistentModelIndex m_row;
-    // What the node showed and carried, so that a new node made at the same address is not taken for it.
-    QString m_text;
+    // What the row carried, so that another row put at its place is not taken for it.
     QString m_key;
 };
 
-// A tree node as a script value (nil for nullptr); the value belongs to the run.
-Value wrapTreeNode(QTreeWidget* tree, QTreeWidgetItem* item);
 // A row of the view's model as a script value (nil for an invalid index); the value belongs to the run.
 Value wrapTreeRow(QTreeView* view, const QModelIndex& row);
 // The node behind a TTreeNode value; nullptr for nil, a run error for a node that is gone.

@@ -1,5 +1,5 @@
-// The tree view that shows a notebook to scripts (NoteBook.Tree, GetNode, GetNote) when it is a view
-// over the notebook's item model; a tree widget a script gives is bound to the notebook instead.
+// The tree view that shows a notebook to scripts (NoteBook.Tree, GetNode, GetNote): a view over the
+// notebook's item model, the program's own or a tree a script made and gave to the notebook.
 #pragma once
 
 #include <QModelIndex>
@@ -12,13 +12,17 @@ namespace scripting {
 
 // The view shows the notebook through a widgets::NoteTreeModel (null takes it away); it is not owned.
 void setNoteTreeView(TNoteBook& notebook, QTreeView* view);
-// The tree that shows the notebook: its bound tree widget, else its view, else null.
+// Shows the notebook in a tree a script made: the tree gets an item model of the notebook (its own,
+// which follows every change and selects the note GoToNote names) and becomes its view.
+void showInScriptTree(TNoteBook& notebook, QTreeView* view);
+// The view that shows the notebook, or null.
 QTreeView* noteTreeView(const TNoteBook& notebook);
-// The row of the note in the notebook's view, or an invalid index (also for a bound tree widget).
+// The row of the note in the notebook's view, or an invalid index.
 QModelIndex noteRow(const TNoteBook& notebook, const QString& id);
 
-// Selects the first row (in pre-order) whose Qt::UserRole data is the identifier, opens its parents and
-// scrolls to it; true when one was found. With 'below', only that row and the rows under it are searched.
+// Selects the first row (in pre-order) that carries the identifier (a project's or task's row under its
+// IdRole, any other row under Qt::UserRole), opens its parents and scrolls to it; true when one was found.
+// With 'below', only that row and the rows under it are searched.
 // A tree widget is searched as GoToByID searches it.
 bool goToRow(const QString& id, QTreeView* tree, const QModelIndex& below = QModelIndex());
 

@@ -191,8 +191,8 @@ TEST_F(ScriptTest, NotesMadeWithTheConstructorHaveTheirOwnIdentifier)
     const QString first = nb->NoteCollection()->Items(3)->ID, second = nb->NoteCollection()->Items(4)->ID;
     EXPECT_EQ(first.size(), 32);
     EXPECT_NE(first, second);
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 3) << "A and the two new notes under the root";
+    ASSERT_EQ(tree->model()->rowCount(), 1);
+    EXPECT_EQ(tree->model()->rowCount(tree->model()->index(0, 0)), 3) << "A and the two new notes under the root";
     // A note given to a collection of another kind is refused.
     EXPECT_FALSE(run(QStringLiteral("paxC"), QStringLiteral("TNote N = TNote.Create(ReminderCollection);")));
     EXPECT_TRUE(lastError().contains(QLatin1String("Type mismatch"))) << lastError().toStdString();
@@ -200,7 +200,6 @@ TEST_F(ScriptTest, NotesMadeWithTheConstructorHaveTheirOwnIdentifier)
 
 TEST_F(ScriptTest, TheNoteTreeAndTheEditorCanBeUsed)
 {
-    widgets::NoteTreeBinder::of(nb.get())->fill();
     editor->loadRtf("{\\rtf1 plain text}");
     const QString file = m_dir.file(QStringLiteral("locked.note"));
     ASSERT_TRUE(run(QStringLiteral("paxJavaScript"),
@@ -334,5 +333,5 @@ TEST_F(ScriptTest, AScriptsOwnTreeIsNotLeftWithTheProgramsNotebook)
         << lastError().toStdString();
     EXPECT_EQ(logged(), QStringList{QStringLiteral("3")});
     EXPECT_FALSE(run(QStringLiteral("paxJavaScript"), QStringLiteral("NoteBook.Tree = TTreeView.Create(null);")));
-    EXPECT_EQ(widgets::NoteTreeBinder::treeOf(nb.get()), tree.get());
+    EXPECT_EQ(scripting::noteTreeView(*nb), tree.get());
 }

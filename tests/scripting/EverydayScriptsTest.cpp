@@ -189,11 +189,10 @@ INSTANTIATE_TEST_SUITE_P(All, EverydayScripts, ::testing::Combine(::testing::Val
 // The note GoToByID finds is the one selected in the tree.
 TEST_F(ScriptTest, GoToNodeSelectsTheNoteInTheNotesTree)
 {
-    ASSERT_GT(tree->topLevelItemCount(), 0);
+    ASSERT_GT(tree->model()->rowCount(), 0);
     ASSERT_TRUE(run(QStringLiteral("paxPascal"), QStringLiteral("begin\n  Log.WriteLog(BoolToStr(GoToByID('%1', Tree)));\nend.")
                                                      .arg(b->ID)));
-    ASSERT_NE(tree->currentItem(), nullptr);
-    EXPECT_EQ(NodeData(tree->currentItem()).ID, b->ID);
+    EXPECT_EQ(selectedNote(), b->ID);
 }
 
 // A list file that is not UTF-8 was written in the legacy code page (windows-1252 by default).

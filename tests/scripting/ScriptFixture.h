@@ -9,17 +9,17 @@
 #include "core/projects/TSFProjectManager.h"
 #include "core/reminders/ReminderCollection.h"
 #include "platform/rtf/NoteEditor.h"
+#include "scripting/NoteTreeView.h"
 #include "scripting/ScriptHost.h"
 #include "scripting/ScriptValues.h"
 #include "tests/support/RecordedPrompts.h"
-#include "widgets/NoteTreeBinder.h"
-#include "widgets/TNode.h"
 #include "tests/support/TempDir.h"
+#include "widgets/NoteTreeModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -40,10 +40,12 @@ protected:
         Log->FileName = m_dir.file(QStringLiteral("Vardelle.log"));
         messageSink = std::make_unique<testing_support::RecordedPrompts>(&messages, &confirmAnswer);
 
-        tree = std::make_unique<QTreeWidget>();
+        // The notes tree as the program shows it: a view over the notebook's item model.
+        tree = std::make_unique<QTreeView>();
         editor = std::make_unique<rtf::NoteEditor>();
         nb = std::make_unique<TNoteBook>();
-        widgets::NoteTreeBinder::bind(nb.get(), tree.get());
+        tree->setModel(new widgets::NoteTreeModel(nb.get(), tree.get()));
+        scripting::setNoteTreeView(*nb, tree.get());
         nb->NewNotebook(UserFolder + QStringLiteral("/Work/Work.ntb"));
         nb->Save(false);
         a = nb->NoteRef(nb->Add(QStringLiteral("A"), QStringLiteral("0")));
@@ -95,10 +97,12 @@ protected:
         return out;
     }
     QString lastError() const { return errors.empty() ? QString() : errors.back().toString(); }
+    // The note of the notes tree's selected row (empty for none).
+    QString selectedNote() const { return widgets::NoteTreeModel::noteOf(tree->currentIndex()); }
 
     testing_support::TempDir m_dir;
     QString m_oldProgramFolder;
-    std::unique_ptr<QTreeWidget> tree;
+    std::unique_ptr<QTreeView> tree;
     std::unique_ptr<rtf::NoteEditor> editor;
     std::unique_ptr<TNoteBook> nb;
     std::unique_ptr<TReminderCollection> reminders;
