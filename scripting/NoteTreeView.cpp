@@ -10,7 +10,6 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace scripting {
 
@@ -92,8 +91,6 @@ QModelIndex noteRow(const TNoteBook& notebook, const QString& id)
 
 bool goToRow(const QString& id, QTreeView* tree, const QModelIndex& below)
 {
-    if (auto* items = qobject_cast<QTreeWidget*>(tree); items && !below.isValid())
-        return GoToByID(id, items);
     if (!tree || !tree->model() || (below.isValid() && below.model() != tree->model()))
         return false;
     const QModelIndex found = findRow(*tree->model(), below, id, idRole(*tree->model()));

@@ -23,7 +23,6 @@ QModelIndex noteRow(const TNoteBook& notebook, const QString& id);
 // Selects the first row (in pre-order) that carries the identifier (a project's or task's row under its
 // IdRole, any other row under Qt::UserRole), opens its parents and scrolls to it; true when one was found.
 // With 'below', only that row and the rows under it are searched.
-// A tree widget is searched as GoToByID searches it.
 bool goToRow(const QString& id, QTreeView* tree, const QModelIndex& below = QModelIndex());
 
 } // namespace scripting

@@ -30,17 +30,6 @@ TreeLink* linkOf(const TReminderCollection& reminders)
     return reminders.findChild<TreeLink*>(QStringLiteral("reminderTreeLink"), Qt::FindDirectChildrenOnly);
 }
 
-void fillWidget(QTreeWidget& tree)
-{
-    tree.clear();
-    for (const core::reminders::ReminderCategory& category : core::reminders::reminderCategories()) {
-        auto* node = new QTreeWidgetItem(QStringList{category.name});
-        tree.addTopLevelItem(node);
-        for (const QString& child : category.children)
-            node->addChild(new QTreeWidgetItem(QStringList{child}));
-    }
-}
-
 // Gives the view the categories' model, or builds the categories of the one it has anew. A view
 // over a model it does not own (one of the program's views, as the note tree) keeps showing it.
 void fillModel(QTreeView& tree)
@@ -50,7 +39,8 @@ void fillModel(QTreeView& tree)
         categories->rebuild();
         return;
     }
-    if (current && current->QObject::parent() != &tree)
+    // A tree of items keeps its own model (none of the trees scripts make or are given is one).
+    if ((current && current->QObject::parent() != &tree) || qobject_cast<QTreeWidget*>(&tree))
         return;
     tree.setModel(new widgets::ReminderCategoryModel(&tree));
     delete current;
@@ -60,12 +50,7 @@ void fillModel(QTreeView& tree)
 
 void fillReminderCategories(QTreeView& tree)
 {
-    tree.setUpdatesEnabled(false);
-    if (auto* widget = qobject_cast<QTreeWidget*>(&tree))
-        fillWidget(*widget);
-    else
-        fillModel(tree);
-    tree.setUpdatesEnabled(true);
+    fillModel(tree);
 }
 
 void setReminderTree(TReminderCollection& reminders, QTreeView* tree)

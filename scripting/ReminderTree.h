@@ -17,8 +17,7 @@ void updateReminderTree(TReminderCollection& reminders);
 
 // Puts the categories, and nothing else, into the tree: a tree view is given the categories' model
 // (widgets::ReminderCategoryModel, in place of a model it owns) or has the one it shows built anew;
-// a view over another's model is left as it is. A tree widget (a script's TTreeView is one) gets
-// items instead: its model cannot be replaced.
+// a view over another's model is left as it is.
 void fillReminderCategories(QTreeView& tree);
 
 } // namespace scripting

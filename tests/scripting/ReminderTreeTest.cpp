@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include <functional>
 
@@ -50,15 +49,7 @@ TEST_P(ReminderTreeKinds, FillingPutsTheCategoriesAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReminderTreeKinds,
-                         ::testing::Values(TreeKind{"TreeWidgetWithItems",
-                                                    [] {
-                                                        auto* view = new QTreeWidget;
-                                                        auto* old = new QTreeWidgetItem(QStringList{"old"});
-                                                        old->addChild(new QTreeWidgetItem(QStringList{"child"}));
-                                                        view->addTopLevelItem(old);
-                                                        return view;
-                                                    }},
-                                           TreeKind{"ViewOverAnItemModel",
+                         ::testing::Values(TreeKind{"ViewOverAnItemModel",
                                                     [] {
                                                         auto* view = new QTreeView;
                                                         auto* m = new QStandardItemModel(view);
@@ -132,39 +123,20 @@ TEST_F(ScriptTest, TheProgramsCategoryViewFollowsLoadsAndUpdateTree)
     EXPECT_EQ(scripting::reminderTree(*reminders), &view);
 }
 
-// The program's tree: given to the collection, filled at once, filled again by a load of the file
-// and by a script's UpdateTree, and handed to scripts as the collection's Tree.
-TEST_F(ScriptTest, ReminderCollectionTreeIsFilledOnLoadAndUpdateTree)
+// Scripts see the tree the program gave and may take it away; the tree keeps its categories.
+TEST_F(ScriptTest, ScriptsSeeTheCollectionsTreeAndMayTakeItAway)
 {
-    QTreeWidget mine;
+    QTreeView mine;
     scripting::setReminderTree(*reminders, &mine);
+    ASSERT_NE(mine.model(), nullptr);
     EXPECT_EQ(nodes(*mine.model()), kCategories);
-    ASSERT_TRUE(reminders->Save());
-
-    mine.clear();
-    ASSERT_TRUE(run(QStringLiteral("paxPascal"), QStringLiteral("begin ReminderCollection.Load; end.")))
-        << lastError().toStdString();
-    EXPECT_EQ(nodes(*mine.model()), kCategories);
-
-    mine.clear();
-    ASSERT_TRUE(run(QStringLiteral("paxJavaScript"), QStringLiteral("ReminderCollection.UpdateTree();")))
-        << lastError().toStdString();
-    EXPECT_EQ(nodes(*mine.model()), kCategories);
-
-    // A missing file empties the reminders but builds no tree.
-    QFile::remove(reminders->FileName());
-    mine.clear();
-    ASSERT_TRUE(reminders->Load());
-    EXPECT_EQ(mine.topLevelItemCount(), 0);
-
-    // Scripts see the tree the program gave and may take it away.
     ASSERT_TRUE(run(QStringLiteral("paxPascal"),
                     QStringLiteral("begin if ReminderCollection.Tree <> nil then Log.WriteLog('tree'); "
                                    "ReminderCollection.Tree := nil; ReminderCollection.UpdateTree; end.")))
         << lastError().toStdString();
     EXPECT_TRUE(logged().contains("tree")) << logged().join('\n').toStdString();
     EXPECT_EQ(scripting::reminderTree(*reminders), nullptr);
-    EXPECT_EQ(mine.topLevelItemCount(), 0);
+    EXPECT_EQ(nodes(*mine.model()), kCategories);
 }
 
 // A tree the script made is filled when it is set and let go when the script frees it.
