@@ -3,13 +3,12 @@
 
 #include "app/AppIcon.h"
 #include "app/NoteTreePane.h"
+#include "app/ProgramEnd.h"
 #include "app/EditorPanel.h"
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
-#include "core/Error.h"
-#include "core/Log.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +50,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     createTasksPage();
     createRecycleArea();
     createTagFilterPage();
+    // Made last, so that it goes last: the pages ask whether the program has ended while they go.
+    createProgramEnd();
 }
 
 MainWindow::~MainWindow()
@@ -67,30 +68,31 @@ MainWindow::~MainWindow()
 
 void MainWindow::createPages()
 {
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setDocumentMode(true);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setDocumentMode(true);
 
     // Notes: the left pane with the tree, search and tag filter; the editor on the right.
-    tsNotes = new QWidget;
-    tsNotes->setObjectName(QStringLiteral("tsNotes"));
-    auto* notesLayout = new QVBoxLayout(tsNotes);
+    m_notesTab = new QWidget;
+    m_notesTab->setObjectName(QStringLiteral("tsNotes"));
+    auto* notesLayout = new QVBoxLayout(m_notesTab);
     notesLayout->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = new QSplitter(Qt::Horizontal, tsNotes);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    PageControl3 = new QTabWidget(Splitter1);
-    PageControl3->setObjectName(QStringLiteral("PageControl3"));
-    tsTree = new QWidget;
-    auto* treeLayout = new QVBoxLayout(tsTree);
+    m_notesSplitter = new QSplitter(Qt::Horizontal, m_notesTab);
+    m_notesSplitter->setObjectName(QStringLiteral("Splitter1"));
+    m_leftPages = new QTabWidget(m_notesSplitter);
+    m_leftPages->setObjectName(QStringLiteral("PageControl3"));
+    m_treeTab = new QWidget;
+    m_treeTab->setObjectName(QStringLiteral("tsTree"));
+    auto* treeLayout = new QVBoxLayout(m_treeTab);
     treeLayout->setContentsMargins(0, 0, 0, 0);
-    m_notePane = new NoteTreePane([this] { return m_noteBookReady; }, tsTree);
+    m_notePane = new NoteTreePane([this] { return m_noteBookReady; }, m_treeTab);
     treeLayout->addWidget(m_notePane);
-    PageControl3->addTab(tsTree, QStringLiteral("Notes Tree"));
-    m_editorPanel = new EditorPanel(workspaceSources(), Splitter1);
-    Splitter1->addWidget(PageControl3);
-    Splitter1->addWidget(m_editorPanel);
-    Splitter1->setStretchFactor(1, 1);
-    notesLayout->addWidget(Splitter1);
+    m_leftPages->addTab(m_treeTab, QStringLiteral("Notes Tree"));
+    m_editorPanel = new EditorPanel(workspaceSources(), m_notesSplitter);
+    m_notesSplitter->addWidget(m_leftPages);
+    m_notesSplitter->addWidget(m_editorPanel);
+    m_notesSplitter->setStretchFactor(1, 1);
+    notesLayout->addWidget(m_notesSplitter);
 
     // Reminders: the category tree and the calendar on the left, the list on the right.
     m_remindersPage = new RemindersPage([this] { return ReminderCollection.get(); });
@@ -98,13 +100,14 @@ void MainWindow::createPages()
     // Tasks: the task tree.
     m_tasksPage = new TasksPage([this] { return PM.get(); });
 
-    PageControl1->addTab(tsNotes, QStringLiteral("Notes"));
-    PageControl1->addTab(m_remindersPage, QStringLiteral("Reminders"));
-    PageControl1->addTab(m_tasksPage, QStringLiteral("Tasks"));
-    setCentralWidget(PageControl1);
+    m_pages->addTab(m_notesTab, QStringLiteral("Notes"));
+    m_pages->addTab(m_remindersPage, QStringLiteral("Reminders"));
+    m_pages->addTab(m_tasksPage, QStringLiteral("Tasks"));
+    setCentralWidget(m_pages);
 
-    lblStatus = new QLabel(this);
-    statusBar()->addWidget(lblStatus, 1);
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("lblStatus"));
+    statusBar()->addWidget(status, 1);
 }
 
 QAction* MainWindow::act(const QString& name, const QString& text)
@@ -121,13 +124,5 @@ void MainWindow::addCommand(QAction* action, std::function<void()> handler)
 
 bool MainWindow::runStep(const QString& name, const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        core::writeLog(name + QStringLiteral(": ") + core::exceptionText(e));
-    } catch (...) {
-        core::writeLog(name + QStringLiteral(": Unknown error"));
-    }
-    return false;
+    return ProgramEnd::runStep(name, step);
 }

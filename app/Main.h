@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class ProgramEnd;
 class TrayIcon;
 class WorkspaceEditor;
 class NoteTreePane;
@@ -54,11 +55,6 @@ class QTreeView;
 class QTreeWidget;
 class QVBoxLayout;
 
-namespace os {
-class DriveWatch;
-class SessionEnd;
-} // namespace os
-
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -75,7 +71,7 @@ public:
     // Frees the data objects (the notebooks, the reminders, the projects).
     void FormDestroy();
 
-    // ----- the program's life cycle
+    // ----- the program's life cycle (its end in ProgramEnd)
     void mnuExitClick();
     // The session ends (SIGTERM, SIGHUP, the session manager): saves what Exit saves and ends.
     void sessionEnd();
@@ -117,11 +113,11 @@ public:
     // the program runs, one box for all of them at Exit, the log alone at the session's end.
     void reportNotSaved(const QString& text);
 
-    bool isExiting() const { return m_exiting; }
+    bool isExiting() const;
     bool isLoadingNotebook() const { return m_loadingNotebook; }
-    bool isEnding() const { return m_ending; }
+    bool isEnding() const;
     // True once the program has ended its run (Exit, the session's end, the drive question).
-    bool isClosed() const { return m_finalClose; }
+    bool isClosed() const;
 
     // ----- the data objects the window owns for the whole run
     // Writes the open notebook's index; with 'pack' packs it into its archive.
@@ -251,22 +247,10 @@ public:
     std::unique_ptr<TReminderCollection> ReminderCollection;
     std::unique_ptr<TSFProjectManager> PM;
 
-    // ----- controls (public: the pages' own code and the scripts reach them)
-    QToolBar* ToolBar1 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tsNotes = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QTabWidget* PageControl3 = nullptr; // left pane: "Notes Tree", "Search", "Tag Filter"
-    QWidget* tsTree = nullptr;
-    QLabel* lblStatus = nullptr;
     // The Tag Filter page (MainTagFilter.cpp).
     TagFilterPage* tagFilterPage() const { return m_tagFilterPage; }
     // The folder of the saved filters.
     static QString filtersFolder();
-
-    QMenu* mnuNotebook = nullptr;
-    QMenu* mnuNotebookOpen = nullptr;
-    QMenu* NotebooksPopup = nullptr;
 
     // The recent notes, slot 0 the most recent; always kRecentCount slots, empty ones included.
     QStringList RecentNotes;
@@ -276,6 +260,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The window's controls; tests find them by their object names.
+    QTabWidget* m_pages = nullptr;        // "PageControl1": Notes, Reminders, Tasks
+    QWidget* m_notesTab = nullptr;        // "tsNotes"
+    QSplitter* m_notesSplitter = nullptr; // "Splitter1": the left pane beside the editor panel
+    QTabWidget* m_leftPages = nullptr;    // "PageControl3": Notes Tree, Search, Tag Filter
+    QWidget* m_treeTab = nullptr;         // "tsTree": the note tree over the recycle bin
+    QMenu* m_notebookOpenMenu = nullptr;  // "Open1": the Notebook menu's list of notebooks
+    QMenu* m_notebooksPopup = nullptr;    // "NotebooksPopup": the same list under the tool bar's New Notebook
     void createPages();
     void createMenus();
     void createToolBar();
@@ -322,30 +314,15 @@ private:
     void createRecycle();
     bool openCommandLineNotebook(const QString& argument);
     void loadProjects();
-    void startWatching();
 
-    // Saves what both Exit and the session end save after the notebook and the settings:
-    // the projects, then the recycle notebook (packed), each even when the other fails.
-    void saveProjectsAndRecycle();
-    void finalClose();
-    // Exit or the session's end while a script runs: the script is stopped first (its boxes close)
-    // and the program ends once it has returned. True when that is under way.
-    enum class EndAfterScript { None, Exit, Session };
-    bool stopScriptFirst(EndAfterScript how);
-    void endAfterScript();
-
-    QString m_programFile;
-    EndAfterScript m_endAfterScript = EndAfterScript::None;
-    bool m_exiting = false;
+    // The ways the program ends, with the steps they take in this window.
+    void createProgramEnd();
+    ProgramEnd* m_end = nullptr;
     bool m_loadingNotebook = false;
-    bool m_ending = false;
-    bool m_finalClose = false;
-    bool m_driveQuestionOpen = false;
     int m_splitterWidth = 0;
     bool m_noteBookReady = false; // the open notebook has been read (or made) since its file was named
 
     EditorPanel* m_editorPanel = nullptr; // right of the tree: the editor, its tools, links and tags
-    QStringList m_notSavedAtExit;        // what Exit could not save, shown once at its end
     // Writes the kept content of notes whose write failed; drops what belongs to no note any more.
     void writeUnsavedNotes();
     NoteTreePane* m_notePane = nullptr;  // the note tree
@@ -357,7 +334,5 @@ private:
     SearchPage* m_searchPage = nullptr;
 
     TrayIcon* m_tray = nullptr;
-    os::SessionEnd* m_sessionEnd = nullptr;
-    os::DriveWatch* m_driveWatch = nullptr;
 };
 

@@ -63,9 +63,9 @@ void MainWindow::createNotesWorkspace()
             reportNotebookResult(NoteBook->Save(false));
     });
     connect(m_editorPanel, &EditorPanel::tagsChanged, this, [this] { saveNoteBook(false); });
-    connect(m_editorPanel, &EditorPanel::editingResumed, this, [this] { PageControl1->setCurrentWidget(tsNotes); });
+    connect(m_editorPanel, &EditorPanel::editingResumed, this, [this] { m_pages->setCurrentWidget(m_notesTab); });
 
-    connect(NotebooksPopup, &QMenu::aboutToShow, this,
+    connect(m_notebooksPopup, &QMenu::aboutToShow, this,
             [this] { core::runGuarded([this] { NotebooksPopupPopup(); }); });
 
     createNoteTree();
@@ -105,7 +105,7 @@ WorkspaceSources MainWindow::workspaceSources()
 {
     // Once the window is going (or gone), its panels store nothing more.
     return {[this] { return NoteBook.get(); }, [this] { return selectedNoteId(); },
-            [this] { return current() != this || m_finalClose; }, [] { return noteTreeImages(); }};
+            [this] { return current() != this || isClosed(); }, [] { return noteTreeImages(); }};
 }
 
 // ----- the editor panel, as the window's commands and the other pages reach it

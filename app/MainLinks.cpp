@@ -19,6 +19,6 @@ void MainWindow::PopupMenu1Popup()
 void MainWindow::MenuClick1(const QString& NoteID)
 {
     if (NoteBook && NoteBook->GoToNote(NoteID))
-        PageControl1->setCurrentWidget(tsNotes);
+        m_pages->setCurrentWidget(m_notesTab);
     restoreFromTray();
 }

@@ -84,17 +84,17 @@ void MainWindow::createMenus()
     insert->addAction(act(QStringLiteral("rvActionInsertTable1"), QStringLiteral("Table...")));
 
     // Notebook: its Open list is made each time the menu opens.
-    mnuNotebook = menuBar()->addMenu(QStringLiteral("Notebook"));
-    mnuNotebook->setObjectName(QStringLiteral("Notebook1"));
-    connect(mnuNotebook, &QMenu::aboutToShow, this, core::guarded([this] { Notebook1Click(); }));
+    QMenu* notebook = menuBar()->addMenu(QStringLiteral("Notebook"));
+    notebook->setObjectName(QStringLiteral("Notebook1"));
+    connect(notebook, &QMenu::aboutToShow, this, core::guarded([this] { Notebook1Click(); }));
     a = act(QStringLiteral("New2"), QStringLiteral("New"));
     addCommand(a, [this] { New2Click(); });
-    mnuNotebook->addAction(a);
-    mnuNotebookOpen = mnuNotebook->addMenu(QStringLiteral("Open"));
-    mnuNotebookOpen->setObjectName(QStringLiteral("Open1"));
+    notebook->addAction(a);
+    m_notebookOpenMenu = notebook->addMenu(QStringLiteral("Open"));
+    m_notebookOpenMenu->setObjectName(QStringLiteral("Open1"));
     a = act(QStringLiteral("SaveNotes"), QStringLiteral("Save"));
     addCommand(a, [this] { SaveNotesClick(); });
-    mnuNotebook->addAction(a);
+    notebook->addAction(a);
 
     // Reminder
     QMenu* reminder = menuBar()->addMenu(QStringLiteral("Reminder"));
@@ -152,29 +152,29 @@ void MainWindow::createMenus()
 
 void MainWindow::createToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("Main"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
+    QToolBar* toolBar = addToolBar(QStringLiteral("Main"));
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setMovable(false);
     // The buttons have hints, not captions: icons with the hint as tool tip.
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    auto button = [this](const QString& name, const QString& text, const QString& hint,
-                         std::function<void()> handler) {
+    auto button = [this, toolBar](const QString& name, const QString& text, const QString& hint,
+                                  std::function<void()> handler) {
         QAction* a = act(name, text);
         a->setToolTip(hint);
         a->setIcon(icons::get(iconOf(name)));
         if (handler)
             addCommand(a, std::move(handler));
-        ToolBar1->addAction(a);
+        toolBar->addAction(a);
         return a;
     };
 
     QAction* newNotebook = button(QStringLiteral("tbNewNotebook"), QStringLiteral("Notebook"),
                                   QStringLiteral("New Notebook"), [this] { New2Click(); });
-    NotebooksPopup = new QMenu(this);
-    NotebooksPopup->setObjectName(QStringLiteral("NotebooksPopup"));
-    newNotebook->setMenu(NotebooksPopup);
-    if (auto* tb = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(newNotebook)))
+    m_notebooksPopup = new QMenu(this);
+    m_notebooksPopup->setObjectName(QStringLiteral("NotebooksPopup"));
+    newNotebook->setMenu(m_notebooksPopup);
+    if (auto* tb = qobject_cast<QToolButton*>(toolBar->widgetForAction(newNotebook)))
         tb->setPopupMode(QToolButton::MenuButtonPopup);
 
     button(QStringLiteral("tbAddNote"), QStringLiteral("Add"), QStringLiteral("Add Note (F7)"),
@@ -187,17 +187,17 @@ void MainWindow::createToolBar()
            [this] { tbDeleteNoteClick(); });
     button(QStringLiteral("tbFindNote"), QStringLiteral("Find"), QStringLiteral("Find Note"),
            [this] { mnuFindClick(); });
-    ToolBar1->addSeparator();
+    toolBar->addSeparator();
     // The editor binds these.
     button(QStringLiteral("rvActionQuickPrint1"), QStringLiteral("Print"), QStringLiteral("Print"), {});
     button(QStringLiteral("rvActionPrintPreview1"), QStringLiteral("Preview"), QStringLiteral("Print Preview"), {});
     button(QStringLiteral("rvActionSaveAs2"), QStringLiteral("Save"), QStringLiteral("Save to File"), {});
-    ToolBar1->addSeparator();
+    toolBar->addSeparator();
     button(QStringLiteral("tbLockNote"), QStringLiteral("Lock"), QStringLiteral("Lock Note"),
            [this] { tbLockNoteClick(); });
     button(QStringLiteral("tbUnlockNote"), QStringLiteral("Unlock"), QStringLiteral("Unlock Note"),
            [this] { tbUnlockNoteClick(); });
-    ToolBar1->addSeparator();
+    toolBar->addSeparator();
     button(QStringLiteral("tbAddReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
            [this] { tbAddReminderClick(); });
     button(QStringLiteral("tbAddProject"), QStringLiteral("Project"), QStringLiteral("Add Project"),

@@ -175,7 +175,7 @@ void MainWindow::openDefaultNotebook(const QString& name, const QString& lastNot
         const bool keepUnpacked = widgets::Prompts::question(nullptr, QStringLiteral("Confirm"), kUncleanExitQuestion,
                                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
-        if (m_ending || m_finalClose)
+        if (isEnding() || isClosed())
             return; // ended while asking: the notebook stays as it was on disk
         loaded = NoteBook->Load(!keepUnpacked);
     } else if (QFileInfo::exists(NoteBook->ArchivePath())) {

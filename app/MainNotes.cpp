@@ -108,12 +108,12 @@ void MainWindow::fillNotebookList(QMenu* menu)
 
 void MainWindow::Notebook1Click()
 {
-    fillNotebookList(mnuNotebookOpen);
+    fillNotebookList(m_notebookOpenMenu);
 }
 
 void MainWindow::NotebooksPopupPopup()
 {
-    fillNotebookList(NotebooksPopup);
+    fillNotebookList(m_notebooksPopup);
 }
 
 void MainWindow::MenuClick(const QString& Name)
@@ -286,7 +286,7 @@ void MainWindow::mnuAddNote1Click()
         }
         reportNotebookResult(NoteBook->Save(false));
     });
-    PageControl1->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     restoreFromTray();
     TreeClick();
     editor()->setFocus();
@@ -304,7 +304,7 @@ void MainWindow::mnuNewandPasteClick()
         NoteBook->Add(*name, kRoot);
         reportNotebookResult(NoteBook->Save(false));
     });
-    PageControl1->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     restoreFromTray();
     TreeClick();
     insertIntoEditor(QGuiApplication::clipboard()->text(QClipboard::Clipboard));

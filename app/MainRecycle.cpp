@@ -32,8 +32,8 @@ void MainWindow::createRecycleArea()
     links.selectedNoteId = [this] { return selectedNoteId(); };
     // The editor writes its note first: the file that moves is the note as it was last shown.
     links.changingNotes = [this](const std::function<void()>& change) { rebuildingTree(change); };
-    m_recyclePanel = new RecyclePanel(std::move(links), tsTree);
-    qobject_cast<QVBoxLayout*>(tsTree->layout())->addWidget(m_recyclePanel);
+    m_recyclePanel = new RecyclePanel(std::move(links), m_treeTab);
+    qobject_cast<QVBoxLayout*>(m_treeTab->layout())->addWidget(m_recyclePanel);
 
     connect(m_recyclePanel, &RecyclePanel::recycledNotesShownChanged, this, [this](bool shown) { m_notePane->setVisible(!shown); });
     // The editor shows the tree's selected note again, whatever the recycle bin left in it (a recycled

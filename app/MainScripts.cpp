@@ -1,6 +1,7 @@
 // Scripts: the languages and the objects scripts see, running a script file, the script editor.
 #include "app/Main.h"
 #include "app/NoteTreePane.h"
+#include "app/ProgramEnd.h"
 
 #include "app/WorkspaceEditor.h"
 #include "core/Error.h"
@@ -29,10 +30,7 @@ void MainWindow::setUpScripts()
     PaxScripter->setUp(objects);
     PaxScripter->setBoxParent(this);
     // The program was asked to end while a script ran: it ends once the script has stopped.
-    PaxScripter->setRunEnded([this] {
-        if (m_endAfterScript != EndAfterScript::None)
-            QMetaObject::invokeMethod(this, [this] { endAfterScript(); }, Qt::QueuedConnection);
-    });
+    PaxScripter->setRunEnded([this] { m_end->scriptRunEnded(); });
     PaxScripter->setErrorSink([](const script::ScriptError& error) {
         widgets::Prompts::warning(nullptr, QStringLiteral("PAXScript"), scripting::ScriptHost::errorText(error));
     });
@@ -85,7 +83,7 @@ void MainWindow::RunScript1Click()
 
 void MainWindow::showOutputOfScript()
 {
-    if (!PaxScripter || PaxScripter->output().isEmpty() || m_endAfterScript != EndAfterScript::None || m_finalClose)
+    if (!PaxScripter || PaxScripter->output().isEmpty() || m_end->waitsForScript() || isClosed())
         return;
     // The last lines are what a long output ends with.
     QStringList lines = PaxScripter->output();

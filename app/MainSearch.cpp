@@ -8,7 +8,7 @@
 void MainWindow::createSearchPage()
 {
     m_searchPage = new SearchPage([this] { return NoteBook.get(); });
-    PageControl3->insertTab(1, m_searchPage, QStringLiteral("Search"));
+    m_leftPages->insertTab(1, m_searchPage, QStringLiteral("Search"));
     // Selecting the note's node makes the tree write the note that was left and open this one (asking
     // for the password of a locked note). A hit whose note has gone since is not found: nothing opens.
     connect(m_searchPage, &SearchPage::noteChosen, this, [this](const QString& id) {
@@ -28,7 +28,7 @@ void MainWindow::mnuFindClick()
     if (!m_searchPage->askAndFind())
         return;
     // The hits are shown: the Search page of the Notes page, in the window brought back from the tray.
-    PageControl1->setCurrentIndex(0);
-    PageControl3->setCurrentWidget(m_searchPage);
+    m_pages->setCurrentIndex(0);
+    m_leftPages->setCurrentWidget(m_searchPage);
     restoreFromTray();
 }

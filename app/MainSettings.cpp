@@ -42,7 +42,7 @@ void MainWindow::LoadSettings(bool OpenNotebook)
         treeHeight = qMax(1, bounds.height() - 100);
     const int splitter = settings.splitter(treeHeight);
     m_splitterWidth = splitter;
-    Splitter1->setSizes({splitter, qMax(1, bounds.width() - splitter)});
+    m_notesSplitter->setSizes({splitter, qMax(1, bounds.width() - splitter)});
 
     if (!OpenNotebook)
         return;
@@ -50,7 +50,7 @@ void MainWindow::LoadSettings(bool OpenNotebook)
     const QString lastNote = settings.lastNote();
     runStep(QStringLiteral("Open notebook"), [&] { openDefaultNotebook(name, lastNote); });
     // A notebook that failed to load shows an empty tree: the user is told why.
-    if (NoteBook && NoteBook->IsLoadBlocked() && !m_ending && !m_finalClose && !CloseWithoutSaving)
+    if (NoteBook && NoteBook->IsLoadBlocked() && !isEnding() && !isClosed() && !CloseWithoutSaving)
         showNotebookNotOpened(name);
     RecentNotes = settings.recentNotes(kRecentCount);
 }
@@ -85,8 +85,8 @@ void MainWindow::SaveSettings()
         QRect g = normalGeometry();
         if (!g.isValid())
             g = geometry();
-        const QList<int> sizes = Splitter1->sizes();
-        const bool laidOut = Splitter1->isVisible() && !sizes.isEmpty() && sizes.first() > 0;
+        const QList<int> sizes = m_notesSplitter->sizes();
+        const bool laidOut = m_notesSplitter->isVisible() && !sizes.isEmpty() && sizes.first() > 0;
         settings.setWindow(g, laidOut ? sizes.first() : m_splitterWidth);
     });
     runStep(QStringLiteral("Settings"), [&] { settings.setCloseTime(core::Clock::now()); });

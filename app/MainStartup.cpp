@@ -1,5 +1,6 @@
 // The start of the program: the long-lived objects created in their fixed order.
 #include "app/Main.h"
+#include "app/ProgramEnd.h"
 #include "app/RemindersPage.h"
 #include "app/TrayIcon.h"
 
@@ -30,15 +31,14 @@ private:
 
 void MainWindow::FormCreate(const QStringList& arguments)
 {
-    m_programFile = QCoreApplication::applicationFilePath();
-    startWatching();
+    m_end->startWatching(QCoreApplication::applicationFilePath());
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
 
     // Every step is guarded: a step that fails is logged and the others still run. A step
     // that ends the program (the session ended during a question) ends the start too.
     auto runStep = [this](const QString& name, const std::function<void()>& step) {
-        if (!m_finalClose)
+        if (!isClosed())
             MainWindow::runStep(name, step);
     };
     runStep(QStringLiteral("Managers"), [this] { createManagers(); });

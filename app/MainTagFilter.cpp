@@ -15,10 +15,10 @@ QString MainWindow::filtersFolder()
 void MainWindow::createTagFilterPage()
 {
     m_tagFilterPage = new TagFilterPage([this] { return NoteBook.get(); });
-    PageControl3->insertTab(2, m_tagFilterPage, QStringLiteral("Tag Filter"));
+    m_leftPages->insertTab(2, m_tagFilterPage, QStringLiteral("Tag Filter"));
     // Each time the page is shown it offers the tag names as they are then.
-    connect(PageControl3, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl3->widget(index) == m_tagFilterPage)
+    connect(m_leftPages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_leftPages->widget(index) == m_tagFilterPage)
             core::runGuarded([this] { m_tagFilterPage->refreshTagNames(); });
     });
     connect(m_tagFilterPage, &TagFilterPage::noteChosen, this, [this](const QString& id) {

@@ -14,5 +14,5 @@ void MainWindow::mnuNewTaskClick()
 {
     m_tasksPage->addProject();
     restoreFromTray();
-    PageControl1->setCurrentWidget(m_tasksPage);
+    m_pages->setCurrentWidget(m_tasksPage);
 }

@@ -50,7 +50,7 @@ void MainWindow::WMHotKey(int id)
     const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     if (!addNoteUnderRoot(caption))
         return;
-    PageControl1->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     restoreFromTray(m_tray->lastHotKeyTime());
     TreeClick();
     insertIntoEditor(text);

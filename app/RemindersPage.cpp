@@ -161,8 +161,9 @@ void RemindersPage::createPopupMenu()
 
 void RemindersPage::createCategoryModel()
 {
-    // Each kind of reminder in the category tree shows its own picture.
-    auto* categories = new widgets::ReminderCategoryModel(m_categoryTree);
+    // Each kind of reminder in the category tree shows its own picture. The page owns the model, so
+    // that a script that gives the tree to the projects (PM.LoadVTree) leaves the categories in it.
+    auto* categories = new widgets::ReminderCategoryModel(this);
     categories->setDecoration([](const QString& name) {
         static const QHash<QString, QString> kinds = {
             {QStringLiteral("Today"), QStringLiteral("view-calendar-day")},

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -249,7 +250,7 @@ const std::vector<Control>& controls()
         {"TGroupBox", [] { return new QGroupBox; }},
         {"TRadioGroup", [] { return new QGroupBox; }},
         {"TPanel", [] { return new QFrame; }},
-        {"TListView", [] { return new QListWidget; }},
+        {"TListView", [] { return new QListView; }},
         // A view: a notebook, the projects or the reminder categories give it their rows when it is handed to them.
         {"TTreeView", [] { return new QTreeView; }},
         {"TRichEdit", [] { return new QTextEdit; }},

@@ -111,24 +111,12 @@ ProjectTreeModel* modelFor(QTreeView* view, TSFProjectManager* manager)
     return model;
 }
 
-// Empties the list of items and fills it with the rows of 'records', as they are now.
-void fillItems(const FolderRecordModel& records, QListWidget* listView)
-{
-    listView->clear();
-    for (int r = 0; r < records.rowCount(); ++r) {
-        const QModelIndex row = records.index(r);
-        auto* item = new QListWidgetItem(row.data().toString(), listView);
-        item->setIcon(row.data(Qt::DecorationRole).value<QIcon>());
-        item->setData(ImageIndexRole, row.data(ImageIndexRole));
-        item->setData(RecordRole, row.data(RecordRole));
-    }
-}
-
-// Gives the list view a model of the records made by 'make', in place of a model it owns.
+// Gives the list view a model of the records made by 'make', in place of a model it owns. A list of
+// items keeps its own model (none of the lists scripts make or are given is one).
 void showRecords(QListView* view, const std::function<FolderRecordModel*(QObject*)>& make)
 {
     QAbstractItemModel* current = view->model();
-    if (current && current->QObject::parent() != view)
+    if ((current && current->QObject::parent() != view) || qobject_cast<QListWidget*>(view))
         return;
     view->setModel(make(view));
     delete current;
@@ -141,6 +129,18 @@ TTaskNodeData taskNodeData(const QTreeWidgetItem* node)
     if (!node)
         return {};
     return node->data(0, RecordRole).value<TTaskNodeData>();
+}
+
+TTaskNodeData taskNodeData(const QModelIndex& row)
+{
+    const auto* model = qobject_cast<const ProjectTreeModel*>(row.model());
+    if (!model)
+        return {};
+    if (const TSFProject* project = model->projectOf(row))
+        return projectRecord(*project);
+    if (const TSFTask* task = model->taskOf(row))
+        return taskRecord(*task, row.data(ProjectTreeModel::ParentIdRole).toString());
+    return {};
 }
 
 QString recordId(const QTreeWidgetItem* node, bool* hasRecord)
@@ -264,20 +264,12 @@ void goToItem(const QString& itemId, QTreeView* tree)
 
 void browse(TSFTask& task, QListView* listView)
 {
-    if (auto* items = qobject_cast<QListWidget*>(listView)) {
-        fillItems(FolderRecordModel(task), items);
-        return;
-    }
     if (listView)
         showRecords(listView, [&task](QObject* parent) { return new FolderRecordModel(task, parent); });
 }
 
 void browse(TSFProject& project, QListView* listView)
 {
-    if (auto* items = qobject_cast<QListWidget*>(listView)) {
-        fillItems(FolderRecordModel(project), items);
-        return;
-    }
     if (listView)
         showRecords(listView, [&project](QObject* parent) { return new FolderRecordModel(project, parent); });
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <QModelIndex>
 #include <QString>
 
 class QListView;
@@ -50,6 +51,9 @@ constexpr int ImageIndexRole = Qt::UserRole + 1;
 
 // The node's record; empty when the node has none (or is null).
 TTaskNodeData taskNodeData(const QTreeWidgetItem* node);
+// The record of a row of the projects' item model: the item's current values; empty for a row of
+// another model or an item that went.
+TTaskNodeData taskNodeData(const QModelIndex& row);
 // The identifier a node's record begins with; empty when it has no record.
 QString recordId(const QTreeWidgetItem* node, bool* hasRecord = nullptr);
 
@@ -73,9 +77,9 @@ void loadVTree(const TSFProjectManager& manager, QTreeView* tree);
 void loadVTree(const TSFProject& project, QTreeView* tree);
 void goToItem(const QString& itemId, QTreeView* tree);
 
-// Lists the task's folders, then its files; lists the project's tasks. A list of items is emptied
-// and filled; another list view is given a FolderRecordModel in place of a model it owns, which
-// follows the task or the project from then on (a view over another's model keeps it).
+// Lists the task's folders, then its files; lists the project's tasks: the list view is given a
+// FolderRecordModel in place of a model it owns, which follows the task or the project from then
+// on (a view over another's model keeps it).
 void browse(TSFTask& task, QListView* listView);
 void browse(TSFProject& project, QListView* listView);
 

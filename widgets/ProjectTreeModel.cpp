@@ -285,6 +285,7 @@ QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const Node& node = *nodeOf(index);
     switch (role) {
+    case Qt::UserRole:
     case IdRole:
         return node.id;
     case IsProjectRole:

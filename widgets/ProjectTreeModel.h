@@ -44,7 +44,9 @@ public:
         QString header;
     };
     enum Role {
-        IdRole = Qt::UserRole + 1, // the project's or task's identifier
+        // The project's or task's identifier; Qt::UserRole gives it too, where a search of any tree
+        // view for an identifier (as scripts' GoToByID) looks.
+        IdRole = Qt::UserRole + 1,
         IsProjectRole,
         ParentIdRole, // the identifier of the node the row stands under: "0" for a project
         StartDateRole,

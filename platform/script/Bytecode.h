@@ -88,6 +88,9 @@ enum class Code : uint8_t {
     // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
     // to the place, or the value worked out where there is none
     RefGlobal,   // dst := a reference to the global p (a Global node of another module)
+    GetGlobal,   // dst := the global p (a Global node of another module)
+    ForPrepAt,   // ForPrep with the counter what the temporary dst refers to (another module's global)
+    ForNextAt,   // ForNext so
     IfNoArray,   // to target when what dst refers to is no array
     PlaceElement,// dst := a reference to element a of the array dst refers to
     PlaceField,  // to target when what dst refers to is no record; else dst := a reference to its field p
@@ -113,6 +116,30 @@ enum class Code : uint8_t {
 
     // reads from the host
     GetObject,   // dst := the scripter's registered object number 'index', read through its getter
+
+    // calls of built-in routines, host routines, host methods and constructors, and new
+    CallBuiltin, // dst := the built-in p called with 'alt' arguments in temps from 'index' (a var argument: a
+                 // reference made by MakeRef)
+    Convert,     // dst := a converted to 'type' (an argument for a typed parameter, a record's field)
+    SelfCheck,   // a must be a live object of a known class: the receiver of the host routine p
+    CallHost,    // dst := the host routine p (a MethodInfo) with receiver a (None: none) and 'target'
+                 // arguments in temps from 'index', converted already (a var argument: a reference)
+    MethodPrep,  // a.name(...) (p: the Member node) with a in a temp: when a is a live object whose member is
+                 // a method, on to its arguments ('alt' of them, in temps from 'index'; b: a constant with a
+                 // bit for each argument whose place only the tree walker finds); else to target
+    MethodArg,   // argument number 'index' of the method a is being called for (p: the Member node), in dst:
+                 // for a var parameter a reference to the variable b (None: the value as it is), else the
+                 // value (of b, or dst's own) converted to the parameter's type
+    CallMethod,  // dst := the method a.name (p: the Member node) with 'alt' arguments in temps from 'index'
+    CallMemberOn,// dst := a.name(args) (p: the Member node, q: the Call node) by the tree walker's rules for
+                 // whatever a is, a evaluated already
+    NewValue,    // dst := a new record (q: its type), Date or Array ('target': which) of 'alt' values in
+                 // temps from 'index'
+    RefField,    // dst := a reference to the field p (a Member node) of the record a refers to; none when a
+                 // refers to no record (when: then the built-in q says it needs a variable)
+    RefElement,  // dst := a reference to element b of the array a refers to; none when a refers to no array
+                 // (when: as RefField). With b None it comes before the index is evaluated: on when a refers
+                 // to an array, else none and to target
 };
 
 struct Instr {
@@ -142,6 +169,17 @@ struct Chunk {
     std::vector<bool> plainZero;
     // Labels of the routine's own block (lower-cased) and where their statements start.
     std::vector<std::pair<QString, int>> labels;
+
+    // How a call from compiled code fills a routine's frame, worked out when the routine is compiled.
+    // direct: it captures nothing, so the call runs in the caller's dispatch loop; plainFrame: every
+    // slot past the parameters starts as a plain zero, the ones that are not empty listed in
+    // startValues; intArgs: for each parameter, whether an integer argument goes in as it is
+    // (IntAsIs: any integer; IntFits32: one within 32 bits).
+    enum : uint8_t { IntConverts, IntFits32, IntAsIs };
+    bool direct = false;
+    bool plainFrame = false;
+    std::vector<uint8_t> intArgs;
+    std::vector<std::pair<int32_t, Value>> startValues;
 };
 
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler

@@ -1,6 +1,7 @@
 // Compiles a resolved routine into register code. What it does not take over stays a tree node the
 // code hands to the tree walker, so every routine compiles and behaves as the tree walker runs it.
 #include "Bytecode.h"
+#include "Builtins.h"
 
 #include <QMutex>
 
@@ -114,7 +115,8 @@ public:
         for (size_t i = 0; i < m_chunk->code.size(); ++i) {
             Instr& in = m_chunk->code[i];
             const bool jumps = in.code == Code::Jump || in.code == Code::JumpIf || in.code == Code::JumpIfCmp
-                               || in.code == Code::IncJumpIfCmp || in.code == Code::ForNext;
+                               || in.code == Code::IncJumpIfCmp || in.code == Code::ForNext
+                               || in.code == Code::ForNextAt;
             in.stop = jumps && in.target >= 0 && static_cast<size_t>(in.target) <= i;
         }
         return m_chunk;
@@ -415,6 +417,8 @@ private:
         case ExprKind::Literal:
         case ExprKind::Local:
         case ExprKind::Global: {
+            if (e->kind != ExprKind::Literal && variable(e).kind == Operand::None)
+                break; // another module's global
             const Operand src = operand(e);
             if (dst.kind == Operand::None)
                 return;
@@ -466,8 +470,11 @@ private:
             return;
         }
         case ExprKind::Member: {
-            if (e->a->kind == ExprKind::ClassRef)
+            if (e->a->kind == ExprKind::ClassRef) {
+                if (construct(e->a->cls, e->name, nullptr, dst, type))
+                    return;
                 break;
+            }
             const int mark = m_temps;
             const Operand base = operand(e->a.get());
             const int i = put(Code::GetMember);
@@ -478,6 +485,10 @@ private:
             m_temps = mark;
             return;
         }
+        case ExprKind::New:
+            if (newValue(e, dst, type))
+                return;
+            break;
         case ExprKind::Index:
         case ExprKind::Call: {
             if (const Expr* member = indexedMember(e)) {
@@ -495,6 +506,8 @@ private:
                 return;
             }
             if (e->kind == ExprKind::Call && valueCall(e, dst, type))
+                return;
+            if (e->kind == ExprKind::Call && routineCall(e, dst, type))
                 return;
             if (e->kind != ExprKind::Call || !directCall(e))
                 break;
@@ -686,6 +699,15 @@ private:
             at(i).dst = dst;
             at(i).type = type;
             at(i).a = constant(Value::classRef(e->cls));
+            return true;
+        }
+        case ExprKind::Global: {
+            if (e->module == m_module)
+                return false;
+            const int i = put(Code::GetGlobal);
+            at(i).dst = dst;
+            at(i).type = type;
+            at(i).p = e;
             return true;
         }
         case ExprKind::RegVar: {
@@ -1026,6 +1048,362 @@ private:
         }
         storeValue(s->target.get(), v);
         m_temps = mark;
+    }
+
+    // ---- calls of built-in routines, host routines and methods, constructors; new ----------------------
+
+    // Where ref() of the tree walker may find a place for e that is no variable of this routine or module
+    // (an element, a field, another module's global): a var argument the compiled code cannot pass.
+    bool placeOnlyTreeFinds(const Expr* e) const
+    {
+        if (variable(e).kind != Operand::None)
+            return false;
+        switch (e->kind) {
+        case ExprKind::Local:
+        case ExprKind::Global:
+        case ExprKind::Index:
+        case ExprKind::Member:
+            return true;
+        case ExprKind::Call:
+            return e->args.size() == 1 && e->a
+                   && (e->a->kind == ExprKind::Local || e->a->kind == ExprKind::Global);
+        default:
+            return false;
+        }
+    }
+
+    static bool isVarParam(const MethodInfo* m, size_t k)
+    {
+        return m->convertArgs && k < m->sig.params.size() && m->sig.params[k].byRef;
+    }
+
+    bool routineCall(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Expr* callee = e->a.get();
+        switch (callee->kind) {
+        case ExprKind::BuiltinFunc:
+            return builtinCall(e, dst, type);
+        case ExprKind::HostRoutine:
+            return hostRoutineCall(e, dst, type);
+        case ExprKind::Member:
+            if (callee->a->kind == ExprKind::ClassRef)
+                return construct(callee->a->cls, callee->name, &e->args, dst, type);
+            if (callee->a->kind == ExprKind::RecordTypeRef)
+                return recordCreate(e, dst, type);
+            return methodCall(e, dst, type);
+        default:
+            return false;
+        }
+    }
+
+    // Whether placeRef takes e: a variable, a field of one, an element of one at an index that is a
+    // constant or a variable, and so on.
+    bool placeable(const Expr* e) const
+    {
+        if (variable(e).kind != Operand::None)
+            return true;
+        if (e->kind == ExprKind::Member)
+            return e->a && placeable(e->a.get());
+        if (e->kind == ExprKind::Index && e->args.size() == 1 && e->a)
+            return variable(e->a.get()).kind != Operand::None
+                   || (e->a->kind == ExprKind::Member && placeable(e->a.get()));
+        return false;
+    }
+
+    // t := a reference to the place of e as the tree walker's ref() finds it; none when it has none (then,
+    // when b is given, b says a variable is needed).
+    void placeRef(const Expr* e, Operand t, const Builtin* b)
+    {
+        if (const Operand v = variable(e); v.kind != Operand::None) {
+            const int i = put(Code::MakeRef);
+            at(i).dst = t;
+            at(i).a = v;
+            return;
+        }
+        placeRef(e->a.get(), t, nullptr);
+        auto refInstr = [&](Operand index) {
+            const int i = put(e->kind == ExprKind::Member ? Code::RefField : Code::RefElement);
+            at(i).dst = t;
+            at(i).a = t;
+            at(i).b = index;
+            at(i).when = b != nullptr;
+            at(i).p = e;
+            at(i).q = b;
+            return i;
+        };
+        // an index that is no constant or variable is evaluated only when there is an array
+        const int check = e->kind == ExprKind::Index && !readsInPlace(e->args[0].get()) ? refInstr({}) : -1;
+        const int mark = m_temps;
+        refInstr(e->kind == ExprKind::Index ? operand(e->args[0].get()) : Operand{});
+        if (check >= 0)
+            jumpTo(check, here());
+        m_temps = mark;
+    }
+
+    // A built-in routine: the arguments in order, a var argument as a reference to its place.
+    bool builtinCall(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Builtin* b = e->a->builtin;
+        const size_t n = e->args.size();
+        for (size_t k = 0; k < n && k < 32; ++k) {
+            if ((b->byRefMask & (1u << k)) && !placeable(e->args[k].get()))
+                return false; // the tree walker finds the place, or says a variable is needed
+        }
+        const int mark = m_temps;
+        const int first = m_temps;
+        for (size_t k = 0; k < n; ++k)
+            newTemp();
+        for (size_t k = 0; k < n; ++k) {
+            const Operand t = temp(first + static_cast<int>(k));
+            if (k < 32 && (b->byRefMask & (1u << k))) {
+                placeRef(e->args[k].get(), t, b);
+            } else {
+                into(e->args[k].get(), t, nullptr);
+            }
+        }
+        const int i = put(Code::CallBuiltin);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(n);
+        at(i).p = b;
+        m_temps = mark;
+        return true;
+    }
+
+    // Whether hostCall takes m called with args from 'firstArg': the count right, each var argument a
+    // variable or a value that has no place.
+    bool hostCallable(const MethodInfo* m, const std::vector<ExprPtr>& args, size_t firstArg) const
+    {
+        const size_t given = args.size() > firstArg ? args.size() - firstArg : 0;
+        const size_t count = m->convertArgs ? m->sig.params.size() : given;
+        if (given > count)
+            return false;
+        for (size_t k = 0; k < count; ++k) {
+            if (k >= given) {
+                if (!m->sig.params[k].hasDefault)
+                    return false;
+            } else if (isVarParam(m, k) && placeOnlyTreeFinds(args[firstArg + k].get())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A host routine or method known here, as callHost runs it: each argument converted as it is evaluated
+    // (a var argument: a reference to its variable, or a value without a place as it is), then the
+    // default values of the parameters left out.
+    void hostCall(const MethodInfo* m, Operand self, const std::vector<ExprPtr>& args, size_t firstArg, Operand dst,
+                  const TypeRef* type)
+    {
+        const size_t given = args.size() > firstArg ? args.size() - firstArg : 0;
+        const size_t count = m->convertArgs ? m->sig.params.size() : given;
+        const int mark = m_temps;
+        const int first = m_temps;
+        for (size_t k = 0; k < count; ++k)
+            newTemp();
+        for (size_t k = 0; k < count; ++k) {
+            const Operand t = temp(first + static_cast<int>(k));
+            if (k >= given) {
+                const int i = put(Code::Move);
+                at(i).dst = t;
+                at(i).a = constant(m->sig.params[k].defaultValue);
+                continue;
+            }
+            const Expr* a = args[firstArg + k].get();
+            if (isVarParam(m, k)) {
+                if (const Operand v = variable(a); v.kind != Operand::None) {
+                    const int i = put(Code::MakeRef);
+                    at(i).dst = t;
+                    at(i).a = v;
+                } else {
+                    into(a, t, nullptr);
+                }
+                continue;
+            }
+            into(a, t, nullptr);
+            if (m->convertArgs) {
+                const int i = put(Code::Convert);
+                at(i).dst = t;
+                at(i).a = t;
+                at(i).type = &m->sig.params[k].type;
+            }
+        }
+        const int i = put(Code::CallHost);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = self;
+        at(i).index = first;
+        at(i).target = static_cast<int32_t>(count);
+        at(i).p = m;
+        m_temps = mark;
+    }
+
+    // A host routine; an accessor takes its object first, checked before the other arguments.
+    bool hostRoutineCall(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const MethodInfo* m = e->a->method;
+        if (!m->explicitSelf) {
+            if (!hostCallable(m, e->args, 0))
+                return false;
+            hostCall(m, {}, e->args, 0, dst, type);
+            return true;
+        }
+        if (e->args.empty() || !hostCallable(m, e->args, 1))
+            return false;
+        const int mark = m_temps;
+        const Operand self = temp(newTemp());
+        into(e->args[0].get(), self, nullptr);
+        const int i = put(Code::SelfCheck);
+        at(i).a = self;
+        at(i).p = m;
+        hostCall(m, self, e->args, 1, dst, type);
+        m_temps = mark;
+        return true;
+    }
+
+    // Class.Name(args) (args null: without parentheses) and new Class(args): the class's constructor, or
+    // the method of that name, with the class as the receiver.
+    bool construct(const ClassInfo* cls, const QString& name, const std::vector<ExprPtr>* args, Operand dst,
+                   const TypeRef* type)
+    {
+        static const std::vector<ExprPtr> none;
+        const std::vector<ExprPtr>& given = args ? *args : none;
+        const MethodInfo* m = cls->findMethod(name.toLower());
+        if (!m || !hostCallable(m, given, 0))
+            return false; // the tree walker says what is wrong
+        hostCall(m, constant(Value::classRef(cls)), given, 0, dst, type);
+        return true;
+    }
+
+    // TRecord.Create(values): the fields in order, each converted as it is evaluated; values past the
+    // fields are not evaluated.
+    bool recordCreate(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Expr* callee = e->a.get();
+        const RecordType* record = callee->a->record;
+        if (callee->lowerName != QLatin1String("create"))
+            return false;
+        const size_t n = std::min(e->args.size(), record->fieldTypes.size());
+        const int mark = m_temps;
+        const int first = m_temps;
+        for (size_t k = 0; k < n; ++k)
+            newTemp();
+        for (size_t k = 0; k < n; ++k) {
+            const Operand t = temp(first + static_cast<int>(k));
+            into(e->args[k].get(), t, nullptr);
+            const int i = put(Code::Convert);
+            at(i).dst = t;
+            at(i).a = t;
+            at(i).type = &record->fieldTypes[k];
+        }
+        newInstr(NewRecord, record, first, n, dst, type);
+        m_temps = mark;
+        return true;
+    }
+
+    enum NewKind : int32_t { NewRecord, NewDate, NewArray };
+
+    void newInstr(NewKind kind, const RecordType* record, int first, size_t n, Operand dst, const TypeRef* type)
+    {
+        const int i = put(Code::NewValue);
+        at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+        at(i).type = type;
+        at(i).target = kind;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(n);
+        at(i).q = record;
+    }
+
+    // new T(args): a host class's constructor; a record (the fields as given), a Date, an Array.
+    bool newValue(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Expr* what = e->a.get();
+        if (what->kind == ExprKind::ClassRef)
+            return construct(what->cls, QStringLiteral("Create"), &e->args, dst, type);
+        NewKind kind;
+        size_t n = e->args.size();
+        const RecordType* record = nullptr;
+        if (what->kind == ExprKind::RecordTypeRef) {
+            kind = NewRecord;
+            record = what->record;
+            n = std::min(n, record->fieldTypes.size());
+        } else if (what->kind == ExprKind::Literal && what->literal.isString()
+                   && what->literal.stringValue() == QLatin1String("Date")) {
+            kind = NewDate;
+        } else if (what->kind == ExprKind::Name && what->name == QLatin1String("Array")) {
+            kind = NewArray;
+        } else {
+            return false; // an error the tree walker reports
+        }
+        const int mark = m_temps;
+        const int first = m_temps;
+        for (size_t k = 0; k < n; ++k)
+            newTemp();
+        for (size_t k = 0; k < n; ++k)
+            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        newInstr(kind, record, first, n, dst, type);
+        m_temps = mark;
+        return true;
+    }
+
+    // obj.Name(args): the object first; a live host object whose member is a method checks the count and
+    // takes the arguments one by one as its parameters ask; anything else goes by the tree walker's rules
+    // with the object in hand.
+    bool methodCall(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Expr* callee = e->a.get();
+        const size_t n = e->args.size();
+        if (n > 32)
+            return false;
+        int64_t treePlaces = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (placeOnlyTreeFinds(e->args[k].get()))
+                treePlaces |= int64_t(1) << k;
+        }
+        const int mark = m_temps;
+        const Operand obj = temp(newTemp());
+        into(callee->a.get(), obj, nullptr);
+        const int first = m_temps;
+        for (size_t k = 0; k < n; ++k)
+            newTemp();
+        const int prep = put(Code::MethodPrep);
+        at(prep).a = obj;
+        at(prep).b = constant(Value(treePlaces));
+        at(prep).index = first;
+        at(prep).alt = static_cast<int32_t>(n);
+        at(prep).p = callee;
+        for (size_t k = 0; k < n; ++k) {
+            const Expr* a = e->args[k].get();
+            const Operand t = temp(first + static_cast<int>(k));
+            const Operand v = variable(a);
+            if (v.kind == Operand::None)
+                into(a, t, nullptr);
+            const int i = put(Code::MethodArg);
+            at(i).dst = t;
+            at(i).a = obj;
+            at(i).b = v;
+            at(i).index = static_cast<int32_t>(k);
+            at(i).p = callee;
+        }
+        int i = put(Code::CallMethod);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = obj;
+        at(i).index = first;
+        at(i).alt = static_cast<int32_t>(n);
+        at(i).p = callee;
+        const int over = put(Code::Jump);
+        jumpTo(prep, here());
+        i = put(Code::CallMemberOn);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).a = obj;
+        at(i).p = callee;
+        at(i).q = e;
+        jumpTo(over, here());
+        m_temps = mark;
+        return true;
     }
 
     // C's && and || give a Boolean; JavaScript's give the operand that decided.
@@ -1556,11 +1934,19 @@ private:
             break;
         }
         case StmtKind::For: {
-            const Operand var = variable(s->target.get());
+            Operand var = variable(s->target.get());
             if (var.kind == Operand::None) {
-                tree(s);
-                break;
+                if (s->target->kind != ExprKind::Global) {
+                    tree(s);
+                    break;
+                }
+                // another module's global: the loop goes through a reference to it
+                var = temp(newTemp());
+                const int i = put(Code::RefGlobal);
+                at(i).dst = var;
+                at(i).p = s->target.get();
             }
+            const bool viaRef = var.kind == Operand::Temp;
             const int first = newTemp();
             newTemp();
             newTemp();
@@ -1573,7 +1959,7 @@ private:
                 at(i).dst = temp(first + 2);
                 at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
             }
-            const int prep = put(Code::ForPrep);
+            const int prep = put(viaRef ? Code::ForPrepAt : Code::ForPrep);
             at(prep).dst = var;
             at(prep).index = first;
             at(prep).p = s;
@@ -1582,7 +1968,7 @@ private:
             stmt(s->body.get());
             m_line = s->line;
             const int cont = continuePoint();
-            const int next = put(Code::ForNext);
+            const int next = put(viaRef ? Code::ForNextAt : Code::ForNext);
             at(next).dst = var;
             at(next).index = first;
             at(next).p = s;

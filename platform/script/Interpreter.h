@@ -148,6 +148,8 @@ private:
         return compileFor(fn);
     }
     const Chunk* compileFor(Function* fn);
+    // How calls from compiled code fill fn's frame (see Chunk).
+    static void planCalls(const Function* fn, Chunk& chunk);
     // temps: the chunk's temporaries, or null to take them from the arena.
     void runBody(Function* fn, Value* temps = nullptr);
     void runMain(Module* m);
@@ -157,6 +159,8 @@ private:
     Value callPrepared(Function* fn, Value* argv, int argc, int converted);
     // Fills a new frame: the arguments converted as the parameters ask, the other slots zero.
     void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc);
+    // One argument into its parameter's empty slot, converted as the parameter asks.
+    [[gnu::noinline]] static void fillArg(const Param& p, Value& slot, Value& v);
     // Arguments from..to taken into the frame as they are (default values, JavaScript's missing ones).
     static void takeRaw(Value* frame, Value* argv, int from, int to)
     {
@@ -180,6 +184,7 @@ private:
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> bindCells(Function* fn, Value* frame, const FuncData* closure);
     Value callFuncWith(const Value& f, const Value* argv, int argc);
     Value newDate(const std::vector<ExprPtr>& args);
+    Value newDateOf(const std::vector<Value>& a);
     Value dateMethod(DictData* d, const QString& name, const std::vector<Value>& args);
     Value dictMember(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
     bool arrayMethod(const Value& base, const QString& name, const std::vector<ExprPtr>& args, Value& result);
@@ -187,7 +192,11 @@ private:
     Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
     Value callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args);
+    // A built-in routine with its arguments in hand (a var argument: the variable's storage).
+    Value invokeBuiltin(const Builtin* b, Value* const* argv, int argc);
     Value callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens);
+    // callMember once its object is evaluated (a value of any kind).
+    Value callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
     Value construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args);
     Value getMember(const Expr* e);
     Value memberOf(const Value& base, const Expr* e);
@@ -222,6 +231,9 @@ private:
     // Places a store goes through: what a reference refers to (or the value itself), an array's element,
     // a record's field (null when it is no record); an indexed property a store can set.
     static Value* referent(Value& v) { return v.isRef() ? v.refTarget() : &v; }
+    // A numeric For's first and next rounds with the counter at var: false when the loop ends.
+    [[gnu::noinline]] bool forPrepAt(const Instr& in, Value* bounds, Value* var);
+    [[gnu::noinline]] bool forNextAt(const Instr& in, const Value* bounds, Value* var);
     static Value* elementPlace(Value* array, const Value& index);
     static Value* fieldPlace(Value* record, const Expr* member);
     bool indexedSetter(const Value& obj, const Expr* member, int indexes);
@@ -300,6 +312,7 @@ private:
     } m_arena;
     // Calls between compiled routines run in one dispatch loop: the caller's state while the callee runs.
     struct CompiledCall {
+        CompiledCall() {} // every field is set by the call that makes it
         const Instr* ip; // the caller's call instruction
         const Instr* code;
         const Value* consts;
@@ -343,6 +356,21 @@ private:
     [[gnu::noinline]] void onErrorSet(const Stmt* s);
     // Where an error caught by an On Error guard goes on: -1 for the next statement, else the label.
     [[gnu::noinline]] int32_t onErrorCatch(const Instr& in, const Chunk& own);
+    // Calls of built-in routines, host routines, methods and constructors, and new, in the compiled form.
+    [[gnu::noinline]] Value callBuiltinAt(const Instr& in, Value* args);
+    [[gnu::noinline]] Value callHostAt(const Instr& in, const Value& self, Value* args);
+    [[gnu::noinline]] void selfCheck(const Value& self, const MethodInfo* m);
+    [[gnu::noinline]] void convertArg(Value& v, const TypeRef& type);
+    // true: obj is a live object whose member is a method the compiled code calls; false: callMemberOn.
+    [[gnu::noinline]] bool methodPrep(const Instr& in, const Value& obj, const Value* treePlaces);
+    [[gnu::noinline]] void methodArg(const Instr& in, const Value& obj, Value* var, Value& arg);
+    [[gnu::noinline]] Value callMethodAt(const Instr& in, const Value& obj, Value* args);
+    [[gnu::noinline]] Value newValueAt(const Instr& in, Value* args);
+    // ref := a reference to the field or element a RefField or RefElement names, or none; false: on to the
+    // instruction's target (a RefElement before its index: no array to index).
+    [[gnu::noinline]] bool refPlace(const Instr& in, Value& ref, const Value* index);
+    // The method callee names in obj's class (a live object a MethodPrep has looked at).
+    const MethodInfo* methodOf(const Value& obj, const Expr* callee) const;
     const Stmt* m_onError = nullptr;  // Basic: the routine's On Error statement in force
     int64_t m_errNumber = 0;
     QString m_errDescription;

@@ -181,6 +181,11 @@ Value Interpreter::newDate(const std::vector<ExprPtr>& args)
     std::vector<Value> a;
     for (const ExprPtr& x : args)
         a.push_back(eval(x.get()));
+    return newDateOf(a);
+}
+
+Value Interpreter::newDateOf(const std::vector<Value>& a)
+{
     Value o = Value::dict();
     DictData* d = o.dictData();
     d->tag = QStringLiteral("Date");

@@ -582,26 +582,28 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     return enterFunction(fn, frame, cells.get());
 }
 
+void Interpreter::fillArg(const Param& p, Value& slot, Value& v)
+{
+    // the frame's slots start empty: a number is copied as it is, a text moved
+    if (p.byRef && v.isRef())
+        slot = v;
+    else if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
+        slot.assign(v);
+    else if (p.type.kind == TypeRef::Kind::String && v.isString())
+        slot = std::move(v);
+    else if (isSimple(p.type) && !v.isNil())
+        slot = convertTo(v, p.type);
+    else if (v.isNumber() || v.isBool() || v.isNil())
+        slot.assign(v); // nothing to copy deeply
+    else
+        slot = v.deepCopy();
+}
+
 void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc)
 {
     const size_t slotCount = static_cast<size_t>(fn->slotCount);
-    for (size_t i = 0; i < static_cast<size_t>(argc); ++i) {
-        const Param& p = fn->params[i];
-        Value& v = argv[i];
-        // the frame's slots start empty: a number is copied as it is, a text moved
-        if (p.byRef && v.isRef())
-            frame[i] = v;
-        else if (p.type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
-            frame[i].assign(v);
-        else if (p.type.kind == TypeRef::Kind::String && v.isString())
-            frame[i] = std::move(v);
-        else if (isSimple(p.type) && !v.isNil())
-            frame[i] = convertTo(v, p.type);
-        else if (v.isNumber() || v.isBool() || v.isNil())
-            frame[i].assign(v); // nothing to copy deeply
-        else
-            frame[i] = v.deepCopy();
-    }
+    for (size_t i = 0; i < static_cast<size_t>(argc); ++i)
+        fillArg(fn->params[i], frame[i], argv[i]);
     for (size_t i = static_cast<size_t>(argc); i < slotCount; ++i) {
         // plain zeros are copied from the compiled form's (an empty one is there already); records and
         // arrays are made afresh
@@ -749,12 +751,11 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             throw RunError(QStringLiteral("Cannot free %1: the program owns it").arg(self.handle()->className));
     }
     CallContext ctx{self, argv, argc, &m_scripter};
-    // The result is built where the caller takes it: every way out returns r.
-    auto run = [&]() -> Value {
+    // The result is built where the caller takes it: the thunk makes it there (no copy or move on the
+    // way, which would read it back just after it was written) and every way out returns r.
+    auto guarded = [&](auto&& step) -> decltype(step()) {
         try {
-            Value v = m->thunk ? m->thunk(ctx) : Value();
-            checkStop();
-            return v;
+            return step();
         } catch (const RunError&) {
             throw;
         } catch (const TerminateSignal&) {
@@ -767,7 +768,8 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
         }
     };
-    Value r = run();
+    Value r = guarded([&] { return m->thunk ? m->thunk(ctx) : Value(); });
+    guarded([&] { checkStop(); });
     if (destructor) {
         m_created.remove(target);
         r.clear();
@@ -829,6 +831,7 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
 {
     const Expr* be = callee->a.get();
     const QString& lower = callee->lowerName;
+    (void)withParens;
     if (be->kind == ExprKind::ClassRef)
         return construct(be->cls, callee->name, args);
     if (be->kind == ExprKind::RecordTypeRef) {
@@ -839,7 +842,12 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
             r.recordData()->fields[i] = convertTo(eval(args[i].get()), be->record->fieldTypes[i]);
         return r;
     }
-    Value base = eval(be);
+    return callMemberOn(eval(be), callee, args);
+}
+
+Value Interpreter::callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args)
+{
+    const QString& lower = callee->lowerName;
     switch (base.kind()) {
     case ValueKind::Object: {
         const ClassInfo* cls = liveClass(base, callee->name);
@@ -918,7 +926,6 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
     default:
         break;
     }
-    (void)withParens;
     throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(callee->name, base.typeName()));
 }
 
@@ -939,8 +946,13 @@ Value Interpreter::callBuiltin(const Builtin* b, const std::vector<ExprPtr>& arg
             ptrs[i] = &temps[i];
         }
     }
+    return invokeBuiltin(b, ptrs.data(), static_cast<int>(n));
+}
+
+Value Interpreter::invokeBuiltin(const Builtin* b, Value* const* argv, int argc)
+{
     try {
-        Value r = b->fn(*this, ptrs.data(), static_cast<int>(n));
+        Value r = b->fn(*this, argv, argc);
         checkStop();
         return r;
     } catch (const RunError&) {

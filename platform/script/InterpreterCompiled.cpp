@@ -1,5 +1,6 @@
 // The dispatch loop of the compiled form. It runs in the tree walker's state (frame, module, routine),
 // so the nodes it hands back to the tree walker see everything as the tree walker would.
+#include "Builtins.h"
 #include "Bytecode.h"
 #include "Interpreter.h"
 #include "InterpreterSupport.h"
@@ -12,7 +13,39 @@ const Chunk* Interpreter::compileFor(Function* fn)
         return nullptr;
     fn->codeTried = true;
     fn->code = compileChunk(fn->module, fn);
+    if (fn->code)
+        planCalls(fn, *fn->code);
     return fn->code.get();
+}
+
+void Interpreter::planCalls(const Function* fn, Chunk& chunk)
+{
+    // a jump to the routine's end leaves at once (a loop's jump back keeps its stop check)
+    for (Instr& in : chunk.code) {
+        if (in.code == Code::Jump && !in.stop && in.target >= 0
+            && chunk.code[static_cast<size_t>(in.target)].code == Code::Leave) {
+            in.code = Code::Leave;
+            in.target = -1;
+        }
+    }
+    chunk.direct = fn->captures.empty() && fn->boxedSlots.empty();
+    for (const Param& p : fn->params) {
+        const bool simple = isSimple(p.type);
+        chunk.intArgs.push_back(p.byRef        ? Chunk::IntConverts
+                                : !simple      ? Chunk::IntAsIs
+                                : p.type.kind == TypeRef::Kind::Int ? Chunk::IntFits32
+                                                                    : Chunk::IntConverts);
+    }
+    chunk.plainFrame = true;
+    for (size_t i = fn->params.size(); i < static_cast<size_t>(fn->slotCount); ++i) {
+        if (i >= chunk.zeros.size() || !chunk.plainZero[i]) {
+            chunk.plainFrame = false;
+            chunk.startValues.clear();
+            return;
+        }
+        if (!chunk.zeros[i].isEmpty())
+            chunk.startValues.emplace_back(static_cast<int32_t>(i), chunk.zeros[i]);
+    }
 }
 
 void Interpreter::runBody(Function* fn, Value* temps)
@@ -365,7 +398,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::CallScript: {
                     Function* fn = static_cast<Function*>(const_cast<void*>(in.p));
                     const Chunk* callee = codeOf(fn);
-                    if (!callee || !fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]] {
+                    if (!callee || !callee->direct) [[unlikely]] {
                         put(in, callPrepared(fn, temps + in.index, in.target, in.alt));
                         ++ip;
                         break;
@@ -377,15 +410,32 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         stackOverflow();
                     // The callee's slots and temporaries in one frame; the caller's state kept until it returns.
                     const size_t slotCount = static_cast<size_t>(fn->slotCount);
-                    CompiledCall c;
+                    CompiledCall& c = m_calls.emplace_back();
                     c.calleeSize = slotCount + static_cast<size_t>(callee->temps);
                     c.calleeFrame = m_arena.alloc(c.calleeSize, c.arenaChunk, c.arenaUsed);
                     try {
-                        fillFrame(fn, callee, c.calleeFrame, temps + in.index, in.alt);
-                        if (in.alt < in.target) [[unlikely]]
-                            takeRaw(c.calleeFrame, temps + in.index, in.alt, in.target);
+                        Value* args = temps + in.index;
+                        if (callee->plainFrame && in.alt == in.target) [[likely]] {
+                            // integers go in as they are, the rest as the parameters ask
+                            for (int k = 0; k < in.alt; ++k) {
+                                Value& v = args[k];
+                                const uint8_t how = callee->intArgs[static_cast<size_t>(k)];
+                                if (v.isInt() && how != Chunk::IntConverts
+                                    && (how == Chunk::IntAsIs || fits32(v.intValue())))
+                                    c.calleeFrame[k].setInt(v.intValue());
+                                else
+                                    fillArg(fn->params[static_cast<size_t>(k)], c.calleeFrame[k], v);
+                            }
+                            for (const auto& [slot, zero] : callee->startValues)
+                                c.calleeFrame[slot].assign(zero);
+                        } else {
+                            fillFrame(fn, callee, c.calleeFrame, args, in.alt);
+                            if (in.alt < in.target)
+                                takeRaw(c.calleeFrame, args, in.alt, in.target);
+                        }
                     } catch (...) {
                         m_arena.release(c.calleeFrame, c.calleeSize, c.arenaChunk, c.arenaUsed);
+                        m_calls.pop_back();
                         throw;
                     }
                     c.ip = ip;
@@ -398,7 +448,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.cells = m_cells;
                     c.onError = m_onError;
                     c.line = m_line;
-                    m_calls.push_back(c);
                     ++m_depth;
                     frame = c.calleeFrame;
                     temps = frame + slotCount;
@@ -759,6 +808,24 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 }
+                case Code::GetGlobal: {
+                    const Expr* g = static_cast<const Expr*>(in.p);
+                    put(in, Value(g->module->globalValues[static_cast<size_t>(g->slot)]));
+                    ++ip;
+                    break;
+                }
+                case Code::ForPrepAt:
+                    ip = forPrepAt(in, temps + in.index, referent(temps[in.dst.index])) ? ip + 1 : code + in.target;
+                    break;
+                case Code::ForNextAt:
+                    if (!forNextAt(in, temps + in.index, referent(temps[in.dst.index]))) {
+                        ++ip;
+                        break;
+                    }
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
                 case Code::IfNoArray:
                     ip = referent(temps[in.dst.index])->isArray() ? ip + 1 : code + in.target;
                     break;
@@ -807,6 +874,50 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 }
+                case Code::CallBuiltin:
+                    put(in, callBuiltinAt(in, temps + in.index));
+                    ++ip;
+                    break;
+                case Code::Convert:
+                    convertArg(*place(in.dst), *in.type);
+                    ++ip;
+                    break;
+                case Code::SelfCheck:
+                    selfCheck(read(in.a), static_cast<const MethodInfo*>(in.p));
+                    ++ip;
+                    break;
+                case Code::CallHost:
+                    put(in, callHostAt(in, in.a.kind == Operand::None ? CallContext::noSelf : read(in.a),
+                                       temps + in.index));
+                    ++ip;
+                    break;
+                case Code::MethodPrep:
+                    ip = methodPrep(in, read(in.a), &read(in.b)) ? ip + 1 : code + in.target;
+                    break;
+                case Code::MethodArg:
+                    methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst));
+                    ++ip;
+                    break;
+                case Code::CallMethod:
+                    put(in, callMethodAt(in, read(in.a), temps + in.index));
+                    ++ip;
+                    break;
+                case Code::CallMemberOn: {
+                    const Value obj = read(in.a);
+                    put(in, callMemberOn(obj, static_cast<const Expr*>(in.p), static_cast<const Expr*>(in.q)->args));
+                    ++ip;
+                    break;
+                }
+                case Code::NewValue:
+                    put(in, newValueAt(in, temps + in.index));
+                    ++ip;
+                    break;
+                case Code::RefField:
+                case Code::RefElement:
+                    ip = refPlace(in, *place(in.dst), in.b.kind == Operand::None ? nullptr : &read(in.b))
+                             ? ip + 1
+                             : code + in.target;
+                    break;
                 case Code::ExecTree: {
                     m_line = in.line;
                     const Flow f = exec(static_cast<const Stmt*>(in.p));
@@ -909,6 +1020,45 @@ Value Interpreter::readIndexedProperty(const Value& given, const Expr* member, c
         argv[i] = &args[i];
     }
     return invokeHost(p->getter, obj, argv, n);
+}
+
+bool Interpreter::forPrepAt(const Instr& in, Value* bounds, Value* var)
+{
+    if (bounds[0].isInt() && bounds[1].isInt() && bounds[2].isInt()) {
+        const int64_t i = bounds[0].intValue(), end = bounds[1].intValue(), st = bounds[2].intValue();
+        if (st >= 0 ? i > end : i < end)
+            return false;
+        var->setInt(i);
+        return true;
+    }
+    // real bounds: the counter goes through the variable as a real number
+    const double i = bounds[0].toFloat(), end = bounds[1].toFloat(), st = bounds[2].toFloat();
+    bounds[0] = Value(i);
+    bounds[1] = Value(end);
+    bounds[2] = Value(st);
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    return true;
+}
+
+bool Interpreter::forNextAt(const Instr& in, const Value* bounds, Value* var)
+{
+    if (bounds[2].isInt()) {
+        // The body may have changed the counter (Basic allows it).
+        const int64_t i = (var->isInt() ? var->intValue() : var->toInt()) + bounds[2].intValue();
+        const int64_t end = bounds[1].intValue();
+        if (bounds[2].intValue() >= 0 ? i > end : i < end)
+            return false;
+        var->setInt(i);
+        return true;
+    }
+    const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
+    const double i = var->toFloat() + st;
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    return true;
 }
 
 Value* Interpreter::elementPlace(Value* array, const Value& index)
@@ -1072,6 +1222,201 @@ int32_t Interpreter::onErrorCatch(const Instr& in, const Chunk& own)
     m_onError = nullptr; // an error inside the handler goes to the caller
     checkStop();         // a handler that switches itself on again may go round for ever
     return it->second;
+}
+
+// ---- calls of built-in routines, host routines, methods and constructors; new ------------------------
+
+namespace {
+
+// Argument slots for a call into the host: a reference (a var argument) gives its variable's storage.
+struct ArgPointers {
+    Value* small[8];
+    std::vector<Value*> big;
+    Value** ptrs;
+    explicit ArgPointers(size_t n) : ptrs(small)
+    {
+        if (n > std::size(small)) {
+            big.resize(n);
+            ptrs = big.data();
+        }
+    }
+    void set(size_t i, Value& v) { ptrs[i] = v.isRef() ? v.refTarget() : &v; }
+};
+
+} // namespace
+
+Value Interpreter::callBuiltinAt(const Instr& in, Value* args)
+{
+    checkStop();
+    const size_t n = static_cast<size_t>(in.alt);
+    ArgPointers argv(n);
+    for (size_t i = 0; i < n; ++i)
+        argv.set(i, args[i]);
+    Value r = invokeBuiltin(static_cast<const Builtin*>(in.p), argv.ptrs, static_cast<int>(n));
+    // the arguments' texts are not held on, so a variable passed can grow in place afterwards
+    clearTemps(args, in.alt);
+    return r;
+}
+
+void Interpreter::convertArg(Value& v, const TypeRef& type)
+{
+    // most arguments come as the parameter's type already
+    if ((type.kind == TypeRef::Kind::Int && v.isInt() && fits32(v.intValue()))
+        || (type.kind == TypeRef::Kind::String && v.isString()) || (type.kind == TypeRef::Kind::Bool && v.isBool())
+        || (type.kind == TypeRef::Kind::Float && v.isFloat()))
+        return;
+    v = convertTo(v, type);
+}
+
+void Interpreter::selfCheck(const Value& self, const MethodInfo* m)
+{
+    if (!self.isObject())
+        throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(m->sig.name));
+    liveClass(self, m->sig.name);
+}
+
+Value Interpreter::callHostAt(const Instr& in, const Value& self, Value* args)
+{
+    const size_t n = static_cast<size_t>(in.target);
+    ArgPointers argv(n);
+    for (size_t i = 0; i < n; ++i)
+        argv.set(i, args[i]);
+    Value r = invokeHost(static_cast<const MethodInfo*>(in.p), self, argv.ptrs, static_cast<int>(n));
+    clearTemps(args, in.target);
+    return r;
+}
+
+const MethodInfo* Interpreter::methodOf(const Value& obj, const Expr* callee) const
+{
+    // the member's cache, unless a call among the arguments met another class there
+    const ClassInfo* cls = obj.handle()->cls;
+    return cls == callee->cacheClass ? callee->cacheMethod : cls->findMethod(callee->lowerName);
+}
+
+bool Interpreter::methodPrep(const Instr& in, const Value& obj, const Value* treePlaces)
+{
+    if (!obj.isObject())
+        return false;
+    const Expr* callee = static_cast<const Expr*>(in.p);
+    const ClassInfo* cls = liveClass(obj, callee->name);
+    if (callee->cacheClass != cls) {
+        callee->cacheProperty = cls->findProperty(callee->lowerName);
+        callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(callee->lowerName);
+        callee->cacheClass = cls;
+    }
+    const MethodInfo* m = callee->cacheMethod;
+    if (!m)
+        return false;
+    const size_t given = static_cast<size_t>(in.alt);
+    const size_t count = m->convertArgs ? m->sig.params.size() : given;
+    if (given > count)
+        throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
+    // a var argument that is an element or a field: its place is the tree walker's to find
+    if (m->convertArgs && treePlaces->intValue()) {
+        for (size_t k = 0; k < given; ++k) {
+            if (m->sig.params[k].byRef && (treePlaces->intValue() & (int64_t(1) << k)))
+                return false;
+        }
+    }
+    return true;
+}
+
+void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value& arg)
+{
+    const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
+    const size_t k = static_cast<size_t>(in.index);
+    if (!m->convertArgs) {
+        if (var)
+            arg = *var;
+        return;
+    }
+    const Param& p = m->sig.params[k];
+    if (p.byRef) {
+        if (var)
+            arg = Value::ref(var);
+        return; // a value without a place goes as it is
+    }
+    if (var)
+        arg = *var;
+    convertArg(arg, p.type);
+}
+
+Value Interpreter::callMethodAt(const Instr& in, const Value& obj, Value* args)
+{
+    const Value self = obj;
+    const MethodInfo* m = methodOf(self, static_cast<const Expr*>(in.p));
+    const size_t given = static_cast<size_t>(in.alt);
+    const size_t count = m->convertArgs ? m->sig.params.size() : given;
+    ArgPointers argv(count);
+    std::vector<Value> defaults(count - given);
+    for (size_t i = 0; i < count; ++i) {
+        if (i < given) {
+            argv.set(i, args[i]);
+        } else if (m->sig.params[i].hasDefault) {
+            defaults[i - given] = m->sig.params[i].defaultValue;
+            argv.ptrs[i] = &defaults[i - given];
+        } else {
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
+        }
+    }
+    Value r = invokeHost(m, self, argv.ptrs, static_cast<int>(count));
+    clearTemps(args, in.alt);
+    return r;
+}
+
+bool Interpreter::refPlace(const Instr& in, Value& ref, const Value* index)
+{
+    Value* bp = ref.isRef() ? ref.refTarget() : nullptr;
+    Value* found = nullptr;
+    if (in.code == Code::RefElement && !index) {
+        // before its index is evaluated: on only when there is an array
+        if (bp && bp->isArray())
+            return true;
+        bp = nullptr;
+    }
+    if (in.code == Code::RefField && bp && bp->isRecord()) {
+        const Expr* e = static_cast<const Expr*>(in.p);
+        RecordData* r = bp->recordData();
+        const int idx = r->type ? r->type->fieldIndex(e->name) : -1;
+        if (idx < 0)
+            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
+        found = &r->fields[static_cast<size_t>(idx)];
+    } else if (in.code == Code::RefElement && bp && bp->isArray()) {
+        ArrayData* a = bp->arrayData();
+        const int64_t i = index->toInt() - a->low;
+        if (i < 0 || i >= static_cast<int64_t>(a->items.size()))
+            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i + a->low));
+        found = &a->items[static_cast<size_t>(i)];
+    }
+    if (!found && in.when)
+        throw RunError(
+            QStringLiteral("Variable required for '%1'").arg(QLatin1String(static_cast<const Builtin*>(in.q)->name)));
+    ref = found ? Value::ref(found) : Value();
+    return found || in.target < 0;
+}
+
+Value Interpreter::newValueAt(const Instr& in, Value* args)
+{
+    const size_t n = static_cast<size_t>(in.alt);
+    switch (in.target) {
+    case 0: { // a record
+        Value r = Value::record(static_cast<const RecordType*>(in.q));
+        for (size_t i = 0; i < n; ++i)
+            r.recordData()->fields[i] = std::move(args[i]);
+        return r;
+    }
+    case 1: { // a Date
+        const std::vector<Value> values(args, args + n);
+        clearTemps(args, in.alt);
+        return newDateOf(values);
+    }
+    default: { // an Array
+        Value a = Value::array(0, 0);
+        for (size_t i = 0; i < n; ++i)
+            a.arrayData()->items.push_back(std::move(args[i]));
+        return a;
+    }
+    }
 }
 
 } // namespace script

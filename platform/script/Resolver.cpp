@@ -513,6 +513,13 @@ void Resolver::expr(ExprPtr& e, bool callee, bool assignTarget)
                 expr(a);
             return;
         }
+        if (e->kind == ExprKind::New && m_current->jsStyle && e->a->kind == ExprKind::Name && findLocal(e->a->name) < 0
+            && e->a->name == QLatin1String("Array")) {
+            // new Array(a, b): an array of the values, the name left as it is
+            for (auto& a : e->args)
+                expr(a);
+            return;
+        }
         expr(e->a, e->kind == ExprKind::New);
         for (auto& a : e->args)
             expr(a);

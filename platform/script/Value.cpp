@@ -19,7 +19,7 @@ namespace {
 // The handles made last, by the address of their object: an object the host hands out again and again
 // (a collection, a registered object) shares one handle instead of making a new one each time.
 struct HandleCache {
-    std::array<std::__shared_ptr<ObjectHandle, __gnu_cxx::_S_single>, 64> entries;
+    std::array<CachedHandle, 64> entries;
 };
 
 thread_local HandleCache handleCache;
@@ -47,37 +47,63 @@ Value Value::object(void* ptr, const QString& className, const std::weak_ptr<voi
                   [](const void* t) { return *static_cast<const std::weak_ptr<void>*>(t); });
 }
 
+Value Value::object(void* ptr, const QString& className, std::weak_ptr<void>&& token)
+{
+    const bool tracked = !sameOwner(token, std::weak_ptr<void>{});
+    return object(ptr, className, tracked ? &token : nullptr,
+                  [](const std::weak_ptr<void>& held, const void* t) {
+                      return sameOwner(held, *static_cast<const std::weak_ptr<void>*>(t));
+                  },
+                  [](const void* t) {
+                      return std::move(*static_cast<std::weak_ptr<void>*>(const_cast<void*>(t)));
+                  });
+}
+
 Value Value::object(void* ptr, const QString& className, const void* token,
                     bool (*sameToken)(const std::weak_ptr<void>&, const void*),
                     std::weak_ptr<void> (*makeToken)(const void*))
 {
-    if (!ptr)
-        return null();
     Value v;
+    if (!ptr) {
+        v.m_kind = ValueKind::Null;
+        return v;
+    }
     v.m_kind = ValueKind::Object;
     const bool tracked = token != nullptr;
-    auto& slot = handleCache.entries[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
+    CachedHandle& slot = handleCache.entries[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
     // The same object, class name and lifetime token: a new object at a freed one's address has a token
     // of its own (the handle's weak reference keeps the old token's block from being reused).
-    if (slot && slot->ptr == ptr && slot->tracked == tracked && slot->className.constData() == className.constData()
-        && slot->className.size() == className.size() && (!tracked || sameToken(slot->token, token))) {
+    const ObjectHandle* h = slot.get();
+    if (h && h->ptr == ptr && h->tracked == tracked && h->className.constData() == className.constData()
+        && h->className.size() == className.size() && (!tracked || sameToken(h->token, token))) [[likely]] {
         v.m_heap = slot;
         return v;
     }
+    newHandle(slot, ptr, className, token, makeToken);
+    v.m_heap = slot;
+    return v;
+}
+
+void Value::newHandle(CachedHandle& slot, void* ptr, const QString& className, const void* token,
+                      std::weak_ptr<void> (*makeToken)(const void*))
+{
     // A handle no value holds any more (a walk over many objects leaves one behind at each step) is
     // taken over in place: no value can tell, and nothing is freed and allocated again.
     if (!slot || slot.use_count() != 1)
         slot = makeShared<ObjectHandle>();
     ObjectHandle& h = *slot;
     h.ptr = ptr;
-    h.tracked = tracked;
-    h.token = tracked ? makeToken(token) : std::weak_ptr<void>();
+    h.tracked = token != nullptr;
+    h.token = h.tracked ? makeToken(token) : std::weak_ptr<void>();
     if (h.className.constData() != className.constData() || h.className.size() != className.size()) {
         h.className = className;
         h.cls = nullptr; // the class is found again by the new name
     }
-    v.m_heap = slot;
-    return v;
+}
+
+void Value::release()
+{
+    *this = Value();
 }
 
 Value Value::untrackedObject(void* ptr, const QString& className)

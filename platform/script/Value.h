@@ -15,6 +15,7 @@ struct TypeRef;
 struct Function;
 
 // Dict and Func are JavaScript's own: an object made by a literal (or a Date) and a function value.
+// Only the kinds from String on hold a text or shared data (see holdsData).
 enum class ValueKind : uint8_t { Empty, Null, Bool, Int, Float, String, Object, Record, Array, Class, Ref, Dict, Func };
 
 // A host object seen by scripts: a raw pointer, the class name the host gave it, and
@@ -34,6 +35,8 @@ class Value;
 // shares stay in the thread that runs its script, so their counts need no atomic operations.
 using SharedData = std::__shared_ptr<void, __gnu_cxx::_S_single>;
 using WeakData = std::__weak_ptr<void, __gnu_cxx::_S_single>;
+// A slot of the cache of handles made last (see Value::object).
+using CachedHandle = std::__shared_ptr<ObjectHandle, __gnu_cxx::_S_single>;
 
 struct RecordData {
     const RecordType* type = nullptr;
@@ -84,6 +87,8 @@ public:
     // A host object; an empty pointer gives nil. The token (core objects have one) lets the
     // engine see that the object was destroyed.
     static Value object(void* ptr, const QString& className, const std::weak_ptr<void>& token = {});
+    // The same with a token made for the call (a model object's lifeToken()): a new handle takes it over.
+    static Value object(void* ptr, const QString& className, std::weak_ptr<void>&& token);
     // The same with the owner of the token: nothing is copied when the object was just handed out.
     template <class T>
     static Value object(void* ptr, const QString& className, const std::shared_ptr<T>& token)
@@ -121,7 +126,7 @@ public:
     // Stores an integer in place (cheaper than assigning a new value when this one holds no text or object).
     [[gnu::always_inline]] void setInt(int64_t i)
     {
-        if (m_kind != ValueKind::Int && (m_kind == ValueKind::String || m_heap)) {
+        if (m_kind != ValueKind::Int && holdsData()) {
             *this = Value(i);
             return;
         }
@@ -130,10 +135,10 @@ public:
     }
 
     // Empties the value; only a text or shared data needs more than a change of kind.
-    void clear()
+    [[gnu::always_inline]] void clear()
     {
-        if (m_kind == ValueKind::String || m_heap) {
-            *this = Value();
+        if (holdsData()) [[unlikely]] {
+            release();
             return;
         }
         m_kind = ValueKind::Empty;
@@ -143,7 +148,7 @@ public:
     // as they are, the rest as by assignment.
     void assign(const Value& v)
     {
-        if (v.m_kind != ValueKind::String && !v.m_heap && m_kind != ValueKind::String && !m_heap) {
+        if (!v.holdsData() && !holdsData()) {
             m_kind = v.m_kind;
             m_u = v.m_u;
             return;
@@ -154,7 +159,7 @@ public:
     // Takes v's value, like assign, moving what is not copied as it is.
     void take(Value&& v)
     {
-        if (v.m_kind != ValueKind::String && !v.m_heap && m_kind != ValueKind::String && !m_heap) {
+        if (!v.holdsData() && !holdsData()) {
             m_kind = v.m_kind;
             m_u = v.m_u;
             return;
@@ -165,7 +170,7 @@ public:
     // Stores a real number in place, like setInt.
     void setFloat(double d)
     {
-        if (m_kind != ValueKind::Float && (m_kind == ValueKind::String || m_heap)) {
+        if (m_kind != ValueKind::Float && holdsData()) {
             *this = Value(d);
             return;
         }
@@ -214,11 +219,19 @@ public:
     bool sameObject(const Value& other) const;
 
 private:
+    // A text or shared data may be held: a kind from String on (class references and references to
+    // variables hold neither, but are rare enough to take the longer way).
+    bool holdsData() const { return m_kind >= ValueKind::String; }
+    // clear() for a value that holds a text or shared data.
+    [[gnu::noinline]] void release();
     // An object whose token (null: untracked) is compared with a cached handle's by sameToken and
     // copied by makeToken only for a new handle.
     static Value object(void* ptr, const QString& className, const void* token,
                         bool (*sameToken)(const std::weak_ptr<void>&, const void*),
                         std::weak_ptr<void> (*makeToken)(const void*));
+    // The handle of an object that is not in its cache slot, made there.
+    [[gnu::noinline]] static void newHandle(CachedHandle& slot, void* ptr, const QString& className, const void* token,
+                                            std::weak_ptr<void> (*makeToken)(const void*));
 
     ValueKind m_kind = ValueKind::Empty;
     union {

@@ -303,14 +303,14 @@ TEST_F(Links, ReopenListsTheRecentNotesAndOpensTheOneClicked)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Delta|") + D, QStringLiteral("|") + E, QStringLiteral("Alpha && Co|") + A}));
     EXPECT_EQ(reopenEntries().size(), 3); // made anew each time, not added again
 
-    frm->PageControl1->setCurrentWidget(frm->findChild<QWidget*>(QStringLiteral("tsTasks")));
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(frm->findChild<QWidget*>(QStringLiteral("tsTasks")));
     frm->hide();
     reopenEntries().at(0)->trigger();
     QApplication::processEvents();
     EXPECT_EQ(frm->selectedNoteId(), D);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("delta text"));
     EXPECT_TRUE(frm->isVisible());
-    EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tsNotes);
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl1")->currentWidget(), control<QWidget>(*frm, "tsNotes"));
     // Opening the note put it at the top of the list.
     EXPECT_EQ(frm->RecentNotes.first(), D);
 

@@ -70,8 +70,8 @@ TEST_F(MainWindowTest, MenusAndTrayMenuHoldTheirCommands)
               (QStringList{"New Note", "New and Paste", "Find...", "Reopen", "-", "New Task", "New Reminder",
                            "New Sticker", "-", "Open Main Window", "Exit"}));
     QStringList pages;
-    for (int i = 0; i < frm.PageControl1->count(); ++i)
-        pages << frm.PageControl1->tabText(i);
+    for (int i = 0; i < control<QTabWidget>(frm, "PageControl1")->count(); ++i)
+        pages << control<QTabWidget>(frm, "PageControl1")->tabText(i);
     EXPECT_EQ(pages, (QStringList{"Notes", "Reminders", "Tasks"}));
     EXPECT_EQ(control<QSystemTrayIcon>(frm, "CoolTrayIcon1")->toolTip(), QStringLiteral("Vardelle"));
     frm.setTrayHint(QStringLiteral("Work"));

@@ -183,7 +183,8 @@ TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
     click(B);
     typeInEditor(QStringLiteral(" unsaved"));
     widgets::Prompts::setNextAnswer(QMessageBox::Yes);
-    EXPECT_EQ(answered([&] { frm->tbDeleteNoteClick(); }).size(), 1);
+    EXPECT_EQ(answered([&] { frm->tbDeleteNoteClick(); }),
+              QStringList{QStringLiteral("Confirm: Do you wish to delete selected note and all the children notes?")});
     EXPECT_FALSE(QFileInfo::exists(noteFile(B)));
     EXPECT_FALSE(QFileInfo::exists(noteFile(D)));
     EXPECT_EQ(frm->selectedNoteId(), QStringLiteral("0"));

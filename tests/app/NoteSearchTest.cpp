@@ -65,7 +65,7 @@ protected:
     // Types the text into the search box and presses Find.
     void find(const QString& text, bool wild = false)
     {
-        frm->PageControl3->setCurrentIndex(1);
+        control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(1);
         findEdit()->setText(text);
         control<QCheckBox>(*frm, "cbWild")->setChecked(wild);
         QTest::mouseClick(findButton(), Qt::LeftButton);
@@ -106,8 +106,8 @@ protected:
 TEST_F(NoteSearch, SearchPageHoldsItsControls)
 {
     startWithNotes();
-    EXPECT_EQ(frm->PageControl3->tabText(1), QStringLiteral("Search"));
-    EXPECT_EQ(frm->PageControl3->widget(1), page());
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl3")->tabText(1), QStringLiteral("Search"));
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl3")->widget(1), page());
     EXPECT_EQ(page()->objectName(), QStringLiteral("tsSearch"));
     EXPECT_EQ(control<QLabel>(*frm, "lbTextToFind")->text(), QStringLiteral("Text to Find:"));
     EXPECT_EQ(control<QLabel>(*frm, "lbTextToFind")->buddy(), findEdit());
@@ -150,7 +150,7 @@ TEST_F(NoteSearch, HitsAreListedByCaptionEachWithItsNote)
 TEST_F(NoteSearch, ANewSearchReplacesTheRunningOne)
 {
     startWithNotes();
-    frm->PageControl3->setCurrentIndex(1);
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(1);
     findEdit()->setText(QStringLiteral("pear"));
     page()->find();
     EXPECT_TRUE(page()->isSearching());
@@ -201,7 +201,7 @@ TEST_F(NoteSearch, ALongSearchLeavesTheWindowAnsweringAndANewSearchCancelsIt)
         return done();
     };
 
-    frm->PageControl3->setCurrentIndex(1);
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(1);
     findEdit()->setText(QStringLiteral("pear"));
     QTest::mouseClick(findButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return held.load() != nullptr; })) << "the search did not reach its first note";
@@ -251,8 +251,8 @@ TEST_P(FindCommand, SearchesTheTextAsTypedAndShowsTheSearchPage)
     startWithNotes();
     QAction* command = frm->findChild<QAction*>(QLatin1String(GetParam()));
     ASSERT_NE(command, nullptr);
-    frm->PageControl1->setCurrentIndex(2);
-    frm->PageControl3->setCurrentIndex(0);
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentIndex(2);
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(0);
     frm->hide();
     Prompts::setNextText(QStringLiteral(" apple "));
     command->trigger();
@@ -261,8 +261,8 @@ TEST_P(FindCommand, SearchesTheTextAsTypedAndShowsTheSearchPage)
     EXPECT_EQ(findEdit()->text(), QStringLiteral(" apple "));
     // With its blanks: "an apple pie" and the twins' "an apple" at the end of a line do not hold " apple ".
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Zeta")});
-    EXPECT_EQ(frm->PageControl3->currentIndex(), 1);
-    EXPECT_EQ(frm->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl3")->currentIndex(), 1);
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl1")->currentIndex(), 0);
     EXPECT_TRUE(frm->isVisible());
 }
 
@@ -279,14 +279,14 @@ TEST_P(FindCommandDoesNothing, KeepsTheBoxAndTheHits)
 {
     startWithNotes();
     find(QStringLiteral("pear"));
-    frm->PageControl3->setCurrentIndex(0);
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(0);
     Prompts::setNextText(GetParam().answer);
     frm->mnuFindClick();
     EXPECT_EQ(Prompts::takeAsked(), QStringList{QStringLiteral("Find text: Text to find:")});
     EXPECT_FALSE(page()->isSearching());
     EXPECT_EQ(findEdit()->text(), QStringLiteral("pear"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Alpha")});
-    EXPECT_EQ(frm->PageControl3->currentIndex(), 0);
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl3")->currentIndex(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FindCommandDoesNothing,

@@ -207,7 +207,7 @@ TEST_P(QuickNote, IsFiledByDate)
     const QString opened = frm->selectedNoteId();
     EXPECT_EQ(frm->NoteBook->GetNoteName(opened), *GetParam().caption ? QLatin1String(GetParam().caption) : quick);
     EXPECT_EQ(frm->editorBinding().noteId(), opened);
-    EXPECT_EQ(frm->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl1")->currentIndex(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,12 +293,12 @@ TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
     testing_support::writeFile(userFolder() + QStringLiteral("/Help.vrk"), "x");
     frm->Notebook1Click();
     QStringList names;
-    for (QAction* a : frm->mnuNotebookOpen->actions())
+    for (QAction* a : control<QMenu>(*frm, "Open1")->actions())
         names << a->data().toString();
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Default"), QStringLiteral("Work")}));
     frm->NotebooksPopupPopup();
-    EXPECT_EQ(frm->NotebooksPopup->actions().size(), 2);
+    EXPECT_EQ(control<QMenu>(*frm, "NotebooksPopup")->actions().size(), 2);
 }
 
 TEST_F(NotebookCommands, NewNotebookNamedWithAnAmpersandKeepsItInTheRootsCaptionOnly)
@@ -350,8 +350,8 @@ TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenThe
         std::function<void()> hide;
         std::function<void()> showAgain;
     } cases[] = {
-        {"the Search page", [this] { frm->PageControl3->setCurrentIndex(1); },
-         [this] { frm->PageControl3->setCurrentWidget(frm->tsTree); }},
+        {"the Search page", [this] { control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(1); },
+         [this] { control<QTabWidget>(*frm, "PageControl3")->setCurrentWidget(control<QWidget>(*frm, "tsTree")); }},
         {"the recycled notes", [this] { frm->recyclePanel()->toggleRecycledNotes(); },
          [this] { frm->recyclePanel()->toggleRecycledNotes(); }},
     };

@@ -229,7 +229,7 @@ protected:
         ASSERT_TRUE(node.isValid());
         if (node.parent().isValid())
             categories()->expand(node.parent());
-        frm->PageControl1->setCurrentWidget(&page());
+        control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(&page());
         QApplication::processEvents();
         QTest::mouseClick(categories()->viewport(), Qt::LeftButton, {}, categories()->visualRect(node).center());
         QApplication::processEvents();
@@ -385,7 +385,7 @@ TEST_F(ReminderPage, DeleteAsksAndWritesTheFile)
 TEST_F(ReminderPage, RowOfARemovedReminderIsHarmless)
 {
     startWith(fixture());
-    frm->PageControl1->setCurrentWidget(&page());
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(&page());
     selectRow("H");
     frm->ReminderCollection->Delete(frm->ReminderCollection->GetById("H")->index());
     const int count = frm->ReminderCollection->Count();
@@ -514,7 +514,7 @@ TEST_F(ReminderPage, EditChangesTheSelectedReminder)
 {
     startWith(fixture());
     auto shown = answerDialog([](SetupReminderDialog& d) { control<QLineEdit>(d, "Edit7")->setText("Dentist at 3"); }, QDialog::Accepted);
-    frm->PageControl1->setCurrentWidget(&page());
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(&page());
     QApplication::processEvents();
     selectRow("A");
     const QPoint at = list()->visualRect(list()->currentIndex()).center();

@@ -59,8 +59,8 @@ protected:
     }
     void showPage()
     {
-        frm->PageControl3->setCurrentIndex(0);
-        frm->PageControl3->setCurrentIndex(2);
+        control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(0);
+        control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(2);
         QApplication::processEvents();
     }
     void addTag(const QString& name)

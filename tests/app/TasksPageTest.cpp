@@ -96,7 +96,7 @@ protected:
     {
         testing_support::writeFile(tasksFile(), xml);
         start();
-        frm->PageControl1->setCurrentWidget(&page());
+        control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(&page());
         QApplication::processEvents();
     }
     TasksPage& page() const { return *frm->tasksPage(); }
@@ -386,8 +386,8 @@ TEST_F(TasksPageTest, WhatAnotherProgramWroteMeanwhileIsKeptAndShown)
     ASSERT_TRUE(other.Save());
 
     // Opening the page again shows it.
-    frm->PageControl1->setCurrentWidget(frm->tsNotes);
-    frm->PageControl1->setCurrentWidget(&page());
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(control<QWidget>(*frm, "tsNotes"));
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(&page());
     EXPECT_TRUE(nodeOf(fromDorvane).isValid());
 
     // Dorvane deletes a task while Vardelle adds a project: both changes reach the file.
@@ -545,20 +545,20 @@ TEST_F(TasksPageTest, ASaveThatFailsIsReported)
 TEST_F(TasksPageTest, TrayNewTaskAsksForAProjectAndOpensTheTasksPage)
 {
     startWithTasks();
-    frm->PageControl1->setCurrentWidget(frm->tsNotes);
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(control<QWidget>(*frm, "tsNotes"));
     frm->hide();
     Prompts::setNextText(QStringLiteral("From the tray"));
     frm->findChild<QAction*>(QStringLiteral("mnuNewTask"))->trigger();
     EXPECT_EQ(Prompts::takeAsked(), QStringList("Add New Project: Enter Project Name"));
-    EXPECT_EQ(frm->PageControl1->currentWidget(), &page());
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl1")->currentWidget(), &page());
     EXPECT_TRUE(frm->isVisible());
     EXPECT_FALSE(idNamed(QStringLiteral("From the tray")).isEmpty());
 
     // Cancel still opens the page.
-    frm->PageControl1->setCurrentWidget(frm->tsNotes);
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(control<QWidget>(*frm, "tsNotes"));
     Prompts::setNextText(std::nullopt);
     frm->mnuNewTaskClick();
-    EXPECT_EQ(frm->PageControl1->currentWidget(), &page());
+    EXPECT_EQ(control<QTabWidget>(*frm, "PageControl1")->currentWidget(), &page());
 }
 
 struct PresetCase {

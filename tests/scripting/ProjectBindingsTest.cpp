@@ -171,3 +171,18 @@ TEST_F(ScriptTest, ProjectEndDateTreeAndRoutines)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].description.contains(QLatin1String("ListView is nil"))) << lastError().toStdString();
 }
+
+// Browse lists into a list view a script made; a tree is no list.
+TEST_F(ScriptTest, BrowseTakesTheListsScriptsMake)
+{
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"),
+                    QStringLiteral("var P: TSFProject; L: TListView;\nbegin\n"
+                                   "  P := PM.Projects.Items[PM.Projects.GetProjectIndex(PM.AddProject('Lists'))];\n"
+                                   "  P.AddTask('one');\n  L := TListView.Create(nil);\n  P.Browse(L);\n"
+                                   "  P.Tasks.Items[0].Browse(L);\n  Log.WriteLog('listed');\nend.")))
+        << lastError().toStdString();
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("listed")});
+    EXPECT_FALSE(run(QStringLiteral("paxJavaScript"),
+                     QStringLiteral("PM.Projects.Items[0].Browse(TTreeView.Create(null)); Log.WriteLog('tree');")));
+    EXPECT_FALSE(logged().contains(QStringLiteral("tree")));
+}

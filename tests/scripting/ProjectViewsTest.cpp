@@ -3,6 +3,7 @@
 
 #include "core/Helpers.h"
 #include "core/projects/FileIcons.h"
+#include "scripting/NoteTreeView.h"
 #include "scripting/ProjectViews.h"
 #include "tests/support/TempDir.h"
 #include "widgets/ProjectTreeModel.h"
@@ -125,6 +126,38 @@ TEST(TaskTree, NodeRecordsOfProjectsAndTasks)
     EXPECT_EQ(taskNodeData(find(tree, "A1")).Progress, 5);
 }
 
+// The records of a view's rows are the items' current values.
+TEST(TaskTree, RowRecordsOfAViewFollowTheItems)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeView view;
+    scripting::loadVTree(pm, &view);
+    auto* model = qobject_cast<widgets::ProjectTreeModel*>(view.model());
+    ASSERT_NE(model, nullptr);
+    const TTaskNodeData p = taskNodeData(model->indexOf("P"));
+    EXPECT_TRUE(p.IsProject);
+    EXPECT_FALSE(p.IsTask);
+    EXPECT_EQ(p.ID, "P");
+    EXPECT_EQ(p.ParentID, "0");
+    EXPECT_EQ(p.Name, "Garden");
+    EXPECT_EQ(p.Priority, -1);
+    EXPECT_EQ(p.Progress, 0);
+    EXPECT_TRUE(p.Description.isEmpty());
+    EXPECT_EQ(p.EndDate, QDateTime(QDate(2025, 4, 1), QTime(18, 0)));
+
+    const TTaskNodeData t = taskNodeData(model->indexOf("A1"));
+    EXPECT_TRUE(t.IsTask);
+    EXPECT_EQ(t.ID, "A1");
+    EXPECT_EQ(t.ParentID, "A");
+    EXPECT_EQ(t.Name, "Dig");
+    EXPECT_EQ(t.Progress, 5);
+    EXPECT_EQ(t.Priority, 3);
+    pm.Projects().at(0)->Tasks().at(2)->setProgress(9);
+    EXPECT_EQ(taskNodeData(model->indexOf("A1")).Progress, 9);
+    EXPECT_TRUE(taskNodeData(QModelIndex()).ID.isEmpty());
+}
+
 TEST(TaskTree, NodesCarryTheItemsImageNumbers)
 {
     TSFProjectManager pm;
@@ -238,50 +271,52 @@ TEST(TaskLists, ATaskListsItsFoldersThenItsFiles)
     task->AddFolder(dir.file("Docs"), "My docs");
     task->AddFile(dir.file("gone.txt"), "");
 
-    QListWidget list;
-    list.addItem("left over");
+    QListView list;
+    list.setModel(new QStandardItemModel(1, 1, &list));
     scripting::browse(*task, &list);
-    ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.item(0)->text(), "My docs");
-    EXPECT_EQ(list.item(1)->text(), "a.txt");
-    EXPECT_EQ(list.item(2)->text(), "gone.txt");
-    const auto folder = list.item(0)->data(RecordRole).value<TFolderRecord>();
+    const QAbstractItemModel& rows = *list.model();
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.index(0, 0).data().toString(), "My docs");
+    EXPECT_EQ(rows.index(1, 0).data().toString(), "a.txt");
+    EXPECT_EQ(rows.index(2, 0).data().toString(), "gone.txt");
+    const auto folder = rows.index(0, 0).data(RecordRole).value<TFolderRecord>();
     EXPECT_TRUE(folder.IsFolder);
     EXPECT_FALSE(folder.IsFile);
     EXPECT_EQ(folder.ID, task->Folders().at(0)->ID());
     EXPECT_EQ(folder.Path, dir.file("Docs"));
     EXPECT_EQ(folder.Name, "My docs");
-    const auto file = list.item(1)->data(RecordRole).value<TFolderRecord>();
+    const auto file = rows.index(1, 0).data(RecordRole).value<TFolderRecord>();
     EXPECT_TRUE(file.IsFile);
     EXPECT_EQ(file.ID, "-1");
     EXPECT_EQ(file.Path, dir.file("a.txt"));
     EXPECT_EQ(file.Name, "a.txt");
-    EXPECT_EQ(list.item(0)->data(ImageIndexRole).toInt(), GetImageIndex(dir.file("Docs")));
-    EXPECT_GE(list.item(1)->data(ImageIndexRole).toInt(), 0);
-    EXPECT_EQ(list.item(2)->data(ImageIndexRole).toInt(), -1);
+    EXPECT_EQ(rows.index(0, 0).data(ImageIndexRole).toInt(), GetImageIndex(dir.file("Docs")));
+    EXPECT_GE(rows.index(1, 0).data(ImageIndexRole).toInt(), 0);
+    EXPECT_EQ(rows.index(2, 0).data(ImageIndexRole).toInt(), -1);
 
     auto empty = TSFTask::CreateParented("P");
     scripting::browse(*empty, &list);
-    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.model()->rowCount(), 0);
 }
 
 TEST(TaskLists, AProjectListsItsTasksWithTheProgramFolderIcon)
 {
     TSFProjectManager pm;
     loadFixture(pm, "tree.xml");
-    QListWidget list;
+    QListView list;
     scripting::browse(*pm.Projects().at(1), &list);
-    ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(list.item(1)->text(), "Paint");
-    const auto record = list.item(1)->data(RecordRole).value<TFolderRecord>();
+    const QAbstractItemModel& rows = *list.model();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.index(1, 0).data().toString(), "Paint");
+    const auto record = rows.index(1, 0).data(RecordRole).value<TFolderRecord>();
     EXPECT_TRUE(record.IsTask);
     EXPECT_EQ(record.ID, "C");
     EXPECT_EQ(record.Path, "Paint");
     EXPECT_EQ(record.Name, "Paint");
     const int image = GetImageIndex(core::programFolder());
     EXPECT_GE(image, 0);
-    EXPECT_EQ(list.item(0)->data(ImageIndexRole).toInt(), image);
-    EXPECT_EQ(list.item(1)->data(ImageIndexRole).toInt(), image);
+    EXPECT_EQ(rows.index(0, 0).data(ImageIndexRole).toInt(), image);
+    EXPECT_EQ(rows.index(1, 0).data(ImageIndexRole).toInt(), image);
 }
 
 // A tree view other than a tree of items shows the projects through their item model, which follows
@@ -309,6 +344,25 @@ TEST(TaskTree, AViewOfTheModelFollowsTheProjectsAndGoesToAnItem)
     EXPECT_FALSE(view.isExpanded(model->indexOf("P")));
     scripting::goToItem("nothing", &view);
     EXPECT_EQ(model->idOf(view.currentIndex()), id);
+}
+
+// GoToByID finds the rows of a view of the projects by their identifiers, under any top-level row.
+TEST(TaskTree, GoToByIdFindsARowInAViewOfTheProjects)
+{
+    TSFProjectManager pm;
+    loadFixture(pm, "tree.xml");
+    QTreeView view;
+    scripting::loadVTree(pm, &view);
+    auto* model = qobject_cast<widgets::ProjectTreeModel*>(view.model());
+    ASSERT_NE(model, nullptr);
+    view.collapseAll();
+    EXPECT_TRUE(scripting::goToRow("C", &view));
+    EXPECT_EQ(model->idOf(view.currentIndex()), "C");
+    EXPECT_TRUE(scripting::goToRow("A1a", &view));
+    EXPECT_EQ(model->idOf(view.currentIndex()), "A1a");
+    EXPECT_TRUE(view.isExpanded(model->indexOf("A1")));
+    EXPECT_FALSE(scripting::goToRow("none", &view));
+    EXPECT_EQ(model->idOf(view.currentIndex()), "A1a");
 }
 
 // A view shows the projects loaded into it, in the order loaded, each identifier once; the
@@ -524,4 +578,8 @@ TEST(TaskLists, AListViewFollowsTheTaskOrProjectChangeByChange)
     noteList.setModel(&notes);
     scripting::browse(*pm.Projects().at(0), &noteList);
     EXPECT_EQ(noteList.model(), &notes);
+    QListWidget items;
+    items.addItem("mine");
+    scripting::browse(*pm.Projects().at(0), &items);
+    EXPECT_EQ(items.count(), 1);
 }

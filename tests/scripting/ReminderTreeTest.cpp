@@ -204,3 +204,23 @@ TEST_F(ScriptTest, AScriptsChangesOfRemindersAreTold)
     EXPECT_EQ(told, (QStringList{"changed A", "changed A", "changed A", "changed A", "added 1", "removed 1"}));
     EXPECT_EQ(reminders->GetById("A")->Caption, "renamed");
 }
+
+// A tree of the program's over a categories' model it does not own (the reminders page owns it)
+// keeps its categories when a script gives it to the projects, and is still built anew by UpdateTree.
+TEST_F(ScriptTest, TheProgramsCategoryViewKeepsItsModelWhenGivenToTheProjects)
+{
+    widgets::ReminderCategoryModel categories;
+    QTreeView view;
+    view.setModel(&categories);
+    scripting::setReminderTree(*reminders, &view);
+    pm->AddProject("Garden");
+    QSignalSpy resets(&categories, &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(run(QStringLiteral("paxPascal"),
+                    QStringLiteral("begin PM.LoadVTree(ReminderCollection.Tree); "
+                                   "PM.Projects.Items[0].LoadVTree(ReminderCollection.Tree); "
+                                   "ReminderCollection.UpdateTree; end.")))
+        << lastError().toStdString();
+    EXPECT_EQ(view.model(), &categories);
+    EXPECT_EQ(nodes(categories), kCategories);
+    EXPECT_EQ(resets.count(), 1);
+}

@@ -197,13 +197,13 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
 {
     startVardelle();
     shootMain(QStringLiteral("vardelle-notes"));
-    frm->PageControl3->setCurrentWidget(frm->searchPage());
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentWidget(frm->searchPage());
     frm->searchPage()->find(QStringLiteral("the"));
     waitUntil([this] { return !frm->searchPage()->isSearching(); }, 5000);
     shootMain(QStringLiteral("vardelle-notes-search"));
-    frm->PageControl3->setCurrentWidget(frm->tagFilterPage());
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentWidget(frm->tagFilterPage());
     shootMain(QStringLiteral("vardelle-notes-tag-filter"));
-    frm->PageControl3->setCurrentWidget(frm->tsTree);
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentWidget(control<QWidget>(*frm, "tsTree"));
     // A note in the recycle bin, and the bin shown.
     selectNode(R);
     QApplication::processEvents();
@@ -211,9 +211,9 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     frm->recyclePanel()->toggleRecycledNotes();
     shootMain(QStringLiteral("vardelle-notes-recycle-bin"));
     frm->recyclePanel()->toggleRecycledNotes();
-    frm->PageControl1->setCurrentWidget(frm->remindersPage());
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(frm->remindersPage());
     shootMain(QStringLiteral("vardelle-reminders"));
-    frm->PageControl1->setCurrentWidget(frm->tasksPage());
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(frm->tasksPage());
     auto* taskTree = frm->findChild<QTreeView*>(QStringLiteral("vtTask"));
     taskTree->expandAll();
     shootMain(QStringLiteral("vardelle-tasks"));
@@ -225,7 +225,7 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
     selectIn(taskTree, QStringLiteral("Write plan"));
     shootDialog(QStringLiteral("vardelle-dialog-edit-task"), [this] { frm->tasksPage()->editSelectedTask(); });
     // The reminders page's dialogs.
-    frm->PageControl1->setCurrentWidget(frm->remindersPage());
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(frm->remindersPage());
     shootDialog(QStringLiteral("vardelle-dialog-new-reminder"), [this] { frm->remindersPage()->addReminder(); });
     auto* reminders = frm->findChild<QTreeView*>(QStringLiteral("RView"));
     if (reminders->model()->rowCount() > 0) {
@@ -234,7 +234,7 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
                     [this] { frm->remindersPage()->editSelectedReminder(); });
     }
 
-    frm->PageControl1->setCurrentWidget(frm->tsNotes);
+    control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(control<QWidget>(*frm, "tsNotes"));
     frm->showMaximized();
     QTest::qWait(500);
     shootMain(QStringLiteral("vardelle-maximised"));

@@ -132,9 +132,9 @@ protected:
 TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
 {
     QStringList missing;
-    for (QToolBar* bar : {frm->ToolBar1, control<QToolBar>(*frm, "ToolBar2"), control<QToolBar>(*frm, "ToolBar3"), control<QToolBar>(*frm, "ToolBar4")})
+    for (QToolBar* bar : {control<QToolBar>(*frm, "ToolBar1"), control<QToolBar>(*frm, "ToolBar2"), control<QToolBar>(*frm, "ToolBar3"), control<QToolBar>(*frm, "ToolBar4")})
         missing << unreachable(bar);
-    frm->PageControl3->setCurrentWidget(frm->tagFilterPage());
+    control<QTabWidget>(*frm, "PageControl3")->setCurrentWidget(frm->tagFilterPage());
     auto* tagBar = testing_support::control<QToolBar>(*frm, "ToolBar5");
     auto* tagBox = testing_support::control<QComboBox>(*frm, "cbTags");
     ASSERT_TRUE(waitUntil([&] { return tagBar->isVisible() && tagBox->count() > 0; }));
@@ -159,7 +159,7 @@ TEST_P(EditorTools, EveryToolOfTheBarsAndTheTagFilterPageCanBeReached)
     EXPECT_TRUE(showsWhole(linksLabel));
     EXPECT_EQ(linksLabel->buddy(), static_cast<QWidget*>(linkList()));
     // Every tool has a picture, whatever the desktop's theme.
-    for (QToolBar* bar : {frm->ToolBar1, control<QToolBar>(*frm, "ToolBar2"), control<QToolBar>(*frm, "ToolBar3"),
+    for (QToolBar* bar : {control<QToolBar>(*frm, "ToolBar1"), control<QToolBar>(*frm, "ToolBar2"), control<QToolBar>(*frm, "ToolBar3"),
                           control<QToolBar>(*frm, "ToolBar4"), tagBar})
         for (QAction* a : bar->actions()) {
             if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {

@@ -1284,6 +1284,132 @@ end.)"},
     {"BasicAppendingSeveralPieces", "paxBasic",
      "Dim S, K\nS = \"a\"\nS = S & 1 & 2.5 & True\nprint S\nK = 3\nK = K & \"b\" & 4\nprint K\nK = 4\nK = K + 1 + 2\nprint K\n"
      "S = S & \"x\" & (1 \\ 0)"},
+    // calls of built-in routines, host routines, host methods and constructors: the arguments in order,
+    // each converted before the next runs, var arguments (variables, elements, fields), default values,
+    // host exceptions caught, too many arguments, and a call on a freed object at the end
+    {"PascalHostCalls", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+var T: TThing; L: TThingList; N: string; I: Integer; P: TPoint; A: array of string; S: TShelf; Q: TPeriod;
+function Note(V: string): string;
+begin
+  print('arg ' + V);
+  Result := V;
+end;
+begin
+  L := Shelf.Things;
+  T := L.Add(Note('x'), Note('T1'));
+  print(T.Name, L.Count, L.Add('y').Name);
+  N := 'keep';
+  print(L.IsThing('T2', N), N, L.IsThing('none', N), N);
+  SetLength(A, 2);
+  print(L.IsThing('T1', A[1]), A[1]);
+  I := 5; Inc(I); Inc(I, 10); Dec(I, Length(Note('abc'))); print(I);
+  Inc(P.X, 4); print(P.X);
+  Q := TPeriod.Create(T.Period.Days, Note('8')); print(Q.Every, Q.Days[1]);
+  print(Twice(21), TruncExt('/a/b.txt'), GetFileSize('abc'), UpperCase(Note('up')));
+  print(TThing__GetName(L.Items[0]));
+  TThing__PutName(L.Items[0], Note('put'));
+  print(L.Items[0].Name, L.Find('T2'), L.Find('none'));
+  T.Rename(Note('renamed')); print(T.Name);
+  S := TShelf.Create; S.Title := 'own'; print(S.Title); S.Free;
+  try T.Fail; except on E: Exception do print('caught ' + E.Message); end;
+  try T.Rename('a', Note('b')); except on E: Exception do print('caught ' + E.Message); end;
+  T.Free;
+  print('freed');
+  T.Rename(Note('z'));
+end.)"},
+    // a conversion error stops the call before later arguments run; the error's line is the call's
+    {"PascalHostArgumentMismatch", "paxPascal",
+     R"(var T: TThing;
+function Note(V: string): string;
+begin
+  print('arg ' + V);
+  Result := V;
+end;
+begin
+  T := Shelf.Things.Items[0];
+  print(Shelf.Things.Add(Note('a')).Name);
+  print(Shelf.Things.Add(T, Note('b')).Name);
+end.)"},
+    // var arguments of built-in routines in fields and elements, nested; one without a place at the end
+    {"PascalBuiltinVarPlaces", "paxPascal",
+     R"(type
+  TPoint = record X, Y: Integer; end;
+  TLine = record A, B: TPoint; Names: array of string; end;
+var L: TLine; P: array of TPoint; B: array of Integer; I, Picked: Integer; T: TThing; S: string;
+function Pick(N: Integer): Integer;
+begin
+  Picked := Picked + 1;
+  Result := N;
+end;
+begin
+  SetLength(B, 3); SetLength(P, 2); SetLength(L.Names, 2);
+  I := 1;
+  Inc(B[I], 5); Inc(B[2]); Dec(B[0], 3); print(B[0], B[1], B[2]);
+  Inc(L.B.Y, 7); L.Names[1] := 'abc'; Delete(L.Names[I], 1, 1); print(L.B.Y, L.Names[1]);
+  SetLength(L.Names, 3); print(Length(L.Names));
+  try Inc(B[I + 5]); except on E: Exception do print(E.Message); end;
+  try Inc(B[7]); except on E: Exception do print(E.Message); end;
+  Inc(B[Pick(2)], 10); print(B[2], Picked);
+  S := 'abc';
+  try Inc(S[Pick(1)]); except on E: Exception do print(E.Message, Picked); end;
+  T := Shelf.Things.Items[0];
+  Inc(T.Size);
+end.)"},
+    {"PascalAccessorOnNil", "paxPascal",
+     "var T: TThing;\nbegin\n  print(TThing__GetName(Shelf.Things.Items[1]));\n  T := nil;\n  print(TThing__GetName(T));\nend."},
+    {"BasicHostCalls", "paxBasic",
+     R"(Function Note(V)
+  print "arg " & V
+  Note = V
+End Function
+Dim T, N, L
+Set L = Shelf.Things
+Set T = L.Add(Note("n"), Note("T1"))
+print T.Name & " " & L.Count
+N = "keep"
+print L.IsThing("T2", N) & " " & N
+T.Rename Note("r")
+print T.Name & " " & UCase(Mid("abcdef", 2, 3)) & " " & Len(Note("xy"))
+print L.Find("T3")
+Shelf.Things.Items(0).Rename "first"
+print Shelf.Things.Items(0).Name
+Set T = Nothing
+print "nil"
+T.Rename "q")"},
+    {"BasicHostException", "paxBasic",
+     "Dim T\nSet T = Shelf.Things.Items(0)\nprint T.Name\nT.Fail\nprint \"never\""},
+    {"CHostCalls", "paxC",
+     R"(string note(string v) { print("arg " + v); return v; }
+TThingList l = Shelf.Things;
+TThing t = l.Add(note("c"), note("T2"));
+print(t.Name, l.Count, strlen(note("four")), Twice(4));
+string n = "keep";
+print(l.IsThing("T1", n), n);
+TShelf s = TShelf.Create();
+s.Title = "mine"; print(s.Title); s.Free();
+t.Rename(note("rc")); print(t.Name);
+print(l.Find());)"},
+    {"JavaScriptHostCalls", "paxJavaScript",
+     R"(function note(v) { print("arg " + v); return v; }
+var l = Shelf.Things;
+var t = l.Add(note("j"), note("T1"));
+print(t.Name, l.Count, Math.max(1, note(5), 3), parseInt("42"));
+var s = new TShelf();
+s.Title = "js"; print(s.Title); s.Free();
+var d = new Date(2020, 1, 3);
+print(d.getFullYear(), d.getMonth(), d.getDate());
+var a = new Array(1, note("2"), 3);
+print(a.length, a.join("-"), "abc".indexOf(note("c")), [3, 4].indexOf(4));
+try { throw new Error(note("bad")); } catch (e) { print(e.Message); }
+var o = {f: function(x) { return x * 2; }};
+print(o.f(note(4)));
+t.Free();
+print("freed");
+t.Rename(note("z"));)"},
+    {"JavaScriptCallOnNull", "paxJavaScript",
+     "var t = Shelf.Things.Items[0];\nprint(t.Name);\nt = null;\nt.Rename(\"x\");"},
     // values made or tested where they stand: is/as, typeof, casts, the ternary, literals of arrays and
     // objects, function values, registered variables, elements read through any value; assignments and
     // ++/-- used as values, compound stores to members, stores through records inside records and arrays
@@ -1409,6 +1535,7 @@ var e = [1, 2]; var e2 = [e, e]; e2[0][0] = 8; print(e[0], e2[1][0]);
 var h = {list: [4, 5, 6]}; var ix = 1; print(h.list[ix + 1], Shelf.Things.Items[ix - 1].Name);
 h.list[ix] += 10; h.list[h.list[0] - 4] = "z"; UserFolder += "+"; print(h.list[1], h.list[0], UserFolder);
 Shelf.Things.Items[ix].Name = "t" + ix; print(Shelf.Things.Items[1].Name);
+var p = {n: 1}; function bump() { p.n = 10; return 1; } p.n += bump(); print(p.n);
 print(UserFolder); UserFolder = "/j"; print(UserFolder);
 o.n.x.y = 1;)"},
 };
@@ -1434,8 +1561,8 @@ TEST_P(CompiledForm, SameAsTreeWalker)
         std::cout << o.printed.join(QLatin1Char('|')).toStdString() << " / " << o.error.toString().toStdString() << '\n';
 }
 
-// What the compiled code of every case and program still hands to the tree walker, printed for a look at
-// the coverage.
+// What the compiled code of every case and program still hands to the tree walker (nothing), printed for
+// a look at the coverage.
 TEST(CompiledFormCoverage, HandOffsToTheTreeWalker)
 {
     auto reset = [] {
@@ -1466,6 +1593,7 @@ TEST(CompiledFormCoverage, HandOffsToTheTreeWalker)
         total += it.value();
     }
     std::cout << "EvalTree/ExecTree instructions emitted: " << total << '\n';
+    EXPECT_EQ(total, 0) << "the compiled form hands nodes of the tables to the tree walker";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast<int>(std::size(Programs))),

@@ -172,6 +172,26 @@ TEST(Scripter, PascalUnitsLinkIntoOneProgram)
     EXPECT_EQ(r.printed, (QStringList{QStringLiteral("HI!"), QStringLiteral("set by the unit")}));
 }
 
+// The main program reads and changes a unit's globals: in expressions, by compound assignment, as a loop
+// counter, through a routine of the unit.
+TEST(Scripter, ProgramsChangeTheGlobalsOfTheirUnits)
+{
+    Session r;
+    r.module(QStringLiteral("main"), QStringLiteral("paxPascal"),
+             QStringLiteral("uses helper;\nvar I: Integer; D: Double;\nbegin\n  Count := Count + 2;\n  Count += 3;\n  Name := Name + '!';\n"
+                            "  print(Count, Name, Twice);\n  for Count := 1 to 3 do I := I + Count;\n  print(I, Count);\n"
+                            "  for V := 0.5 to 2 do D := D + V;\n  print(D, V);\n  Count := Count div 0;\nend."));
+    r.module(QStringLiteral("helper"), QStringLiteral("paxPascal"),
+             QStringLiteral("unit helper;\ninterface\nvar Count: Integer; Name: string; V: Variant;\nfunction Twice: Integer;\n"
+                            "implementation\nfunction Twice: Integer;\nbegin\n  Result := Count * 2;\nend;\n"
+                            "initialization\n  Name := 'n';\nend."));
+    EXPECT_FALSE(r.s.run());
+    EXPECT_EQ(r.printed, (QStringList{QStringLiteral("5n!10"), QStringLiteral("63"), QStringLiteral("21.5")}));
+    EXPECT_EQ(r.s.error().module, QStringLiteral("main"));
+    EXPECT_EQ(r.s.error().line, 12);
+    EXPECT_EQ(r.s.error().description, QStringLiteral("Division by zero"));
+}
+
 TEST(Scripter, RunErrorInAUnitNamesTheUnit)
 {
     Session r;

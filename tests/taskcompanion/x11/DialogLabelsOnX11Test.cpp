@@ -7,6 +7,7 @@
 #include "taskcompanion/TaskListWindow.h"
 #include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
+#include "widgets/Prompts.h"
 #include "widgets/TaskDialog.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -128,20 +128,19 @@ TEST(DialogLabelsOnX11, TheProjectNamePromptIsWideEnoughForItsTitle)
     dorvane::TaskListWindow w; // the real text box, cancelled: nothing else is said
     int narrowest = 0;
     QString title;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
+    // The prompt is shown as it would be, measured, and cancelled.
+    widgets::Prompts::setNextDialog([&](QDialog& dialog) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
         // The narrowest the window can be made: the window manager never frames it narrower.
-        narrowest = qMax(dialog->minimumWidth(), dialog->minimumSizeHint().width());
-        title = dialog->windowTitle();
-        dialog->reject();
+        narrowest = qMax(dialog.minimumWidth(), dialog.minimumSizeHint().width());
+        title = dialog.windowTitle();
+        dialog.reject();
+        return int(QDialog::Rejected);
     });
-    poll.start();
     w.ToolButton1Click();
+    EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
+    widgets::Prompts::reset();
     EXPECT_EQ(title, QStringLiteral("Create New Project"));
     QFont bold = QApplication::font();
     bold.setBold(true);
