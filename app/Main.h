@@ -10,8 +10,6 @@
 #include "core/reminders/ReminderCollection.h"
 #include "scripting/ScriptEditor.h"
 #include "scripting/ScriptHost.h"
-#include "widgets/NoteTreeBinder.h"
-#include "widgets/TNode.h"
 
 #include <QHash>
 #include <QMainWindow>

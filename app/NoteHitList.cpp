@@ -1,7 +1,7 @@
 // The lists of notes found by the search and by the tag filter.
 #include "app/NoteHitList.h"
 
-#include "widgets/TNode.h"
+#include "core/notebook/TNode.h"
 #include "core/notebook/TNote.h"
 #include "platform/icons/Icons.h"
 
@@ -60,7 +60,7 @@ void fill(QTreeWidget* list, const QList<const TNote*>& notes, const QIcon& icon
         item->setIcon(0, icon);
         TNode node;
         node.ID = note->ID; // the only link from the row to its note; the other fields stay empty
-        SetNodeData(item, node);
+        item->setData(0, Qt::UserRole, QVariant::fromValue(node));
         items << item;
     }
     list->addTopLevelItems(items);
@@ -69,9 +69,8 @@ void fill(QTreeWidget* list, const QList<const TNote*>& notes, const QIcon& icon
 QString selectedId(const QTreeWidget* list)
 {
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    if (selected.isEmpty() || !HasNodeData(selected.first()))
-        return QString();
-    return NodeData(selected.first()).ID;
+    const QVariant node = selected.isEmpty() ? QVariant() : selected.first()->data(0, Qt::UserRole);
+    return node.canConvert<TNode>() ? node.value<TNode>().ID : QString();
 }
 
 } // namespace hitlist

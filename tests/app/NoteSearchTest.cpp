@@ -4,11 +4,13 @@
 #include "tests/support/Controls.h"
 
 #include "app/SearchPage.h"
+#include "core/notebook/TNode.h"
 #include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTreeWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +91,8 @@ protected:
             out << hitList()->topLevelItem(i)->text(0);
         return out;
     }
-    QString listedId(int row) const { return NodeData(hitList()->topLevelItem(row)).ID; }
+    TNode listedNode(int row) const { return hitList()->topLevelItem(row)->data(0, Qt::UserRole).value<TNode>(); }
+    QString listedId(int row) const { return listedNode(row).ID; }
     // Clicks a listed hit with the mouse.
     void clickHit(int row)
     {
@@ -127,7 +130,7 @@ TEST_F(NoteSearch, HitsAreListedByCaptionEachWithItsNote)
     EXPECT_EQ(listedId(0), L);
     EXPECT_EQ(QSet<QString>({listedId(1), listedId(2)}), QSet<QString>({T1, T2}));
     EXPECT_EQ(listedId(3), Z);
-    const TNode data = NodeData(hitList()->topLevelItem(0));
+    const TNode data = listedNode(0);
     EXPECT_TRUE(data.ParentID.isEmpty());
     EXPECT_FALSE(hitList()->topLevelItem(0)->icon(0).isNull());
     // The hits are the notebook's own list of the last search.

@@ -8,7 +8,6 @@
 #include "TestConfig.h"
 
 #include "app/TagFilterPage.h"
-#include "widgets/TNode.h"
 #include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
 #include "platform/rtf/FindReplaceDialog.h"
