@@ -303,6 +303,24 @@ private:
         return t;
     }
 
+    // n temporaries in a row; the first one's number
+    int newTemps(size_t n)
+    {
+        const int first = m_temps;
+        for (size_t k = 0; k < n; ++k)
+            newTemp();
+        return first;
+    }
+
+    // the values of args in a row of new temporaries; the first one's number
+    int argsIntoTemps(const std::vector<ExprPtr>& args, size_t n)
+    {
+        const int first = newTemps(n);
+        for (size_t k = 0; k < n; ++k)
+            into(args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        return first;
+    }
+
     static Operand temp(int t) { return {Operand::Temp, t}; }
 
     // The operand of a variable that lives in this routine's frame or this module's globals; None else.
@@ -514,9 +532,7 @@ private:
             const Function* f = e->a->function;
             const size_t params = f->params.size();
             const int mark = m_temps;
-            const int first = m_temps;
-            for (size_t k = 0; k < params; ++k)
-                newTemp();
+            const int first = newTemps(params);
             for (size_t k = 0; k < e->args.size(); ++k) {
                 if (k >= params) {
                     into(e->args[k].get(), {}, nullptr); // JavaScript: evaluated and dropped
@@ -576,11 +592,7 @@ private:
         into(e->a.get(), f, nullptr);
         const int check = put(Code::ValueCheck);
         at(check).a = f;
-        const int first = m_temps;
-        for (size_t k = 0; k < e->args.size(); ++k)
-            newTemp();
-        for (size_t k = 0; k < e->args.size(); ++k)
-            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        const int first = argsIntoTemps(e->args, e->args.size());
         int i = put(Code::CallValue);
         at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
         at(i).type = type;
@@ -755,11 +767,7 @@ private:
         at(check).dst = obj; // the member's value, when no indexed property
         at(check).p = member;
         at(check).alt = static_cast<int32_t>(e->args.size());
-        const int first = m_temps;
-        for (size_t k = 0; k < e->args.size(); ++k)
-            newTemp();
-        for (size_t k = 0; k < e->args.size(); ++k)
-            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        const int first = argsIntoTemps(e->args, e->args.size());
         const int i = put(Code::GetIndexedProp);
         at(i).dst = dst;
         at(i).type = type;
@@ -833,11 +841,7 @@ private:
                 at(check).dst = obj;
                 at(check).p = base;
                 at(check).alt = static_cast<int32_t>(target->args.size());
-                const int first = m_temps;
-                for (size_t k = 0; k < target->args.size(); ++k)
-                    newTemp();
-                for (size_t k = 0; k < target->args.size(); ++k)
-                    into(target->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+                const int first = argsIntoTemps(target->args, target->args.size());
                 const int i = put(Code::SetIndexedProp);
                 at(i).a = obj;
                 at(i).b = v;
@@ -1150,9 +1154,7 @@ private:
                 return false; // the tree walker finds the place, or says a variable is needed
         }
         const int mark = m_temps;
-        const int first = m_temps;
-        for (size_t k = 0; k < n; ++k)
-            newTemp();
+        const int first = newTemps(n);
         for (size_t k = 0; k < n; ++k) {
             const Operand t = temp(first + static_cast<int>(k));
             if (k < 32 && (b->byRefMask & (1u << k))) {
@@ -1199,9 +1201,7 @@ private:
         const size_t given = args.size() > firstArg ? args.size() - firstArg : 0;
         const size_t count = m->convertArgs ? m->sig.params.size() : given;
         const int mark = m_temps;
-        const int first = m_temps;
-        for (size_t k = 0; k < count; ++k)
-            newTemp();
+        const int first = newTemps(count);
         for (size_t k = 0; k < count; ++k) {
             const Operand t = temp(first + static_cast<int>(k));
             if (k >= given) {
@@ -1286,9 +1286,7 @@ private:
             return false;
         const size_t n = std::min(e->args.size(), record->fieldTypes.size());
         const int mark = m_temps;
-        const int first = m_temps;
-        for (size_t k = 0; k < n; ++k)
-            newTemp();
+        const int first = newTemps(n);
         for (size_t k = 0; k < n; ++k) {
             const Operand t = temp(first + static_cast<int>(k));
             into(e->args[k].get(), t, nullptr);
@@ -1337,11 +1335,7 @@ private:
             return false; // an error the tree walker reports
         }
         const int mark = m_temps;
-        const int first = m_temps;
-        for (size_t k = 0; k < n; ++k)
-            newTemp();
-        for (size_t k = 0; k < n; ++k)
-            into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
+        const int first = argsIntoTemps(e->args, n);
         newInstr(kind, record, first, n, dst, type);
         m_temps = mark;
         return true;
@@ -1364,9 +1358,7 @@ private:
         const int mark = m_temps;
         const Operand obj = temp(newTemp());
         into(callee->a.get(), obj, nullptr);
-        const int first = m_temps;
-        for (size_t k = 0; k < n; ++k)
-            newTemp();
+        const int first = newTemps(n);
         const int prep = put(Code::MethodPrep);
         at(prep).a = obj;
         at(prep).b = constant(Value(treePlaces));
