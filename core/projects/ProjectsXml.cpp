@@ -87,8 +87,10 @@ std::optional<QDateTime> dateAttribute(const QDomElement& node, const QString& n
     return core::textToDateTime(node.attribute(name));
 }
 
-core::Result<QStringList> fileNames(const QDomElement& files)
+core::Result<> readFiles(const QDomElement& files, core::StringList& list)
 {
+    if (files.isNull())
+        return {};
     QStringList out;
     for (const QDomElement& e : childElements(files)) {
         if (e.tagName() != QLatin1String("File"))
@@ -97,7 +99,8 @@ core::Result<QStringList> fileNames(const QDomElement& files)
             return failure(e, QStringLiteral("a File element has no FileName"));
         out.append(e.attribute(QStringLiteral("FileName")));
     }
-    return out;
+    setLines(list, out);
+    return {};
 }
 
 void writeFiles(QXmlStreamWriter& xml, const QStringList& files)

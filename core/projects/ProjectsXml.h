@@ -27,9 +27,9 @@ void readTextAttribute(const QDomElement& node, const char* name, QString& field
 core::Result<int> integerAttribute(const QDomElement& node, const QString& name);
 // The attribute as a date-time; empty when it cannot be read.
 std::optional<QDateTime> dateAttribute(const QDomElement& node, const QString& name);
-// The "FileName" of every "File" child of a "Files" element; fails naming the line
-// when one has none.
-core::Result<QStringList> fileNames(const QDomElement& files);
+// The "FileName" of every "File" child of a "Files" element into list (left as it is when there
+// is no such element); fails naming the line when one has none.
+core::Result<> readFiles(const QDomElement& files, core::StringList& list);
 // Writes a "Files" element with one "File" per entry.
 void writeFiles(QXmlStreamWriter& xml, const QStringList& files);
 

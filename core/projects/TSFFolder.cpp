@@ -53,13 +53,7 @@ core::Result<> TSFFolder::Load(const QDomElement& node)
     readTextAttribute(node, "TaskID", m_taskId);
     readTextAttribute(node, "ParentID", m_parentId);
     const QDomElement files = node.firstChildElement(QStringLiteral("Files"));
-    if (files.isNull())
-        return {};
-    const core::Result<QStringList> names = fileNames(files);
-    if (!names)
-        return names.error();
-    setLines(m_files, names.value());
-    return {};
+    return readFiles(files, m_files);
 }
 
 void TSFFolderCollection::assign(const TSFFolderCollection& other)

@@ -299,13 +299,7 @@ core::Result<> TSFTask::Load(const QDomElement& node)
             return loaded;
     }
     const QDomElement files = children.at(0).tagName() == QLatin1String("Files") ? children.at(0) : children.value(1);
-    if (files.isNull())
-        return {};
-    const core::Result<QStringList> names = fileNames(files);
-    if (!names)
-        return names.error();
-    setLines(m_files, names.value());
-    return {};
+    return readFiles(files, m_files);
 }
 
 TSFProjectManager* TSFTaskCollection::manager() const
