@@ -214,7 +214,10 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
                 throw RunError(QStringLiteral("Method '%1' needs parentheses").arg(e->name));
             return callHost(e->cacheMethod, base, none);
         }
-        return callMemberOn(base, e, none);
+        // Free, ClassName
+        Value held;
+        memberPlan(base, e, 0, held);
+        return held;
     }
     case ValueKind::Record: {
         const RecordData* r = base.recordData();
