@@ -411,8 +411,8 @@ private:
     }
 
     // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
-    // Basic call may turn out to be no indexed property and go to the tree walker whole, so its object
-    // must be one whose second reading does nothing more.
+    // call may turn out to be no indexed property and go on as any other member call, so its object must
+    // be one whose second reading does nothing more.
     static const Expr* indexedMember(const Expr* e)
     {
         if (e->args.size() != 1 || !e->a || e->a->kind != ExprKind::Member || !readsInPlace(e->args[0].get()))
@@ -521,6 +521,12 @@ private:
                 at(i).p = member;
                 at(i).q = e->kind == ExprKind::Call ? e : nullptr;
                 m_temps = mark;
+                if (e->kind == ExprKind::Call) {
+                    // no indexed property: a member call as any other, its object and argument read again
+                    jumpTo(i, here());
+                    methodCall(e, dst, type);
+                    at(i).index = here();
+                }
                 return;
             }
             if (e->kind == ExprKind::Call && valueCall(e, dst, type))
@@ -1173,38 +1179,29 @@ private:
         return true;
     }
 
-    // Whether hostCall takes m called with args from 'firstArg': the count right, each var argument a
-    // variable or a value that has no place.
-    bool hostCallable(const MethodInfo* m, const std::vector<ExprPtr>& args, size_t firstArg) const
-    {
-        const size_t given = args.size() > firstArg ? args.size() - firstArg : 0;
-        const size_t count = m->convertArgs ? m->sig.params.size() : given;
-        if (given > count)
-            return false;
-        for (size_t k = 0; k < count; ++k) {
-            if (k >= given) {
-                if (!m->sig.params[k].hasDefault)
-                    return false;
-            } else if (isVarParam(m, k) && placeOnlyTreeFinds(args[firstArg + k].get())) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // A host routine or method known here, as callHost runs it: each argument converted as it is evaluated
-    // (a var argument: a reference to its variable, or a value without a place as it is), then the
-    // default values of the parameters left out.
+    // A host routine or method known here, as callHost runs it: too many arguments fail before any is
+    // evaluated; each argument converted as it is evaluated (a var argument: a reference to its place, or
+    // a value that has none as it is), then the default values of the parameters left out, or the failure
+    // for one that has none.
     void hostCall(const MethodInfo* m, Operand self, const std::vector<ExprPtr>& args, size_t firstArg, Operand dst,
                   const TypeRef* type)
     {
         const size_t given = args.size() > firstArg ? args.size() - firstArg : 0;
         const size_t count = m->convertArgs ? m->sig.params.size() : given;
+        if (given > count) {
+            fail(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
+            return;
+        }
         const int mark = m_temps;
         const int first = newTemps(count);
         for (size_t k = 0; k < count; ++k) {
             const Operand t = temp(first + static_cast<int>(k));
             if (k >= given) {
+                if (!m->sig.params[k].hasDefault) {
+                    fail(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
+                    m_temps = mark;
+                    return;
+                }
                 const int i = put(Code::Move);
                 at(i).dst = t;
                 at(i).a = constant(m->sig.params[k].defaultValue);
@@ -1216,6 +1213,8 @@ private:
                     const int i = put(Code::MakeRef);
                     at(i).dst = t;
                     at(i).a = v;
+                } else if (placeOnlyTreeFinds(a)) {
+                    placeOrValue(a, t);
                 } else {
                     into(a, t, nullptr);
                 }
@@ -1244,12 +1243,10 @@ private:
     {
         const MethodInfo* m = e->a->method;
         if (!m->explicitSelf) {
-            if (!hostCallable(m, e->args, 0))
-                return false;
             hostCall(m, {}, e->args, 0, dst, type);
             return true;
         }
-        if (e->args.empty() || !hostCallable(m, e->args, 1))
+        if (e->args.empty())
             return false;
         const int mark = m_temps;
         const Operand self = temp(newTemp());
@@ -1270,8 +1267,8 @@ private:
         static const std::vector<ExprPtr> none;
         const std::vector<ExprPtr>& given = args ? *args : none;
         const MethodInfo* m = cls->findMethod(name.toLower());
-        if (!m || !hostCallable(m, given, 0))
-            return false; // the tree walker says what is wrong
+        if (!m)
+            return fail(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, name));
         hostCall(m, constant(Value::classRef(cls)), given, 0, dst, type);
         return true;
     }
@@ -1283,7 +1280,7 @@ private:
         const Expr* callee = e->a.get();
         const RecordType* record = callee->a->record;
         if (callee->lowerName != QLatin1String("create"))
-            return false;
+            return fail(QStringLiteral("Unknown member '%1'").arg(callee->name));
         const size_t n = std::min(e->args.size(), record->fieldTypes.size());
         const int mark = m_temps;
         const int first = newTemps(n);
@@ -1341,59 +1338,65 @@ private:
         return true;
     }
 
-    // obj.Name(args): the object first; a live host object whose member is a method checks the count and
-    // takes the arguments one by one as its parameters ask; anything else goes by the tree walker's rules
-    // with the object in hand.
+    // obj.Name(args): the object first, then how the call goes: a live host object's method checks the
+    // count and takes the arguments one by one as its parameters ask; on anything else the member's rules
+    // say what is done before the arguments and what each of them is taken for.
     bool methodCall(const Expr* e, Operand dst, const TypeRef* type)
     {
         const Expr* callee = e->a.get();
         const size_t n = e->args.size();
-        if (n > 32)
-            return false;
-        int64_t treePlaces = 0;
-        for (size_t k = 0; k < n; ++k) {
-            if (placeOnlyTreeFinds(e->args[k].get()))
-                treePlaces |= int64_t(1) << k;
-        }
         const int mark = m_temps;
         const Operand obj = temp(newTemp());
         into(callee->a.get(), obj, nullptr);
+        const Operand how = temp(newTemps(2)); // how the call goes, and the value it holds
         const int first = newTemps(n);
         const int prep = put(Code::MethodPrep);
+        at(prep).dst = dst;
+        at(prep).type = type;
         at(prep).a = obj;
-        at(prep).b = constant(Value(treePlaces));
-        at(prep).index = first;
+        at(prep).b = how;
         at(prep).alt = static_cast<int32_t>(n);
         at(prep).p = callee;
         for (size_t k = 0; k < n; ++k) {
             const Expr* a = e->args[k].get();
             const Operand t = temp(first + static_cast<int>(k));
             const Operand v = variable(a);
-            if (v.kind == Operand::None)
+            if (v.kind == Operand::None && placeOnlyTreeFinds(a)) {
+                // a method's var parameter takes the place of an element or a field; anything else, and
+                // a place not found, the value
+                const int check = put(Code::MethodVarArg);
+                at(check).a = obj;
+                at(check).b = how;
+                at(check).index = static_cast<int32_t>(k);
+                at(check).p = callee;
+                std::vector<int> none;
+                placeOf(a, t, none);
+                const int over = put(Code::Jump);
+                jumpTo(check, here());
+                for (const int j : none)
+                    jumpTo(j, here());
                 into(a, t, nullptr);
+                jumpTo(over, here());
+            } else if (v.kind == Operand::None) {
+                into(a, t, nullptr);
+            }
             const int i = put(Code::MethodArg);
             at(i).dst = t;
             at(i).a = obj;
             at(i).b = v;
             at(i).index = static_cast<int32_t>(k);
+            at(i).alt = how.index;
             at(i).p = callee;
         }
-        int i = put(Code::CallMethod);
+        const int i = put(Code::CallMethod);
         at(i).dst = dst;
         at(i).type = type;
         at(i).a = obj;
+        at(i).b = how;
         at(i).index = first;
         at(i).alt = static_cast<int32_t>(n);
         at(i).p = callee;
-        const int over = put(Code::Jump);
         jumpTo(prep, here());
-        i = put(Code::CallMemberOn);
-        at(i).dst = dst;
-        at(i).type = type;
-        at(i).a = obj;
-        at(i).p = callee;
-        at(i).q = e;
-        jumpTo(over, here());
         m_temps = mark;
         return true;
     }
