@@ -246,6 +246,7 @@ Result<IndexRead> readIndex(const QByteArray& data, TNoteCollection& out)
 
     QSet<QString> seen;
     const core::DateTimeReader dates;
+    const QDateTime zero = core::zeroDateTime();
     bool notesDone = false;
     while (r.readNextStartElement()) {
         if (notesDone || r.name() != QLatin1String("Notes")) {
@@ -265,11 +266,10 @@ Result<IndexRead> readIndex(const QByteArray& data, TNoteCollection& out)
             if (!parseBoolean(lockedText, &note->Locked))
                 return fail(QStringLiteral("'%1' is not a valid boolean value").arg(lockedText));
             note->Caption = attr(a, QLatin1StringView("Caption"));
-            note->CreationTime = core::zeroDateTime();
-            if (a.hasAttribute(QLatin1StringView("Created"))) {
-                if (auto dt = dates.read(attr(a, QLatin1StringView("Created"))))
-                    note->CreationTime = *dt;
-            }
+            std::optional<QDateTime> created;
+            if (a.hasAttribute(QLatin1StringView("Created")))
+                created = dates.read(attr(a, QLatin1StringView("Created")));
+            note->CreationTime = created ? *created : zero;
             if (a.hasAttribute(QLatin1StringView("PasswordHash")))
                 note->PasswordHash = attr(a, QLatin1StringView("PasswordHash"));
             if (seen.contains(id))
