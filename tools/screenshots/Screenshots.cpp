@@ -313,12 +313,12 @@ TEST_F(Screenshots, DorvanesWindowAndDialogs)
 TEST_F(Screenshots, PellorysSticker)
 {
     {
-        pellory::TfrmReminder w;
+        pellory::PelloryWindow w;
         pellory::setUpFromArguments(w, {QStringLiteral("-ID"), kDentist}, programFolder());
         shootWindow(&w, QStringLiteral("pellory-reminder"));
     }
     {
-        pellory::TfrmReminder w;
+        pellory::PelloryWindow w;
         pellory::setUpFromArguments(w, {}, programFolder());
         shootWindow(&w, QStringLiteral("pellory-new-sticker"));
     }
