@@ -169,12 +169,12 @@ void MainWindow::createToolBar()
         return a;
     };
 
-    QAction* newNotebook = button(QStringLiteral("tbNewNotebook"), QStringLiteral("Notebook"),
-                                  QStringLiteral("New Notebook"), [this] { this->newNotebook(); });
+    QAction* notebookButton = button(QStringLiteral("tbNewNotebook"), QStringLiteral("Notebook"),
+                                     QStringLiteral("New Notebook"), [this] { newNotebook(); });
     m_notebooksPopup = new QMenu(this);
     m_notebooksPopup->setObjectName(QStringLiteral("NotebooksPopup"));
-    newNotebook->setMenu(m_notebooksPopup);
-    if (auto* tb = qobject_cast<QToolButton*>(toolBar->widgetForAction(newNotebook)))
+    notebookButton->setMenu(m_notebooksPopup);
+    if (auto* tb = qobject_cast<QToolButton*>(toolBar->widgetForAction(notebookButton)))
         tb->setPopupMode(QToolButton::MenuButtonPopup);
 
     button(QStringLiteral("tbAddNote"), QStringLiteral("Add"), QStringLiteral("Add Note (F7)"),
