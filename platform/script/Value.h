@@ -204,10 +204,13 @@ public:
     void assign(const Value& v)
     {
         if (!v.holdsData()) {
+            // v may lie in what this value releases (an element of its array)
+            const ValueKind kind = v.m_kind;
+            const auto u = v.m_u;
             if (holdsData()) [[unlikely]]
                 release();
-            m_kind = v.m_kind;
-            m_u = v.m_u;
+            m_kind = kind;
+            m_u = u;
             return;
         }
         *this = v;
