@@ -203,14 +203,9 @@ public:
     // as they are, the rest as by assignment.
     void assign(const Value& v)
     {
-        if (!v.holdsData()) {
-            // v may lie in what this value releases (an element of its array)
-            const ValueKind kind = v.m_kind;
-            const auto u = v.m_u;
-            if (holdsData()) [[unlikely]]
-                release();
-            m_kind = kind;
-            m_u = u;
+        if (!v.holdsData() && !holdsData()) {
+            m_kind = v.m_kind;
+            m_u = v.m_u;
             return;
         }
         *this = v;
