@@ -867,7 +867,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     break;
                 case Code::GetObject: {
                     const ScripterObject& o = m_objects[static_cast<size_t>(in.index)];
-                    put(in, o.get ? o.get() : Value::null());
+                    Value v = o.get ? o.get() : Value::null();
+                    // read again and again (a loop's test), the object is mostly the one its temporary holds
+                    if (in.dst.kind != Operand::Temp || !temps[in.dst.index].sameHeap(v) || !v.isObject())
+                        put(in, std::move(v));
                     ++ip;
                     break;
                 }

@@ -203,9 +203,7 @@ public:
     // as they are, the rest as by assignment.
     void assign(const Value& v)
     {
-        if (!v.holdsData()) {
-            if (holdsData()) [[unlikely]]
-                release();
+        if (!v.holdsData() && !holdsData()) {
             m_kind = v.m_kind;
             m_u = v.m_u;
             return;
