@@ -4,7 +4,7 @@
 // gcab -c -z. Also the open of an index whose dates another locale wrote, against the same open
 // in the locale that wrote them. Each step runs in a process of its own (this program again), so
 // its peak resident size is its own; the open is also shown without the start of a Qt program. Every step runs several times; the summary gives the best
-// ratio and the range, because the machine may be busy.
+// ratio, the range and the median, because the machine may be busy.
 //
 //   bench_open_exit [notes...]     (default: 1000 10000 65000)
 #include "core/Helpers.h"
@@ -128,7 +128,11 @@ struct Result {
 void report(const char* what, const Result& r, double aim)
 {
     const auto [lo, hi] = std::minmax_element(r.ratios.begin(), r.ratios.end());
-    std::printf("%-44s %6.2f  (range %.2f-%.2f, aim <= %.2f) %s", what, *lo, *lo, *hi, aim, *lo <= aim ? "ok" : "MISSED");
+    std::vector<double> sorted = r.ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::printf("%-44s %6.2f  (range %.2f-%.2f, median %.2f, aim <= %.2f) %s", what, *lo, *lo, *hi, median, aim,
+                *lo <= aim ? "ok" : "MISSED");
     if (r.peak)
         std::printf("   peak %ld MB (reading the index alone %ld MB), floor %ld MB", r.peak / 1024, r.model / 1024,
                     r.floorPeak / 1024);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 // GLib uses "signals" as a member name; Qt defines it as a keyword.
 #pragma push_macro("signals")
@@ -512,7 +513,33 @@ struct ExtractState {
     QString staging;
     std::vector<ExtractedFile>* files;
     std::vector<GCabFile*> entries;
+    bool ownNames = false;
 };
+
+// True when every entry can be written under its own name: each a plain file name (no folder, no
+// control character, not "." or ".."), none twice.
+bool plainDistinctNames(GCabCabinet* cabinet)
+{
+    QSet<QString> seen;
+    GPtrArray* folders = gcab_cabinet_get_folders(cabinet);
+    bool plain = true;
+    for (guint i = 0; plain && folders && i < folders->len; ++i) {
+        GSList* files = gcab_folder_get_files(static_cast<GCabFolder*>(g_ptr_array_index(folders, i)));
+        for (GSList* f = files; plain && f; f = f->next) {
+            auto* file = static_cast<GCabFile*>(f->data);
+            const QString name = decodeName(QByteArray(gcab_file_get_name(file)), gcab_file_get_attributes(file));
+            plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+                && !name.contains(QLatin1Char('/')) && QFile::decodeName(QFile::encodeName(name)) == name;
+            for (qsizetype c = 0; plain && c < name.size(); ++c)
+                plain = name.at(c).unicode() >= 0x20;
+            if (plain && seen.contains(name))
+                plain = false;
+            seen.insert(name);
+        }
+        g_slist_free(files);
+    }
+    return plain;
+}
 
 gboolean chooseExtractName(GCabFile* file, gpointer data)
 {
@@ -520,8 +547,8 @@ gboolean chooseExtractName(GCabFile* file, gpointer data)
     const QString name = decodeName(QByteArray(gcab_file_get_name(file)), gcab_file_get_attributes(file));
     if (*state->accept && !(*state->accept)(name))
         return FALSE;
-    const QString own = QString::number(state->files->size());
-    gcab_file_set_extract_name(file, own.toLatin1().constData());
+    const QString own = state->ownNames ? name : QString::number(state->files->size());
+    gcab_file_set_extract_name(file, QFile::encodeName(own).constData());
     ExtractedFile extracted;
     extracted.name = name;
     extracted.stagedPath = state->staging + QLatin1Char('/') + own;
@@ -544,7 +571,8 @@ ExtractResult extractCabinet(const QString& path, const QString& staging,
     if (!openCabinet(path, &cab, &result.error))
         return result;
     ErrorHolder err;
-    ExtractState state {&accept, staging, &result.files, {}};
+    ExtractState state {&accept, staging, &result.files, {}, plainDistinctNames(cab.cabinet.get())};
+    result.ownNames = state.ownNames;
     GPtr<GFile> target(g_file_new_for_path(QFile::encodeName(staging).constData()));
     {
         const LibgcabChecksumsOff off(cab.unchecked);

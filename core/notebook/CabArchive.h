@@ -67,10 +67,12 @@ struct ExtractResult {
     bool ok = false;
     QString error;
     std::vector<ExtractedFile> files; // in archive order, without the entries the filter refused
+    bool ownNames = false;            // each written under its own name (see extractCabinet)
 };
 
-// Unpacks every entry of the cabinet into the empty folder 'staging' under a name of its own
-// (its position), streaming: memory stays small whatever the size of an entry. Before anything is
+// Unpacks every entry of the cabinet into the empty folder 'staging': under its own name when
+// every entry's name is a plain file name given once, else under a name of its own (its position).
+// Streaming: memory stays small whatever the size of an entry. Before anything is
 // written, every data block whose checksum is not 0 is checked (0 means "no checksum"), and an
 // archive whose file count wrapped is refused. 'accept' (may be empty) sees each decoded name and
 // returns false for an entry that must not be unpacked.

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+#include <cstring>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,6 +176,36 @@ core::Result<> placeEntry(const QString& target, const core::cab::ExtractedFile&
     return {};
 }
 
+// Puts the staging folder, whose files have their own names, in the place of the empty notebook
+// folder (with the notebook folder's permissions). False, and nothing changes but the staged
+// files' dates, when the folder is not empty or cannot be replaced.
+bool moveWholeFolder(const QString& staging, const QString& folder, const std::vector<core::cab::ExtractedFile>& files)
+{
+    const QByteArray target = native(folder);
+    struct stat st {};
+    if (::lstat(target.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (DIR* dir = ::opendir(target.constData())) {
+        bool empty = true;
+        while (const dirent* entry = ::readdir(dir))
+            empty = empty && (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0);
+        ::closedir(dir);
+        if (!empty)
+            return false;
+    } else {
+        return false;
+    }
+    for (const core::cab::ExtractedFile& entry : files) {
+        if (entry.mtime >= 0) {
+            const time_t secs = static_cast<time_t>(entry.mtime);
+            struct timespec times[2] = {{secs, 0}, {secs, 0}};
+            ::utimensat(AT_FDCWD, native(entry.stagedPath).constData(), times, 0);
+        }
+    }
+    const QByteArray from = native(staging);
+    return ::chmod(from.constData(), st.st_mode & 07777) == 0 && ::rename(from.constData(), target.constData()) == 0;
+}
+
 } // namespace
 
 QString TNoteBook::FolderPath() const
@@ -289,7 +322,7 @@ core::Result<> TNoteBook::Decompress()
     const QString staging = parent + QStringLiteral("/.") + n + QLatin1Char('.') + GetGUID() + QStringLiteral(".unpack");
     if (::mkdir(native(staging).constData(), 0700) != 0)
         return unpackFailure(QStringLiteral("Can't create directory ") + staging);
-    const auto removeStaging = qScopeGuard([&] { DeleteFolder(staging); });
+    auto removeStaging = qScopeGuard([&] { DeleteFolder(staging); });
     core::cab::ExtractResult read = core::cab::extractCabinet(archive, staging, [&](const QString& name) {
         if (!safeParts(name).isEmpty())
             return true;
@@ -300,6 +333,11 @@ core::Result<> TNoteBook::Decompress()
         return core::Failure{QStringLiteral("Can't unpack the notebook archive: ") + read.error,
                              archive + QStringLiteral(": ") + read.error};
 
+    // Into an empty folder, the unpacked files go in one step, the folder whole at once.
+    if (read.ownNames && moveWholeFolder(staging, folder, read.files)) {
+        removeStaging.dismiss();
+        return {};
+    }
     // The index goes last: a folder is only taken for an unpacked notebook once it is whole.
     const QString indexName = n + QStringLiteral(".ntb");
     std::stable_partition(read.files.begin(), read.files.end(),

@@ -102,6 +102,44 @@ TEST_F(NoteBookArchive, LoadWithUnpackRestoresTheFilesAndKeepsOthers)
     EXPECT_EQ(current, nb->NoteCollection()->idAt(2));
 }
 
+TEST_F(NoteBookArchive, UnpackingIntoAnEmptyFolderGivesEveryFileItsBytesAndDateAndTheFolderItsUsualMode)
+{
+    makeWork();
+    const QByteArray index = readFile(nb->FileName());
+    const QString body = nb->GetFilePath(a->ID);
+    const QDateTime written(QDate(2020, 5, 1), QTime(12, 30, 10));
+    {
+        QFile f(body);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    nb->Close();
+    // The mode a folder made by the program has.
+    const QString probe = notes(QStringLiteral("probe"));
+    ASSERT_TRUE(QDir().mkpath(probe));
+    struct stat usual {};
+    ASSERT_EQ(::stat(QFile::encodeName(probe).constData(), &usual), 0);
+    ASSERT_TRUE(QDir().rmdir(probe));
+
+    for (const bool folderThere : {false, true}) {
+        SCOPED_TRACE(folderThere ? "empty folder there" : "no folder");
+        if (folderThere) {
+            ASSERT_TRUE(QDir().mkpath(folder()));
+        }
+        nb->setFileName(folder() + QStringLiteral("/Work.ntb"));
+        ASSERT_TRUE(nb->Load(true));
+        EXPECT_EQ(readFile(nb->FileName()), index);
+        EXPECT_EQ(readFile(body), QByteArray("{\\rtf1 A}"));
+        EXPECT_EQ(QFileInfo(body).lastModified(), written);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, usual.st_mode & 07777);
+        EXPECT_EQ(notesEntries(), QStringList({QStringLiteral("Work"), QStringLiteral("Work.vrk")}))
+            << "nothing left beside it";
+        ASSERT_TRUE(nb->Close());
+    }
+}
+
 TEST_F(NoteBookArchive, PackingWithoutAFolderOrAFileNameDoesNothing)
 {
     makeWork();
