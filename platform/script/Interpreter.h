@@ -17,6 +17,10 @@ namespace script {
 class Scripter;
 struct Instr;
 
+// What a node is ("Call of Member", "Assign statement"), as the checks for the tree walker name it.
+QString treeNodeName(const Expr* e);
+QString treeNodeName(const Stmt* s);
+
 class Interpreter {
 public:
     Interpreter(Scripter& scripter, const std::vector<Module*>& modules, const std::vector<ScripterObject>& objects,
@@ -115,6 +119,10 @@ private:
     void unwindTo(const FrameMark& mark, RunError& e);
     Value* ref(const Expr* e, Value& scratch);
     void assign(const Expr* target, const Value& v);
+    // target op= value (value null: 1, for ++ and --) on a target that is no variable: the objects and
+    // indexes it is made of are evaluated once, the target read, then the value, then the store. Gives
+    // the target's value before and after.
+    std::pair<Value, Value> updateTarget(const Expr* target, Op op, const Expr* value, bool js);
     Value binary(const Expr* e);
     Value arith(Op op, const Value& a, const Value& b, bool js);
     Value unary(Op op, const Value& v);
@@ -234,6 +242,8 @@ private:
     // A numeric For's first and next rounds with the counter at var: false when the loop ends.
     [[gnu::noinline]] bool forPrepAt(const Instr& in, Value* bounds, Value* var);
     [[gnu::noinline]] bool forNextAt(const Instr& in, const Value* bounds, Value* var);
+    // ++/-- (op: Add or Sub) on a variable that holds no integer.
+    [[gnu::noinline]] void incDecSlow(Value* slot, const TypeRef* type, Op op);
     static Value* elementPlace(Value* array, const Value& index);
     static Value* fieldPlace(Value* record, const Expr* member);
     bool indexedSetter(const Value& obj, const Expr* member, int indexes);
@@ -282,6 +292,41 @@ private:
         return on;
     }
     const bool m_compiled = compiledByDefault().load();
+    // With VARDELLE_SCRIPT_TREE set to "log" (or "fail"), every node the tree walker evaluates while
+    // compiled code runs is printed once per place (or ends the process), the outermost only: a check that
+    // the compiled form covers whatever a test suite runs.
+    struct TreeWalk {
+        explicit TreeWalk(int* d = nullptr) : depth(d) {}
+        TreeWalk(const TreeWalk&) = delete;
+        TreeWalk& operator=(const TreeWalk&) = delete;
+        int* depth;
+        ~TreeWalk()
+        {
+            if (depth)
+                --*depth;
+        }
+    };
+    [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Expr* e, const char* entry)
+    {
+        if (m_compiled && treeCheck()) [[unlikely]] {
+            if (m_treeDepth++ == 0)
+                reportTreeWalk(e ? treeNodeName(e) : QString(), entry);
+            return TreeWalk(&m_treeDepth);
+        }
+        return TreeWalk();
+    }
+    [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Stmt* s)
+    {
+        if (m_compiled && treeCheck()) [[unlikely]] {
+            if (m_treeDepth++ == 0)
+                reportTreeWalk(treeNodeName(s), "exec");
+            return TreeWalk(&m_treeDepth);
+        }
+        return TreeWalk();
+    }
+    int m_treeDepth = 0; // tree walker entries open since compiled code last ran
+    static bool treeCheck();
+    [[gnu::noinline]] void reportTreeWalk(const QString& what, const char* entry) const;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
     Value m_returnValue;

@@ -54,6 +54,7 @@ Value Interpreter::evalCFamily(const Expr* e)
 {
     switch (e->kind) {
     case ExprKind::ObjectLit: {
+        const TreeWalk walk = treeWalked(e, "evalCFamily");
         Value o = newDict();
         DictData* d = o.dictData();
         for (size_t i = 0; i + 1 < e->args.size(); i += 2)
@@ -69,8 +70,10 @@ Value Interpreter::evalCFamily(const Expr* e)
             cells.push_back(m_cells ? (*m_cells)[static_cast<size_t>(c.first)] : nullptr);
         return Value::func(fn, std::move(cells));
     }
-    case ExprKind::Cast:
+    case ExprKind::Cast: {
+        const TreeWalk walk = treeWalked(e, "evalCFamily");
         return cast(e->name, eval(e->a.get()));
+    }
     default:
         return Value();
     }
@@ -115,6 +118,7 @@ Value Interpreter::newDict()
 
 Value Interpreter::callFunc(const Value& f, const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = treeWalked(args.empty() ? nullptr : args[0].get(), "callFunc");
     const FuncData* d = f.funcData();
     return callScript(d->fn, args, nullptr, 0, d);
 }
@@ -178,6 +182,7 @@ Value Interpreter::cast(const QString& type, const Value& v)
 
 Value Interpreter::newDate(const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "newDate") : TreeWalk();
     std::vector<Value> a;
     for (const ExprPtr& x : args)
         a.push_back(eval(x.get()));
@@ -252,6 +257,7 @@ Value Interpreter::dateMethod(DictData* d, const QString& name, const std::vecto
 
 Value Interpreter::dictMember(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = treeWalked(callee, "dictMember");
     DictData* d = base.dictData();
     const QString& name = callee->name;
     if (d->tag == QLatin1String("Date")) {
@@ -275,6 +281,7 @@ Value Interpreter::dictMember(const Value& base, const Expr* callee, const std::
 // The JavaScript methods of arrays; false when the name is not one of them.
 bool Interpreter::arrayMethod(const Value& base, const QString& name, const std::vector<ExprPtr>& args, Value& result)
 {
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "arrayMethod") : TreeWalk();
     ArrayData* a = base.arrayData();
     auto arg = [&](size_t i) { return i < args.size() ? eval(args[i].get()) : Value(); };
     auto callback = [&]() {

@@ -426,6 +426,30 @@ const Case Cases[] = {
      "var a = [3, 1, 2]; a.push(5); console.log(a.join(\"-\"), a.length);\n"
      "try { throw new Error(\"bad thing\"); } catch (e) { console.log(e.message); }\nthrow new Error(\"left \" + a.length);",
      "a 1 true|7 2 3 3 3 true|43 25 true|HELLO, WORLD 7 Hello e 12|3-1-2-5 4|bad thing", "Error(\"left", "left 4"},
+    // op= on an element or a member reads and stores one place: what leads to it is evaluated once.
+    {"CompoundAssignmentEvaluatesItsTargetOnce",
+     "var A: array of Integer; N: Integer;\nfunction F(): Integer;\nbegin\n  N := N + 1;\n  Result := 1;\nend;\n"
+     "begin\n  SetLength(A, 3);\n  A[F()] += 5;\n  A[F()] -= 2;\n  print(A[1]); print(N);\n"
+     "  Shelf.Things.Items[F()].Name += '!';\n  print(Shelf.Things.Items[1].Name); print(N);\nend.",
+     "Dim A(3), N\nFunction F()\n  N = N + 1\n  F = 1\nEnd Function\nA(F()) += 5\nA(F()) -= 2\n"
+     "print A(1) : print N\nShelf.Things.Items(F()).Name &= \"!\"\nprint Shelf.Things.Items(1).Name : print N",
+     "int a[3];\nint n = 0;\nint f() { n++; return 1; }\na[f()] += 5;\na[f()] -= 2;\nprint(a[1]); print(n);\n"
+     "Shelf.Things.Items[f()].Name += \"!\";\nprint(Shelf.Things.Items[1].Name); print(n);",
+     "var a = [0, 0, 0];\nvar n = 0;\nfunction f() { n++; return 1; }\na[f()] += 5;\na[f()] -= 2;\nprint(a[1]); print(n);\n"
+     "Shelf.Things.Items[f()].Name += \"!\";\nprint(Shelf.Things.Items[1].Name); print(n);",
+     "3|2|beta!|3"},
+    // ++, -- and op= used as values on elements: what leads to the element is evaluated once.
+    {"IncDecAndAssignedValuesEvaluateTheirTargetOnce", nullptr, nullptr,
+     "int a[3];\nint n = 0;\nint f() { n++; return 1; }\nint x = a[f()]++;\nint y = ++a[f()];\nint z = (a[f()] *= 3);\n"
+     "print(x, y, z, a[1], n);",
+     "var a = [0, 0];\nvar n = 0;\nfunction f() { n++; return 1; }\nvar x = a[f()]++;\nvar y = ++a[f()];\n"
+     "var z = (a[f()] *= 3);\nprint(x, y, z, a[1], n);",
+     "02663"},
+    {"JavaScriptUpdatesEvaluateTheirTargetOnce", nullptr, nullptr, nullptr,
+     "var n = 0;\nfunction f() { n++; return 1; }\nvar o = {k: [1, 2], m: {}};\n"
+     "o.k[f()] += 10; o.m[f()] = 1; o.m[f()] += 4; f() + o.k[f()]--;\nprint(o.k[1], o.m[1], n);\n"
+     "function g() { n++; return o; }\ng().k[0] -= 1; g().m[\"s\"] = \"a\"; g().m.s += \"b\";\nprint(o.k[0], o.m.s, n);",
+     "1155|0ab8"},
     // On Error Resume Next goes on with the next statement, Err tells what failed; GoTo 0 ends it.
     {"BasicOnErrorResumeNext", nullptr,
      R"(Dim A(3), X
