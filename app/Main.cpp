@@ -61,7 +61,7 @@ MainWindow::~MainWindow()
     for (QWidget* w : {static_cast<QWidget*>(m_editorPanel), static_cast<QWidget*>(m_notePane)})
         if (w)
             disconnect(w, nullptr, this, nullptr);
-    FormDestroy();
+    freeDataObjects();
     if (s_current == this)
         s_current = nullptr;
 }

@@ -67,18 +67,18 @@ public:
 
     // Creates the long-lived objects in their fixed order; 'arguments' are the program's
     // arguments without the program name (the first may name a notebook index to open).
-    void FormCreate(const QStringList& arguments);
+    void startUp(const QStringList& arguments);
     // Frees the data objects (the notebooks, the reminders, the projects).
-    void FormDestroy();
+    void freeDataObjects();
 
     // ----- the program's life cycle (its end in ProgramEnd)
-    void mnuExitClick();
+    void exitProgram();
     // The session ends (SIGTERM, SIGHUP, the session manager): saves what Exit saves and ends.
     void sessionEnd();
     // The program's file has gone: asks whether to close without saving (one question at a time).
     void programFileMissing();
     // Another program became active: writes the open note and the notebook's index.
-    void ApplicationDeactivate();
+    void applicationDeactivated();
     // Shows the window, or, when there is no tray, keeps it reachable.
     void showAtStart();
 
@@ -92,10 +92,11 @@ public:
     bool openNotebookIsInDataFolder() const;
 
     // ----- tray icon, hot keys, balloon
-    void WMHotKey(int id);
-    void CoolTrayIcon1Click();
-    void mnuOpenMainWindowClick();
-    void About1Click();
+    // A hot key's quick note: a note under the root holding the clipboard's text.
+    void addNoteFromHotKey(int id);
+    // The tray's Open: restores and shows the window.
+    void showMainWindow();
+    void showAbout();
     // Restores the window from the tray and brings it to the front.
     void restoreFromTray(quint32 timestamp = 0);
     // Hides the window in the tray (or minimises it when there is no tray).
@@ -135,37 +136,39 @@ public:
     QString selectedNoteId() const;
 
     // ----- commands of the notes workspace (filled by the notes workspace)
-    void tbAddNoteClick();
-    void tbRenameNoteClick();
-    void tbDeleteNoteClick();
-    void mnuAddNote1Click();
-    void mnuNewandPasteClick();
-    void mnuFindClick();
-    void mnuTagEditorClick();
+    void addChildNote();
+    void renameSelectedNote();
+    void deleteSelectedNote();
+    // The tray's New Note (filed under "Daily" and the date when its caption is kept) and New and Paste.
+    void addQuickNote();
+    void addNoteAndPaste();
+    void findNotes();
+    void editTags();
     // Lock and unlock the selected note, asking first when it is already in that state.
-    void tbLockNoteClick();
-    void tbUnlockNoteClick();
+    void lockSelectedNote();
+    void unlockSelectedNote();
     // Locks the note and, with 'Recursive', the notes below it that are not locked yet;
     // notes that could not be locked are named to the user.
     void LockNoteTree(const QString& NoteID, const QString& Password, bool Recursive);
     // Unlocks the note and, with 'Recursive', the notes below it locked with the same password
     // (the others stay locked and are named to the user); then opens the note.
     void UnlockNoteTree(const QString& NoteID, const QString& Password, bool Recursive);
-    void Notebook1Click();
-    void New2Click();
-    void SaveNotesClick();
-    void LoadHelp1Click();
-    void PopupMenu1Popup();
+    void fillOpenNotebookMenu();
+    void newNotebook();
+    // Writes and packs the open notebook, then reads it again.
+    void saveAndPackNotebook();
+    void openHelpNotebook();
+    void fillRecentNotesMenu();
     // Writes the note open in the editor to its file.
-    void EditorExit();
+    void storeOpenNote();
     // Opens the note selected in the tree in the editor.
-    void TreeClick();
+    void openSelectedNote();
     // Inserts text at the editor's caret and gives the editor the focus.
     void insertIntoEditor(const QString& text);
 
     // ----- the note editor and the note it holds (MainEditor.cpp)
     // Writes the note being left and empties the editor (the tree's selection is about to move).
-    void TreeChanging();
+    void leaveOpenNote();
     // Writes the note the editor holds (when it may be written) and drops the binding.
     void releaseEditor();
     const EditorBinding& editorBinding() const;
@@ -186,7 +189,7 @@ public:
     // values in the note it shows and writes the index; the focus leaves the grid.
     void ShowNoteTags(const QString& NoteID);
     void StoreNoteTags(const QString& NoteID);
-    void TagsExit();
+    void storeSelectedNoteTags();
     // Records a note as opened in the recent notes.
     void PushRecentNote(const QString& NoteID);
 
@@ -197,46 +200,46 @@ public:
 
     // ----- links between notes, the Reopen menu, hyperlinks in the text (MainLinks.cpp)
     // Links the selected note to the notes picked in the Select Notes dialog.
-    void mnuAddLinkClick();
+    void addLinks();
     // Deletes the link selected in the links panel.
-    void mnuDelete2Click();
+    void deleteSelectedLink();
     // Opens a note of the Reopen menu and shows the window.
-    void MenuClick1(const QString& NoteID);
+    void openRecentNote(const QString& NoteID);
     // ----- the recycle bin under the note tree (MainRecycle.cpp)
     RecyclePanel* recyclePanel() const { return m_recyclePanel; }
 
     // ----- notebooks (MainNotes.cpp) and the note tree (NoteTreePane)
-    void NotebooksPopupPopup();
+    void fillNotebooksPopup();
     // Opens the packed notebook of that name from the data folder.
-    void MenuClick(const QString& Name);
-    void mnuAddChildNoteClick() { tbAddNoteClick(); }
+    void openNotebook(const QString& Name);
     NoteTreePane* noteTreePane() const { return m_notePane; }
 
     // ----- the reminders page (its wiring in MainReminders.cpp)
     RemindersPage* remindersPage() const { return m_remindersPage; }
     // The tool bar's and the tray's New Reminder, and the tray's New Sticker.
-    void tbAddReminderClick();
-    void mnuNewStickerClick();
+    void addReminder();
+    void newSticker();
     // Runs the reminders that fell due since the close time the settings keep.
     void RunMissedReminders();
     // A new reminder with the open note's text.
-    void mnuAddReminderClick();
+    void addNoteReminder();
 
     // ----- the tasks page (its wiring in MainTasks.cpp)
     TasksPage* tasksPage() const { return m_tasksPage; }
     // The tray's New Task: a new project, then the tasks page shown.
-    void mnuNewTaskClick();
+    void newTask();
 
     // ----- scripts
-    void RunScript1Click();
-    void AlignCenter3Click();
+    // Asks for a script file or project and runs it; shows the script editor, modal.
+    void chooseAndRunScript();
+    void showScriptEditor();
     // Runs a script file as "MainScript" in the named language ("paxPascal", "paxC", "paxBasic",
     // "paxJavaScript"); script errors show in a "PAXScript" box, other failures throw.
     void RunScriptFile(const QString& FileName, const QString& LanguageName);
     // The scripter all scripts of the window run on (made at start-up).
     std::unique_ptr<scripting::ScriptHost> PaxScripter;
     void showOutputOfScript();
-    // The script editor window, wired to the main scripter (AlignCenter3Click shows it modally).
+    // The script editor window, wired to the main scripter (showScriptEditor shows it modally).
     std::unique_ptr<scripting::TfrmScriptEditor> makeScriptEditor();
 
     // ----- the data objects, owned for the whole run (scripts see them by these names)

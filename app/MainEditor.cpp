@@ -66,14 +66,14 @@ void MainWindow::createNotesWorkspace()
     connect(m_editorPanel, &EditorPanel::editingResumed, this, [this] { m_pages->setCurrentWidget(m_notesTab); });
 
     connect(m_notebooksPopup, &QMenu::aboutToShow, this,
-            [this] { core::runGuarded([this] { NotebooksPopupPopup(); }); });
+            [this] { core::runGuarded([this] { fillNotebooksPopup(); }); });
 
     createNoteTree();
     if (auto* addLink = findChild<QAction*>(QStringLiteral("mnuAddLink")))
-        addCommand(addLink, [this] { mnuAddLinkClick(); });
+        addCommand(addLink, [this] { addLinks(); });
 }
 
-void MainWindow::TreeClick()
+void MainWindow::openSelectedNote()
 {
     // Whatever the editor held goes back to its own note first.
     m_editorPanel->closeNote();
@@ -135,12 +135,12 @@ void MainWindow::releaseEditor()
     m_editorPanel->release();
 }
 
-void MainWindow::TreeChanging()
+void MainWindow::leaveOpenNote()
 {
     m_editorPanel->leaveNote();
 }
 
-void MainWindow::EditorExit()
+void MainWindow::storeOpenNote()
 {
     m_editorPanel->storeNote();
 }
@@ -171,12 +171,12 @@ bool MainWindow::AskPassword(QString& Password)
     return m_editorPanel->askPassword(Password);
 }
 
-void MainWindow::mnuAddLinkClick()
+void MainWindow::addLinks()
 {
     m_editorPanel->addLinks();
 }
 
-void MainWindow::mnuDelete2Click()
+void MainWindow::deleteSelectedLink()
 {
     m_editorPanel->deleteSelectedLink();
 }
@@ -191,12 +191,12 @@ void MainWindow::StoreNoteTags(const QString& NoteID)
     m_editorPanel->storeTags(NoteID);
 }
 
-void MainWindow::TagsExit()
+void MainWindow::storeSelectedNoteTags()
 {
     m_editorPanel->storeSelectedNoteTags();
 }
 
-void MainWindow::mnuTagEditorClick()
+void MainWindow::editTags()
 {
     m_editorPanel->editTags();
 }

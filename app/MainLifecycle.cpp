@@ -12,7 +12,7 @@
 void MainWindow::createProgramEnd()
 {
     ProgramEnd::Steps steps;
-    steps.saveOpenNote = [this] { EditorExit(); };
+    steps.saveOpenNote = [this] { storeOpenNote(); };
     steps.saveNotebook = [this](bool pack) { saveNoteBook(pack); };
     steps.saveSettings = [this] { SaveSettings(); };
     steps.saveProjects = [this] { saveProjects(); };
@@ -33,7 +33,7 @@ void MainWindow::createProgramEnd()
     m_end = new ProgramEnd(std::move(steps), this, this);
 }
 
-void MainWindow::mnuExitClick()
+void MainWindow::exitProgram()
 {
     m_end->exit();
 }
@@ -48,7 +48,7 @@ void MainWindow::programFileMissing()
     m_end->programFileMissing();
 }
 
-void MainWindow::ApplicationDeactivate()
+void MainWindow::applicationDeactivated()
 {
     m_end->deactivated();
 }

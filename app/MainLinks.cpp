@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-void MainWindow::PopupMenu1Popup()
+void MainWindow::fillRecentNotesMenu()
 {
     QList<std::pair<QString, QString>> notes;
     for (const QString& id : RecentNotes)
@@ -16,7 +16,7 @@ void MainWindow::PopupMenu1Popup()
     m_tray->setRecentNotes(notes);
 }
 
-void MainWindow::MenuClick1(const QString& NoteID)
+void MainWindow::openRecentNote(const QString& NoteID)
 {
     if (NoteBook && NoteBook->GoToNote(NoteID))
         m_pages->setCurrentWidget(m_notesTab);

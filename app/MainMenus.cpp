@@ -53,13 +53,13 @@ void MainWindow::createMenus()
     QMenu* note = menuBar()->addMenu(QStringLiteral("Note"));
     note->setObjectName(QStringLiteral("Note1"));
     QAction* a = act(QStringLiteral("New1"), QStringLiteral("New"));
-    addCommand(a, [this] { tbAddNoteClick(); });
+    addCommand(a, [this] { addChildNote(); });
     note->addAction(a);
     a = act(QStringLiteral("Rename1"), QStringLiteral("Rename"));
-    addCommand(a, [this] { tbRenameNoteClick(); });
+    addCommand(a, [this] { renameSelectedNote(); });
     note->addAction(a);
     a = act(QStringLiteral("Delete1"), QStringLiteral("Delete"));
-    addCommand(a, [this] { tbDeleteNoteClick(); });
+    addCommand(a, [this] { deleteSelectedNote(); });
     note->addAction(a);
     note->addSeparator();
     // The editor binds its own Save As and Print actions to these.
@@ -67,11 +67,11 @@ void MainWindow::createMenus()
     note->addAction(act(QStringLiteral("rvActionPrint1"), QStringLiteral("Print...")));
     note->addSeparator();
     a = act(QStringLiteral("Find1"), QStringLiteral("Find"));
-    addCommand(a, [this] { mnuFindClick(); });
+    addCommand(a, [this] { findNotes(); });
     note->addAction(a);
     note->addSeparator();
     a = act(QStringLiteral("Exit1"), QStringLiteral("Exit"));
-    addCommand(a, [this] { mnuExitClick(); });
+    addCommand(a, [this] { exitProgram(); });
     note->addAction(a);
 
     // Insert: the editor binds these.
@@ -86,14 +86,14 @@ void MainWindow::createMenus()
     // Notebook: its Open list is made each time the menu opens.
     QMenu* notebook = menuBar()->addMenu(QStringLiteral("Notebook"));
     notebook->setObjectName(QStringLiteral("Notebook1"));
-    connect(notebook, &QMenu::aboutToShow, this, core::guarded([this] { Notebook1Click(); }));
+    connect(notebook, &QMenu::aboutToShow, this, core::guarded([this] { fillOpenNotebookMenu(); }));
     a = act(QStringLiteral("New2"), QStringLiteral("New"));
-    addCommand(a, [this] { New2Click(); });
+    addCommand(a, [this] { newNotebook(); });
     notebook->addAction(a);
     m_notebookOpenMenu = notebook->addMenu(QStringLiteral("Open"));
     m_notebookOpenMenu->setObjectName(QStringLiteral("Open1"));
     a = act(QStringLiteral("SaveNotes"), QStringLiteral("Save"));
-    addCommand(a, [this] { SaveNotesClick(); });
+    addCommand(a, [this] { saveAndPackNotebook(); });
     notebook->addAction(a);
 
     // Reminder
@@ -129,20 +129,20 @@ void MainWindow::createMenus()
     QMenu* ext = menuBar()->addMenu(QStringLiteral("Extensions"));
     ext->setObjectName(QStringLiteral("Extensions1"));
     a = act(QStringLiteral("RunScript1"), QStringLiteral("Run Script..."));
-    addCommand(a, [this] { RunScript1Click(); });
+    addCommand(a, [this] { chooseAndRunScript(); });
     ext->addAction(a);
     a = act(QStringLiteral("AlignCenter3"), QStringLiteral("Script Editor"));
-    addCommand(a, [this] { AlignCenter3Click(); });
+    addCommand(a, [this] { showScriptEditor(); });
     ext->addAction(a);
 
     // Help
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
     a = act(QStringLiteral("LoadHelp1"), QStringLiteral("Load Help"));
-    addCommand(a, [this] { LoadHelp1Click(); });
+    addCommand(a, [this] { openHelpNotebook(); });
     help->addAction(a);
     a = act(QStringLiteral("About1"), QStringLiteral("About"));
-    addCommand(a, [this] { About1Click(); });
+    addCommand(a, [this] { showAbout(); });
     help->addAction(a);
 
     for (QAction* item : findChildren<QAction*>())
@@ -170,7 +170,7 @@ void MainWindow::createToolBar()
     };
 
     QAction* newNotebook = button(QStringLiteral("tbNewNotebook"), QStringLiteral("Notebook"),
-                                  QStringLiteral("New Notebook"), [this] { New2Click(); });
+                                  QStringLiteral("New Notebook"), [this] { this->newNotebook(); });
     m_notebooksPopup = new QMenu(this);
     m_notebooksPopup->setObjectName(QStringLiteral("NotebooksPopup"));
     newNotebook->setMenu(m_notebooksPopup);
@@ -178,15 +178,15 @@ void MainWindow::createToolBar()
         tb->setPopupMode(QToolButton::MenuButtonPopup);
 
     button(QStringLiteral("tbAddNote"), QStringLiteral("Add"), QStringLiteral("Add Note (F7)"),
-           [this] { tbAddNoteClick(); });
+           [this] { addChildNote(); });
     button(QStringLiteral("tbRenameNote"), QStringLiteral("Rename"), QStringLiteral("Rename"),
-           [this] { tbRenameNoteClick(); });
+           [this] { renameSelectedNote(); });
     button(QStringLiteral("tbTagEditor"), QStringLiteral("Tags"), QStringLiteral("Tag Editor"),
-           [this] { mnuTagEditorClick(); });
+           [this] { editTags(); });
     button(QStringLiteral("tbDeleteNote"), QStringLiteral("Delete"), QStringLiteral("Delete Note (Del)"),
-           [this] { tbDeleteNoteClick(); });
+           [this] { deleteSelectedNote(); });
     button(QStringLiteral("tbFindNote"), QStringLiteral("Find"), QStringLiteral("Find Note"),
-           [this] { mnuFindClick(); });
+           [this] { findNotes(); });
     toolBar->addSeparator();
     // The editor binds these.
     button(QStringLiteral("rvActionQuickPrint1"), QStringLiteral("Print"), QStringLiteral("Print"), {});
@@ -194,12 +194,12 @@ void MainWindow::createToolBar()
     button(QStringLiteral("rvActionSaveAs2"), QStringLiteral("Save"), QStringLiteral("Save to File"), {});
     toolBar->addSeparator();
     button(QStringLiteral("tbLockNote"), QStringLiteral("Lock"), QStringLiteral("Lock Note"),
-           [this] { tbLockNoteClick(); });
+           [this] { lockSelectedNote(); });
     button(QStringLiteral("tbUnlockNote"), QStringLiteral("Unlock"), QStringLiteral("Unlock Note"),
-           [this] { tbUnlockNoteClick(); });
+           [this] { unlockSelectedNote(); });
     toolBar->addSeparator();
     button(QStringLiteral("tbAddReminder"), QStringLiteral("Reminder"), QStringLiteral("Add Reminder"),
-           [this] { tbAddReminderClick(); });
+           [this] { addReminder(); });
     button(QStringLiteral("tbAddProject"), QStringLiteral("Project"), QStringLiteral("Add Project"),
            [this] { m_tasksPage->addProject(); });
 }

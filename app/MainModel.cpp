@@ -232,7 +232,7 @@ QString MainWindow::noteBookName() const
     return NoteBook ? TruncExt(NoteBook->FileName()) : QString();
 }
 
-void MainWindow::FormDestroy()
+void MainWindow::freeDataObjects()
 {
     // Nothing is saved here: Exit and the session's end have saved already.
     ReminderCollection.reset();

@@ -45,18 +45,18 @@ void MainWindow::createNoteTree()
 {
     m_notePane->addMenuAction(findChild<QAction*>(QStringLiteral("rvActionSaveAs1")), QStringLiteral("mnuTagEditor"));
     if (auto* tags = m_notePane->findChild<QAction*>(QStringLiteral("mnuTagEditor")))
-        addCommand(tags, [this] { mnuTagEditorClick(); });
+        addCommand(tags, [this] { editTags(); });
     connect(m_notePane, &NoteTreePane::noteSelected, this, [this] {
         if (m_treeEventsHeld)
             return;
         core::runGuarded([this] {
-            TreeChanging();
-            TreeClick();
+            leaveOpenNote();
+            openSelectedNote();
         });
     });
     connect(m_notePane, &NoteTreePane::noteClicked, this, [this] {
         if (!m_treeEventsHeld)
-            core::runGuarded([this] { TreeClick(); });
+            core::runGuarded([this] { openSelectedNote(); });
     });
     connect(m_notePane, &NoteTreePane::notesAboutToChange, this, [this] {
         if (m_editorPanel)
@@ -102,26 +102,26 @@ void MainWindow::fillNotebookList(QMenu* menu)
         const QString name = entry.completeBaseName();
         QAction* item = menu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(name);
-        connect(item, &QAction::triggered, this, [this, name] { core::runGuarded([this, name] { MenuClick(name); }); });
+        connect(item, &QAction::triggered, this, [this, name] { core::runGuarded([this, name] { openNotebook(name); }); });
     }
 }
 
-void MainWindow::Notebook1Click()
+void MainWindow::fillOpenNotebookMenu()
 {
     fillNotebookList(m_notebookOpenMenu);
 }
 
-void MainWindow::NotebooksPopupPopup()
+void MainWindow::fillNotebooksPopup()
 {
     fillNotebookList(m_notebooksPopup);
 }
 
-void MainWindow::MenuClick(const QString& Name)
+void MainWindow::openNotebook(const QString& Name)
 {
     if (!NoteBook || !TNoteBook::IsValidNotebookName(Name))
         return;
     const QScopedValueRollback<bool> loading(m_loadingNotebook, true);
-    EditorExit();
+    storeOpenNote();
     cancelSearch(); // its hits would name notes of the notebook closed now
     rebuildingTree([&] {
         saveNoteBook(true);
@@ -149,7 +149,7 @@ void MainWindow::showNotebookNotOpened(const QString& name)
                              + QStringLiteral("\nIts files are kept as they are: nothing is written over them."));
 }
 
-void MainWindow::New2Click()
+void MainWindow::newNotebook()
 {
     if (!NoteBook)
         return;
@@ -172,7 +172,7 @@ void MainWindow::New2Click()
         Prompts::information(this, QStringLiteral("Vardelle"), QStringLiteral("This notebook already exists."));
         return;
     }
-    EditorExit();
+    storeOpenNote();
     cancelSearch();
     rebuildingTree([&] {
         if (m_noteBookReady) {
@@ -190,11 +190,11 @@ void MainWindow::New2Click()
     openNote(kRoot);
 }
 
-void MainWindow::SaveNotesClick()
+void MainWindow::saveAndPackNotebook()
 {
     if (!NoteBook || !m_noteBookReady || NoteBook->FileName().isEmpty())
         return;
-    EditorExit();
+    storeOpenNote();
     const QString current = selectedNoteId();
     cancelSearch();
     rebuildingTree([&] {
@@ -205,11 +205,11 @@ void MainWindow::SaveNotesClick()
     openNote(current);
 }
 
-void MainWindow::LoadHelp1Click()
+void MainWindow::openHelpNotebook()
 {
     if (!QFileInfo(UserFolder + QStringLiteral("/Help.vrk")).isFile())
         return;
-    MenuClick(QStringLiteral("Help"));
+    openNotebook(QStringLiteral("Help"));
 }
 
 // ----- notes
@@ -220,7 +220,7 @@ void MainWindow::openNote(const QString& id)
     const bool found = NoteBook && !id.isEmpty() && NoteBook->GoToNote(id);
     // Selecting another node opens it through the tree's change; otherwise open what is selected.
     if (!found || selectedNoteId() == before)
-        TreeClick();
+        openSelectedNote();
 }
 
 QString MainWindow::selectedNoteId() const
@@ -228,32 +228,32 @@ QString MainWindow::selectedNoteId() const
     return m_notePane->selectedNoteId();
 }
 
-void MainWindow::tbAddNoteClick()
+void MainWindow::addChildNote()
 {
     m_notePane->addChildNote();
 }
 
-void MainWindow::tbRenameNoteClick()
+void MainWindow::renameSelectedNote()
 {
     m_notePane->renameSelectedNote();
 }
 
-void MainWindow::tbDeleteNoteClick()
+void MainWindow::deleteSelectedNote()
 {
     m_notePane->deleteSelectedNote();
 }
 
-void MainWindow::tbLockNoteClick()
+void MainWindow::lockSelectedNote()
 {
     m_notePane->lockSelectedNote();
 }
 
-void MainWindow::tbUnlockNoteClick()
+void MainWindow::unlockSelectedNote()
 {
     m_notePane->unlockSelectedNote();
 }
 
-void MainWindow::mnuAddNote1Click()
+void MainWindow::addQuickNote()
 {
     if (!NoteBook || !m_noteBookReady || NoteBook->Find(kRoot) < 0)
         return;
@@ -288,11 +288,11 @@ void MainWindow::mnuAddNote1Click()
     });
     m_pages->setCurrentIndex(0);
     restoreFromTray();
-    TreeClick();
+    openSelectedNote();
     editor()->setFocus();
 }
 
-void MainWindow::mnuNewandPasteClick()
+void MainWindow::addNoteAndPaste()
 {
     if (!NoteBook || !m_noteBookReady || NoteBook->Find(kRoot) < 0)
         return;
@@ -306,6 +306,6 @@ void MainWindow::mnuNewandPasteClick()
     });
     m_pages->setCurrentIndex(0);
     restoreFromTray();
-    TreeClick();
+    openSelectedNote();
     insertIntoEditor(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }

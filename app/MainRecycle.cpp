@@ -41,7 +41,7 @@ void MainWindow::createRecycleArea()
     connect(m_recyclePanel, &RecyclePanel::treeNoteWanted, this, [this] {
         if (!editorBinding().isBound() || editorBinding().kind() == EditorBinding::Kind::RecycleView
             || editorBinding().noteId() != selectedNoteId())
-            core::runGuarded([this] { TreeClick(); });
+            core::runGuarded([this] { openSelectedNote(); });
     });
     connect(m_recyclePanel, &RecyclePanel::recycledNoteChosen, this, &MainWindow::showRecycledNote);
     connect(m_recyclePanel, &RecyclePanel::aboutToDeleteRecycled, this, &MainWindow::dropRecycleView);

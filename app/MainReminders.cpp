@@ -14,20 +14,20 @@ void MainWindow::createReminderPage()
 {
     connect(m_remindersPage, &RemindersPage::notSaved, this, [this](const QString& text) { reportNotSaved(text); });
     if (auto* noteReminder = findChild<QAction*>(QStringLiteral("mnuAddReminder")))
-        addCommand(noteReminder, [this] { mnuAddReminderClick(); });
+        addCommand(noteReminder, [this] { addNoteReminder(); });
 }
 
-void MainWindow::tbAddReminderClick()
+void MainWindow::addReminder()
 {
     m_remindersPage->addReminder();
 }
 
-void MainWindow::mnuNewStickerClick()
+void MainWindow::newSticker()
 {
     m_remindersPage->newSticker();
 }
 
-void MainWindow::mnuAddReminderClick()
+void MainWindow::addNoteReminder()
 {
     if (!NoteBook || !ReminderCollection)
         return;

@@ -51,10 +51,10 @@ void MainWindow::RunScriptFile(const QString& FileName, const QString& LanguageN
     // now, unless the script put something in the editor itself (that text is bound to no note
     // and is never written anywhere).
     if (editor() && editor()->document()->isEmpty())
-        TreeClick();
+        openSelectedNote();
 }
 
-void MainWindow::RunScript1Click()
+void MainWindow::chooseAndRunScript()
 {
     const QString folder = core::programFolder() + QStringLiteral("/Scripts");
     QDir().mkpath(folder);
@@ -109,7 +109,7 @@ std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
             editor()->clearDocument();
         PaxScripter->runText(QStringLiteral("DebugScript"), language, text);
         if (editor() && editor()->document()->isEmpty())
-            TreeClick();
+            openSelectedNote();
     };
     auto editor = std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);
     if (PaxScripter) {
@@ -119,7 +119,7 @@ std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
     return editor;
 }
 
-void MainWindow::AlignCenter3Click()
+void MainWindow::showScriptEditor()
 {
     const std::unique_ptr<scripting::TfrmScriptEditor> editor = makeScriptEditor();
     widgets::Prompts::exec(*editor);

@@ -23,7 +23,7 @@ void MainWindow::cancelSearch(bool wait)
         m_searchPage->cancel(wait);
 }
 
-void MainWindow::mnuFindClick()
+void MainWindow::findNotes()
 {
     if (!m_searchPage->askAndFind())
         return;

@@ -29,7 +29,7 @@ private:
 
 } // namespace
 
-void MainWindow::FormCreate(const QStringList& arguments)
+void MainWindow::startUp(const QStringList& arguments)
 {
     m_end->startWatching(QCoreApplication::applicationFilePath());
     if (QSystemTrayIcon::isSystemTrayAvailable())

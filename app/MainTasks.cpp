@@ -10,7 +10,7 @@ void MainWindow::createTasksPage()
             [this](const QString& text, const QDateTime& start) { m_remindersPage->addReminder(text, start); });
 }
 
-void MainWindow::mnuNewTaskClick()
+void MainWindow::newTask()
 {
     m_tasksPage->addProject();
     restoreFromTray();

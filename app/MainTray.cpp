@@ -21,19 +21,19 @@
 void MainWindow::createTray()
 {
     m_tray = new TrayIcon(this);
-    connect(m_tray, &TrayIcon::menuAboutToShow, this, core::guarded([this] { PopupMenu1Popup(); }));
-    connect(m_tray, &TrayIcon::restoreRequested, this, core::guarded([this] { CoolTrayIcon1Click(); }));
-    connect(m_tray, &TrayIcon::newNoteChosen, this, core::guarded([this] { mnuAddNote1Click(); }));
-    connect(m_tray, &TrayIcon::newAndPasteChosen, this, core::guarded([this] { mnuNewandPasteClick(); }));
-    connect(m_tray, &TrayIcon::findChosen, this, core::guarded([this] { mnuFindClick(); }));
+    connect(m_tray, &TrayIcon::menuAboutToShow, this, core::guarded([this] { fillRecentNotesMenu(); }));
+    connect(m_tray, &TrayIcon::restoreRequested, this, core::guarded([this] { restoreFromTray(); }));
+    connect(m_tray, &TrayIcon::newNoteChosen, this, core::guarded([this] { addQuickNote(); }));
+    connect(m_tray, &TrayIcon::newAndPasteChosen, this, core::guarded([this] { addNoteAndPaste(); }));
+    connect(m_tray, &TrayIcon::findChosen, this, core::guarded([this] { findNotes(); }));
     connect(m_tray, &TrayIcon::recentNoteChosen, this,
-            core::guarded<const QString&>([this](const QString& id) { MenuClick1(id); }));
-    connect(m_tray, &TrayIcon::newTaskChosen, this, core::guarded([this] { mnuNewTaskClick(); }));
-    connect(m_tray, &TrayIcon::newReminderChosen, this, core::guarded([this] { tbAddReminderClick(); }));
-    connect(m_tray, &TrayIcon::newStickerChosen, this, core::guarded([this] { mnuNewStickerClick(); }));
-    connect(m_tray, &TrayIcon::openMainWindowChosen, this, core::guarded([this] { mnuOpenMainWindowClick(); }));
-    connect(m_tray, &TrayIcon::exitChosen, this, core::guarded([this] { mnuExitClick(); }));
-    connect(m_tray, &TrayIcon::hotKeyPressed, this, core::guarded<int>([this](int id) { WMHotKey(id); }));
+            core::guarded<const QString&>([this](const QString& id) { openRecentNote(id); }));
+    connect(m_tray, &TrayIcon::newTaskChosen, this, core::guarded([this] { newTask(); }));
+    connect(m_tray, &TrayIcon::newReminderChosen, this, core::guarded([this] { addReminder(); }));
+    connect(m_tray, &TrayIcon::newStickerChosen, this, core::guarded([this] { newSticker(); }));
+    connect(m_tray, &TrayIcon::openMainWindowChosen, this, core::guarded([this] { showMainWindow(); }));
+    connect(m_tray, &TrayIcon::exitChosen, this, core::guarded([this] { exitProgram(); }));
+    connect(m_tray, &TrayIcon::hotKeyPressed, this, core::guarded<int>([this](int id) { addNoteFromHotKey(id); }));
 }
 
 void MainWindow::setTrayHint(const QString& notebookName)
@@ -41,7 +41,7 @@ void MainWindow::setTrayHint(const QString& notebookName)
     m_tray->setHint(notebookName);
 }
 
-void MainWindow::WMHotKey(int id)
+void MainWindow::addNoteFromHotKey(int id)
 {
     if (id != TrayIcon::HotKeyID1 && id != TrayIcon::HotKeyID2)
         return;
@@ -52,7 +52,7 @@ void MainWindow::WMHotKey(int id)
         return;
     m_pages->setCurrentIndex(0);
     restoreFromTray(m_tray->lastHotKeyTime());
-    TreeClick();
+    openSelectedNote();
     insertIntoEditor(text);
 }
 
@@ -87,18 +87,13 @@ void MainWindow::changeEvent(QEvent* event)
     }
 }
 
-void MainWindow::CoolTrayIcon1Click()
-{
-    restoreFromTray();
-}
-
-void MainWindow::mnuOpenMainWindowClick()
+void MainWindow::showMainWindow()
 {
     restoreFromTray();
     show();
 }
 
-void MainWindow::About1Click()
+void MainWindow::showAbout()
 {
     AboutDialog about(this);
     widgets::Prompts::exec(about);

@@ -93,7 +93,7 @@ void NoteTreePane::setNotebook(TNoteBook* notebook, const QList<QIcon>& images)
     delete oldSelection;
     delete m_model;
     m_model = model;
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { currentChanged(); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { announceSelectedNote(); });
     // A root put into the tree: the notebook was filled anew (loaded, opened, made).
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
         if (!parent.isValid())
@@ -104,7 +104,7 @@ void NoteTreePane::setNotebook(TNoteBook* notebook, const QList<QIcon>& images)
             [this](const QString& id) { selectNote(id); });
 }
 
-void NoteTreePane::currentChanged()
+void NoteTreePane::announceSelectedNote()
 {
     if (m_eventsHeld)
         return;

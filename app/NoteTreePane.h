@@ -85,7 +85,8 @@ private:
     void createMenu();
     void lockCommand(bool lockButton);
     void revealNow();
-    void currentChanged();
+    // Tells the window which note is selected now (unless the tree's events are held).
+    void announceSelectedNote();
 
     std::function<bool()> m_notebookReady;
     core::ObjectRef<TNoteBook> m_notebook;

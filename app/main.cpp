@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
             core::writeLog(instance.errorString());
         applyProgramOptions();
         MainWindow frm;
-        frm.FormCreate(QApplication::arguments().mid(1));
+        frm.startUp(QApplication::arguments().mid(1));
         if (!frm.isClosed()) {
             frm.showAtStart();
             rc = app.exec();

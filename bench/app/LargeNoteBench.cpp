@@ -58,7 +58,7 @@ struct Program {
         }
         frm = std::make_unique<MainWindow>();
         widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
-        frm->FormCreate({});
+        frm->startUp({});
         frm->show();
         QApplication::processEvents();
     }

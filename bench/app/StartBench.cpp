@@ -97,7 +97,7 @@ void BM_ProgramStartToFirstNote(benchmark::State& state)
         {
             MainWindow frm;
             widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
-            frm.FormCreate({});
+            frm.startUp({});
             frm.show();
             QApplication::processEvents();
             if (frm.selectedNoteId() != g.lastNote || !frm.editorPanel()->editor()->toPlainText().startsWith(QStringLiteral("Note ")))
@@ -120,7 +120,7 @@ void BM_SelectNote(benchmark::State& state)
     core::setProgramFolder(dir->path());
     MainWindow frm;
     widgets::Prompts::setUnattended(true); // no box waits for a user in a benchmark
-    frm.FormCreate({});
+    frm.startUp({});
     frm.show();
     QApplication::processEvents();
     int i = 0;

@@ -32,8 +32,8 @@ enum class Code : uint8_t {
     ForNext,     // next round of the For at 'p'; target: the body
     CallScript,  // dst := p(temps from 'index', target of them)
     GetMember,   // dst := a.name (p: the Member node)
-    GetIndexed,  // dst := a.name[b] (p: the Member node; q: Basic's call a.name(b), run by the tree walker
-                 // when a.name is no indexed property)
+    GetIndexed,  // dst := a.name[b] (p: the Member node; q: the call a.name(b) (Basic's indexed property): then on
+                 // to 'index', or to target, a member call as any other, when a.name is no indexed property)
     UpdateVar,   // var op= a (p: the target node), appending texts in place
     IncVar,      // ++/-- on the variable dst (p: the IncDec node)
     IncJumpIfCmp,// IncVar (its line in index), then JumpIfCmp: the step and test of a C for loop
@@ -124,15 +124,17 @@ enum class Code : uint8_t {
     SelfCheck,   // a must be a live object of a known class: the receiver of the host routine p
     CallHost,    // dst := the host routine p (a MethodInfo) with receiver a (None: none) and 'target'
                  // arguments in temps from 'index', converted already (a var argument: a reference)
-    MethodPrep,  // a.name(...) (p: the Member node) with a in a temp: when a is a live object whose member is
-                 // a method, on to its arguments ('alt' of them, in temps from 'index'; b: a constant with a
-                 // bit for each argument whose place only the tree walker finds); else to target
-    MethodArg,   // argument number 'index' of the method a is being called for (p: the Member node), in dst:
-                 // for a var parameter a reference to the variable b (None: the value as it is), else the
-                 // value (of b, or dst's own) converted to the parameter's type
-    CallMethod,  // dst := the method a.name (p: the Member node) with 'alt' arguments in temps from 'index'
-    CallMemberOn,// dst := a.name(args) (p: the Member node, q: the Call node) by the tree walker's rules for
-                 // whatever a is, a evaluated already
+    MethodPrep,  // a.name(...) (p: the Member node, 'alt' arguments) with a in a temp: how the call goes into
+                 // temp b (a live object's method, or a member call on anything else, which may hold a value
+                 // in the temp after b); when done before its arguments, dst := the result and to target
+    MethodVarArg,// on when the method a.name (p: the Member node) is called (b: as MethodPrep left it) and its
+                 // parameter number 'index' is a var parameter; else to target
+    MethodArg,   // argument number 'index' of the call a.name(...) (p: the Member node; the temp 'alt': as
+                 // MethodPrep left it), in dst: for a method's var parameter a reference to the variable b
+                 // (None: the value as it is), else the value (of b, or dst's own) converted to the parameter's
+                 // type; for a member call what the member does with it
+    CallMethod,  // dst := the call a.name(...) (p: the Member node; b: as MethodPrep left it) with 'alt'
+                 // arguments in temps from 'index'
     NewValue,    // dst := a new record (q: its type), Date or Array ('target': which) of 'alt' values in
                  // temps from 'index'
     RefField,    // dst := a reference to the field p (a Member node) of the record a refers to; none when a

@@ -413,8 +413,8 @@ private:
     }
 
     // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
-    // Basic call may turn out to be no indexed property and go to the tree walker whole, so its object
-    // must be one whose second reading does nothing more.
+    // call may turn out to be no indexed property and go on as any other member call, so its object must
+    // be one whose second reading does nothing more.
     static const Expr* indexedMember(const Expr* e)
     {
         if (e->args.size() != 1 || !e->a || e->a->kind != ExprKind::Member || !readsInPlace(e->args[0].get()))
@@ -532,6 +532,12 @@ private:
                 at(i).p = member;
                 at(i).q = e->kind == ExprKind::Call ? e : nullptr;
                 m_temps = mark;
+                if (e->kind == ExprKind::Call) {
+                    // no indexed property: a member call as any other, its object and argument read again
+                    jumpTo(i, here());
+                    methodCall(e, dst, type);
+                    at(i).index = here();
+                }
                 return;
             }
             if (e->kind == ExprKind::Call && valueCall(e, dst, type))
@@ -1445,59 +1451,65 @@ private:
         return true;
     }
 
-    // obj.Name(args): the object first; a live host object whose member is a method checks the count and
-    // takes the arguments one by one as its parameters ask; anything else goes by the tree walker's rules
-    // with the object in hand.
+    // obj.Name(args): the object first, then how the call goes: a live host object's method checks the
+    // count and takes the arguments one by one as its parameters ask; on anything else the member's rules
+    // say what is done before the arguments and what each of them is taken for.
     bool methodCall(const Expr* e, Operand dst, const TypeRef* type)
     {
         const Expr* callee = e->a.get();
         const size_t n = e->args.size();
-        if (n > 32)
-            return false;
-        int64_t treePlaces = 0;
-        for (size_t k = 0; k < n; ++k) {
-            if (placeOnlyTreeFinds(e->args[k].get()))
-                treePlaces |= int64_t(1) << k;
-        }
         const int mark = m_temps;
         const Operand obj = temp(newTemp());
         into(callee->a.get(), obj, nullptr);
+        const Operand how = temp(newTemps(2)); // how the call goes, and the value it holds
         const int first = newTemps(n);
         const int prep = put(Code::MethodPrep);
+        at(prep).dst = dst;
+        at(prep).type = type;
         at(prep).a = obj;
-        at(prep).b = constant(Value(treePlaces));
-        at(prep).index = first;
+        at(prep).b = how;
         at(prep).alt = static_cast<int32_t>(n);
         at(prep).p = callee;
         for (size_t k = 0; k < n; ++k) {
             const Expr* a = e->args[k].get();
             const Operand t = temp(first + static_cast<int>(k));
             const Operand v = variable(a);
-            if (v.kind == Operand::None)
+            if (v.kind == Operand::None && placeOnlyTreeFinds(a)) {
+                // a method's var parameter takes the place of an element or a field; anything else, and
+                // a place not found, the value
+                const int check = put(Code::MethodVarArg);
+                at(check).a = obj;
+                at(check).b = how;
+                at(check).index = static_cast<int32_t>(k);
+                at(check).p = callee;
+                std::vector<int> none;
+                placeOf(a, t, none);
+                const int over = put(Code::Jump);
+                jumpTo(check, here());
+                for (const int j : none)
+                    jumpTo(j, here());
                 into(a, t, nullptr);
+                jumpTo(over, here());
+            } else if (v.kind == Operand::None) {
+                into(a, t, nullptr);
+            }
             const int i = put(Code::MethodArg);
             at(i).dst = t;
             at(i).a = obj;
             at(i).b = v;
             at(i).index = static_cast<int32_t>(k);
+            at(i).alt = how.index;
             at(i).p = callee;
         }
-        int i = put(Code::CallMethod);
+        const int i = put(Code::CallMethod);
         at(i).dst = dst;
         at(i).type = type;
         at(i).a = obj;
+        at(i).b = how;
         at(i).index = first;
         at(i).alt = static_cast<int32_t>(n);
         at(i).p = callee;
-        const int over = put(Code::Jump);
         jumpTo(prep, here());
-        i = put(Code::CallMemberOn);
-        at(i).dst = dst;
-        at(i).type = type;
-        at(i).a = obj;
-        at(i).p = callee;
-        at(i).q = e;
-        jumpTo(over, here());
         m_temps = mark;
         return true;
     }

@@ -194,8 +194,8 @@ private:
     Value newDate(const std::vector<ExprPtr>& args);
     Value newDateOf(const std::vector<Value>& a);
     Value dateMethod(DictData* d, const QString& name, const std::vector<Value>& args);
-    Value dictMember(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
-    bool arrayMethod(const Value& base, const QString& name, const std::vector<ExprPtr>& args, Value& result);
+    static bool isArrayMethod(const QString& name);
+    bool arrayMethod(const Value& base, const QString& name, const Value* args, size_t argc, Value& result);
     Value cast(const QString& type, const Value& v);
     Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
@@ -205,6 +205,20 @@ private:
     Value callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens);
     // callMember once its object is evaluated (a value of any kind).
     Value callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
+    // A member call base.name(args) on anything but a host object's method, in three steps: how it goes,
+    // worked out before the arguments (the errors found then, and what needs no arguments, done: Done);
+    // each argument as it is evaluated (an element read from 'held', a property's index converted); the
+    // call with the arguments in hand.
+    enum class MemberCall : uint8_t {
+        Done,      // held is the result; the arguments are not evaluated
+        Elements,  // held: the member's value, indexed by each argument in turn
+        Indexed,   // an indexed property read at the arguments
+        Values,    // a method of a text, an array or a Date, or hasOwnProperty, on the arguments' values
+        FuncValue, // held: a function value called with the arguments
+    };
+    MemberCall memberPlan(const Value& base, const Expr* callee, size_t argc, Value& held);
+    void memberArg(MemberCall how, const Value& base, const Expr* callee, size_t k, Value& held, Value& arg);
+    Value memberCallWith(MemberCall how, const Value& base, const Expr* callee, Value& held, Value* args, size_t argc);
     Value construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args);
     Value getMember(const Expr* e);
     Value memberOf(const Value& base, const Expr* e);
@@ -409,10 +423,16 @@ private:
     [[gnu::noinline]] Value callHostAt(const Instr& in, const Value& self, Value* args);
     [[gnu::noinline]] void selfCheck(const Value& self, const MethodInfo* m);
     [[gnu::noinline]] void convertArg(Value& v, const TypeRef& type);
-    // true: obj is a live object whose member is a method the compiled code calls; false: callMemberOn.
-    [[gnu::noinline]] bool methodPrep(const Instr& in, const Value& obj, const Value* treePlaces);
-    [[gnu::noinline]] void methodArg(const Instr& in, const Value& obj, Value* var, Value& arg);
+    // obj.name(args) in the compiled form: how the call goes in how[0] (MethodOfObject: a live object's
+    // method; else a MemberCall), what it holds in how[1]. false: done before the arguments (the result
+    // in how[1]).
+    static constexpr int64_t MethodOfObject = -1;
+    [[gnu::noinline]] bool methodPrep(const Instr& in, const Value& obj, Value* how);
+    // Whether argument number in.index goes to a var parameter of the method called.
+    [[gnu::noinline]] bool methodVarArg(const Instr& in, const Value& obj, const Value& how) const;
+    [[gnu::noinline]] void methodArg(const Instr& in, const Value& obj, Value* var, Value& arg, Value* how);
     [[gnu::noinline]] Value callMethodAt(const Instr& in, const Value& obj, Value* args);
+    [[gnu::noinline]] Value memberCallAt(const Instr& in, const Value& obj, Value* how, Value* args);
     [[gnu::noinline]] Value newValueAt(const Instr& in, Value* args);
     // ref := a reference to the field or element a RefField or RefElement names, or none; false: on to the
     // instruction's target (a RefElement before its index: no array to index).

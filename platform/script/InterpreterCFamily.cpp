@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -118,7 +119,7 @@ Value Interpreter::newDict()
 
 Value Interpreter::callFunc(const Value& f, const std::vector<ExprPtr>& args)
 {
-    const TreeWalk walk = treeWalked(args.empty() ? nullptr : args[0].get(), "callFunc");
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callFunc") : TreeWalk();
     const FuncData* d = f.funcData();
     return callScript(d->fn, args, nullptr, 0, d);
 }
@@ -253,37 +254,21 @@ Value Interpreter::dateMethod(DictData* d, const QString& name, const std::vecto
     throw RunError(QStringLiteral("Unknown member '%1' of Date").arg(name));
 }
 
-// ---- objects ------------------------------------------------------------------------------------
-
-Value Interpreter::dictMember(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args)
-{
-    const TreeWalk walk = treeWalked(callee, "dictMember");
-    DictData* d = base.dictData();
-    const QString& name = callee->name;
-    if (d->tag == QLatin1String("Date")) {
-        std::vector<Value> values;
-        for (const ExprPtr& a : args)
-            values.push_back(eval(a.get()));
-        return dateMethod(d, name, values);
-    }
-    const int i = d->find(name);
-    if (i >= 0 && d->values[static_cast<size_t>(i)].isFunc())
-        return callFunc(d->values[static_cast<size_t>(i)], args);
-    if (i < 0 && name == QLatin1String("hasOwnProperty") && args.size() == 1)
-        return Value(d->find(eval(args[0].get()).toString(true)) >= 0);
-    if (i < 0 && name == QLatin1String("toString") && args.empty())
-        return Value(base.toString(true));
-    throw RunError(QStringLiteral("'%1' is not a function").arg(name));
-}
-
 // ---- arrays -------------------------------------------------------------------------------------
 
-// The JavaScript methods of arrays; false when the name is not one of them.
-bool Interpreter::arrayMethod(const Value& base, const QString& name, const std::vector<ExprPtr>& args, Value& result)
+bool Interpreter::isArrayMethod(const QString& name)
 {
-    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "arrayMethod") : TreeWalk();
+    static const char* const names[] = {"pop", "shift", "unshift", "indexOf", "lastIndexOf", "includes", "slice",
+                                        "splice", "concat", "reverse", "forEach", "map", "filter", "some", "every",
+                                        "find", "findIndex", "reduce", "sort"};
+    return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == QLatin1String(n); });
+}
+
+// The JavaScript methods of arrays with their arguments in hand; false when the name is not one of them.
+bool Interpreter::arrayMethod(const Value& base, const QString& name, const Value* args, size_t argc, Value& result)
+{
     ArrayData* a = base.arrayData();
-    auto arg = [&](size_t i) { return i < args.size() ? eval(args[i].get()) : Value(); };
+    auto arg = [&](size_t i) { return i < argc ? args[i] : Value(); };
     auto callback = [&]() {
         Value f = arg(0);
         if (!f.isFunc())
@@ -310,8 +295,8 @@ bool Interpreter::arrayMethod(const Value& base, const QString& name, const std:
     }
     if (name == QLatin1String("unshift")) {
         std::vector<Value> front;
-        for (const ExprPtr& x : args)
-            front.push_back(eval(x.get()).deepCopy());
+        for (size_t i = 0; i < argc; ++i)
+            front.push_back(args[i].deepCopy());
         a->items.insert(a->items.begin(), front.begin(), front.end());
         result = Value(static_cast<int64_t>(a->items.size()));
         return true;
@@ -326,7 +311,7 @@ bool Interpreter::arrayMethod(const Value& base, const QString& name, const std:
                     found = i;
             }
         } else {
-            for (int64_t i = args.size() > 1 ? relativeIndex(arg(1), len) : 0; i < len && found < 0; ++i) {
+            for (int64_t i = argc > 1 ? relativeIndex(arg(1), len) : 0; i < len && found < 0; ++i) {
                 if (equals(a->items[static_cast<size_t>(i)], x, js, true))
                     found = i;
             }
@@ -336,7 +321,7 @@ bool Interpreter::arrayMethod(const Value& base, const QString& name, const std:
     }
     if (name == QLatin1String("slice")) {
         const int64_t from = relativeIndex(arg(0), len);
-        const int64_t to = args.size() > 1 && !arg(1).isEmpty() ? relativeIndex(arg(1), len) : len;
+        const int64_t to = argc > 1 && !arg(1).isEmpty() ? relativeIndex(arg(1), len) : len;
         std::vector<Value> items;
         for (int64_t i = from; i < to; ++i)
             items.push_back(a->items[static_cast<size_t>(i)]);
@@ -346,13 +331,13 @@ bool Interpreter::arrayMethod(const Value& base, const QString& name, const std:
     if (name == QLatin1String("splice")) {
         const int64_t from = relativeIndex(arg(0), len);
         int64_t count = len - from;
-        if (args.size() > 1) {
+        if (argc > 1) {
             const double c = arg(1).toFloat();
             count = std::isnan(c) || c < 0 ? 0 : static_cast<int64_t>(std::min(c, static_cast<double>(len - from)));
         }
         std::vector<Value> inserted;
-        for (size_t i = 2; i < args.size(); ++i)
-            inserted.push_back(eval(args[i].get()).deepCopy());
+        for (size_t i = 2; i < argc; ++i)
+            inserted.push_back(args[i].deepCopy());
         if (a->items.size() + inserted.size() > 10'000'000)
             throw RunError(QStringLiteral("Array too large"));
         auto first = a->items.begin() + from;
@@ -364,8 +349,8 @@ bool Interpreter::arrayMethod(const Value& base, const QString& name, const std:
     }
     if (name == QLatin1String("concat")) {
         std::vector<Value> items = a->items;
-        for (const ExprPtr& x : args) {
-            const Value v = eval(x.get());
+        for (size_t k = 0; k < argc; ++k) {
+            const Value& v = args[k];
             if (v.isArray())
                 items.insert(items.end(), v.arrayData()->items.begin(), v.arrayData()->items.end());
             else
@@ -423,7 +408,7 @@ bool Interpreter::arrayMethod(const Value& base, const QString& name, const std:
         const Value f = callback();
         int64_t i = 0;
         Value acc;
-        if (args.size() > 1) {
+        if (argc > 1) {
             acc = arg(1);
         } else {
             if (len == 0)
@@ -440,7 +425,7 @@ bool Interpreter::arrayMethod(const Value& base, const QString& name, const std:
     }
     if (name == QLatin1String("sort")) {
         // A merge sort of a copy: stable, and safe whatever the compare function answers.
-        const Value f = args.empty() ? Value() : callback();
+        const Value f = argc == 0 ? Value() : callback();
         std::vector<Value> items = a->items;
         std::vector<Value> tmp(items.size());
         auto after = [&](const Value& x, const Value& y) -> bool {

@@ -215,7 +215,7 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
                 throw RunError(QStringLiteral("Method '%1' needs parentheses").arg(e->name));
             return callHost(e->cacheMethod, base, none);
         }
-        return callMember(e, none, false);
+        return callMemberOn(base, e, none);
     }
     case ValueKind::Record: {
         const RecordData* r = base.recordData();
@@ -870,36 +870,65 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
 
 Value Interpreter::callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args)
 {
-    const TreeWalk walk = treeWalked(callee, "callMemberOn");
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callMemberOn") : TreeWalk();
+    if (base.isObject()) {
+        const ClassInfo* cls = liveClass(base, callee->name);
+        if (callee->cacheClass != cls) {
+            callee->cacheProperty = cls->findProperty(callee->lowerName);
+            callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(callee->lowerName);
+            callee->cacheClass = cls;
+        }
+        if (callee->cacheMethod)
+            return callHost(callee->cacheMethod, base, args);
+    }
+    Value held;
+    const MemberCall how = memberPlan(base, callee, args.size(), held);
+    if (how == MemberCall::Done)
+        return held;
+    if (how == MemberCall::FuncValue)
+        return callFunc(held, args);
+    std::vector<Value> values(args.size());
+    for (size_t k = 0; k < args.size(); ++k) {
+        values[k] = eval(args[k].get());
+        memberArg(how, base, callee, k, held, values[k]);
+    }
+    return memberCallWith(how, base, callee, held, values.data(), values.size());
+}
+
+Interpreter::MemberCall Interpreter::memberPlan(const Value& base, const Expr* callee, size_t argc, Value& held)
+{
     const QString& lower = callee->lowerName;
     switch (base.kind()) {
     case ValueKind::Object: {
+        // a method is called before: here the member is none
         const ClassInfo* cls = liveClass(base, callee->name);
         if (callee->cacheClass != cls) {
             callee->cacheProperty = cls->findProperty(lower);
             callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(lower);
             callee->cacheClass = cls;
         }
-        if (callee->cacheMethod)
-            return callHost(callee->cacheMethod, base, args);
         if (const PropertyInfo* p = callee->cacheProperty) {
-            if (!p->sig.params.empty()) // Basic: Items(I)
-                return getIndexed(nullptr, callee, args);
             if (!p->getter)
                 throw RunError(QStringLiteral("Property '%1' cannot be read").arg(callee->name));
-            Value v = invokeHost(p->getter, base, nullptr, 0);
-            for (const ExprPtr& a : args)
-                v = elementOf(v, eval(a.get()));
-            return v;
+            if (!p->sig.params.empty()) { // Basic: Items(I)
+                if (argc != p->sig.params.size() || argc > 4)
+                    throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(callee->name));
+                return MemberCall::Indexed;
+            }
+            held = invokeHost(p->getter, base, nullptr, 0);
+            return argc ? MemberCall::Elements : MemberCall::Done;
         }
         if (lower == QLatin1String("free") || lower == QLatin1String("destroy")) {
-            if (!args.empty())
+            if (argc)
                 throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(callee->name));
             freeObject(base);
-            return Value();
+            held = Value();
+            return MemberCall::Done;
         }
-        if (lower == QLatin1String("classname"))
-            return Value(cls->name);
+        if (lower == QLatin1String("classname")) {
+            held = Value(cls->name);
+            return MemberCall::Done;
+        }
         throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, callee->name));
     }
     case ValueKind::Record: {
@@ -907,46 +936,110 @@ Value Interpreter::callMemberOn(const Value& base, const Expr* callee, const std
         const int idx = r->type ? r->type->fieldIndex(callee->name) : -1;
         if (idx < 0)
             throw RunError(QStringLiteral("Unknown field '%1'").arg(callee->name));
-        Value v = r->fields[static_cast<size_t>(idx)];
-        for (const ExprPtr& a : args)
-            v = elementOf(v, eval(a.get()));
-        return v;
+        held = r->fields[static_cast<size_t>(idx)];
+        return argc ? MemberCall::Elements : MemberCall::Done;
     }
-    case ValueKind::String: {
-        std::vector<Value> values;
-        for (const ExprPtr& a : args)
-            values.push_back(eval(a.get()));
-        bool found = false;
-        Value v = stringMember(base.stringValue(), lower, values, found);
-        if (found)
-            return v;
-        break;
+    case ValueKind::String:
+        return MemberCall::Values;
+    case ValueKind::Dict: {
+        const DictData* d = base.dictData();
+        const QString& name = callee->name;
+        if (d->tag == QLatin1String("Date"))
+            return MemberCall::Values;
+        const int i = d->find(name);
+        if (i >= 0 && d->values[static_cast<size_t>(i)].isFunc()) {
+            held = d->values[static_cast<size_t>(i)];
+            return MemberCall::FuncValue;
+        }
+        if (i < 0 && name == QLatin1String("hasOwnProperty") && argc == 1)
+            return MemberCall::Values;
+        if (i < 0 && name == QLatin1String("toString") && argc == 0) {
+            held = Value(base.toString(true));
+            return MemberCall::Done;
+        }
+        throw RunError(QStringLiteral("'%1' is not a function").arg(name));
     }
-    case ValueKind::Dict:
-        return dictMember(base, callee, args);
     case ValueKind::Array: {
-        ArrayData* a = base.arrayData();
-        if (Value r; arrayMethod(base, callee->name, args, r))
-            return r;
-        if (lower == QLatin1String("push") || lower == QLatin1String("add")) {
-            for (const ExprPtr& x : args)
-                a->items.push_back(eval(x.get()).deepCopy());
-            return Value(static_cast<int64_t>(a->items.size()));
+        const QString& name = callee->name;
+        if (name == QLatin1String("pop") || name == QLatin1String("shift") || name == QLatin1String("reverse")) {
+            arrayMethod(base, name, nullptr, 0, held); // their arguments are not evaluated
+            return MemberCall::Done;
         }
-        if (lower == QLatin1String("join")) {
-            const QString sep = args.empty() ? QStringLiteral(",") : eval(args[0].get()).toString(true);
-            QStringList parts;
-            for (const Value& v : a->items)
-                parts << v.toString(true);
-            return Value(parts.join(sep));
+        if (isArrayMethod(name) || lower == QLatin1String("push") || lower == QLatin1String("add")
+            || lower == QLatin1String("join"))
+            return MemberCall::Values;
+        if (lower == QLatin1String("length") || lower == QLatin1String("count")) {
+            held = Value(static_cast<int64_t>(base.arrayData()->items.size()));
+            return MemberCall::Done;
         }
-        if (lower == QLatin1String("length") || lower == QLatin1String("count"))
-            return Value(static_cast<int64_t>(a->items.size()));
         break;
     }
     case ValueKind::Empty:
     case ValueKind::Null:
         throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(callee->name));
+    default:
+        break;
+    }
+    throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(callee->name, base.typeName()));
+}
+
+void Interpreter::memberArg(MemberCall how, const Value& base, const Expr* callee, size_t k, Value& held, Value& arg)
+{
+    if (how == MemberCall::Elements)
+        held = elementOf(held, arg);
+    else if (how == MemberCall::Indexed)
+        arg = convertTo(arg, classOf(base)->findProperty(callee->lowerName)->sig.params[k].type);
+}
+
+Value Interpreter::memberCallWith(MemberCall how, const Value& base, const Expr* callee, Value& held, Value* args,
+                                  size_t argc)
+{
+    const QString& lower = callee->lowerName;
+    switch (how) {
+    case MemberCall::Done:
+    case MemberCall::Elements:
+        return held;
+    case MemberCall::Indexed: {
+        Value* argv[4];
+        for (size_t i = 0; i < argc; ++i)
+            argv[i] = &args[i];
+        return invokeHost(classOf(base)->findProperty(lower)->getter, base, argv, static_cast<int>(argc));
+    }
+    case MemberCall::FuncValue:
+        return callValue(held, args, static_cast<int>(argc));
+    case MemberCall::Values:
+        break;
+    }
+    switch (base.kind()) {
+    case ValueKind::String: {
+        bool found = false;
+        Value v = stringMember(base.stringValue(), lower, std::vector<Value>(args, args + argc), found);
+        if (found)
+            return v;
+        break;
+    }
+    case ValueKind::Dict: {
+        DictData* d = base.dictData();
+        if (d->tag == QLatin1String("Date"))
+            return dateMethod(d, callee->name, std::vector<Value>(args, args + argc));
+        return Value(d->find(args[0].toString(true)) >= 0); // hasOwnProperty
+    }
+    case ValueKind::Array: {
+        ArrayData* a = base.arrayData();
+        if (Value r; arrayMethod(base, callee->name, args, argc, r))
+            return r;
+        if (lower == QLatin1String("push") || lower == QLatin1String("add")) {
+            for (size_t i = 0; i < argc; ++i)
+                a->items.push_back(args[i].deepCopy());
+            return Value(static_cast<int64_t>(a->items.size()));
+        }
+        // join
+        const QString sep = argc == 0 ? QStringLiteral(",") : args[0].toString(true);
+        QStringList parts;
+        for (const Value& v : a->items)
+            parts << v.toString(true);
+        return Value(parts.join(sep));
+    }
     default:
         break;
     }

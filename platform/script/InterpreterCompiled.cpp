@@ -517,18 +517,18 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                             : convertTo(index, type);
                             Value* argv[1] = {&arg};
                             put(in, invokeHost(p->getter, obj, argv, 1));
-                            ++ip;
+                            ip = in.q ? code + in.index : ip + 1; // a call: past the member call
                             break;
                         }
                     }
                     if (in.q) {
-                        m_line = in.line;
-                        put(in, eval(static_cast<const Expr*>(in.q)));
-                    } else {
-                        // an ordinary member whose value is indexed
-                        const Value c = memberOf(obj, member);
-                        put(in, elementOf(c, index));
+                        // no indexed property: the call as any other member call
+                        ip = code + in.target;
+                        break;
                     }
+                    // an ordinary member whose value is indexed
+                    const Value c = memberOf(obj, member);
+                    put(in, elementOf(c, index));
                     ++ip;
                     break;
                 }
@@ -881,8 +881,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::CallHost:
                 case Code::MethodPrep:
                 case Code::MethodArg:
+                case Code::MethodVarArg:
                 case Code::CallMethod:
-                case Code::CallMemberOn:
                 case Code::NewValue:
                 case Code::RefField:
                 case Code::RefElement:
@@ -1256,19 +1256,24 @@ int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
     case Code::CallHost:
         put(callHostAt(in, in.a.kind == Operand::None ? CallContext::noSelf : read(in.a), temps + in.index));
         break;
-    case Code::MethodPrep:
-        return methodPrep(in, read(in.a), &read(in.b)) ? at + 1 : in.target;
-    case Code::MethodArg:
-        methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst));
-        break;
-    case Code::CallMethod:
-        put(callMethodAt(in, read(in.a), temps + in.index));
-        break;
-    case Code::CallMemberOn: {
-        const Value obj = read(in.a);
-        put(callMemberOn(obj, static_cast<const Expr*>(in.p), static_cast<const Expr*>(in.q)->args));
-        break;
+    case Code::MethodPrep: {
+        Value* how = place(in.b);
+        if (methodPrep(in, read(in.a), how))
+            break;
+        put(std::move(how[1])); // done before the arguments
+        return in.target;
     }
+    case Code::MethodArg:
+        methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst), temps + in.alt);
+        break;
+    case Code::MethodVarArg:
+        return methodVarArg(in, read(in.a), temps[in.b.index]) ? at + 1 : in.target;
+    case Code::CallMethod:
+        if (temps[in.b.index].intValue() == MethodOfObject)
+            put(callMethodAt(in, read(in.a), temps + in.index));
+        else
+            put(memberCallAt(in, read(in.a), temps + in.b.index, temps + in.index));
+        break;
     case Code::NewValue:
         put(newValueAt(in, temps + in.index));
         break;
@@ -1329,38 +1334,49 @@ const MethodInfo* Interpreter::methodOf(const Value& obj, const Expr* callee) co
     return cls == callee->cacheClass ? callee->cacheMethod : cls->findMethod(callee->lowerName);
 }
 
-bool Interpreter::methodPrep(const Instr& in, const Value& obj, const Value* treePlaces)
+bool Interpreter::methodPrep(const Instr& in, const Value& obj, Value* how)
 {
-    if (!obj.isObject())
-        return false;
     const Expr* callee = static_cast<const Expr*>(in.p);
-    const ClassInfo* cls = liveClass(obj, callee->name);
-    if (callee->cacheClass != cls) {
-        callee->cacheProperty = cls->findProperty(callee->lowerName);
-        callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(callee->lowerName);
-        callee->cacheClass = cls;
-    }
-    const MethodInfo* m = callee->cacheMethod;
-    if (!m)
-        return false;
     const size_t given = static_cast<size_t>(in.alt);
-    const size_t count = m->convertArgs ? m->sig.params.size() : given;
-    if (given > count)
-        throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
-    // a var argument that is an element or a field: its place is the tree walker's to find
-    if (m->convertArgs && treePlaces->intValue()) {
-        for (size_t k = 0; k < given; ++k) {
-            if (m->sig.params[k].byRef && (treePlaces->intValue() & (int64_t(1) << k)))
-                return false;
+    if (obj.isObject()) {
+        const ClassInfo* cls = liveClass(obj, callee->name);
+        if (callee->cacheClass != cls) {
+            callee->cacheProperty = cls->findProperty(callee->lowerName);
+            callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(callee->lowerName);
+            callee->cacheClass = cls;
+        }
+        if (const MethodInfo* m = callee->cacheMethod) {
+            const size_t count = m->convertArgs ? m->sig.params.size() : given;
+            if (given > count)
+                throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
+            how[0].setInt(MethodOfObject);
+            return true;
         }
     }
-    return true;
+    const MemberCall kind = memberPlan(obj, callee, given, how[1]);
+    how[0].setInt(static_cast<int64_t>(kind));
+    return kind != MemberCall::Done;
 }
 
-void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value& arg)
+bool Interpreter::methodVarArg(const Instr& in, const Value& obj, const Value& how) const
 {
+    if (how.intValue() != MethodOfObject)
+        return false;
     const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
     const size_t k = static_cast<size_t>(in.index);
+    return m->convertArgs && k < m->sig.params.size() && m->sig.params[k].byRef;
+}
+
+void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value& arg, Value* how)
+{
+    const size_t k = static_cast<size_t>(in.index);
+    if (how[0].intValue() != MethodOfObject) {
+        if (var)
+            arg = *var;
+        memberArg(static_cast<MemberCall>(how[0].intValue()), obj, static_cast<const Expr*>(in.p), k, how[1], arg);
+        return;
+    }
+    const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
     if (!m->convertArgs) {
         if (var)
             arg = *var;
@@ -1375,6 +1391,16 @@ void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value
     if (var)
         arg = *var;
     convertArg(arg, p.type);
+}
+
+Value Interpreter::memberCallAt(const Instr& in, const Value& obj, Value* how, Value* args)
+{
+    const Value base = obj;
+    Value r = memberCallWith(static_cast<MemberCall>(how[0].intValue()), base, static_cast<const Expr*>(in.p), how[1],
+                             args, static_cast<size_t>(in.alt));
+    how[1].clear();
+    clearTemps(args, in.alt);
+    return r;
 }
 
 Value Interpreter::callMethodAt(const Instr& in, const Value& obj, Value* args)

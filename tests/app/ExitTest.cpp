@@ -26,7 +26,7 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
     ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("Vardelle.ini"))));
     {
         MainWindow frm;
-        frm.FormCreate({});
+        frm.startUp({});
         ASSERT_TRUE(frm.NoteBook && frm.PM && frm.Recycle && frm.ReminderCollection);
         EXPECT_EQ(frm.tray()->hint(), QStringLiteral("Vardelle (Default)"));
         EXPECT_EQ(frm.selectedNoteId(), QStringLiteral("0")) << "the last note defaults to the root";
@@ -35,7 +35,7 @@ TEST(Exit, SavesEverythingAndEndsEvenWhenTheSettingsCannotBeWritten)
         // Exit names the file it could not save in one box at its end.
         widgets::Prompts::setNextAnswer(QMessageBox::Ok);
         widgets::Prompts::setUnattended(true);
-        frm.mnuExitClick();
+        frm.exitProgram();
         const QStringList told = widgets::Prompts::takeAsked();
         widgets::Prompts::reset();
         ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();

@@ -68,7 +68,7 @@ TEST_F(FullDiskProgram, EditAddAndExitLoseNothingSavedAndNameTheFiles)
     click(id('b'));
     ASSERT_TRUE(testing_support::settle());
     // Add a note: the index cannot be written.
-    frm->tbAddNoteClick();
+    frm->addChildNote();
     ASSERT_TRUE(testing_support::settle());
     // Exit: nothing can be written, nothing is packed over the folder.
     exitProgram();

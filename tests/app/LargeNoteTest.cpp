@@ -109,7 +109,7 @@ TEST_P(TooLargeForTheEditor, IsShownReadOnlyInThePlainViewAndNeverWritten)
     plainView()->setFocus();
     QTest::keyClicks(plainView(), QStringLiteral("typed"));
     frm->insertIntoEditor(QStringLiteral("inserted"));
-    frm->EditorExit();
+    frm->storeOpenNote();
     click(B);
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
     EXPECT_TRUE(noteEditor()->isVisible());
@@ -232,7 +232,7 @@ TEST_F(LargeLockedNote, TooLargeForTheEditorIsShownInThePlainViewAndNeverWritten
     EXPECT_TRUE(plainView()->isVisible());
     EXPECT_EQ(plainView()->text()->text.trimmed(), QString::fromLatin1(text));
     frm->insertIntoEditor(QStringLiteral("inserted"));
-    frm->EditorExit();
+    frm->storeOpenNote();
     click(B);
     EXPECT_TRUE(testing_support::readFile(noteFile(A)) == m_saved);
     EXPECT_FALSE(plainView()->isVisible());

@@ -101,7 +101,7 @@ protected:
     // Shows the tray menu's Reopen entries as they are made when the menu opens.
     QList<QAction*> reopenEntries()
     {
-        frm->PopupMenu1Popup();
+        frm->fillRecentNotesMenu();
         return testing_support::control<QMenu>(*frm, "mnuReopen")->actions();
     }
     void ctrlClickIntoLink(int position)
@@ -152,12 +152,12 @@ TEST_F(Links, CancelAddsNothingAndNoSelectionOpensNoDialog)
     startWithNotes();
     click(B);
     Prompts::setNextDialog(pick({A, D}, false));
-    answered([&] { frm->mnuAddLinkClick(); });
+    answered([&] { frm->addLinks(); });
     EXPECT_TRUE(linksOnDisk(indexFile(), B).isEmpty());
     EXPECT_EQ(frm->NoteBook->NoteRef(B)->LinkCollection.Count(), 0);
 
     tree()->setCurrentIndex(QModelIndex());
-    EXPECT_EQ(answered([&] { frm->mnuAddLinkClick(); }), QStringList());
+    EXPECT_EQ(answered([&] { frm->addLinks(); }), QStringList());
 }
 
 TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
@@ -216,10 +216,10 @@ TEST_F(Links, DeleteRemovesOneLinkPerCommandAndKeepsTheComment)
     EXPECT_EQ(linksOnDisk(indexFile(), A), (QList<QPair<QString, QString>>{{B, QStringLiteral("New Beta")}}));
     ASSERT_EQ(linkList()->count(), 1);
     linkList()->setCurrentRow(0);
-    frm->mnuDelete2Click();
+    frm->deleteSelectedLink();
     EXPECT_TRUE(linksOnDisk(indexFile(), A).isEmpty());
     EXPECT_EQ(linkList()->count(), 0);
-    frm->mnuDelete2Click(); // nothing selected: nothing happens
+    frm->deleteSelectedLink(); // nothing selected: nothing happens
 }
 
 TEST_F(Links, DeleteWithoutATreeSelectionDeletesNothingButWritesTheIndex)
@@ -234,7 +234,7 @@ TEST_F(Links, DeleteWithoutATreeSelectionDeletesNothingButWritesTheIndex)
     tree()->setCurrentIndex(QModelIndex()); // the panel keeps what it showed
     ASSERT_EQ(linkList()->count(), 1);
     WriteCounter writes(userFolder() + QStringLiteral("/Default"));
-    frm->mnuDelete2Click();
+    frm->deleteSelectedLink();
     EXPECT_EQ(writes.count(QStringLiteral("Default.ntb")), 1);
     EXPECT_EQ(linksOnDisk(indexFile(), A), (QList<QPair<QString, QString>>{{B, QStringLiteral("to beta")}}));
 }
@@ -339,7 +339,7 @@ TEST_F(Links, RecentNotesAndLinksOutliveExitAndStart)
     click(A);
     click(B);
     Prompts::setNextDialog(pick({D}));
-    answered([&] { frm->mnuAddLinkClick(); });
+    answered([&] { frm->addLinks(); });
     exitProgram();
     frm.reset();
     start();
@@ -351,7 +351,7 @@ TEST_F(Links, RecentNotesAndLinksOutliveExitAndStart)
     }
     EXPECT_EQ(ids, (QStringList{B, A, D}));
     EXPECT_EQ(captions, (QStringList{"beta", "Alpha", "Delta"}));
-    frm->MenuClick1(B);
+    frm->openRecentNote(B);
     EXPECT_EQ(frm->selectedNoteId(), B);
     ASSERT_EQ(linkList()->count(), 1);
     EXPECT_EQ(linkList()->item(0)->text(), QStringLiteral("Delta"));

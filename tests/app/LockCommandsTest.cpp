@@ -182,7 +182,7 @@ TEST_F(LockCommands, LockingTheOpenNoteKeepsWhatWasTypedAndOnlyThatNote)
     const QByteArray childBefore = bytes(C);
     click(P);
     typeInEditor(QStringLiteral(" typed now"));
-    EXPECT_EQ(answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbLockNoteClick(); }),
+    EXPECT_EQ(answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->lockSelectedNote(); }),
               QStringList{QStringLiteral("Lock Note: ")});
 
     // The file is enciphered and holds what the editor held; the index on disk already says so.
@@ -217,7 +217,7 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
     ASSERT_TRUE(parentPlain.startsWith("{\\rtf"));
 
     click(P);
-    answer([](Answers& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, true)); }, [&] { frm->lockSelectedNote(); });
     EXPECT_EQ(bytes(C), childLocked);
     EXPECT_FALSE(bytes(P).startsWith("{\\rtf"));
     EXPECT_FALSE(bytes(G).startsWith("{\\rtf"));
@@ -231,7 +231,7 @@ TEST_F(LockCommands, RecursiveLockAndUnlockPassOverANoteWithAnotherPassword)
 
     // Unlock from the unlock button: the password is checked, the walk leaves C alone and says so.
     const QStringList seen = answer([](Answers& d) { d.then(lockDialog(k1, true)).press(QMessageBox::Ok); },
-                                    [&] { frm->tbUnlockNoteClick(); });
+                                    [&] { frm->unlockSelectedNote(); });
     ASSERT_EQ(seen.size(), 2) << seen.join('\n').toStdString();
     EXPECT_EQ(seen.value(0), QStringLiteral("Unlock Note: "));
     EXPECT_TRUE(seen.value(1).contains(QStringLiteral("Child"))) << seen.value(1).toStdString();
@@ -264,7 +264,7 @@ TEST_F(LockCommands, WrongPasswordUnlocksNothingAndSaysNothing)
     const QByteArray before = bytes(C);
     answer([](Answers& d) { d.cancel(); }, [&] { click(C); }); // the prompt of the locked note
     const QStringList seen = answer([](Answers& d) { d.then(lockDialog(QStringLiteral("wrong"), true)); },
-                                    [&] { frm->tbUnlockNoteClick(); });
+                                    [&] { frm->unlockSelectedNote(); });
     EXPECT_EQ(seen.size(), 1);
     EXPECT_EQ(bytes(C), before);
     EXPECT_TRUE(nodeLocked(C));
@@ -287,7 +287,7 @@ TEST_P(CrossQuestion, IsAskedAndNoChangesNothing)
     const bool locked = GetParam().locked;
     answer([locked](Answers& d) { if (locked) d.cancel(); }, [&] { click(note); });
     const QByteArray before = bytes(note);
-    auto command = [&] { GetParam().lockButton ? frm->tbLockNoteClick() : frm->tbUnlockNoteClick(); };
+    auto command = [&] { GetParam().lockButton ? frm->lockSelectedNote() : frm->unlockSelectedNote(); };
     EXPECT_EQ(answer([](Answers& d) { d.press(QMessageBox::No); }, command),
               QStringList{QStringLiteral("Confirm: ") + QString::fromUtf8(GetParam().question)});
     EXPECT_EQ(bytes(note), before);
@@ -310,12 +310,12 @@ TEST_F(LockCommands, NoteNeverWrittenIsLockedWithItsSubtree)
 {
     startWithTree(false);
     click(S);
-    answer([](Answers& d) { d.text(QStringLiteral("Fresh")); }, [&] { frm->tbAddNoteClick(); });
+    answer([](Answers& d) { d.text(QStringLiteral("Fresh")); }, [&] { frm->addChildNote(); });
     const QString fresh = frm->selectedNoteId();
     ASSERT_NE(fresh, S);
     ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
     click(S);
-    answer([](Answers& d) { d.then(lockDialog(k1, true)); }, [&] { frm->tbLockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, true)); }, [&] { frm->lockSelectedNote(); });
     EXPECT_TRUE(nodeLocked(S));
     EXPECT_TRUE(nodeLocked(fresh));
     EXPECT_TRUE(indexOnDisk(indexFile()).value(fresh).first);
@@ -337,7 +337,7 @@ TEST_F(LockCommands, NoteStaysPlainWhenTheIndexCannotBeWritten)
         [](Answers& d) {
             d.then(lockDialog(k1, false)).press(QMessageBox::Ok);
         },
-        [&] { frm->tbLockNoteClick(); });
+        [&] { frm->lockSelectedNote(); });
     EXPECT_TRUE(seen.value(1).startsWith(QStringLiteral("Warning: These notes could not be locked")))
         << seen.join('\n').toStdString();
     EXPECT_TRUE(seen.value(1).contains(QStringLiteral("Sibling")));
@@ -357,7 +357,7 @@ TEST_F(LockCommands, NoteStaysLockedWhenTheIndexCannotBeWritten)
         [](Answers& d) {
             d.then(lockDialog(k2, false)).cancel().press(QMessageBox::Ok);
         },
-        [&] { frm->tbUnlockNoteClick(); });
+        [&] { frm->unlockSelectedNote(); });
     EXPECT_TRUE(seen.value(2).startsWith(QStringLiteral("Warning: These notes could not be unlocked")))
         << seen.join('\n').toStdString();
     EXPECT_FALSE(bytes(C).startsWith("{\\rtf"));
@@ -372,7 +372,7 @@ TEST_F(LockCommands, LockedRootIsShownLockedAfterTheNextStartAndUnlocks)
     startWithTree(false);
     click(kRoot);
     typeInEditor(QStringLiteral("root words"));
-    answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbLockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->lockSelectedNote(); });
     EXPECT_TRUE(nodeLocked(kRoot));
     exitProgram();
     frm.reset();
@@ -382,7 +382,7 @@ TEST_F(LockCommands, LockedRootIsShownLockedAfterTheNextStartAndUnlocks)
     answer([](Answers& d) { d.cancel(); }, [&] { click(kRoot); });
     EXPECT_EQ(frm->editorBinding().kind(), EditorBinding::Kind::LockedClosed);
     // Only the unlock dialog opens: the unlocked root is shown without another question.
-    answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->tbUnlockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k1, false)); }, [&] { frm->unlockSelectedNote(); });
     EXPECT_FALSE(nodeLocked(kRoot));
     EXPECT_TRUE(textOf(bytes(kRoot)).contains(QStringLiteral("root words")));
     EXPECT_TRUE(editorText().contains(QStringLiteral("root words")));
@@ -394,7 +394,7 @@ TEST_F(LockCommands, UnlockingTheOpenNoteKeepsItsUnwrittenEdits)
     startWithTree(true);
     answer([](Answers& d) { d.type(k2); }, [&] { click(C); });
     typeInEditor(QStringLiteral(" unwritten"));
-    answer([](Answers& d) { d.then(lockDialog(k2, false)); }, [&] { frm->tbUnlockNoteClick(); });
+    answer([](Answers& d) { d.then(lockDialog(k2, false)); }, [&] { frm->unlockSelectedNote(); });
     EXPECT_TRUE(textOf(bytes(C)).contains(QStringLiteral("child text unwritten")));
     EXPECT_TRUE(editorText().contains(QStringLiteral("child text unwritten")));
     EXPECT_FALSE(nodeLocked(G)) << "G was never locked";
@@ -506,7 +506,7 @@ protected:
         ASSERT_TRUE(noteEditor()->document()->isModified());
         m_limit = std::make_unique<testing_support::FileSizeLimit>(8192);
         answerAll(QString());
-        frm->TreeChanging();
+        frm->leaveOpenNote();
         ASSERT_TRUE(waitForBox(QStringLiteral("could not be saved"))) << m_asked.join('\n').toStdString();
         click(P);
         ASSERT_TRUE(testing_support::settle());
@@ -524,7 +524,7 @@ TEST_F(UnsavedChanges, ALockedNoteIsNotUnlocked)
     const QByteArray before = bytes(C);
     answerAll(k2);
     click(C);
-    frm->tbUnlockNoteClick();
+    frm->unlockSelectedNote();
     ASSERT_TRUE(waitForBox(QStringLiteral("could not be unlocked"))) << m_asked.join('\n').toStdString();
     EXPECT_TRUE(nodeLocked(C));
     EXPECT_EQ(bytes(C), before);
@@ -542,7 +542,7 @@ TEST_F(UnsavedChanges, APlainNoteIsNotLocked)
     const QByteArray before = bytes(S);
     answerAll(k1);
     click(S);
-    frm->tbLockNoteClick();
+    frm->lockSelectedNote();
     ASSERT_TRUE(waitForBox(QStringLiteral("could not be locked"))) << m_asked.join('\n').toStdString();
     EXPECT_FALSE(nodeLocked(S));
     EXPECT_EQ(bytes(S), before);

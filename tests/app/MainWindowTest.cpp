@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, CloseButtonKeepsTheProgramRunning)
 TEST_F(MainWindowTest, HotKeyWithAnotherIdentifierDoesNothing)
 {
     MainWindow frm;
-    frm.WMHotKey(77);
+    frm.addNoteFromHotKey(77);
     EXPECT_FALSE(frm.isVisible());
 }
 
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, AboutBox)
         EXPECT_EQ(about.result(), QDialog::Accepted);
         return about.result();
     });
-    frm.About1Click();
+    frm.showAbout();
     EXPECT_EQ(shown, 1);
     widgets::Prompts::reset();
 }
@@ -197,12 +197,12 @@ TEST_F(MainWindowTest, AboutBox)
 TEST_F(MainWindowTest, ClickOnTheTrayIconBringsTheWindowBack)
 {
     MainWindow frm;
-    frm.CoolTrayIcon1Click();
+    frm.restoreFromTray();
     EXPECT_TRUE(frm.isVisible());
     EXPECT_FALSE(frm.isMinimized());
     frm.hideToTray();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.isVisible() || frm.isMinimized(); }, 60000));
-    frm.mnuOpenMainWindowClick();
+    frm.showMainWindow();
     EXPECT_TRUE(frm.isVisible());
     EXPECT_FALSE(frm.isMinimized());
 }

@@ -62,7 +62,7 @@ TEST_P(LeavingANote, WritesTheNoteOnceAsRtfAndTheEditorExitWritesNothingMore)
     QApplication::processEvents();
     tree()->setFocus();
     QApplication::processEvents();
-    frm->EditorExit();
+    frm->storeOpenNote();
     EXPECT_EQ(writes.count(A + QStringLiteral(".note")), 1);
     EXPECT_EQ(writes.count(B + QStringLiteral(".note")), 0);
 
@@ -145,9 +145,9 @@ TEST_P(RefusedPassword, LeavesTheNoteClosedAndWritesNothing)
     // Whatever happens to the editor now, nothing reaches the note's file.
     noteEditor()->setFocus();
     noteEditor()->textCursor().insertText(QStringLiteral("typed over"));
-    frm->EditorExit();
+    frm->storeOpenNote();
     click(A);
-    frm->EditorExit();
+    frm->storeOpenNote();
     EXPECT_EQ(testing_support::readFile(noteFile(L)), before);
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "locked marker"));
     EXPECT_FALSE(anyFileHolds(m_dir.path(), "typed over"));
@@ -183,7 +183,7 @@ TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
     click(B);
     typeInEditor(QStringLiteral(" unsaved"));
     widgets::Prompts::setNextAnswer(QMessageBox::Yes);
-    EXPECT_EQ(answered([&] { frm->tbDeleteNoteClick(); }),
+    EXPECT_EQ(answered([&] { frm->deleteSelectedNote(); }),
               QStringList{QStringLiteral("Confirm: Do you wish to delete selected note and all the children notes?")});
     EXPECT_FALSE(QFileInfo::exists(noteFile(B)));
     EXPECT_FALSE(QFileInfo::exists(noteFile(D)));
@@ -192,8 +192,8 @@ TEST_F(NoteEditorBinding, DeletedNoteNeverGetsItsFileBack)
     QApplication::processEvents();
     tree()->setFocus();
     QApplication::processEvents();
-    frm->EditorExit();
-    frm->ApplicationDeactivate();
+    frm->storeOpenNote();
+    frm->applicationDeactivated();
     EXPECT_FALSE(QFileInfo::exists(noteFile(B)));
     EXPECT_FALSE(QFileInfo::exists(noteFile(D)));
     EXPECT_EQ(frm->NoteBook->Find(B), -1);
@@ -209,8 +209,8 @@ TEST_F(NoteEditorBinding, NoteFileThatIsNotRtfIsShownReadOnlyAndKept)
     click(A);
     EXPECT_TRUE(noteEditor()->isReadOnly());
     noteEditor()->textCursor().insertText(QStringLiteral("x"));
-    frm->EditorExit();
-    frm->TreeChanging();
+    frm->storeOpenNote();
+    frm->leaveOpenNote();
     EXPECT_EQ(testing_support::readFile(noteFile(A)), junk);
 }
 

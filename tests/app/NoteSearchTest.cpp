@@ -281,7 +281,7 @@ TEST_P(FindCommandDoesNothing, KeepsTheBoxAndTheHits)
     find(QStringLiteral("pear"));
     control<QTabWidget>(*frm, "PageControl3")->setCurrentIndex(0);
     Prompts::setNextText(GetParam().answer);
-    frm->mnuFindClick();
+    frm->findNotes();
     EXPECT_EQ(Prompts::takeAsked(), QStringList{QStringLiteral("Find text: Text to find:")});
     EXPECT_FALSE(page()->isSearching());
     EXPECT_EQ(findEdit()->text(), QStringLiteral("pear"));

@@ -45,7 +45,7 @@ protected:
     void addNote(const QString& caption)
     {
         Prompts::setNextText(caption);
-        answered([&] { frm->tbAddNoteClick(); });
+        answered([&] { frm->addChildNote(); });
         ASSERT_EQ(frm->NoteBook->GetNoteName(frm->selectedNoteId()), caption);
     }
     // The tree as text: caption{children...}.
@@ -126,7 +126,7 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     ASSERT_TRUE(QFileInfo::exists(noteFile(kid)));
     {
         Prompts::setNextAnswer(QMessageBox::Yes);
-        answered([&] { frm->tbDeleteNoteClick(); });
+        answered([&] { frm->deleteSelectedNote(); });
     }
     EXPECT_EQ(frm->NoteBook->GetNoteName(frm->selectedNoteId()), QStringLiteral("Other")); // the parent
     // Gone from the files and the index on disk at once.
@@ -138,7 +138,7 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     select(QStringLiteral("Other"));
     {
         Prompts::setNextText(QStringLiteral("Renamed"));
-        answered([&] { frm->tbRenameNoteClick(); });
+        answered([&] { frm->renameSelectedNote(); });
     }
     const QString moved = idOf(QStringLiteral("Renamed"));
     ASSERT_FALSE(moved.isEmpty());
@@ -155,12 +155,12 @@ TEST_F(NotebookCommands, AddRenameMoveAndDeleteSurviveClosingAndReopening)
     // Closing the notebook (a new one takes its place) packs it; opening it again unpacks it.
     {
         Prompts::setNextText(QStringLiteral("Second"));
-        answered([&] { frm->New2Click(); });
+        answered([&] { frm->newNotebook(); });
     }
     EXPECT_EQ(treeShape(), QStringLiteral("Second"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
     EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default")));
-    frm->MenuClick(QStringLiteral("Default"));
+    frm->openNotebook(QStringLiteral("Default"));
     EXPECT_EQ(treeShape(), expectedShape);
     EXPECT_EQ(texts(), expectedTexts);
     EXPECT_EQ(frm->selectedNoteId(), kRoot);
@@ -199,7 +199,7 @@ TEST_P(QuickNote, IsFiledByDate)
 
     for (int i = 0; i < GetParam().runs; ++i) {
         Prompts::setNextText(*GetParam().caption ? QLatin1String(GetParam().caption) : quick);
-        answered([&] { frm->mnuAddNote1Click(); });
+        answered([&] { frm->addQuickNote(); });
     }
     QString expected = QLatin1String(GetParam().shape);
     expected.replace(QStringLiteral("%d"), today).replace(QStringLiteral("%t"), quick);
@@ -226,8 +226,8 @@ TEST_F(NotebookCommands, QuickNoteCancelledOrBlankChangesNothing)
     Prompts::setNextText(std::nullopt);
     Prompts::setNextText(QStringLiteral("   "));
     answered([&] {
-        frm->mnuAddNote1Click();
-        frm->mnuAddNote1Click();
+        frm->addQuickNote();
+        frm->addQuickNote();
     });
     EXPECT_EQ(treeShape(), QStringLiteral("Default"));
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Default/Default.ntb")), index);
@@ -251,7 +251,7 @@ TEST_P(NewNotebook, ExistingOrUnsafeNamesAreRefused)
     Prompts::setNextText(QString::fromUtf8(GetParam().typed));
     if (*GetParam().message)
         Prompts::setNextAnswer(QMessageBox::Ok);
-    const QStringList asked = answered([&] { frm->New2Click(); });
+    const QStringList asked = answered([&] { frm->newNotebook(); });
     if (*GetParam().message) {
         EXPECT_TRUE(asked.last().contains(QString::fromUtf8(GetParam().message))) << asked.join('\n').toStdString();
     }
@@ -281,23 +281,23 @@ TEST_F(NotebookCommands, NewNotebookPacksTheOpenOneAndMakesItsRoot)
     addNote(QStringLiteral("Kept"));
     typeInEditor(QStringLiteral("kept text"));
     Prompts::setNextText(QStringLiteral("Work"));
-    answered([&] { frm->New2Click(); });
+    answered([&] { frm->newNotebook(); });
     EXPECT_EQ(treeShape(), QStringLiteral("Work"));
     const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/Work/Work.ntb"));
     EXPECT_TRUE(index.contains("Caption=\"Work\"")) << index.toStdString();
     EXPECT_FALSE(QFileInfo::exists(userFolder() + QStringLiteral("/Default")));
     // The note typed before the switch is in the archive.
-    frm->MenuClick(QStringLiteral("Default"));
+    frm->openNotebook(QStringLiteral("Default"));
     EXPECT_EQ(texts().value(QStringLiteral("Kept")), QStringLiteral("kept text"));
     // The lists show packed notebooks only, without the recycle bin and the help notebook.
     testing_support::writeFile(userFolder() + QStringLiteral("/Help.vrk"), "x");
-    frm->Notebook1Click();
+    frm->fillOpenNotebookMenu();
     QStringList names;
     for (QAction* a : control<QMenu>(*frm, "Open1")->actions())
         names << a->data().toString();
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Default"), QStringLiteral("Work")}));
-    frm->NotebooksPopupPopup();
+    frm->fillNotebooksPopup();
     EXPECT_EQ(control<QMenu>(*frm, "NotebooksPopup")->actions().size(), 2);
 }
 
@@ -305,7 +305,7 @@ TEST_F(NotebookCommands, NewNotebookNamedWithAnAmpersandKeepsItInTheRootsCaption
 {
     start();
     Prompts::setNextText(QStringLiteral("R&D"));
-    answered([&] { frm->New2Click(); });
+    answered([&] { frm->newNotebook(); });
     EXPECT_EQ(treeShape(), QStringLiteral("R&D"));
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("RD"));
     const QByteArray index = testing_support::readFile(userFolder() + QStringLiteral("/RD/RD.ntb"));
@@ -359,14 +359,14 @@ TEST_F(NotebookCommands, ANotebookOpenedWhileTheTreeIsOutOfSightShowsOpenWhenThe
         SCOPED_TRACE(c.how);
         c.hide();
         ASSERT_FALSE(tree()->isVisible());
-        frm->MenuClick(QStringLiteral("Other"));
+        frm->openNotebook(QStringLiteral("Other"));
         c.showAgain();
         ASSERT_TRUE(tree()->isVisible());
         ASSERT_TRUE(node(kRoot).isValid());
         EXPECT_TRUE(testing_support::waitUntil([&] { return tree()->isExpanded(node(kRoot)); }, 5000))
             << "the root shows closed, without an expander";
         // Back to the first notebook for the next case.
-        frm->MenuClick(QStringLiteral("Default"));
+        frm->openNotebook(QStringLiteral("Default"));
     }
 }
 
@@ -381,7 +381,7 @@ TEST_F(NotebookCommands, NotebookFoundUnpackedAsksTheStartQuestion)
     testing_support::writeFile(nb.GetFilePath(id('A')), rtfOf("newer text"));
     start();
     widgets::Prompts::setNextAnswer(QMessageBox::Yes);
-    frm->MenuClick(QStringLiteral("Other"));
+    frm->openNotebook(QStringLiteral("Other"));
     const QStringList asked = widgets::Prompts::takeAsked();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith(QLatin1String("Confirm: "))) << asked[0].toStdString();
@@ -396,14 +396,14 @@ TEST_F(NotebookCommands, DamagedNotebookOpenedFromTheMenuIsLeftAsItIs)
     testing_support::writeFile(userFolder() + QStringLiteral("/Bad.vrk"), junk);
     {
         Prompts::setNextAnswer(QMessageBox::Ok);
-        const QStringList asked = answered([&] { frm->MenuClick(QStringLiteral("Bad")); });
+        const QStringList asked = answered([&] { frm->openNotebook(QStringLiteral("Bad")); });
         EXPECT_TRUE(asked.last().contains(QStringLiteral("can't be opened"))) << asked.join('\n').toStdString();
     }
     EXPECT_EQ(tree()->model()->rowCount(), 0);
     EXPECT_FALSE(frm->isLoadingNotebook());
     EXPECT_FALSE(frm->editorBinding().isBound());
     Prompts::setNextAnswer(QMessageBox::Ok);
-    const QStringList asked = answered([&] { frm->tbAddNoteClick(); }); // nothing to add under
+    const QStringList asked = answered([&] { frm->addChildNote(); }); // nothing to add under
     EXPECT_EQ(asked, QStringList{QStringLiteral("Vardelle: You should select parent node before adding new note.")});
     exitProgram();
     EXPECT_EQ(testing_support::readFile(userFolder() + QStringLiteral("/Bad.vrk")), junk);
@@ -499,7 +499,7 @@ TEST_F(NotebookCommands, DeleteRefusesLockedNotesAndKeepsTheRoot)
         Prompts::setNextAnswer(QMessageBox::Ok);
         const QStringList asked = answered([&] {
             click(id('A')); // the password is not given
-            frm->tbDeleteNoteClick();
+            frm->deleteSelectedNote();
         });
         EXPECT_EQ(asked, QStringList{QStringLiteral(
                              "Warning: You can't delete any locked record. You should unlock a record before deleting. ")});
@@ -509,7 +509,7 @@ TEST_F(NotebookCommands, DeleteRefusesLockedNotesAndKeepsTheRoot)
         Prompts::setNextAnswer(QMessageBox::Yes);
         const QStringList asked = answered([&] {
             click(kRoot);
-            frm->tbDeleteNoteClick();
+            frm->deleteSelectedNote();
         });
         EXPECT_EQ(asked, QStringList{QStringLiteral("Confirm: Do you wish to delete selected note and all the children notes?")});
     }
@@ -533,10 +533,10 @@ TEST_F(NotebookCommands, RenamingToBlanksOrTheRootChangesNothing)
     const QString indexPath = userFolder() + QStringLiteral("/Default/Default.ntb");
     const QByteArray before = testing_support::readFile(indexPath);
     click(kRoot);
-    frm->tbRenameNoteClick(); // no dialog for the root
+    frm->renameSelectedNote(); // no dialog for the root
     click(id('A'));
     Prompts::setNextText(QStringLiteral("  "));
-    answered([&] { frm->tbRenameNoteClick(); });
+    answered([&] { frm->renameSelectedNote(); });
     // In place: a blank text is undone, the root offers no editor, a new text renames.
     ASSERT_TRUE(renameInPlace(id('A'), QStringLiteral(" ")));
     EXPECT_EQ(node(id('A')).data().toString(), QStringLiteral("A"));
@@ -582,7 +582,7 @@ TEST_F(NotebookCommands, AddWithoutSelectionSaysSo)
     start();
     tree()->setCurrentIndex(QModelIndex());
     Prompts::setNextAnswer(QMessageBox::Ok);
-    EXPECT_EQ(answered([&] { frm->tbAddNoteClick(); }),
+    EXPECT_EQ(answered([&] { frm->addChildNote(); }),
               QStringList{QStringLiteral("Vardelle: You should select parent node before adding new note.")});
 }
 
@@ -592,7 +592,7 @@ TEST_F(NotebookCommands, SaveWritesTheOpenNotePacksAndOpensAgain)
     start();
     click(id('A'));
     typeInEditor(QStringLiteral(" typed"));
-    frm->SaveNotesClick();
+    frm->saveAndPackNotebook();
     EXPECT_EQ(frm->selectedNoteId(), id('A'));
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("a text typed"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default/Default.ntb")));
@@ -612,7 +612,7 @@ TEST_F(NotebookCommands, SaveThatCannotPackKeepsTheNewestNotes)
     testing_support::writeFile(archive + QStringLiteral("/in the way"), "x");
     // The failed packing is told.
     Prompts::setNextAnswer(QMessageBox::Ok);
-    const QStringList asked = answered([&] { frm->SaveNotesClick(); });
+    const QStringList asked = answered([&] { frm->saveAndPackNotebook(); });
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("Default.vrk"))) << asked.first().toStdString();
     EXPECT_EQ(treeShape(), QStringLiteral("Default{A}"));
@@ -623,11 +623,11 @@ TEST_F(NotebookCommands, SaveThatCannotPackKeepsTheNewestNotes)
 TEST_F(NotebookCommands, HelpNotebookOpensOnlyWhenItsArchiveExists)
 {
     start();
-    frm->LoadHelp1Click();
+    frm->openHelpNotebook();
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Default"));
     makeNotebook(
         userFolder(), QStringLiteral("Help"), {{id('A'), kRoot, QStringLiteral("How to"), "help text", {}, {}}});
-    EXPECT_EQ(answered([&] { frm->LoadHelp1Click(); }), QStringList());
+    EXPECT_EQ(answered([&] { frm->openHelpNotebook(); }), QStringList());
     EXPECT_EQ(frm->noteBookName(), QStringLiteral("Help"));
     EXPECT_EQ(treeShape(), QStringLiteral("Help{How to}"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Default.vrk")));
@@ -639,7 +639,7 @@ TEST_F(NotebookCommands, NewAndPasteMakesANoteWithTheClipboardText)
     start();
     QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
     Prompts::setNextText(QStringLiteral("Pasted"));
-    answered([&] { frm->mnuNewandPasteClick(); });
+    answered([&] { frm->addNoteAndPaste(); });
     const QString pasted = idOf(QStringLiteral("Pasted"));
     ASSERT_FALSE(pasted.isEmpty());
     EXPECT_EQ(frm->selectedNoteId(), pasted);

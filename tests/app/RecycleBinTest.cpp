@@ -226,7 +226,7 @@ TEST_F(RecycleBin, NoteNeverSavedIsListedAndViewedEmpty)
     startWithNotes();
     click(B);
     Prompts::setNextText(QStringLiteral("Unsaved"));
-    EXPECT_EQ(answered([&] { frm->tbAddNoteClick(); }), QStringList{QStringLiteral("New Note Creation: Input New Note Name")});
+    EXPECT_EQ(answered([&] { frm->addChildNote(); }), QStringList{QStringLiteral("New Note Creation: Input New Note Name")});
     const QString fresh = frm->selectedNoteId();
     ASSERT_FALSE(QFileInfo::exists(noteFile(fresh)));
     dropPlain(fresh);
@@ -253,8 +253,8 @@ TEST_F(RecycleBin, ViewedNoteIsReadOnlyAndNeverWrittenIntoTheTreeNote)
     noteEditor()->textCursor().insertText(QStringLiteral("sneaked in"));
     noteEditor()->setFocus();
     QApplication::processEvents();
-    frm->EditorExit();
-    frm->ApplicationDeactivate();
+    frm->storeOpenNote();
+    frm->applicationDeactivated();
     panel()->toggleRecycledNotes(); // hidden: the tree's note is shown again
     EXPECT_EQ(editorText().trimmed(), QStringLiteral("beta text"));
     click(K);

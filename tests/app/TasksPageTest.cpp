@@ -557,7 +557,7 @@ TEST_F(TasksPageTest, TrayNewTaskAsksForAProjectAndOpensTheTasksPage)
     // Cancel still opens the page.
     control<QTabWidget>(*frm, "PageControl1")->setCurrentWidget(control<QWidget>(*frm, "tsNotes"));
     Prompts::setNextText(std::nullopt);
-    frm->mnuNewTaskClick();
+    frm->newTask();
     EXPECT_EQ(control<QTabWidget>(*frm, "PageControl1")->currentWidget(), &page());
 }
 

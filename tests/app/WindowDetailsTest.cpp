@@ -60,7 +60,7 @@ TEST_F(AmpersandFolder, KeepsItsNotebooksInItsOwnDataFolder)
     QDir().mkpath(programFolder());
     start();
     widgets::Prompts::setNextText(QStringLiteral("Work"));
-    EXPECT_EQ(answered([&] { frm->New2Click(); }),
+    EXPECT_EQ(answered([&] { frm->newNotebook(); }),
               QStringList{QStringLiteral("Creating new notebook: Input notebook name")});
     EXPECT_TRUE(QFileInfo::exists(userFolder() + QStringLiteral("/Work/Work.ntb")));
     exitProgram();

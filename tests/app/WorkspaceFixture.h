@@ -203,7 +203,7 @@ protected:
             && widgets::Prompts::pendingAnswers() == 0)
             widgets::Prompts::setNextAnswer(QMessageBox::Yes);
         frm = std::make_unique<MainWindow>();
-        frm->FormCreate({});
+        frm->startUp({});
         frm->show();
         frm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 60000)); // a loaded machine's X server is slow
@@ -263,7 +263,7 @@ protected:
     // later dialogs in this process still run their loops.
     void exitProgram()
     {
-        frm->mnuExitClick();
+        frm->exitProgram();
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }

@@ -22,7 +22,7 @@ protected:
         core::setProgramFolder(m_dir.path());
         core::startCore();
         frm = std::make_unique<MainWindow>();
-        frm->FormCreate({});
+        frm->startUp({});
         ASSERT_TRUE(frm->PaxScripter);
         frm->PaxScripter->setErrorSink([this](const script::ScriptError& e) { errors.push_back(e); });
     }
@@ -37,7 +37,7 @@ protected:
     void runScript(const QString& file, int filter)
     {
         widgets::Prompts::setNextFileName(file, scripting::ScriptHost::scriptFilters().value(filter - 1));
-        frm->RunScript1Click();
+        frm->chooseAndRunScript();
     }
     QStringList loggedSince(int from) const
     {

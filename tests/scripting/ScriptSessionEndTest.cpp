@@ -99,7 +99,7 @@ TEST_F(ScriptSessionEnd, ExitWhileAScriptShowsBoxesStopsItAndExits)
     const QString file = m_dir.file(QStringLiteral("Scripts/boxes.pp"));
     testing_support::writeFile(file, "begin\n  while True do ShowMessage('again');\nend.\n");
     QFile::remove(m_dir.file(QStringLiteral("Vardelle.ini")));
-    whileRunning([this] { frm->mnuExitClick(); });
+    whileRunning([this] { frm->exitProgram(); });
     runScript(file, 1);
     EXPECT_EQ(frm->PaxScripter->scripter().state(), script::Scripter::State::Terminated);
     EXPECT_TRUE(waitFor([this] { return frm->isExiting(); }));

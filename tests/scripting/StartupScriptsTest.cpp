@@ -36,7 +36,7 @@ TEST_F(StartupScripts, RunScriptGoesByTheFilterAndMakesTheScriptsFolder)
 {
     EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("Scripts"))));
     widgets::Prompts::setNextFileName(QString());
-    frm->RunScript1Click();
+    frm->chooseAndRunScript();
     EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("Scripts"))).isDir());
     EXPECT_EQ(widgets::Prompts::takeAsked(),
               QStringList{QStringLiteral("Run Script: ") + m_dir.file(QStringLiteral("Scripts")) +
@@ -67,7 +67,7 @@ TEST_F(StartupScripts, TheNoteInTheEditorIsWrittenBeforeTheScriptReadsIt)
     ASSERT_TRUE(frm->addNoteUnderRoot(QStringLiteral("Seen")));
     const QString id = frm->selectedNoteId();
     ASSERT_FALSE(id.isEmpty());
-    frm->TreeClick();
+    frm->openSelectedNote();
     frm->editorPanel()->editor()->insertText(QStringLiteral("typed text"));
     const QString file = m_dir.file(QStringLiteral("Scripts/size.pb"));
     testing_support::writeFile(file, QStringLiteral("Log.WriteLog GetFileSize(NoteBook.GetFilePath(\"%1\")) > 0").arg(id).toUtf8());
@@ -87,7 +87,7 @@ QString runFromMenu(const QString& name, const QByteArray& text, int* logged)
     QStringList asked;
     {
         MainWindow frm;
-        frm.FormCreate({});
+        frm.startUp({});
         const QString file = dir.file(QStringLiteral("Scripts/") + name);
         testing_support::writeFile(file, text);
         widgets::Prompts::setNextFileName(file);
@@ -95,7 +95,7 @@ QString runFromMenu(const QString& name, const QByteArray& text, int* logged)
         // Anything more is refused at once, and noted.
         widgets::Prompts::setUnattended(true);
         const int lines = Log->Count();
-        frm.RunScript1Click();
+        frm.chooseAndRunScript();
         *logged = Log->Count() - lines;
         asked = widgets::Prompts::takeAsked();
         EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);

@@ -258,13 +258,13 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
 
     using E = rtf::EditorActions;
     auto editorAction = [this](E::Id id) { return [this, id] { frm->editorPanel()->actions()->action(id)->trigger(); }; };
-    shootDialog(QStringLiteral("vardelle-dialog-new-note"), [this] { frm->tbAddNoteClick(); });
-    shootDialog(QStringLiteral("vardelle-dialog-rename-note"), [this] { frm->tbRenameNoteClick(); });
-    shootDialog(QStringLiteral("vardelle-dialog-new-notebook"), [this] { frm->New2Click(); });
-    shootDialog(QStringLiteral("vardelle-dialog-find-note"), [this] { frm->mnuFindClick(); });
-    shootDialog(QStringLiteral("vardelle-dialog-tag-editor"), [this] { frm->mnuTagEditorClick(); });
-    shootDialog(QStringLiteral("vardelle-dialog-select-notes"), [this] { frm->mnuAddLinkClick(); });
-    shootDialog(QStringLiteral("vardelle-dialog-lock-note"), [this] { frm->tbLockNoteClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-new-note"), [this] { frm->addChildNote(); });
+    shootDialog(QStringLiteral("vardelle-dialog-rename-note"), [this] { frm->renameSelectedNote(); });
+    shootDialog(QStringLiteral("vardelle-dialog-new-notebook"), [this] { frm->newNotebook(); });
+    shootDialog(QStringLiteral("vardelle-dialog-find-note"), [this] { frm->findNotes(); });
+    shootDialog(QStringLiteral("vardelle-dialog-tag-editor"), [this] { frm->editTags(); });
+    shootDialog(QStringLiteral("vardelle-dialog-select-notes"), [this] { frm->addLinks(); });
+    shootDialog(QStringLiteral("vardelle-dialog-lock-note"), [this] { frm->lockSelectedNote(); });
     shootDialog(QStringLiteral("vardelle-dialog-paragraph"), editorAction(E::Paragraph));
     shootDialog(QStringLiteral("vardelle-dialog-hyperlink"), editorAction(E::InsertHyperlink));
     shootDialog(QStringLiteral("vardelle-dialog-symbol"), editorAction(E::InsertSymbol));
@@ -283,11 +283,11 @@ TEST_F(Screenshots, VardellesWindowPagesAndDialogs)
             save(w, QStringLiteral("vardelle-dialog-find"));
             w->close();
         }
-    shootDialog(QStringLiteral("vardelle-dialog-script-editor"), [this] { frm->AlignCenter3Click(); });
-    shootDialog(QStringLiteral("vardelle-dialog-about"), [this] { frm->About1Click(); });
+    shootDialog(QStringLiteral("vardelle-dialog-script-editor"), [this] { frm->showScriptEditor(); });
+    shootDialog(QStringLiteral("vardelle-dialog-about"), [this] { frm->showAbout(); });
     // A locked note asks for its password; the unlock command shows the lock dialog's other form.
     shootDialog(QStringLiteral("vardelle-dialog-password"), [this] { click(L); });
-    shootDialog(QStringLiteral("vardelle-dialog-unlock-note"), [this] { frm->tbUnlockNoteClick(); });
+    shootDialog(QStringLiteral("vardelle-dialog-unlock-note"), [this] { frm->unlockSelectedNote(); });
 }
 
 TEST_F(Screenshots, DorvanesWindowAndDialogs)

@@ -32,10 +32,10 @@ TEST_F(Prompts, EachIsWideEnoughForItsTitle)
         std::function<void()> command;
     };
     const Case cases[] = {
-        {"New Note Creation", [this] { frm->tbAddNoteClick(); }},
-        {"Creating new notebook", [this] { frm->New2Click(); }},
-        {"Rename Note", [this] { frm->tbRenameNoteClick(); }},
-        {"Find text", [this] { frm->mnuFindClick(); }},
+        {"New Note Creation", [this] { frm->addChildNote(); }},
+        {"Creating new notebook", [this] { frm->newNotebook(); }},
+        {"Rename Note", [this] { frm->renameSelectedNote(); }},
+        {"Find text", [this] { frm->findNotes(); }},
         {"Enter Password", [this] { QString pw; frm->AskPassword(pw); }},
         {"Add New Project", [this] { frm->tasksPage()->addProject(); }},
     };

@@ -1562,6 +1562,100 @@ Shelf.Things.Items[ix].Name = "t" + ix; print(Shelf.Things.Items[1].Name);
 var p = {n: 1}; function bump() { p.n = 10; return 1; } p.n += bump(); print(p.n);
 print(UserFolder); UserFolder = "/j"; print(UserFolder);
 o.n.x.y = 1;)"},
+    // member calls on texts, arrays, objects, Dates and host objects: what is done before the arguments
+    // (errors, Free, ClassName, pop) evaluates none of them; each argument once, in order
+    {"JavaScriptMemberCallsOnValues", "paxJavaScript",
+     R"(function note(v) { print("arg " + v); return v; }
+var s = "Hello, World";
+print(s.indexOf(note("o")), s.substring(note(1), note(4)), s.toUpperCase(), s.split(note(",")).length, s.charAt(note(4)));
+var a = [3, 1, 2];
+print(a.push(note(4), note(5)), a.join(note("-")), a.indexOf(note(2)), a.slice(note(1), note(3)).join());
+print(a.pop(note("p")), a.shift(note("s")), a.length, a.reverse(note("r")).join(), a.count(note("c")));
+print(a.map(function(x) { return x * 2; }).join(), a.reduce(function(p, x) { return p + x; }, note(10)));
+print(a.concat(note([7]), 8).length, a.includes(note(1)), a.splice(note(0), note(1), note(9)).join(), a.join());
+var o = {n: 2, f: function(x, y) { return x + y; }};
+print(o.f(note(1), note(2)), o.hasOwnProperty(note("n")), o.hasOwnProperty("m"), o.toString());
+var d = new Date(2020, 1, 3);
+print(d.getMonth(note(0)), d.getDate());
+var t = Shelf.Things.Items[0];
+t.Files[1] = "f1";
+print(t.ClassName(note("x")), t.Name(note(1)), t.Files(note(1)));
+try { o.nope(note("nope")); } catch (e) { print(e.Message); }
+try { s.nope(note("snope")); } catch (e) { print(e.Message); }
+try { a.nope(note("anope")); } catch (e) { print(e.Message); }
+try { a.map(note(5)); } catch (e) { print(e.Message); }
+try { t.Files(note(1), note(2)); } catch (e) { print(e.Message); }
+try { t.Nothing(note("nothing")); } catch (e) { print(e.Message); }
+try { var z = null; z.foo(note("z")); } catch (e) { print(e.Message); }
+try { var num = 5; num.foo(note("n")); } catch (e) { print(e.Message); }
+try { t.Free(note("free")); } catch (e) { print(e.Message); }
+t.Free();
+print("freed");
+t.ClassName(note("after"));)"},
+    // member calls on records' fields and host objects' properties (their elements), ClassName and Free
+    // with and without parentheses (the object evaluated once), a method's var parameter in an element
+    // or a field; a member called on a freed object fails before its arguments
+    {"PascalMemberCallsOnRecordsAndObjects", "paxPascal",
+     R"(type
+  TPoint = record X: Integer; L: array of Integer; S: string; end;
+var P: TPoint; T: TThing; L: TThingList; N: string; A: array of string; I: Integer;
+function Note(V: Integer): Integer;
+begin
+  print('arg', V);
+  Result := V;
+end;
+function ThingAt(K: Integer): TThing;
+begin
+  print('at', K);
+  Result := Shelf.Things.Items[K];
+end;
+begin
+  SetLength(P.L, 3); P.L[1] := 7; P.S := 'xyz';
+  print(P.L(Note(1)), P.S(Note(2)));
+  T := Shelf.Things.Items[0];
+  L := Shelf.Things;
+  T.Files[1] := 'f1';
+  print(T.ClassName, T.ClassName(), T.Name(Note(1)), T.Files(Note(1)), ThingAt(1).ClassName);
+  SetLength(A, 2);
+  print(L.IsThing('T2', A[1]), A[1], L.IsThing('T1', P.S), P.S);
+  A[0] := 'T1';
+  print(L.IsThing(A[0], N), N, L.IsThing(A[0] + 'x', A[1]), A[1], L.IsThing('T1', N[1]), N);
+  ThingAt(1).Free;
+  print(L.Count);
+  T.Free;
+  print('freed');
+  I := Length(T.Name(Note(3)));
+end.)"},
+    {"CMemberCalls", "paxC",
+     R"(int note(int v) { print("arg", v); return v; }
+string s = "Hello";
+string names[2];
+TThingList l = Shelf.Things;
+TThing t = l.Items[0];
+print(s.toUpperCase(), s.indexOf("l", note(3)), s.substring(note(1), note(3)), t.Name(note(2)), t.ClassName());
+print(l.IsThing("T2", names[1]), names[1], l.IsThing(names[1], names[0]), names[0]);
+t.Free();
+print("freed");
+t.Name(note(1));)"},
+    // Basic's obj.Name(I): an indexed property, else a member call as any other (a property's elements,
+    // a method, a text's method, ClassName); an unknown member and a freed object fail
+    {"BasicIndexedCallOrMemberCall", "paxBasic",
+     R"(Dim T, L, S, K, N
+Set T = Shelf.Things.Items(0)
+Set L = Shelf.Things
+K = 1
+T.Files(K) = "f1"
+print T.Files(K) & " " & T.Name(K) & " " & L.Items(K).Name
+S = "hello"
+N = "T2"
+print S.charAt(K) & " " & S.toUpperCase(K) & " " & L.Find(N) & " " & T.ClassName(K)
+On Error Resume Next
+print T.Nothing(K)
+print Err.Description
+On Error GoTo 0
+T.Free
+print "freed"
+print T.Name(K))"},
 };
 
 class CompiledForm : public ::testing::TestWithParam<int> {};
