@@ -3,10 +3,6 @@
 #include "Bytecode.h"
 #include "Builtins.h"
 
-#include <QMutex>
-
-#include <atomic>
-
 namespace script {
 
 namespace {
@@ -21,27 +17,6 @@ const char* const StmtKindNames[] = {"Block", "ExprStmt", "Assign", "VarDecl", "
                                      "Raise", "Empty", "OnError", "ForEach"};
 static_assert(std::size(ExprKindNames) == static_cast<size_t>(ExprKind::Cast) + 1);
 static_assert(std::size(StmtKindNames) == static_cast<size_t>(StmtKind::ForEach) + 1);
-
-struct HandOffCounts {
-    std::atomic<bool> on{false};
-    QMutex mutex;
-    QMap<QString, int> counts;
-};
-
-HandOffCounts& handOffCounts()
-{
-    static HandOffCounts c;
-    return c;
-}
-
-void countHandOff(const QString& what)
-{
-    HandOffCounts& c = handOffCounts();
-    if (!c.on.load(std::memory_order_relaxed))
-        return;
-    QMutexLocker lock(&c.mutex);
-    ++c.counts[what];
-}
 
 QString handOffName(const Expr* e)
 {
@@ -384,7 +359,6 @@ private:
 
     void evalTree(const Expr* e, Operand dst, const TypeRef* type)
     {
-        countHandOff(handOffName(e));
         const int i = put(Code::EvalTree);
         at(i).dst = dst;
         at(i).type = type;
@@ -1598,7 +1572,6 @@ private:
 
     void tree(const Stmt* s)
     {
-        countHandOff(QLatin1String(StmtKindNames[static_cast<size_t>(s->kind)]) + QLatin1String(" statement"));
         const int i = put(Code::ExecTree);
         at(i).p = s;
         if (!m_regions.empty()) {
@@ -2182,22 +2155,6 @@ private:
 };
 
 } // namespace
-
-void countTreeHandOffs(bool on)
-{
-    HandOffCounts& c = handOffCounts();
-    QMutexLocker lock(&c.mutex);
-    if (on)
-        c.counts.clear();
-    c.on = on;
-}
-
-QMap<QString, int> treeHandOffs()
-{
-    HandOffCounts& c = handOffCounts();
-    QMutexLocker lock(&c.mutex);
-    return c.counts;
-}
 
 QString treeNodeName(const Expr* e)
 {

@@ -32,9 +32,6 @@ public:
     Scripter& scripter() { return m_scripter; }
     bool jsStyle() const { return m_module && m_module->jsStyle; }
     void setMaxDepth(int depth) { m_maxDepth = depth; }
-    // Off: every routine runs in the tree walker (the compiled form is checked against it); for the
-    // interpreters made after the call.
-    static void setCompiledByDefault(bool on) { compiledByDefault() = on; }
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
     // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
     // calls and after every call into the host.
@@ -152,7 +149,7 @@ private:
     const struct Chunk* codeOf(Function* fn)
     {
         if (fn->codeTried) [[likely]]
-            return m_compiled ? fn->code.get() : nullptr;
+            return fn->code.get();
         return compileFor(fn);
     }
     const Chunk* compileFor(Function* fn);
@@ -300,12 +297,6 @@ private:
     Function* m_entry = nullptr; // C: the module's main(), run after its top-level code
     bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
-    static std::atomic<bool>& compiledByDefault()
-    {
-        static std::atomic<bool> on{true};
-        return on;
-    }
-    const bool m_compiled = compiledByDefault().load();
     // With VARDELLE_SCRIPT_TREE set to "log" (or "fail"), every node the tree walker evaluates while
     // compiled code runs is printed once per place (or ends the process), the outermost only: a check that
     // the compiled form covers whatever a test suite runs.
@@ -322,7 +313,7 @@ private:
     };
     [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Expr* e, const char* entry)
     {
-        if (m_compiled && treeCheck()) [[unlikely]] {
+        if (treeCheck()) [[unlikely]] {
             if (m_treeDepth++ == 0)
                 reportTreeWalk(e ? treeNodeName(e) : QString(), entry);
             return TreeWalk(&m_treeDepth);
@@ -331,7 +322,7 @@ private:
     }
     [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Stmt* s)
     {
-        if (m_compiled && treeCheck()) [[unlikely]] {
+        if (treeCheck()) [[unlikely]] {
             if (m_treeDepth++ == 0)
                 reportTreeWalk(treeNodeName(s), "exec");
             return TreeWalk(&m_treeDepth);

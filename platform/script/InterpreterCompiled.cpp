@@ -9,8 +9,6 @@ namespace script {
 
 const Chunk* Interpreter::compileFor(Function* fn)
 {
-    if (!m_compiled)
-        return nullptr;
     fn->codeTried = true;
     fn->code = compileChunk(fn->module, fn);
     if (fn->code)
@@ -59,15 +57,13 @@ void Interpreter::runBody(Function* fn, Value* temps)
 
 void Interpreter::runMain(Module* m)
 {
-    if (m_compiled) {
-        if (!m->mainCodeTried) {
-            m->mainCodeTried = true;
-            m->mainCode = compileChunk(m, nullptr);
-        }
-        if (m->mainCode) {
-            runChunk(*m->mainCode);
-            return;
-        }
+    if (!m->mainCodeTried) {
+        m->mainCodeTried = true;
+        m->mainCode = compileChunk(m, nullptr);
+    }
+    if (m->mainCode) {
+        runChunk(*m->mainCode);
+        return;
     }
     exec(m->main.get());
 }
