@@ -329,7 +329,7 @@ private:
         }
         return TreeWalk();
     }
-    int m_treeDepth = 0; // tree walker entries open since compiled code last ran
+    int m_treeDepth = 0; // tree walker entries open (what they reach is not reported again)
     static bool treeCheck();
     [[gnu::noinline]] void reportTreeWalk(const QString& what, const char* entry) const;
     const char* m_stackBase = nullptr;

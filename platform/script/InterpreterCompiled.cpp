@@ -93,11 +93,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         }
     } tempGuard{m_arena, ownTemps, tempCount, savedChunk, savedUsed};
     Value* temps = givenTemps ? givenTemps : ownTemps;
-    struct TreeDepth {
-        int& depth;
-        int saved;
-        ~TreeDepth() { depth = saved; }
-    } treeDepth{m_treeDepth, std::exchange(m_treeDepth, 0)};
     Value* frame = m_fp;
     Value* globals = m_module->globalValues.data();
     const Value* consts = chunk.consts.data();
