@@ -1,7 +1,7 @@
 // The links panel: its list of the selected note's links, its context menu and the Select Notes dialog.
 #include "app/LinksPanel.h"
 
-#include "app/SelectionTree.h"
+#include "app/SelectNotesDialog.h"
 #include "core/CommandGuard.h"
 #include "core/notebook/TNode.h"
 #include "core/notebook/TNoteBook.h"
@@ -78,8 +78,8 @@ void LinksPanel::addLinks()
     if (!noteBook || source.isEmpty() || !noteBook->NoteRef(source))
         return;
     // Owned by the program rather than the window, freed however it ends.
-    TfrmTree dialog;
-    LoadNotebookTree(&dialog, noteBook, m_sources.treeImages ? m_sources.treeImages() : QList<QIcon>());
+    SelectNotesDialog dialog;
+    dialog.showNotebook(noteBook, m_sources.treeImages ? m_sources.treeImages() : QList<QIcon>());
     if (widgets::Prompts::exec(dialog) != QDialog::Accepted)
         return;
     // The dialog let events through: the notebook and the source must still be there.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/EditorBinding.h"
-#include "app/NotebookResult.h"
 #include "app/WorkspaceSources.h"
 #include "core/crypto/HCMngr.h"
 #include "core/notebook/TNoteBook.h"
@@ -11,49 +10,26 @@
 #include "scripting/ScriptEditor.h"
 #include "scripting/ScriptHost.h"
 
-#include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class ProgramEnd;
 class TrayIcon;
 class WorkspaceEditor;
 class NoteTreePane;
-class LinksPanel;
-class TagsPanel;
-class NoteLoader;
-struct NoteLoadResult;
-class PlainNoteView;
 class RemindersPage;
 class TasksPage;
 class EditorPanel;
-class ValueListGrid;
 class RecyclePanel;
 class SearchPage;
 class TagFilterPage;
 class QAction;
-class QCheckBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QComboBox;
-class QFontComboBox;
-class QListWidget;
-class QToolButton;
-class QTreeWidgetItem;
-class QLabel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
-class QToolBar;
-class QTreeView;
-class QTreeWidget;
-class QVBoxLayout;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 
 #include "app/EditorPanel.h"
+#include "app/NotebookResult.h"
 #include "app/WorkspaceEditor.h"
 #include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"

@@ -2,6 +2,7 @@
 // notebook, the reminders and the projects; their creation at start and their saving.
 #include "app/Main.h"
 #include "app/NoteTreePane.h"
+#include "app/NotebookResult.h"
 #include "app/RecyclePanel.h"
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 
 #include "app/EditorPanel.h"
+#include "app/NotebookResult.h"
 #include "app/NoteTreePane.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Clock.h"

@@ -1257,38 +1257,29 @@ private:
         return true;
     }
 
-    // Whether hostCall takes m called with args from 'firstArg': the count right, each var argument a
-    // variable or a value that has no place.
-    bool hostCallable(const MethodInfo* m, const std::vector<ExprPtr>& args, size_t firstArg) const
-    {
-        const size_t given = args.size() > firstArg ? args.size() - firstArg : 0;
-        const size_t count = m->convertArgs ? m->sig.params.size() : given;
-        if (given > count)
-            return false;
-        for (size_t k = 0; k < count; ++k) {
-            if (k >= given) {
-                if (!m->sig.params[k].hasDefault)
-                    return false;
-            } else if (isVarParam(m, k) && placeOnlyTreeFinds(args[firstArg + k].get())) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // A host routine or method known here, as callHost runs it: each argument converted as it is evaluated
-    // (a var argument: a reference to its variable, or a value without a place as it is), then the
-    // default values of the parameters left out.
+    // A host routine or method known here, as callHost runs it: too many arguments fail before any is
+    // evaluated; each argument converted as it is evaluated (a var argument: a reference to its place, or
+    // a value that has none as it is), then the default values of the parameters left out, or the failure
+    // for one that has none.
     void hostCall(const MethodInfo* m, Operand self, const std::vector<ExprPtr>& args, size_t firstArg, Operand dst,
                   const TypeRef* type)
     {
         const size_t given = args.size() > firstArg ? args.size() - firstArg : 0;
         const size_t count = m->convertArgs ? m->sig.params.size() : given;
+        if (given > count) {
+            fail(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
+            return;
+        }
         const int mark = m_temps;
         const int first = newTemps(count);
         for (size_t k = 0; k < count; ++k) {
             const Operand t = temp(first + static_cast<int>(k));
             if (k >= given) {
+                if (!m->sig.params[k].hasDefault) {
+                    fail(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
+                    m_temps = mark;
+                    return;
+                }
                 const int i = put(Code::Move);
                 at(i).dst = t;
                 at(i).a = constant(m->sig.params[k].defaultValue);
@@ -1300,6 +1291,8 @@ private:
                     const int i = put(Code::MakeRef);
                     at(i).dst = t;
                     at(i).a = v;
+                } else if (placeOnlyTreeFinds(a)) {
+                    placeOrValue(a, t);
                 } else {
                     into(a, t, nullptr);
                 }
@@ -1328,12 +1321,10 @@ private:
     {
         const MethodInfo* m = e->a->method;
         if (!m->explicitSelf) {
-            if (!hostCallable(m, e->args, 0))
-                return false;
             hostCall(m, {}, e->args, 0, dst, type);
             return true;
         }
-        if (e->args.empty() || !hostCallable(m, e->args, 1))
+        if (e->args.empty())
             return false;
         const int mark = m_temps;
         const Operand self = temp(newTemp());
@@ -1354,8 +1345,8 @@ private:
         static const std::vector<ExprPtr> none;
         const std::vector<ExprPtr>& given = args ? *args : none;
         const MethodInfo* m = cls->findMethod(name.toLower());
-        if (!m || !hostCallable(m, given, 0))
-            return false; // the tree walker says what is wrong
+        if (!m)
+            return fail(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, name));
         hostCall(m, constant(Value::classRef(cls)), given, 0, dst, type);
         return true;
     }
@@ -1367,7 +1358,7 @@ private:
         const Expr* callee = e->a.get();
         const RecordType* record = callee->a->record;
         if (callee->lowerName != QLatin1String("create"))
-            return false;
+            return fail(QStringLiteral("Unknown member '%1'").arg(callee->name));
         const size_t n = std::min(e->args.size(), record->fieldTypes.size());
         const int mark = m_temps;
         const int first = newTemps(n);

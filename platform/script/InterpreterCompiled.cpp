@@ -142,7 +142,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
         if (in.dst.kind == Operand::None)
             return;
         if (in.dst.kind == Operand::Temp) {
-            temps[in.dst.index].take(std::move(v));
+            temps[in.dst.index].swapIn(v);
             return;
         }
         Value* slot = place(in.dst);
@@ -1225,7 +1225,7 @@ int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
         if (in.dst.kind == Operand::None)
             return;
         if (in.dst.kind == Operand::Temp) {
-            temps[in.dst.index].take(std::move(v));
+            temps[in.dst.index].swapIn(v);
             return;
         }
         Value* slot = place(in.dst);

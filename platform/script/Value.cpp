@@ -16,14 +16,6 @@ namespace script {
 
 namespace {
 
-// The handles made last, by the address of their object: an object the host hands out again and again
-// (a collection, a registered object) shares one handle instead of making a new one each time.
-struct HandleCache {
-    std::array<CachedHandle, 64> entries;
-};
-
-thread_local HandleCache handleCache;
-
 template <class T>
 std::__shared_ptr<T, __gnu_cxx::_S_single> makeShared()
 {
@@ -37,9 +29,13 @@ bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b)
 
 } // namespace
 
+thread_local std::array<CachedHandle, 64> Value::s_handles;
+
 Value Value::object(void* ptr, const QString& className, const std::weak_ptr<void>& token)
 {
     const bool tracked = !sameOwner(token, std::weak_ptr<void>{});
+    if (const CachedHandle& slot = cacheSlot(ptr); tracked && cacheHolds(slot, ptr, className, token))
+        return Value(slot);
     return object(ptr, className, tracked ? &token : nullptr,
                   [](const std::weak_ptr<void>& held, const void* t) {
                       return sameOwner(held, *static_cast<const std::weak_ptr<void>*>(t));
@@ -50,6 +46,8 @@ Value Value::object(void* ptr, const QString& className, const std::weak_ptr<voi
 Value Value::object(void* ptr, const QString& className, std::weak_ptr<void>&& token)
 {
     const bool tracked = !sameOwner(token, std::weak_ptr<void>{});
+    if (const CachedHandle& slot = cacheSlot(ptr); tracked && cacheHolds(slot, ptr, className, token))
+        return Value(slot);
     return object(ptr, className, tracked ? &token : nullptr,
                   [](const std::weak_ptr<void>& held, const void* t) {
                       return sameOwner(held, *static_cast<const std::weak_ptr<void>*>(t));
@@ -70,9 +68,8 @@ Value Value::object(void* ptr, const QString& className, const void* token,
     }
     v.m_kind = ValueKind::Object;
     const bool tracked = token != nullptr;
-    CachedHandle& slot = handleCache.entries[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
-    // The same object, class name and lifetime token: a new object at a freed one's address has a token
-    // of its own (the handle's weak reference keeps the old token's block from being reused).
+    CachedHandle& slot = cacheSlot(ptr);
+    // The same object, class name and lifetime token (see cacheHolds).
     const ObjectHandle* h = slot.get();
     if (h && h->ptr == ptr && h->tracked == tracked && h->className.constData() == className.constData()
         && h->className.size() == className.size() && (!tracked || sameToken(h->token, token))) [[likely]] {
@@ -101,9 +98,21 @@ void Value::newHandle(CachedHandle& slot, void* ptr, const QString& className, c
     }
 }
 
+void Value::swapWith(Value& v) noexcept
+{
+    std::swap(m_kind, v.m_kind);
+    std::swap(m_u, v.m_u);
+    m_str.swap(v.m_str);
+    m_heap.swap(v.m_heap);
+}
+
 void Value::release()
 {
-    *this = Value();
+    // the shared data goes last: what it frees may hold this value
+    m_kind = ValueKind::Empty;
+    m_u.i = 0;
+    m_str = QString();
+    m_heap.reset();
 }
 
 Value Value::untrackedObject(void* ptr, const QString& className)
@@ -197,7 +206,7 @@ void DictData::set(const QString& key, const Value& v)
     values.push_back(v);
 }
 
-int64_t Value::toInt() const
+int64_t Value::convertToInt() const
 {
     switch (m_kind) {
     case ValueKind::Int:

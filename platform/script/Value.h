@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +72,51 @@ struct FuncData {
 class Value {
 public:
     Value() = default;
+    // Values without a text or shared data (see holdsData) are copied, moved and destroyed by their kind
+    // and number alone.
+    Value(const Value& o) : m_kind(o.m_kind), m_u(o.m_u)
+    {
+        if (o.holdsData()) {
+            new (&m_str) QString(o.m_str);
+            new (&m_heap) SharedData(o.m_heap);
+        }
+    }
+    Value(Value&& o) noexcept : m_kind(o.m_kind), m_u(o.m_u)
+    {
+        if (o.holdsData()) {
+            m_str.swap(o.m_str);
+            m_heap.swap(o.m_heap);
+        }
+    }
+    Value& operator=(const Value& o)
+    {
+        const bool data = o.holdsData() || holdsData();
+        m_kind = o.m_kind;
+        m_u = o.m_u;
+        if (data) {
+            m_str = o.m_str;
+            m_heap = o.m_heap;
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept
+    {
+        const bool data = o.holdsData() || holdsData();
+        m_kind = o.m_kind;
+        m_u = o.m_u;
+        if (data) {
+            m_str = std::move(o.m_str);
+            m_heap = std::move(o.m_heap);
+        }
+        return *this;
+    }
+    ~Value()
+    {
+        if (holdsData()) {
+            m_str.~QString();
+            m_heap.~SharedData();
+        }
+    }
     Value(bool b) : m_kind(ValueKind::Bool) { m_u.b = b; }
     Value(int i) : m_kind(ValueKind::Int) { m_u.i = i; }
     Value(int64_t i) : m_kind(ValueKind::Int) { m_u.i = i; }
@@ -93,6 +139,15 @@ public:
     template <class T>
     static Value object(void* ptr, const QString& className, const std::shared_ptr<T>& token)
     {
+        // the object handed out last time, found without leaving the caller
+        CachedHandle& slot = cacheSlot(ptr);
+        if (token && ptr) {
+            if (!cacheHolds(slot, ptr, className, token))
+                newHandle(slot, ptr, className, &token, [](const void* t) {
+                    return std::weak_ptr<void>(*static_cast<const std::shared_ptr<T>*>(t));
+                });
+            return Value(slot);
+        }
         return object(ptr, className, token ? &token : nullptr, [](const std::weak_ptr<void>& held, const void* t) {
             const auto& owner = *static_cast<const std::shared_ptr<T>*>(t);
             return !held.owner_before(owner) && !owner.owner_before(held);
@@ -148,7 +203,9 @@ public:
     // as they are, the rest as by assignment.
     void assign(const Value& v)
     {
-        if (!v.holdsData() && !holdsData()) {
+        if (!v.holdsData()) {
+            if (holdsData()) [[unlikely]]
+                release();
             m_kind = v.m_kind;
             m_u = v.m_u;
             return;
@@ -205,7 +262,7 @@ public:
     }
 
     // Conversions; a value that does not convert throws a run error.
-    int64_t toInt() const;
+    int64_t toInt() const { return m_kind == ValueKind::Int ? m_u.i : convertToInt(); }
     int toInt32() const; // throws "Integer overflow" outside 32 bits
     double toFloat() const;
     bool toBool() const;
@@ -218,7 +275,37 @@ public:
 
     bool sameObject(const Value& other) const;
 
+    // Takes v's value and leaves v this one's old value, for v to release: v is about to go.
+    [[gnu::always_inline]] void swapIn(Value& v) noexcept
+    {
+        if (!v.holdsData() && !holdsData()) {
+            m_kind = v.m_kind;
+            m_u = v.m_u;
+            return;
+        }
+        swapWith(v);
+    }
+
 private:
+    int64_t convertToInt() const;
+    [[gnu::noinline]] void swapWith(Value& v) noexcept;
+    // An object value sharing a cached handle.
+    explicit Value(const CachedHandle& h) : m_kind(ValueKind::Object), m_heap(h) {}
+    // The handles made last, by the address of their object: an object the host hands out again and again
+    // (a collection, a registered object) shares one handle instead of making a new one each time.
+    static thread_local std::array<CachedHandle, 64> s_handles;
+    static CachedHandle& cacheSlot(const void* ptr) { return s_handles[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64]; }
+    // The slot holds the handle of this object, class name and lifetime token (a new object at a freed
+    // one's address has a token of its own: the handle's weak reference keeps the old token's block from
+    // being reused).
+    template <class Token>
+    static bool cacheHolds(const CachedHandle& slot, const void* ptr, const QString& className, const Token& token)
+    {
+        const ObjectHandle* h = slot.get();
+        return h && h->ptr == ptr && h->tracked && h->className.constData() == className.constData()
+               && h->className.size() == className.size() && !h->token.owner_before(token)
+               && !token.owner_before(h->token);
+    }
     // A text or shared data may be held: a kind from String on (class references and references to
     // variables hold neither, but are rare enough to take the longer way).
     bool holdsData() const { return m_kind >= ValueKind::String; }
@@ -241,8 +328,14 @@ private:
         const ClassInfo* cls;
         Value* ref;
     } m_u{};
-    QString m_str;
-    SharedData m_heap;
+    // A text and shared data: only the kinds from String on hold them (see holdsData), the others keep
+    // both empty. Their lifetimes are the value's own (see the constructors and the destructor).
+    union {
+        QString m_str{};
+    };
+    union {
+        SharedData m_heap{};
+    };
 };
 
 QString formatFloat(double d);

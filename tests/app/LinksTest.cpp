@@ -1,7 +1,7 @@
 // Links between notes (Add Link with the Select Notes dialog, Delete in the links panel), the
 // tray's Reopen menu of the notes opened last, and Ctrl+click on hyperlinks in the main window's
 // editor. The desktop's opener is a fake: nothing is launched.
-#include "app/SelectionTree.h"
+#include "app/SelectNotesDialog.h"
 #include "scripting/NoteTreeView.h"
 #include "widgets/NoteTreeModel.h"
 #include "platform/os/ShellOpen.h"
@@ -78,23 +78,24 @@ protected:
     static Prompts::DialogAnswer pick(const QStringList& ids, bool ok = true)
     {
         return [ids, ok](QDialog& d) {
-            auto* dialog = qobject_cast<TfrmTree*>(&d);
+            auto* dialog = qobject_cast<SelectNotesDialog*>(&d);
             EXPECT_NE(dialog, nullptr) << d.metaObject()->className();
             if (!dialog)
                 return int(QDialog::Rejected);
             dialog->show(); // picked with the mouse, as the user picks
-            const QAbstractItemModel* rows = dialog->SelTree->model();
+            auto* selTree = testing_support::control<QTreeView>(*dialog, "SelTree");
+            const QAbstractItemModel* rows = selTree->model();
             for (const QString& noteId : ids) {
                 const QModelIndexList found = rows->match(rows->index(0, 0), widgets::NoteTreeModel::NoteIdRole, noteId, 1,
                                                           Qt::MatchExactly | Qt::MatchRecursive);
                 EXPECT_EQ(found.size(), 1) << noteId.toStdString();
                 for (const QModelIndex& row : found) {
-                    dialog->SelTree->scrollTo(row);
-                    QTest::mouseClick(dialog->SelTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                                      dialog->SelTree->visualRect(row).center());
+                    selTree->scrollTo(row);
+                    QTest::mouseClick(selTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      selTree->visualRect(row).center());
                 }
             }
-            (ok ? dialog->Button1 : dialog->Button2)->click();
+            testing_support::click(*dialog, ok ? "Button1" : "Button2");
             return dialog->result();
         };
     }
@@ -169,13 +170,14 @@ TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
                   {A, kRootId, QStringLiteral("Alpha"), {}, {}, {}},
                   {C, A, QStringLiteral("Charlie"), {}, {}, {}}});
     start();
-    TfrmTree dialog;
-    LoadNotebookTree(&dialog, frm->NoteBook.get(), frm->noteTreePane()->model()->images());
+    SelectNotesDialog dialog;
+    dialog.showNotebook(frm->NoteBook.get(), frm->noteTreePane()->model()->images());
+    auto* selTree = testing_support::control<QTreeView>(dialog, "SelTree");
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Notes"));
-    EXPECT_EQ(dialog.SelTree->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(selTree->selectionMode(), QAbstractItemView::ExtendedSelection);
     const QStringList notebookOrder{D, B, A};
     ASSERT_EQ(frm->NoteBook->ChildrenOf(kRootId), notebookOrder);
-    const QAbstractItemModel* rows = dialog.SelTree->model();
+    const QAbstractItemModel* rows = selTree->model();
     ASSERT_EQ(rows->rowCount(), 1);
     const QModelIndex root = rows->index(0, 0);
     EXPECT_EQ(root.data().toString(), QStringLiteral("Default"));
@@ -188,7 +190,7 @@ TEST_F(Links, SelectNotesDialogShowsTheTreeAsTheMainTreeDoes)
     ASSERT_EQ(rows->rowCount(alpha), 1);
     EXPECT_EQ(widgets::NoteTreeModel::noteOf(rows->index(0, 0, alpha)), C);
     EXPECT_FALSE(qvariant_cast<QIcon>(alpha.data(Qt::DecorationRole)).isNull());
-    EXPECT_TRUE(dialog.SelTree->isExpanded(alpha));
+    EXPECT_TRUE(selTree->isExpanded(alpha));
     // The dialog's order is its own: the notebook and the main tree keep theirs.
     EXPECT_EQ(frm->NoteBook->ChildrenOf(kRootId), notebookOrder);
     const QModelIndex mainRoot = frm->noteTreePane()->model()->index(0, 0);

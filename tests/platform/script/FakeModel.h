@@ -268,6 +268,10 @@ inline void registerModel()
     }, 1, ns);
     reg.registerRoutine(QStringLiteral("function Twice(N: Integer): Integer;"),
                         [](CallContext& c) { return Value(c.arg(0).toInt() * 2); }, ns);
+    reg.registerRoutine(QStringLiteral("procedure Bump(var N: Integer; By: Integer);"), [](CallContext& c) {
+        c.setArg(0, Value(c.arg(0).toInt() + c.arg(1).toInt()));
+        return Value();
+    }, ns);
     reg.registerRoutine(QStringLiteral("procedure TerminateScript;"), [](CallContext& c) {
         c.scripter->terminate();
         return Value();

@@ -1677,6 +1677,41 @@ t.Free();
 print("freed");
 t.Name(note(1));)",
      "arg3|arg1|arg3|arg2|HELLO3ellTThing|TruebetaFalse|freed", 10, "Access to a freed object ('Name')"},
+    // constructors and methods called with too many or too few arguments, a class's unknown member, a
+    // record type's: they fail before the arguments, or after those given
+    {"JavaScriptHostCallCounts", "paxJavaScript",
+     R"(function note(v) { print("arg " + v); return v; }
+try { TShelf.Nothing(note(3)); } catch (e) { print(e.Message); }
+try { new TShelf(note(4)); } catch (e) { print(e.Message); }
+try { Shelf.Things.Add(); } catch (e) { print(e.Message); }
+print(Twice(note(5)), Shelf.Things.Add(note("n")).Name);
+TShelf.Nothing;)",
+     "Class TShelf has no member 'Nothing'|Too many actual parameters: 'Create'|Not enough actual parameters: 'Add'|ar"
+     "g 5|arg n|10n", 6, "Class TShelf has no member 'Nothing'"},
+    // a host routine's var parameter given an element or a field: the place changes; a value without a
+    // place goes as it is
+    {"PascalHostRoutineVarArgInPlaces", "paxPascal",
+     R"(type
+  TBox = record X: Integer; L: array of Integer; end;
+var B: TBox; A: array of Integer; I: Integer;
+function Next: Integer;
+begin
+  I := I + 1;
+  Result := I;
+end;
+begin
+  SetLength(A, 3); SetLength(B.L, 2);
+  Bump(A[1], 5); Bump(B.X, 2); Bump(B.L[Next], 7); Bump(A[Next], Next);
+  print(A[1], A[2], B.X, B.L[1], I);
+  Bump(I, 10); print(I);
+  Bump(I + 1, 10); print(I);
+  Bump(A[Next], 1);
+end.)",
+     "53273|13|13", 15, "Index out of bounds (14)"},
+    {"PascalRecordTypeUnknownMember", "paxPascal",
+     "function Note(V: Integer): Integer;\nbegin\n  print('arg', V);\n  Result := V;\nend;\n"
+     "begin\n  print(Twice(Note(2)));\n  TPeriod.Foo(Note(1));\nend.",
+     "arg2|4", 8, "Unknown member 'Foo'"},
     // Basic's obj.Name(I): an indexed property, else a member call as any other (a property's elements,
     // a method, a text's method, ClassName); an unknown member and a freed object fail
     {"BasicIndexedCallOrMemberCall", "paxBasic",

@@ -1,5 +1,5 @@
 // The Select Notes dialog: the open notebook's notes as a tree, several of them picked with Ctrl.
-#include "app/SelectionTree.h"
+#include "app/SelectNotesDialog.h"
 
 #include "core/notebook/TNoteBook.h"
 #include "widgets/NoteTreeModel.h"
@@ -16,32 +16,32 @@
 
 using widgets::NoteTreeModel;
 
-TfrmTree::TfrmTree(QWidget* parent) : QDialog(parent)
+SelectNotesDialog::SelectNotesDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTree"));
     setWindowTitle(QStringLiteral("Select Notes"));
     auto* layout = new QVBoxLayout(this);
-    SelTree = new QTreeView(this);
-    SelTree->setObjectName(QStringLiteral("SelTree"));
-    SelTree->setHeaderHidden(true);
-    SelTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    SelTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Label1 = new QLabel(QStringLiteral("Select notes use Ctrl key for multiselect"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    m_noteTree = new QTreeView(this);
+    m_noteTree->setObjectName(QStringLiteral("SelTree"));
+    m_noteTree->setHeaderHidden(true);
+    m_noteTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_noteTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* hint = new QLabel(QStringLiteral("Select notes use Ctrl key for multiselect"), this);
+    hint->setObjectName(QStringLiteral("Label1"));
+    hint->setWordWrap(true);
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setDefault(true);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    layout->addWidget(SelTree, 1);
-    layout->addWidget(Label1);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    layout->addWidget(m_noteTree, 1);
+    layout->addWidget(hint);
     layout->addLayout(buttons);
     resize(285, 283);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -51,10 +51,10 @@ TfrmTree::TfrmTree(QWidget* parent) : QDialog(parent)
     }
 }
 
-QStringList TfrmTree::selectedNoteIds() const
+QStringList SelectNotesDialog::selectedNoteIds() const
 {
     QStringList ids;
-    const QAbstractItemModel* model = SelTree->model();
+    const QAbstractItemModel* model = m_noteTree->model();
     if (!model)
         return ids;
     // Top to bottom: each row before the rows under it.
@@ -64,7 +64,7 @@ QStringList TfrmTree::selectedNoteIds() const
     while (!pending.empty()) {
         const QModelIndex index = pending.back();
         pending.pop_back();
-        if (SelTree->selectionModel()->isSelected(index))
+        if (m_noteTree->selectionModel()->isSelected(index))
             ids << NoteTreeModel::noteOf(index);
         for (int row = model->rowCount(index) - 1; row >= 0; --row)
             pending.push_back(model->index(row, 0, index));
@@ -72,13 +72,13 @@ QStringList TfrmTree::selectedNoteIds() const
     return ids;
 }
 
-void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook, const QList<QIcon>& images)
+void SelectNotesDialog::showNotebook(TNoteBook* notebook, const QList<QIcon>& images)
 {
-    if (!Dialog || !Notebook)
+    if (!notebook)
         return;
-    QItemSelectionModel* oldSelection = Dialog->SelTree->selectionModel();
-    QAbstractItemModel* oldModel = Dialog->SelTree->model();
-    auto* model = new NoteTreeModel(Notebook, Dialog);
+    QItemSelectionModel* oldSelection = m_noteTree->selectionModel();
+    QAbstractItemModel* oldModel = m_noteTree->model();
+    auto* model = new NoteTreeModel(notebook, this);
     model->setImages(images);
     // Sorted by caption at every level, as the user reads them.
     std::vector<QModelIndex> pending{QModelIndex()};
@@ -89,9 +89,9 @@ void LoadNotebookTree(TfrmTree* Dialog, TNoteBook* Notebook, const QList<QIcon>&
         for (int row = 0; row < model->rowCount(parent); ++row)
             pending.push_back(model->index(row, 0, parent));
     }
-    Dialog->SelTree->setModel(model);
+    m_noteTree->setModel(model);
     delete oldSelection;
-    if (oldModel && oldModel->parent() == Dialog)
+    if (oldModel && oldModel->parent() == this)
         delete oldModel;
-    Dialog->SelTree->expandAll();
+    m_noteTree->expandAll();
 }
