@@ -216,7 +216,7 @@ public:
     std::unique_ptr<scripting::ScriptHost> PaxScripter;
     void showOutputOfScript();
     // The script editor window, wired to the main scripter (showScriptEditor shows it modally).
-    std::unique_ptr<scripting::TfrmScriptEditor> makeScriptEditor();
+    std::unique_ptr<scripting::ScriptEditor> makeScriptEditor();
 
     // ----- the data objects, owned for the whole run (scripts see them by these names)
     std::unique_ptr<THashManager> HashManager;

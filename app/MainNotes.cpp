@@ -271,7 +271,7 @@ void MainWindow::addQuickNote()
         } else {
             // Filed by date: "Daily", under it today's date, under that the quick note; found by caption.
             const QString today = core::dateToText(now.date());
-            TNoteCollection* notes = NoteBook->NoteCollection();
+            const TNoteCollection* notes = NoteBook->NoteCollection();
             const int daily = NoteBook->FindCaption(QStringLiteral("Daily"));
             const int day = NoteBook->FindCaption(today);
             QString dayId;
@@ -279,9 +279,9 @@ void MainWindow::addQuickNote()
                 const QString dailyId = NoteBook->Add(QStringLiteral("Daily"), kRoot);
                 dayId = NoteBook->Add(today, dailyId);
             } else if (day < 0) {
-                dayId = NoteBook->Add(today, notes->at(daily)->ID);
+                dayId = NoteBook->Add(today, notes->idAt(daily));
             } else {
-                dayId = notes->at(day)->ID;
+                dayId = notes->idAt(day);
             }
             NoteBook->Add(text, dayId);
         }

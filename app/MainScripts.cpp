@@ -99,7 +99,7 @@ void MainWindow::showOutputOfScript()
     widgets::Prompts::exec(box);
 }
 
-std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
+std::unique_ptr<scripting::ScriptEditor> MainWindow::makeScriptEditor()
 {
     auto run = [this](const QString& language, const QString& text) {
         if (!PaxScripter)
@@ -111,7 +111,7 @@ std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
         if (editor() && editor()->document()->isEmpty())
             openSelectedNote();
     };
-    auto editor = std::make_unique<scripting::TfrmScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);
+    auto editor = std::make_unique<scripting::ScriptEditor>(run, PaxScripter ? &PaxScripter->scripter() : nullptr);
     if (PaxScripter) {
         editor->lastOutput = [this] { return PaxScripter->output(); };
         editor->stopRunning = [this] { PaxScripter->stopRunning(); };
@@ -121,6 +121,6 @@ std::unique_ptr<scripting::TfrmScriptEditor> MainWindow::makeScriptEditor()
 
 void MainWindow::showScriptEditor()
 {
-    const std::unique_ptr<scripting::TfrmScriptEditor> editor = makeScriptEditor();
+    const std::unique_ptr<scripting::ScriptEditor> editor = makeScriptEditor();
     widgets::Prompts::exec(*editor);
 }

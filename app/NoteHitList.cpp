@@ -51,15 +51,15 @@ QIcon noteIcon()
     return icons::get(QStringLiteral("text-x-generic"));
 }
 
-void fill(QTreeWidget* list, const QList<const TNote*>& notes, const QIcon& icon)
+void fill(QTreeWidget* list, const QList<NoteHeading>& notes, const QIcon& icon)
 {
     list->clear();
     QList<QTreeWidgetItem*> items;
-    for (const TNote* note : notes) {
-        auto* item = new QTreeWidgetItem(QStringList(note->Caption));
+    for (const NoteHeading& note : notes) {
+        auto* item = new QTreeWidgetItem(QStringList(note.Caption));
         item->setIcon(0, icon);
         TNode node;
-        node.ID = note->ID; // the only link from the row to its note; the other fields stay empty
+        node.ID = note.ID; // the only link from the row to its note; the other fields stay empty
         item->setData(0, Qt::UserRole, QVariant::fromValue(node));
         items << item;
     }

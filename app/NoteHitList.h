@@ -8,7 +8,7 @@
 class QIcon;
 class QTreeWidget;
 class QWidget;
-class TNote;
+struct NoteHeading;
 
 namespace hitlist {
 
@@ -16,7 +16,7 @@ QTreeWidget* create(QWidget* parent, const QString& objectName);
 // The picture beside each row: a note's in the note tree.
 QIcon noteIcon();
 // Replaces the rows with the notes' captions.
-void fill(QTreeWidget* list, const QList<const TNote*>& notes, const QIcon& icon);
+void fill(QTreeWidget* list, const QList<NoteHeading>& notes, const QIcon& icon);
 // The identifier of the selected row's note; empty when no row is selected.
 QString selectedId(const QTreeWidget* list);
 

@@ -142,7 +142,7 @@ void ProgramEnd::endEventLoops()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isModal() && dialog->isVisible()) {
             // The script editor closes without its unsaved-text question.
-            if (qobject_cast<scripting::TfrmScriptEditor*>(dialog))
+            if (qobject_cast<scripting::ScriptEditor*>(dialog))
                 dialog->done(QDialog::Rejected);
             else
                 dialog->reject();

@@ -15,19 +15,19 @@
 
 #include <algorithm>
 
-TfrmReminder::TfrmReminder(QWidget* parent) : TStickerWindow(parent)
+ReminderSticker::ReminderSticker(QWidget* parent) : TStickerWindow(parent)
 {
     setSaveVisible(false);
     setSnoozeVisible(true);
 }
 
-void TfrmReminder::SetReminderID(const QString& id, TReminderCollection* reminders)
+void ReminderSticker::SetReminderID(const QString& id, TReminderCollection* reminders)
 {
     m_reminderId = id;
     m_reminders = core::ObjectRef<TReminderCollection>(reminders);
 }
 
-void TfrmReminder::remindLater()
+void ReminderSticker::remindLater()
 {
     TReminderCollection* reminders = m_reminders.get();
     TReminder* r = reminders && !m_reminderId.isEmpty() ? reminders->GetById(m_reminderId) : nullptr;
@@ -47,7 +47,7 @@ void TfrmReminder::remindLater()
     hideFor(minutes);
 }
 
-QString TfrmReminder::saveFolder() const
+QString ReminderSticker::saveFolder() const
 {
     const core::Result<QString> folder = GetPersonalFolder();
     if (folder)
@@ -56,15 +56,15 @@ QString TfrmReminder::saveFolder() const
     return QString(); // the dialog starts where it likes
 }
 
-void TfrmReminder::placeOnScreen()
+void ReminderSticker::placeOnScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     placeAt(screen ? screen->geometry().width() : width(), 32, 32);
 }
 
-TfrmReminder* TfrmReminder::showReminder(TReminder& reminder)
+ReminderSticker* ReminderSticker::showReminder(TReminder& reminder)
 {
-    auto* w = new TfrmReminder;
+    auto* w = new ReminderSticker;
     w->placeOnScreen();
     w->setWindowTitle(reminder.Caption);
     w->setText(reminder.Text);
@@ -78,9 +78,9 @@ TfrmReminder* TfrmReminder::showReminder(TReminder& reminder)
     return w;
 }
 
-TfrmReminder* TfrmReminder::showTemporarySticker()
+ReminderSticker* ReminderSticker::showTemporarySticker()
 {
-    auto* w = new TfrmReminder;
+    auto* w = new ReminderSticker;
     w->placeOnScreen();
     w->setWindowTitle(QStringLiteral("Temporary sticker"));
     w->setText(QString());
@@ -102,10 +102,10 @@ void openNewSticker()
         services.startProgram(pellory, {}, QString());
         return;
     }
-    TfrmReminder::showTemporarySticker();
+    ReminderSticker::showTemporarySticker();
 }
 
 void installStickerWindowHook()
 {
-    core::reminders::setStickerWindowHook([](TReminder& reminder) { TfrmReminder::showReminder(reminder); });
+    core::reminders::setStickerWindowHook([](TReminder& reminder) { ReminderSticker::showReminder(reminder); });
 }

@@ -7,10 +7,10 @@
 class TReminder;
 class TReminderCollection;
 
-class TfrmReminder : public TStickerWindow {
+class ReminderSticker : public TStickerWindow {
     Q_OBJECT
 public:
-    explicit TfrmReminder(QWidget* parent = nullptr);
+    explicit ReminderSticker(QWidget* parent = nullptr);
 
     // The reminder shown, by its identifier, and the collection it lives in; an empty
     // identifier makes a temporary sticker.
@@ -25,9 +25,9 @@ public:
 
     // A new window showing the reminder: 32 pixels below the screen's top and left of its
     // right edge, with its text, caption, next due time and colour.
-    static TfrmReminder* showReminder(TReminder& reminder);
+    static ReminderSticker* showReminder(TReminder& reminder);
     // A new empty temporary sticker at the same place, with "Save" in place of "Remind me in".
-    static TfrmReminder* showTemporarySticker();
+    static ReminderSticker* showTemporarySticker();
 
 protected:
     QString saveFolder() const override;
@@ -42,5 +42,5 @@ private:
 // The "New Sticker" command: starts Pellory beside the program when it is there, else opens
 // a temporary sticker.
 void openNewSticker();
-// Makes a due reminder's text show in a TfrmReminder when Pellory is not beside the program.
+// Makes a due reminder's text show in a ReminderSticker when Pellory is not beside the program.
 void installStickerWindowHook();

@@ -169,15 +169,15 @@ void SearchPage::showHits(const std::vector<core::notebook::SearchNote>& notes, 
     if (!noteBook)
         return;
     TNoteCollection found;
-    for (int i : hits)
-        found.AddNote(notes[static_cast<size_t>(i)].id, QString(), notes[static_cast<size_t>(i)].caption);
+    QList<NoteHeading> list;
+    for (int i : hits) {
+        const core::notebook::SearchNote& hit = notes[static_cast<size_t>(i)];
+        found.AddNote(hit.id, QString(), hit.caption);
+        list.append({hit.id, hit.caption});
+    }
     noteBook->setFoundNotesCollection(found);
 
     const QScopedValueRollback held(m_hitEventsHeld, true);
-    QList<const TNote*> list;
-    TNoteCollection* shown = noteBook->FoundNotesCollection();
-    for (int i = 0; i < shown->Count(); ++i)
-        list << shown->at(i);
     hitlist::fill(m_hitList, list, hitlist::noteIcon());
 }
 

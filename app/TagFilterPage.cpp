@@ -171,7 +171,7 @@ void TagFilterPage::filter()
         return;
     const TNoteCollection& notes = *noteBook->NoteCollection();
     m_progress->setRange(0, qMax(0, notes.Count() - 1));
-    const QList<const TNote*> listed =
+    const QList<NoteHeading> listed =
         core::notebook::filterNotes(notes, filterRows(m_rows), mode, [this](int i) { m_progress->setValue(i); });
     m_progress->setValue(m_progress->maximum());
 

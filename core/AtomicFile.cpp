@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -46,6 +47,11 @@ QString writeFailureReason(const QString& error, const QString& path)
 
 bool isWriteTemporary(const QString& fileName)
 {
+    // Most names of a folder are neither: only a name ending in ".tmp", or with a dot before its
+    // last six characters, can be one, and a notebook folder holds tens of thousands of names.
+    const qsizetype n = fileName.size();
+    if (!fileName.endsWith(QLatin1String(".tmp")) && (n < 8 || fileName.at(n - 7) != QLatin1Char('.')))
+        return false;
     static const QRegularExpression ours(QStringLiteral("^.+\\.[0-9A-F]{32}\\.tmp$"));
     // QSaveFile's names, "<file>.XXXXXX", for the data files earlier versions wrote through it.
     static const QRegularExpression earlier(
@@ -59,9 +65,22 @@ int removeStaleTemporaries(const QString& folder)
         return 0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& info : entries) {
-        if (info.isSymLink() || !isWriteTemporary(info.fileName()))
+    // The names are sifted before anything is asked of the file system about them: a notebook
+    // folder holds a file per note.
+    QStringList candidates;
+    const QDir dir(folder);
+    if (DIR* stream = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(stream)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (isWriteTemporary(name))
+                candidates.append(dir.filePath(name));
+        }
+        ::closedir(stream);
+    }
+    candidates.sort(Qt::CaseInsensitive);
+    for (const QString& path : std::as_const(candidates)) {
+        const QFileInfo info(path);
+        if (info.isSymLink() || info.isDir())
             continue;
         if (qAbs(info.lastModified().toUTC().secsTo(now)) < kStaleSeconds)
             continue;

@@ -467,10 +467,15 @@ DateTimeReader::Form DateTimeReader::compile(const QString& date, const QString&
                 form.tokens.append({0, 0, lits.at(i)});
             const char k = fields.at(i).first;
             const int run = fields.at(i).second;
-            if (k == 'M' && run >= 3)
-                form.tokens.append({'N', run, QString()}); // a month name
-            else
+            if (k == 'M' && run >= 3) {
+                // A month name; the locale is asked for the names once, not for every text.
+                QStringList months;
+                for (int m = 1; m <= 12; ++m)
+                    months << locale.monthName(m, run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                form.tokens.append({'N', run, QString(), months});
+            } else {
                 form.tokens.append({k, (k == 'y' || run == 2) ? run : 0, QString()});
+            }
         }
         if (!lits.last().isEmpty())
             form.tokens.append({0, 0, lits.last()});
@@ -522,10 +527,9 @@ bool DateTimeReader::parseFast(const Form& form, const QString& text, QDateTime*
             continue;
         }
         if (tok.kind == 'N') {
-            const QLocale::FormatType type = tok.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
             int found = 0, foundLength = 0;
             for (int m = 1; m <= 12; ++m) {
-                const QString name = form.locale.monthName(m, type);
+                const QString& name = tok.months.at(m - 1);
                 if (name.size() > foundLength && !name.isEmpty()
                     && QStringView(text).mid(pos, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
                     found = m;

@@ -90,7 +90,8 @@ private:
     struct Token {
         char kind;    // 'd','M','y','h','H','m','s','A' (am/pm), 'N' (month name), or 0 for a literal
         int width;    // digits for fixed-width fields, 0 for one or two digits
-        QString text; // the literal
+        QString text;       // the literal
+        QStringList months = {}; // for a month name: the twelve names, January first
     };
     struct Form {
         QList<Token> tokens;

@@ -141,10 +141,8 @@ void bindNote(script::NamespaceInfo* ns)
                      [](CallContext& c) {
                          auto& notes = need<TNoteCollection>(c.arg(0), QStringLiteral("Collection"));
                          // A fresh identifier at once: a note without one would be its own child in the tree.
-                         TNote* note = notes.Add();
-                         note->ID = GetGUID();
-                         note->TagCollection.ID = note->ID;
-                         return wrap(note);
+                         // Without a parent yet, it takes its place in the notebook's tree with ChangeParent.
+                         return wrap(notes.AddNote(GetGUID(), QString(), QString()).get());
                      })
         .destructor()
         .classMethod(QStringLiteral("procedure Save(XMLNode: IXMLNode);"), refuseXmlNode)

@@ -31,7 +31,7 @@
 
 namespace scripting {
 
-TfrmScriptEditor::TfrmScriptEditor(RunScript run, script::Scripter* scripter, QWidget* parent)
+ScriptEditor::ScriptEditor(RunScript run, script::Scripter* scripter, QWidget* parent)
     : QDialog(parent), m_run(std::move(run)), m_scripter(scripter)
 {
     setObjectName(QStringLiteral("frmScriptEditor"));
@@ -46,135 +46,135 @@ TfrmScriptEditor::TfrmScriptEditor(RunScript run, script::Scripter* scripter, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto tool = [this](const char* name, const char* hint, QStyle::StandardPixmap icon) {
-        QAction* a = ToolBar1->addAction(style()->standardIcon(icon), QLatin1String(hint));
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    auto tool = [this, toolBar](const char* name, const char* hint, QStyle::StandardPixmap icon) {
+        QAction* a = toolBar->addAction(style()->standardIcon(icon), QLatin1String(hint));
         a->setObjectName(QLatin1String(name));
         a->setToolTip(QLatin1String(hint));
         return a;
     };
-    tbNewScript = tool("tbNewScript", "New Script", QStyle::SP_FileIcon);
-    tbTemplateScript = tool("tbTemplateScript", "New Script from Template", QStyle::SP_FileDialogNewFolder);
-    tbTemplateScript->setVisible(false);
-    tbLoadScript = tool("tbLoadScript", "Load Script", QStyle::SP_DialogOpenButton);
-    tbSaveScript = tool("tbSaveScript", "Save Script", QStyle::SP_DialogSaveButton);
-    tbClearScript = tool("tbClearScript", "Clear Script", QStyle::SP_DialogResetButton);
-    ToolBar1->addSeparator();
-    tbRunScript = tool("tbRunScript", "Run Script", QStyle::SP_MediaPlay);
-    tbStopScript = tool("tbStopScript", "Stop Script", QStyle::SP_MediaStop);
-    ToolBar1->addSeparator();
-    cbLanguage = new QComboBox(this);
-    cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
-    cbLanguage->addItems({QStringLiteral("paxPascal"), QStringLiteral("paxC"), QStringLiteral("paxBasic"),
+    QAction* newAction = tool("tbNewScript", "New Script", QStyle::SP_FileIcon);
+    QAction* templateAction = tool("tbTemplateScript", "New Script from Template", QStyle::SP_FileDialogNewFolder);
+    templateAction->setVisible(false);
+    QAction* loadAction = tool("tbLoadScript", "Load Script", QStyle::SP_DialogOpenButton);
+    QAction* saveAction = tool("tbSaveScript", "Save Script", QStyle::SP_DialogSaveButton);
+    QAction* clearAction = tool("tbClearScript", "Clear Script", QStyle::SP_DialogResetButton);
+    toolBar->addSeparator();
+    QAction* runAction = tool("tbRunScript", "Run Script", QStyle::SP_MediaPlay);
+    QAction* stopAction = tool("tbStopScript", "Stop Script", QStyle::SP_MediaStop);
+    toolBar->addSeparator();
+    m_languageBox = new QComboBox(this);
+    m_languageBox->setObjectName(QStringLiteral("cbLanguage"));
+    m_languageBox->addItems({QStringLiteral("paxPascal"), QStringLiteral("paxC"), QStringLiteral("paxBasic"),
                           QStringLiteral("JavaScript")});
-    cbLanguage->setCurrentIndex(0);
-    ToolBar1->addWidget(cbLanguage);
-    layout->addWidget(ToolBar1);
+    m_languageBox->setCurrentIndex(0);
+    toolBar->addWidget(m_languageBox);
+    layout->addWidget(toolBar);
 
-    glSplitter1 = new QSplitter(Qt::Horizontal, this);
-    glSplitter1->setObjectName(QStringLiteral("glSplitter1"));
-    ScriptTree = new QTreeWidget(glSplitter1);
-    ScriptTree->setObjectName(QStringLiteral("ScriptTree"));
-    ScriptTree->setHeaderHidden(true);
-    ScriptTree->setFrameShape(QFrame::NoFrame);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("glSplitter1"));
+    m_referenceTree = new QTreeWidget(splitter);
+    m_referenceTree->setObjectName(QStringLiteral("ScriptTree"));
+    m_referenceTree->setHeaderHidden(true);
+    m_referenceTree->setFrameShape(QFrame::NoFrame);
     // Long declarations scroll sideways rather than being cut off.
-    ScriptTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ScriptTree->header()->setStretchLastSection(false);
-    Editor = new ScriptTextEdit(glSplitter1);
-    Editor->setObjectName(QStringLiteral("Editor"));
+    m_referenceTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_referenceTree->header()->setStretchLastSection(false);
+    m_editor = new ScriptTextEdit(splitter);
+    m_editor->setObjectName(QStringLiteral("Editor"));
     QFont font(QStringLiteral("Courier New"), 10);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    Editor->setFont(font);
+    m_editor->setFont(font);
     QFont gutterFont = font;
     gutterFont.setPointSize(8);
-    Editor->setGutterFont(gutterFont);
-    glSplitter1->addWidget(ScriptTree);
-    glSplitter1->addWidget(Editor);
-    glSplitter1->setStretchFactor(1, 1);
-    glSplitter1->setSizes({233, 824 - 233});
+    m_editor->setGutterFont(gutterFont);
+    splitter->addWidget(m_referenceTree);
+    splitter->addWidget(m_editor);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({233, 824 - 233});
     // What the script printed (writeln, print, printf, console.log), below the editor.
     auto* vertical = new QSplitter(Qt::Vertical, this);
-    vertical->addWidget(glSplitter1);
-    OutputPanel = new QPlainTextEdit(vertical);
-    OutputPanel->setObjectName(QStringLiteral("Output"));
-    OutputPanel->setReadOnly(true);
-    OutputPanel->setFont(font);
-    OutputPanel->setPlaceholderText(QStringLiteral("Script output"));
-    vertical->addWidget(OutputPanel);
+    vertical->addWidget(splitter);
+    m_output = new QPlainTextEdit(vertical);
+    m_output->setObjectName(QStringLiteral("Output"));
+    m_output->setReadOnly(true);
+    m_output->setFont(font);
+    m_output->setPlaceholderText(QStringLiteral("Script output"));
+    vertical->addWidget(m_output);
     vertical->setStretchFactor(0, 1);
     vertical->setSizes({430, 110});
     layout->addWidget(vertical, 1);
 
-    Status = new QStatusBar(this);
-    Status->setObjectName(QStringLiteral("Status"));
-    Status->setSizeGripEnabled(false);
-    for (QLabel*& panel : StatusPanels) {
-        panel = new QLabel(Status);
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("Status"));
+    status->setSizeGripEnabled(false);
+    for (QLabel*& panel : m_statusPanels) {
+        panel = new QLabel(status);
         panel->setMinimumWidth(100);
-        Status->addWidget(panel);
+        status->addWidget(panel);
     }
-    layout->addWidget(Status);
+    layout->addWidget(status);
 
-    connect(cbLanguage, &QComboBox::currentIndexChanged, this, core::guarded<int>([this](int) { cbLanguageChange(); }));
-    connect(tbNewScript, &QAction::triggered, this, core::guarded([this] { tbNewScriptClick(); }));
-    connect(tbLoadScript, &QAction::triggered, this, core::guarded([this] { tbLoadScriptClick(); }));
-    connect(tbSaveScript, &QAction::triggered, this, core::guarded([this] { tbSaveScriptClick(); }));
-    connect(tbClearScript, &QAction::triggered, this, core::guarded([this] { tbClearScriptClick(); }));
-    connect(tbRunScript, &QAction::triggered, this, core::guarded([this] { tbRunScriptClick(); }));
-    connect(tbStopScript, &QAction::triggered, this, core::guarded([this] { tbStopScriptClick(); }));
-    connect(ScriptTree, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { ScriptTreeDblClick(); }));
-    connect(Editor, &QPlainTextEdit::textChanged, this, [this] { showPosition(); });
-    connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { showPosition(); });
-    Editor->installEventFilter(this);
+    connect(m_languageBox, &QComboBox::currentIndexChanged, this, core::guarded<int>([this](int) { applyLanguage(); }));
+    connect(newAction, &QAction::triggered, this, core::guarded([this] { newScript(); }));
+    connect(loadAction, &QAction::triggered, this, core::guarded([this] { loadScript(); }));
+    connect(saveAction, &QAction::triggered, this, core::guarded([this] { saveScript(); }));
+    connect(clearAction, &QAction::triggered, this, core::guarded([this] { clearScript(); }));
+    connect(runAction, &QAction::triggered, this, core::guarded([this] { runScript(); }));
+    connect(stopAction, &QAction::triggered, this, core::guarded([this] { stopScript(); }));
+    connect(m_referenceTree, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { insertSelectedReference(); }));
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { showPosition(); });
+    connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { showPosition(); });
+    m_editor->installEventFilter(this);
 
     // Creation: the reference tree, an empty unmodified text, no file.
-    fillScriptReference(ScriptTree, m_scripter);
-    Editor->document()->setModified(false);
+    fillScriptReference(m_referenceTree, m_scripter);
+    m_editor->document()->setModified(false);
     m_fileName.clear();
     showPosition();
 }
 
-int TfrmScriptEditor::languageIndex() const
+int ScriptEditor::languageIndex() const
 {
-    return cbLanguage->currentIndex();
+    return m_languageBox->currentIndex();
 }
 
-QString TfrmScriptEditor::languageName(int index)
+QString ScriptEditor::languageName(int index)
 {
     static const char* const names[] = {"paxPascal", "paxC", "paxBasic", "paxJavaScript"};
     return index >= 0 && index < 4 ? QLatin1String(names[index]) : QString();
 }
 
-QString TfrmScriptEditor::defaultSuffix(int index)
+QString ScriptEditor::defaultSuffix(int index)
 {
     static const char* const suffixes[] = {"pp", "pc", "pb", "js"};
     return index >= 0 && index < 4 ? QLatin1String(suffixes[index]) : QString();
 }
 
-QStringList TfrmScriptEditor::loadFilters()
+QStringList ScriptEditor::loadFilters()
 {
     return {QStringLiteral("paxPascal (*.pp)"), QStringLiteral("paxC (*.pc)"), QStringLiteral("paxBasic (*.pb)"),
             QStringLiteral("JavaScript (*.js)")};
 }
 
-QString TfrmScriptEditor::scriptsFolder()
+QString ScriptEditor::scriptsFolder()
 {
     const QString folder = core::programFolder() + QStringLiteral("/Scripts");
     QDir().mkpath(folder);
     return folder;
 }
 
-void TfrmScriptEditor::cbLanguageChange()
+void ScriptEditor::applyLanguage()
 {
     const int index = qBound(0, languageIndex(), 3);
-    Editor->highlighter()->setLanguage(static_cast<ScriptLanguage>(index));
+    m_editor->highlighter()->setLanguage(static_cast<ScriptLanguage>(index));
 }
 
-QMessageBox::StandardButton TfrmScriptEditor::askToSave()
+QMessageBox::StandardButton ScriptEditor::askToSave()
 {
-    if (!Editor->document()->isModified())
+    if (!m_editor->document()->isModified())
         return QMessageBox::No;
     return prompts::Prompts::question(this, QStringLiteral("Script Editor"),
                                       QStringLiteral("The text is not saved. Do you wish to save the script?"),
@@ -182,18 +182,18 @@ QMessageBox::StandardButton TfrmScriptEditor::askToSave()
                                       QMessageBox::Warning);
 }
 
-void TfrmScriptEditor::emptyText()
+void ScriptEditor::emptyText()
 {
-    Editor->clear();
-    Editor->document()->setModified(false);
+    m_editor->clear();
+    m_editor->document()->setModified(false);
 }
 
-void TfrmScriptEditor::tbNewScriptClick()
+void ScriptEditor::newScript()
 {
-    if (Editor->document()->isModified()) {
+    if (m_editor->document()->isModified()) {
         const auto answer = askToSave();
         if (answer == QMessageBox::Yes) {
-            tbSaveScriptClick();
+            saveScript();
             return;
         }
         if (answer != QMessageBox::No)
@@ -203,13 +203,13 @@ void TfrmScriptEditor::tbNewScriptClick()
     m_fileName.clear();
 }
 
-void TfrmScriptEditor::tbLoadScriptClick()
+void ScriptEditor::loadScript()
 {
-    if (Editor->document()->isModified()) {
+    if (m_editor->document()->isModified()) {
         const auto answer = askToSave();
         if (answer == QMessageBox::Yes) {
             // Unsaved text is never replaced: a cancelled save ends the command.
-            if (!tbSaveScriptClick())
+            if (!saveScript())
                 return;
         } else if (answer != QMessageBox::No) {
             return;
@@ -224,17 +224,17 @@ void TfrmScriptEditor::tbLoadScriptClick()
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     // The language follows the filter chosen, not the file's extension.
-    cbLanguage->setCurrentIndex(qBound(0, filterIndex - 1, 3));
-    cbLanguageChange();
+    m_languageBox->setCurrentIndex(qBound(0, filterIndex - 1, 3));
+    applyLanguage();
     m_fileName = fileName;
-    Editor->setPlainText(text);
-    Editor->document()->setModified(false);
+    m_editor->setPlainText(text);
+    m_editor->document()->setModified(false);
 }
 
-void TfrmScriptEditor::writeScript(const QString& fileName)
+void ScriptEditor::writeScript(const QString& fileName)
 {
     QString text;
-    const QTextDocument* doc = Editor->document();
+    const QTextDocument* doc = m_editor->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         text += b.text() + QLatin1String("\r\n");
     QString error;
@@ -242,11 +242,11 @@ void TfrmScriptEditor::writeScript(const QString& fileName)
         throw core::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error));
 }
 
-bool TfrmScriptEditor::tbSaveScriptClick()
+bool ScriptEditor::saveScript()
 {
     if (!m_fileName.isEmpty()) {
         writeScript(m_fileName);
-        Editor->document()->setModified(false);
+        m_editor->document()->setModified(false);
         return true;
     }
     const QString suffix = defaultSuffix(languageIndex());
@@ -257,15 +257,15 @@ bool TfrmScriptEditor::tbSaveScriptClick()
         return false;
     writeScript(fileName);
     m_fileName = fileName;
-    Editor->document()->setModified(false);
+    m_editor->document()->setModified(false);
     return true;
 }
 
-void TfrmScriptEditor::tbClearScriptClick()
+void ScriptEditor::clearScript()
 {
     const auto answer = askToSave();
     if (answer == QMessageBox::Yes) {
-        tbSaveScriptClick();
+        saveScript();
         return;
     }
     if (answer != QMessageBox::No)
@@ -274,21 +274,21 @@ void TfrmScriptEditor::tbClearScriptClick()
     emptyText();
 }
 
-void TfrmScriptEditor::tbRunScriptClick()
+void ScriptEditor::runScript()
 {
     if (!m_run)
         throw core::Error(QStringLiteral("Scripts cannot be run from here."));
     QString text;
-    const QTextDocument* doc = Editor->document();
+    const QTextDocument* doc = m_editor->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         text += b.text() + QLatin1String("\r\n");
-    OutputPanel->clear();
+    m_output->clear();
     m_run(languageName(languageIndex()), text);
     if (lastOutput)
-        OutputPanel->setPlainText(lastOutput().join(QLatin1Char('\n')));
+        m_output->setPlainText(lastOutput().join(QLatin1Char('\n')));
 }
 
-void TfrmScriptEditor::tbStopScriptClick()
+void ScriptEditor::stopScript()
 {
     if (m_scripter && m_scripter->state() == script::Scripter::State::Running) {
         m_scripter->terminate();
@@ -297,23 +297,23 @@ void TfrmScriptEditor::tbStopScriptClick()
     }
 }
 
-void TfrmScriptEditor::ScriptTreeDblClick()
+void ScriptEditor::insertSelectedReference()
 {
-    const QTreeWidgetItem* item = ScriptTree->currentItem();
+    const QTreeWidgetItem* item = m_referenceTree->currentItem();
     if (!item || !item->parent())
         return;
     const QString word = insertedWord(item->text(0));
     if (!word.isEmpty())
-        Editor->insertPlainText(word);
+        m_editor->insertPlainText(word);
 }
 
-void TfrmScriptEditor::reject()
+void ScriptEditor::reject()
 {
     bool close = true;
     core::runGuarded([&] {
         const auto answer = askToSave();
         if (answer == QMessageBox::Yes)
-            close = tbSaveScriptClick();
+            close = saveScript();
         else
             close = answer == QMessageBox::No;
     });
@@ -321,30 +321,35 @@ void TfrmScriptEditor::reject()
         QDialog::reject();
 }
 
-bool TfrmScriptEditor::eventFilter(QObject* watched, QEvent* event)
+bool ScriptEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Editor && event->type() == QEvent::KeyPress) {
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        StatusPanels[1]->clear();
+        m_statusPanels[1]->clear();
         if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_S) {
             core::runGuarded([this] {
-                if (tbSaveScriptClick())
-                    StatusPanels[1]->setText(QStringLiteral("Saved"));
+                if (saveScript())
+                    m_statusPanels[1]->setText(QStringLiteral("Saved"));
             });
             return true;
         }
-    } else if (watched == Editor && event->type() == QEvent::KeyRelease) {
+    } else if (watched == m_editor && event->type() == QEvent::KeyRelease) {
         showPosition();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmScriptEditor::showPosition()
+QString ScriptEditor::statusText(int panel) const
 {
-    StatusPanels[0]->setText(QStringLiteral("Position: %1:%2").arg(Editor->caretLine()).arg(Editor->caretColumn()));
+    return panel >= 0 && panel < 3 ? m_statusPanels[panel]->text() : QString();
 }
 
-QString TfrmScriptEditor::askLoadFile(int& filterIndex)
+void ScriptEditor::showPosition()
+{
+    m_statusPanels[0]->setText(QStringLiteral("Position: %1:%2").arg(m_editor->caretLine()).arg(m_editor->caretColumn()));
+}
+
+QString ScriptEditor::askLoadFile(int& filterIndex)
 {
     const QStringList filters = loadFilters();
     QString chosenFilter;

@@ -8,15 +8,10 @@
 
 #include <functional>
 
-class QAction;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QSplitter;
-class QStatusBar;
-class QToolBar;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace script {
 class Scripter;
@@ -24,7 +19,10 @@ class Scripter;
 
 namespace scripting {
 
-class TfrmScriptEditor : public QDialog {
+// Its object name is "frmScriptEditor"; the controls keep their names: "ToolBar1" with "tbNewScript",
+// "tbTemplateScript", "tbLoadScript", "tbSaveScript", "tbClearScript", "tbRunScript", "tbStopScript" and
+// "cbLanguage"; "ScriptTree" (the reference), "Editor", "Output", "glSplitter1" and "Status".
+class ScriptEditor : public QDialog {
     Q_OBJECT
 public:
     // Runs a text as the module "DebugScript" in a language ("paxPascal", "paxC", "paxBasic",
@@ -33,11 +31,11 @@ public:
 
     // scripter: the main window's scripter (its objects are listed in the reference tree, and Stop
     // stops it); may be null.
-    TfrmScriptEditor(RunScript run, script::Scripter* scripter, QWidget* parent = nullptr);
+    ScriptEditor(RunScript run, script::Scripter* scripter, QWidget* parent = nullptr);
 
     // The file of the script in the editor; empty for a new script.
-    const QString& FileName() const { return m_fileName; }
-    void SetFileName(const QString& fileName) { m_fileName = fileName; }
+    const QString& fileName() const { return m_fileName; }
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
     // 0 paxPascal, 1 paxC, 2 paxBasic, 3 JavaScript.
     int languageIndex() const;
     static QString languageName(int index);
@@ -47,37 +45,22 @@ public:
     static QString scriptsFolder();
 
     // Commands of the tool bar.
-    void cbLanguageChange();
-    void tbNewScriptClick();
-    void tbLoadScriptClick();
+    void newScript();
+    void loadScript();
     // False when nothing was written (the dialog was cancelled); a failed write throws core::Error.
-    bool tbSaveScriptClick();
-    void tbClearScriptClick();
-    void tbRunScriptClick();
-    void tbStopScriptClick();
-    void ScriptTreeDblClick();
+    bool saveScript();
+    void clearScript();
+    void runScript();
+    void stopScript();
+    // Inserts the word of the reference entry selected in the tree at the caret.
+    void insertSelectedReference();
+    // The text of a status bar panel: 0 the caret's position, 1 "Saved" after Ctrl+S.
+    QString statusText(int panel) const;
 
     // What the last run printed, shown in the output panel after a run.
     std::function<QStringList()> lastOutput;
     // Stops the running script together with its open message boxes.
     std::function<void()> stopRunning;
-
-    // The controls, by their roles.
-    QToolBar* ToolBar1;
-    QAction* tbNewScript;
-    QAction* tbTemplateScript;
-    QAction* tbLoadScript;
-    QAction* tbSaveScript;
-    QAction* tbClearScript;
-    QAction* tbRunScript;
-    QAction* tbStopScript;
-    QComboBox* cbLanguage;
-    QTreeWidget* ScriptTree;
-    QPlainTextEdit* OutputPanel;
-    QSplitter* glSplitter1;
-    ScriptTextEdit* Editor;
-    QStatusBar* Status;
-    QLabel* StatusPanels[3];
 
 public slots:
     // Closing with unsaved text asks first; Cancel keeps the window open.
@@ -87,6 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The highlighting follows the language chosen.
+    void applyLanguage();
     // The unsaved-text question, asked only when the text is modified (No otherwise).
     QMessageBox::StandardButton askToSave();
     void emptyText();
@@ -94,6 +79,12 @@ private:
     void writeScript(const QString& fileName);
     // The file to load and the filter chosen (1..4); empty on Cancel.
     QString askLoadFile(int& filterIndex);
+
+    QComboBox* m_languageBox;
+    QTreeWidget* m_referenceTree;
+    ScriptTextEdit* m_editor;
+    QPlainTextEdit* m_output;
+    QLabel* m_statusPanels[3];
 
     RunScript m_run;
     script::Scripter* m_scripter;

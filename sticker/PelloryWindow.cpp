@@ -20,7 +20,7 @@ QIcon programIcon()
     return icons::get(QStringLiteral("view-pim-notes"));
 }
 
-TfrmReminder::TfrmReminder(QWidget* parent) : TStickerWindow(parent)
+PelloryWindow::PelloryWindow(QWidget* parent) : TStickerWindow(parent)
 {
     setWindowTitle(QStringLiteral("Pellory"));
     setWindowIcon(programIcon());
@@ -29,7 +29,7 @@ TfrmReminder::TfrmReminder(QWidget* parent) : TStickerWindow(parent)
     setSnoozeVisible(true);
 }
 
-bool TfrmReminder::LoadReminder()
+bool PelloryWindow::LoadReminder()
 {
     if (m_reminderId.isEmpty() || !QFileInfo(m_remindersFile).isFile())
         return false;
@@ -59,7 +59,7 @@ bool TfrmReminder::LoadReminder()
     return true;
 }
 
-void setUpFromArguments(TfrmReminder& window, const QStringList& arguments, const QString& programFolder)
+void setUpFromArguments(PelloryWindow& window, const QStringList& arguments, const QString& programFolder)
 {
     window.setDate(core::Clock::now());
     if (arguments.isEmpty()) {
@@ -85,7 +85,7 @@ void setUpFromArguments(TfrmReminder& window, const QStringList& arguments, cons
     }
 }
 
-QPoint startPlace(const TfrmReminder& window)
+QPoint startPlace(const PelloryWindow& window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int workWidth = screen ? screen->availableGeometry().width() : 0;

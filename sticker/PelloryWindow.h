@@ -11,10 +11,10 @@ namespace pellory {
 // Pellory's icon, for its windows and message boxes.
 QIcon programIcon();
 
-class TfrmReminder : public TStickerWindow {
+class PelloryWindow : public TStickerWindow {
     Q_OBJECT
 public:
-    explicit TfrmReminder(QWidget* parent = nullptr);
+    explicit PelloryWindow(QWidget* parent = nullptr);
 
     void SetReminderID(const QString& id) { m_reminderId = id; }
     const QString& ReminderID() const { return m_reminderId; }
@@ -38,9 +38,9 @@ private:
 // reminder from programFolder + "/Notes/Reminders.xml"; a first argument naming a readable
 // file: its name and its text. The date line shows the reminder's due moment when one was
 // found, else the moment of start.
-void setUpFromArguments(TfrmReminder& window, const QStringList& arguments, const QString& programFolder);
+void setUpFromArguments(PelloryWindow& window, const QStringList& arguments, const QString& programFolder);
 
 // The place of a new sticker: 18 pixels left of the work area's right edge, 26 from the top.
-QPoint startPlace(const TfrmReminder& window);
+QPoint startPlace(const PelloryWindow& window);
 
 } // namespace pellory

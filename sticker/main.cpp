@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
     if (!codePage.isEmpty())
         core::setLegacyCodePage(codePage);
 
-    auto* window = new pellory::TfrmReminder;
+    auto* window = new pellory::PelloryWindow;
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     pellory::setUpFromArguments(*window, QApplication::arguments().mid(1), core::programFolder());
     window->move(pellory::startPlace(*window));

@@ -62,54 +62,49 @@ TaskListWindow::TaskListWindow(QWidget* parent) : QMainWindow(parent), m_project
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(24, 24));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto button = [this](ToolImage image, const QString& hint, const char* name, void (TaskListWindow::*slot)()) {
-        QAction* a = ToolBar1->addAction(toolImage(image), hint);
+        QAction* a = m_toolBar->addAction(toolImage(image), hint);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
         connect(a, &QAction::triggered, this, core::guarded([this, slot] { (this->*slot)(); }));
         return a;
     };
-    ToolButton1 =
-        button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1", &TaskListWindow::ToolButton1Click);
-    ToolButton2 =
-        button(ToolImage::AddTask, QStringLiteral("Add New Task"), "ToolButton2", &TaskListWindow::ToolButton2Click);
-    ToolButton3 = button(ToolImage::EditTask, QStringLiteral("Edit Task"), "ToolButton3", &TaskListWindow::ToolButton3Click);
-    ToolButton4 =
-        button(ToolImage::DeleteTask, QStringLiteral("Delete Task"), "ToolButton4", &TaskListWindow::ToolButton4Click);
-    ToolBar1->addSeparator();
-    ToolButton10 = button(ToolImage::Options, QStringLiteral("Options"), "ToolButton10", &TaskListWindow::ToolButton10Click);
-    ToolButton6 =
-        button(ToolImage::SendReport, QStringLiteral("Send Report"), "ToolButton6", &TaskListWindow::ToolButton6Click);
-    ToolButton7 =
-        button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7", &TaskListWindow::ToolButton7Click);
-    ToolBar1->addSeparator();
-    ToolButton8 = button(ToolImage::About, QStringLiteral("About"), "ToolButton8", &TaskListWindow::ToolButton8Click);
+    button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1", &TaskListWindow::createProject);
+    button(ToolImage::AddTask, QStringLiteral("Add New Task"), "ToolButton2", &TaskListWindow::addTask);
+    button(ToolImage::EditTask, QStringLiteral("Edit Task"), "ToolButton3", &TaskListWindow::editSelectedTask);
+    button(ToolImage::DeleteTask, QStringLiteral("Delete Task"), "ToolButton4", &TaskListWindow::deleteSelectedTask);
+    m_toolBar->addSeparator();
+    button(ToolImage::Options, QStringLiteral("Options"), "ToolButton10", &TaskListWindow::showOptions);
+    button(ToolImage::SendReport, QStringLiteral("Send Report"), "ToolButton6", &TaskListWindow::sendReport);
+    button(ToolImage::MakeReport, QStringLiteral("Make Report"), "ToolButton7", &TaskListWindow::makeReport);
+    m_toolBar->addSeparator();
+    button(ToolImage::About, QStringLiteral("About"), "ToolButton8", &TaskListWindow::showAbout);
     // Buttons of 31 by 30 pixels side by side, as designed: all nine fit the window's width, none
     // is pushed behind the tool bar's extension arrow.
-    ToolBar1->layout()->setSpacing(0);
-    ToolBar1->layout()->setContentsMargins(1, 0, 1, 0);
-    for (QAction* a : ToolBar1->actions())
-        if (QWidget* w = ToolBar1->widgetForAction(a); w && !a->isSeparator())
+    m_toolBar->layout()->setSpacing(0);
+    m_toolBar->layout()->setContentsMargins(1, 0, 1, 0);
+    for (QAction* a : m_toolBar->actions())
+        if (QWidget* w = m_toolBar->widgetForAction(a); w && !a->isSeparator())
             w->setFixedSize(31, 30);
 
     addToolBarBreak();
-    ToolBar2 = addToolBar(QStringLiteral("ToolBar2"));
-    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    ToolBar2->setMovable(false);
-    ToolBar2->setFloatable(false);
-    Calendar = new QDateEdit(ToolBar2);
-    Calendar->setObjectName(QStringLiteral("Calendar"));
-    Calendar->setCalendarPopup(true);
-    Calendar->setDisplayFormat(core::shortDateFormat());
-    Calendar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    Calendar->setMinimumWidth(120);
-    ToolBar2->addWidget(Calendar);
+    m_dateBar = addToolBar(QStringLiteral("ToolBar2"));
+    m_dateBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_dateBar->setMovable(false);
+    m_dateBar->setFloatable(false);
+    m_calendar = new QDateEdit(m_dateBar);
+    m_calendar->setObjectName(QStringLiteral("Calendar"));
+    m_calendar->setCalendarPopup(true);
+    m_calendar->setDisplayFormat(core::shortDateFormat());
+    m_calendar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_calendar->setMinimumWidth(120);
+    m_dateBar->addWidget(m_calendar);
 
     using widgets::ProjectTreeModel;
     m_listModel = new ProjectTreeModel(m_projectManager.get(), ProjectTreeModel::Shape::Tasks,
@@ -122,28 +117,28 @@ TaskListWindow::TaskListWindow(QWidget* parent) : QMainWindow(parent), m_project
     });
     m_listFilter = new TaskListFilter(this);
     m_listFilter->setSourceModel(m_listModel);
-    List = new QTreeView(this);
-    List->setObjectName(QStringLiteral("List"));
-    List->setModel(m_listFilter);
-    List->setRootIsDecorated(false);
-    List->setUniformRowHeights(true);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
-    List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List->setIconSize(QSize(16, 16));
-    List->setColumnWidth(0, 100);
-    List->setColumnWidth(1, 90);
-    List->setColumnWidth(2, 60);
-    setCentralWidget(List);
-    connect(List, &QAbstractItemView::doubleClicked, this, core::guarded([this] { ListDblClick(); }));
+    m_taskList = new QTreeView(this);
+    m_taskList->setObjectName(QStringLiteral("List"));
+    m_taskList->setModel(m_listFilter);
+    m_taskList->setRootIsDecorated(false);
+    m_taskList->setUniformRowHeights(true);
+    m_taskList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_taskList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_taskList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_taskList->setIconSize(QSize(16, 16));
+    m_taskList->setColumnWidth(0, 100);
+    m_taskList->setColumnWidth(1, 90);
+    m_taskList->setColumnWidth(2, 60);
+    setCentralWidget(m_taskList);
+    connect(m_taskList, &QAbstractItemView::doubleClicked, this, core::guarded([this] { editSelectedTask(); }));
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    setStatusBar(StatusBar1);
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(statusBar);
 
     placeWindow();
-    core::runGuarded([this] { FormCreate(); });
-    connect(Calendar, &QDateEdit::dateChanged, this, core::guarded([this] { CalendarChange(); }));
+    core::runGuarded([this] { loadProjects(); });
+    connect(m_calendar, &QDateEdit::dateChanged, this, core::guarded([this] { calendarChanged(); }));
     watchProjectsFile();
 }
 
@@ -212,7 +207,7 @@ void TaskListWindow::placeWhenFramed(int attempts)
     });
 }
 
-void TaskListWindow::FormCreate()
+void TaskListWindow::loadProjects()
 {
     core::projects::setTaskImageIndex(1);
     // What saves cut short by a kill left beside the task list and the report options (only files
@@ -229,19 +224,19 @@ void TaskListWindow::FormCreate()
 
 QDateTime TaskListWindow::calendarValue() const
 {
-    return QDateTime(Calendar->date(), m_calendarTime);
+    return QDateTime(m_calendar->date(), m_calendarTime);
 }
 
 void TaskListWindow::setCalendarValue(const QDateTime& value)
 {
     m_calendarTime = value.time();
-    if (Calendar->date() == value.date())
+    if (m_calendar->date() == value.date())
         RefreshList(calendarValue());
     else
-        Calendar->setDate(value.date()); // CalendarChange refreshes
+        m_calendar->setDate(value.date()); // calendarChanged refreshes
 }
 
-void TaskListWindow::CalendarChange()
+void TaskListWindow::calendarChanged()
 {
     RefreshList(calendarValue());
 }
@@ -257,7 +252,7 @@ void TaskListWindow::RefreshList(const QDateTime& when)
 
 QString TaskListWindow::selectedTaskId() const
 {
-    const QModelIndexList rows = List->selectionModel()->selectedRows();
+    const QModelIndexList rows = m_taskList->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return QString();
     return rows.first().data(widgets::ProjectTreeModel::IdRole).toString();
@@ -272,7 +267,7 @@ bool TaskListWindow::saveProjects()
     return false;
 }
 
-void TaskListWindow::ToolButton1Click()
+void TaskListWindow::createProject()
 {
     const std::optional<QString> name =
         widgets::Prompts::text(this, QStringLiteral("Create New Project"), QStringLiteral("Enter Project Name"));
@@ -284,7 +279,7 @@ void TaskListWindow::ToolButton1Click()
     RefreshList(calendarValue());
 }
 
-void TaskListWindow::ToolButton2Click()
+void TaskListWindow::addTask()
 {
     TaskDialog dialog(m_projectManager.get(), TaskDialog::Layout::WithProjectSelector, this);
     // The start is a little before now, date and time alike (so just after midnight it is yesterday evening).
@@ -320,12 +315,7 @@ void TaskListWindow::ToolButton2Click()
     RefreshList(calendarValue());
 }
 
-void TaskListWindow::ToolButton3Click()
-{
-    ListDblClick();
-}
-
-void TaskListWindow::ListDblClick()
+void TaskListWindow::editSelectedTask()
 {
     const QString id = selectedTaskId();
     if (id.isEmpty())
@@ -341,7 +331,7 @@ void TaskListWindow::ListDblClick()
     RefreshList(calendarValue());
 }
 
-void TaskListWindow::ToolButton4Click()
+void TaskListWindow::deleteSelectedTask()
 {
     const QString id = selectedTaskId();
     if (id.isEmpty())
@@ -363,7 +353,7 @@ void TaskListWindow::ToolButton4Click()
     }
 }
 
-void TaskListWindow::ToolButton8Click()
+void TaskListWindow::showAbout()
 {
     showMessage(this, QStringLiteral("Dorvane for Vardelle\n\nThe tasks of the moment, always in sight.\n"
                                      "Reads and writes the projects file Vardelle keeps beside it."));
@@ -374,7 +364,7 @@ QString TaskListWindow::templatePath()
     return core::programFolder() + QLatin1Char('/') + QLatin1String(kTemplateFileName);
 }
 
-void TaskListWindow::ToolButton10Click()
+void TaskListWindow::showOptions()
 {
     ReportOptionsDialog form(this);
     form.LoadOptions(templatePath());
@@ -417,12 +407,12 @@ void TaskListWindow::SendReportMail(const QString& address, const QString& cc, c
         core::writeLog(QStringLiteral("No mail program took the report."));
 }
 
-void TaskListWindow::ToolButton6Click()
+void TaskListWindow::sendReport()
 {
     BuildReport(true);
 }
 
-void TaskListWindow::ToolButton7Click()
+void TaskListWindow::makeReport()
 {
     const QString path = widgets::Prompts::saveFileName(this, QString(), core::programFolder() + QStringLiteral("/Report.txt"),
                                                         QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));

@@ -9,11 +9,9 @@
 
 #include <memory>
 
-class QAction;
 class QDateEdit;
 class QFileSystemWatcher;
 class QTimer;
-class QStatusBar;
 class QToolBar;
 class QTreeView;
 
@@ -46,16 +44,16 @@ public:
     QDateTime calendarValue() const;
     void setCalendarValue(const QDateTime& value);
 
-    // The commands of the tool bar.
-    void ToolButton1Click(); // Create Project
-    void ToolButton2Click(); // Add Task
-    void ToolButton3Click(); // Edit Task
-    void ListDblClick();
-    void ToolButton4Click();  // Delete Task
-    void ToolButton10Click(); // Options
-    void ToolButton6Click();  // Send Report
-    void ToolButton7Click();  // Make Report
-    void ToolButton8Click();  // About
+    // The commands of the tool bar ("ToolButton1" to "ToolButton4", "ToolButton10", "ToolButton6" to
+    // "ToolButton8"); a double click on the list edits the task too.
+    void createProject();
+    void addTask();
+    void editSelectedTask();
+    void deleteSelectedTask();
+    void showOptions();
+    void sendReport();
+    void makeReport();
+    void showAbout();
 
     // The report's lines for the rows shown now; with mail, also hands them to the mail program.
     QStringList BuildReport(bool mail);
@@ -65,29 +63,17 @@ public:
     // The settings file of the report.
     static QString templatePath();
 
-    QToolBar* ToolBar1;
-    QToolBar* ToolBar2;
-    QDateEdit* Calendar;
-    QTreeView* List;
     // The list's rows: every task of the projects, of which the filter keeps those of the moment.
     widgets::ProjectTreeModel* listModel() const { return m_listModel; }
     TaskListFilter* listFilter() const { return m_listFilter; }
-    QStatusBar* StatusBar1;
-    QAction* ToolButton1;
-    QAction* ToolButton2;
-    QAction* ToolButton3;
-    QAction* ToolButton4;
-    QAction* ToolButton10;
-    QAction* ToolButton6;
-    QAction* ToolButton7;
-    QAction* ToolButton8;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
-    void CalendarChange();
+    // Reads the projects file and lists the tasks of now.
+    void loadProjects();
+    void calendarChanged();
     QString selectedTaskId() const;
     // Saves the projects file; a failure is shown. True when written.
     bool saveProjects();
@@ -96,6 +82,12 @@ private:
     // Follows the projects file, so that what another program writes shows here.
     void watchProjectsFile();
     void projectsFileChanged();
+
+    // The controls; their object names are "ToolBar1", "ToolBar2" (the date), "Calendar" and "List".
+    QToolBar* m_toolBar = nullptr;
+    QToolBar* m_dateBar = nullptr;
+    QDateEdit* m_calendar = nullptr;
+    QTreeView* m_taskList = nullptr;
 
     std::unique_ptr<TSFProjectManager> m_projectManager;
     QTime m_calendarTime;

@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <vector>
 
 namespace widgets {
 
@@ -102,12 +103,25 @@ void NoteTreeModel::rebuild()
     const TNoteBook* nb = m_notebook.get();
     if (!nb || !nb->HasRoot())
         return;
-    for (const QString& id : nb->Walk(kRoot)) {
+    // Each row made from its parent's list of children: no look-up of a parent per note.
+    m_items.reserve(static_cast<size_t>(nb->NoteCollection()->Count()) + 1);
+    std::vector<Item*> pending;
+    auto add = [&](const QString& id, Item* parent) {
         auto item = std::make_unique<Item>();
         item->id = id;
-        item->parent = id == kRoot ? &m_top : itemOf(nb->ParentOf(id));
-        item->parent->children.append(item.get());
+        item->parent = parent;
+        parent->children.append(item.get());
+        pending.push_back(item.get());
         m_items[id] = std::move(item);
+    };
+    add(kRoot, &m_top);
+    while (!pending.empty()) {
+        Item* item = pending.back();
+        pending.pop_back();
+        const QStringList children = nb->ChildrenOf(item->id);
+        item->children.reserve(children.size());
+        for (const QString& child : children)
+            add(child, item);
     }
 }
 

@@ -63,7 +63,8 @@ void generate(Generated& g, int notes)
         // A tree some levels deep: every tenth note opens a new branch under the root.
         if (i % 10 == 0)
             parent = QStringLiteral("0");
-        auto* note = nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
+        const core::ObjectRef<TNote> note =
+            nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
         note->CreationTime = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, i % 60));
         note->TagCollection.AddTag(QStringLiteral("Project"), QStringLiteral("p%1").arg(i % 7), QStringLiteral("p"));
         note->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QStringLiteral("new"));
@@ -187,6 +188,43 @@ void BM_PlainWriteSyncFolder(benchmark::State& state)
     ::unlink(target.constData());
 }
 
+// A walk over every note reading its caption (the tag filter's and a script's walk), beside the same
+// walk over a plain array of the captions.
+TNoteBook& walkedNotebook(int notes)
+{
+    static std::map<int, std::unique_ptr<TNoteBook>> made;
+    std::unique_ptr<TNoteBook>& nb = made[notes];
+    if (!nb) {
+        nb = std::make_unique<TNoteBook>();
+        for (int i = 0; i < notes; ++i)
+            nb->NoteCollection()->AddNote(GetGUID(), QStringLiteral("0"), QStringLiteral("Note number %1").arg(i));
+    }
+    return *nb;
+}
+
+void BM_WalkNotes(benchmark::State& state)
+{
+    const TNoteCollection& notes = *walkedNotebook(static_cast<int>(state.range(0))).NoteCollection();
+    for (auto _ : state) {
+        qsizetype total = 0;
+        notes.forEachNote([&total](const TNote& note) { total += note.Caption.size(); });
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_WalkCaptionArray(benchmark::State& state)
+{
+    std::vector<QString> captions;
+    for (int i = 0; i < state.range(0); ++i)
+        captions.push_back(QStringLiteral("Note number %1").arg(i));
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (const QString& caption : captions)
+            total += caption.size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 void BM_LoadWithTree(benchmark::State& state)
 {
     NotebookWithTree opened(state);
@@ -286,6 +324,8 @@ BENCHMARK(BM_SaveIndex) SIZES;
 BENCHMARK(BM_IndexText) SIZES;
 BENCHMARK(BM_PlainWrite) SIZES;
 BENCHMARK(BM_PlainWriteSyncFolder) SIZES;
+BENCHMARK(BM_WalkNotes)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_WalkCaptionArray)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_LoadWithTree) SIZES;
 BENCHMARK(BM_XmllintParse) SIZES;
 BENCHMARK(BM_Pack) SIZES;
@@ -320,6 +360,8 @@ int main(int argc, char** argv)
             ratio(rep, "pack without removing the folder / gcab -c -z", "pack-archive" + s, "BM_GcabCreate" + s, 1.2);
         }
         ratio(rep, "unpack / cabextract", "BM_Unpack" + s, "BM_Cabextract" + s, 1.2);
+        ratio(rep, "walk over the notes / over an array of captions", "BM_WalkNotes" + s, "BM_WalkCaptionArray" + s,
+              3.0);
     }
     std::printf("-- growth from 1,000 to 10,000 notes\n");
     for (const char* b : {"BM_SaveIndex", "BM_LoadWithTree", "BM_Pack", "BM_Unpack"})

@@ -47,8 +47,8 @@ void generate(Generated& g, int notes)
         filler += "\\par Line " + QByteArray::number(i) + " of a note with some words in it, \\b bold\\b0  and plain. ";
     const QByteArray table = "\\par\\trowd\\cellx2000\\cellx4000 one\\cell two\\cell\\row\\pard ";
     for (int i = 0; i < notes; ++i) {
-        auto* note = g.nb->NoteCollection()->AddNote(GetGUID(), QStringLiteral("0"),
-                                                     QStringLiteral("Note number %1").arg(i));
+        const core::ObjectRef<TNote> note =
+            g.nb->NoteCollection()->AddNote(GetGUID(), QStringLiteral("0"), QStringLiteral("Note number %1").arg(i));
         QFile body(g.nb->GetFilePath(note->ID));
         body.open(QIODevice::WriteOnly);
         body.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + filler + (i % 10 == 0 ? table : "")
@@ -92,7 +92,7 @@ void BM_ExportOnly(benchmark::State& state)
         qsizetype total = 0;
         const TNoteCollection* notes = g.nb->NoteCollection();
         for (int i = 0; i < notes->Count(); ++i) {
-            QFile f(g.nb->GetFilePath(notes->at(i)->ID));
+            QFile f(g.nb->GetFilePath(notes->idAt(i)));
             if (f.open(QIODevice::ReadOnly))
                 total += rtf::rtfToPlainText(f.readAll(), 500).size();
         }
@@ -161,7 +161,7 @@ void BM_OnePassStrip(benchmark::State& state)
         hits = 0;
         const TNoteCollection* notes = g.nb->NoteCollection();
         for (int i = 0; i < notes->Count(); ++i) {
-            QFile f(g.nb->GetFilePath(notes->at(i)->ID));
+            QFile f(g.nb->GetFilePath(notes->idAt(i)));
             if (f.open(QIODevice::ReadOnly) && stripRtf(f.readAll()).contains(QLatin1String("quartzite"), Qt::CaseInsensitive))
                 ++hits;
         }

@@ -138,6 +138,12 @@ const Program Programs[] = {
      "local notes = {} for i = 1, 10000 do notes[i] = setmetatable({i = i}, meta) end\n"
      "local t0 = os.clock()\n"
      "local s for k = 1, 10 do for i = 1, #notes do s = notes[i].Caption end end"},
+    {"TextMethods1M",
+     "var I, N: Integer; S: string;\nbegin\n  S := 'abcde';\n  for I := 1 to 1000000 do N := N + S.indexOf('d', I mod 3);\nend.",
+     "Dim I, N, S\nS = \"abcde\"\nN = 0\nFor I = 1 To 1000000\n  N = N + S.indexOf(\"d\", I Mod 3)\nNext",
+     "string s = \"abcde\";\nint n = 0;\nfor (int i = 1; i <= 1000000; i++) n += s.indexOf(\"d\", i % 3);",
+     "var s = \"abcde\";\nvar n = 0;\nfor (var i = 1; i <= 1000000; i++) n += s.indexOf(\"d\", i % 3);",
+     "local s = 'abcde' local n = 0 for i = 1, 1000000 do n = n + string.find(s, 'd', i % 3 + 1, true) - 1 end"},
 };
 
 const char* const Languages[] = {"paxPascal", "paxBasic", "paxC", "paxJavaScript"};

@@ -28,7 +28,8 @@ inline QStringList makeNotebook(const QString& ntbPath, int notes, int bodyBytes
     for (int i = 0; i < notes; ++i) {
         if (i % 10 == 0)
             parent = QStringLiteral("0");
-        TNote* note = nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
+        const core::ObjectRef<TNote> note =
+            nb.NoteCollection()->AddNote(GetGUID(), parent, QStringLiteral("Note number %1").arg(i));
         note->CreationTime = QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, i % 60));
         note->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("open"), QStringLiteral("new"));
         QFile body(nb.GetFilePath(note->ID));

@@ -200,14 +200,15 @@ QByteArray writeIndex(const TNoteCollection& notes)
     } else {
         out += "  <Notes>\n";
         const core::DateTimeWriter dates;
+        const auto at = [&notes](int i) { return NoteAccess::at(notes, i); };
         for (int i = 0; i < notes.Count(); ++i) {
             // The notes and their texts lie all over the heap: asking for the next ones ahead of
             // their turn keeps a large notebook from waiting on the memory note by note.
             if (i + 8 < notes.Count())
-                __builtin_prefetch(notes.at(i + 8));
+                __builtin_prefetch(at(i + 8));
             if (i + 4 < notes.Count())
-                prefetchTexts(*notes.at(i + 4));
-            notes.at(i)->Save(out, dates);
+                prefetchTexts(*at(i + 4));
+            at(i)->Save(out, dates);
         }
         out += "  </Notes>\n";
     }
@@ -245,6 +246,7 @@ Result<IndexRead> readIndex(const QByteArray& data, TNoteCollection& out)
 
     QSet<QString> seen;
     const core::DateTimeReader dates;
+    const QDateTime zero = core::zeroDateTime();
     bool notesDone = false;
     while (r.readNextStartElement()) {
         if (notesDone || r.name() != QLatin1String("Notes")) {
@@ -257,18 +259,17 @@ Result<IndexRead> readIndex(const QByteArray& data, TNoteCollection& out)
         while (r.readNextStartElement()) {
             const QXmlStreamAttributes a = r.attributes();
             const QString id = attr(a, QLatin1StringView("ID"));
-            TNote* note = out.AddNote(id, attr(a, QLatin1StringView("ParentID")), QString());
+            TNote* note = NoteAccess::add(out, id, attr(a, QLatin1StringView("ParentID")), QString());
             if (!a.hasAttribute(QLatin1StringView("Locked")))
                 return fail(QStringLiteral("note \"%1\" has no \"Locked\" attribute").arg(id));
             const QString lockedText = attr(a, QLatin1StringView("Locked"));
             if (!parseBoolean(lockedText, &note->Locked))
                 return fail(QStringLiteral("'%1' is not a valid boolean value").arg(lockedText));
             note->Caption = attr(a, QLatin1StringView("Caption"));
-            note->CreationTime = core::zeroDateTime();
-            if (a.hasAttribute(QLatin1StringView("Created"))) {
-                if (auto dt = dates.read(attr(a, QLatin1StringView("Created"))))
-                    note->CreationTime = *dt;
-            }
+            std::optional<QDateTime> created;
+            if (a.hasAttribute(QLatin1StringView("Created")))
+                created = dates.read(attr(a, QLatin1StringView("Created")));
+            note->CreationTime = created ? *created : zero;
             if (a.hasAttribute(QLatin1StringView("PasswordHash")))
                 note->PasswordHash = attr(a, QLatin1StringView("PasswordHash"));
             if (seen.contains(id))

@@ -72,10 +72,8 @@ std::vector<SearchNote> searchList(const TNoteBook& notebook)
     std::vector<SearchNote> list;
     const TNoteCollection* notes = notebook.NoteCollection();
     list.reserve(static_cast<size_t>(notes->Count()));
-    for (int i = 0; i < notes->Count(); ++i) {
-        const TNote* note = notes->at(i);
-        list.push_back({note->ID, note->Caption, notebook.GetFilePath(note->ID)});
-    }
+    notes->forEachNote(
+        [&](const TNote& note) { list.push_back({note.ID, note.Caption, notebook.GetFilePath(note.ID)}); });
     return list;
 }
 
@@ -148,7 +146,7 @@ void TNoteBook::FindText(const QString& Text, core::Progress* ProgressBar, bool 
     core::notebook::SearchControl control;
     QStringList problems;
     for (int i : core::notebook::searchNotes(notes, Text, UseWild, &control, &problems))
-        m_found.AddNote(notes[static_cast<size_t>(i)].id, QString(), notes[static_cast<size_t>(i)].caption);
+        m_found.addNote(notes[static_cast<size_t>(i)].id, QString(), notes[static_cast<size_t>(i)].caption);
     for (const QString& p : problems)
         core::writeLog(p);
     if (ProgressBar && control.position.load() >= 0)

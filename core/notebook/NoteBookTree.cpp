@@ -48,7 +48,7 @@ void TNoteBook::removeLeaf(const QString& id)
 
 void TNoteBook::AddRootNote(const QString& Caption)
 {
-    TNote* note = m_notes.AddNote(kRoot, kRoot, Caption);
+    TNote* note = m_notes.addNote(kRoot, kRoot, Caption);
     note->CreationTime = core::Clock::now();
     // A second root note stays in the notes only: the hierarchy has one node per identifier.
     if (!m_hasRoot) {
@@ -111,7 +111,7 @@ void TNoteBook::RebuildHierarchy()
 QString TNoteBook::Add(const QString& Caption, const QString& ParentID)
 {
     const QString id = GetGUID();
-    TNote* note = m_notes.AddNote(id, ParentID, Caption);
+    TNote* note = m_notes.addNote(id, ParentID, Caption);
     note->CreationTime = core::Clock::now();
     const int parentPos = Find(ParentID);
     if (parentPos > 0)
@@ -191,19 +191,18 @@ bool TNoteBook::MoveNote(const QString& ID, const QString& NewParentID)
     if (!note || ID == kRoot || !m_nodes.contains(ID) || !m_nodes.contains(NewParentID)
         || IsDescendant(NewParentID, ID))
         return false;
+    note->ParentID = NewParentID;
+    if (ParentOf(ID) != NewParentID)
+        moveNode(ID, NewParentID, m_notes.indexOf(note));
+    return true;
+}
+
+void TNoteBook::moveNode(const QString& ID, const QString& NewParentID, int position)
+{
     const QString oldParent = ParentOf(ID);
-    if (oldParent == NewParentID) {
-        note->ChangeParent(NewParentID);
-        return true;
-    }
-    note->ChangeParent(NewParentID);
     // Among its new siblings the note takes the place its position in the notes gives it, as a
     // rebuild from the notes would.
-    const int pos = m_notes.indexOf(note);
-    const QStringList& siblings = m_nodes[NewParentID].children;
-    int row = 0;
-    while (row < siblings.size() && Find(siblings.at(row)) < pos)
-        ++row;
+    const int row = rowAmongChildren(NewParentID, position);
     const int oldRow = RowOf(ID);
     emit m_events->aboutToMove(ID, NewParentID, row);
     m_nodes[oldParent].children.removeAt(oldRow);
@@ -214,7 +213,92 @@ bool TNoteBook::MoveNote(const QString& ID, const QString& NewParentID)
         emit m_events->changed(oldParent);
     if (m_nodes[NewParentID].children.size() == 1)
         emit m_events->changed(NewParentID);
-    return true;
+}
+
+int TNoteBook::rowAmongChildren(const QString& parent, int position) const
+{
+    // Children keep the order of the notes: the place is before the first child that comes later.
+    for (int i = position + 1; i < m_notes.Count(); ++i) {
+        const QString& id = m_notes.at(i)->ID;
+        auto it = m_nodes.constFind(id);
+        if (id != kRoot && it != m_nodes.constEnd() && it->parent == parent)
+            return RowOf(id);
+    }
+    return ChildCount(parent);
+}
+
+void TNoteBook::insertNode(const QString& id, const QString& parent, int row)
+{
+    emit m_events->aboutToAdd(parent, row);
+    m_nodes.insert(id, Node{parent, {}});
+    m_nodes[parent].children.insert(row, id);
+    emit m_events->added(id);
+    if (m_nodes[parent].children.size() == 1)
+        emit m_events->changed(parent); // a parent now: its images change
+}
+
+void TNoteBook::placeWithWaitingNotes(const QString& id, const QString& parent, int position)
+{
+    insertNode(id, parent, rowAmongChildren(parent, position));
+    // Usually every other note has its place already and none waits for this one.
+    const int rootNotes = m_notes.Count() > 0 && m_notes.at(0)->ID == kRoot ? 1 : 0;
+    if (m_nodes.size() - 1 >= m_notes.Count() - rootNotes)
+        return;
+    // The notes not placed, under each parent identifier in the notes' order.
+    QHash<QString, QStringList> waiting;
+    for (int i = 0; i < m_notes.Count(); ++i) {
+        const TNote* note = m_notes.at(i);
+        if (note->ID != kRoot && !m_nodes.contains(note->ID))
+            waiting[note->ParentID].append(note->ID);
+    }
+    std::vector<QString> placed{id};
+    while (!placed.empty()) {
+        const QString top = placed.back();
+        placed.pop_back();
+        for (const QString& child : waiting.value(top)) {
+            if (m_nodes.contains(child))
+                continue; // a cycle of parents, or an identifier twice
+            insertNode(child, top, ChildCount(top));
+            placed.push_back(child);
+        }
+    }
+}
+
+void TNoteBook::placeNewNote(const TNote& note)
+{
+    // Last among the notes: a note of the same identifier placed already keeps its place.
+    if (note.ID != kRoot && !m_nodes.contains(note.ID) && m_nodes.contains(note.ParentID))
+        placeWithWaitingNotes(note.ID, note.ParentID, m_notes.Count() - 1);
+}
+
+void TNoteBook::changeParentOf(TNote& note, const QString& NewParentID)
+{
+    note.ParentID = NewParentID;
+    const QString id = note.ID;
+    if (id == kRoot || !m_hasRoot)
+        return; // the root is never a child; without the root nothing has a place
+    const int position = m_notes.indexOf(&note);
+    for (int i = 0; i < m_notes.Count(); ++i) {
+        if (i != position && m_notes.at(i)->ID == id) {
+            // Another note has the identifier: which of them has the place is the rebuild's to say.
+            RebuildHierarchy();
+            return;
+        }
+    }
+    const bool placed = m_nodes.contains(id);
+    const bool reachable = m_nodes.contains(NewParentID) && !(placed && IsDescendant(NewParentID, id));
+    if (placed && reachable) {
+        if (ParentOf(id) != NewParentID)
+            moveNode(id, NewParentID, position);
+    } else if (placed) {
+        // Under a note without a place, or inside its own subtree: no longer reachable from the
+        // root, it leaves the hierarchy with its subtree, deepest first.
+        const QStringList subtree = Walk(id);
+        for (auto it = subtree.crbegin(); it != subtree.crend(); ++it)
+            removeLeaf(*it);
+    } else if (reachable) {
+        placeWithWaitingNotes(id, NewParentID, position);
+    }
 }
 
 bool TNoteBook::RenameNote(const QString& ID, const QString& Caption)

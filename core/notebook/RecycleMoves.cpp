@@ -94,7 +94,7 @@ struct KeptNote {
     void putBack(TNoteBook& nb) const
     {
         TNoteCollection* notes = nb.NoteCollection();
-        TNote* note = notes->AddNote(id, parentId, caption);
+        TNote* note = NoteAccess::add(*notes, id, parentId, caption);
         note->Locked = locked;
         note->PasswordHash = passwordHash;
         note->CreationTime = created;

@@ -54,7 +54,16 @@ void TNote::Save(QByteArray& out, const core::DateTimeWriter& dates) const
     out += "    </Note>\n";
 }
 
-TNote* TNoteCollection::AddNote(const QString& ID, const QString& ParentID, const QString& Caption)
+void TNote::ChangeParent(const QString& NewParentID)
+{
+    auto* notes = dynamic_cast<TNoteCollection*>(collection());
+    if (notes && notes->m_notebook)
+        notes->m_notebook->changeParentOf(*this, NewParentID);
+    else
+        ParentID = NewParentID;
+}
+
+TNote* TNoteCollection::addNote(const QString& ID, const QString& ParentID, const QString& Caption)
 {
     TNote* note = Add();
     note->ID = ID;
@@ -62,6 +71,14 @@ TNote* TNoteCollection::AddNote(const QString& ID, const QString& ParentID, cons
     note->Caption = Caption;
     note->TagCollection.ID = ID;
     return note;
+}
+
+core::ObjectRef<TNote> TNoteCollection::AddNote(const QString& ID, const QString& ParentID, const QString& Caption)
+{
+    TNote* note = addNote(ID, ParentID, Caption);
+    if (m_notebook)
+        m_notebook->placeNewNote(*note);
+    return core::ObjectRef<TNote>(note);
 }
 
 void TNoteCollection::takeNotesFrom(TNoteCollection& other)

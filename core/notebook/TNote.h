@@ -12,6 +12,9 @@
 
 namespace core {
 class DateTimeWriter;
+namespace notebook {
+struct NoteAccess;
+}
 }
 class TNoteBook;
 
@@ -32,10 +35,23 @@ public:
     // Appends this note's "Note" element, with its tags and links, to the index text (UTF-8),
     // indented as the third level of the document; the creation time through 'dates'.
     void Save(QByteArray& Notes, const core::DateTimeWriter& dates) const;
-    // Sets ParentID and nothing else; the caller moves the tree node and saves.
-    void ChangeParent(const QString& NewParentID) { ParentID = NewParentID; }
+    // Sets ParentID. In a notebook's own notes the notebook's hierarchy follows at once, as its
+    // next load would show it (the views are told); nothing is saved.
+    void ChangeParent(const QString& NewParentID);
 };
 
+// What a list of notes shows of a note: a copy, it stays valid whatever becomes of the note.
+struct NoteHeading {
+    QString ID;
+    QString Caption;
+    bool operator==(const NoteHeading&) const = default;
+};
+
+// The notes of a notebook, or a list of copies such as the found notes. Outside the notebook's own
+// code a note is reached by position or identifier as a copy of what is read, a guarded reference
+// (null once the note is freed) or a visit that lends the note for one call: no plain pointer to a
+// note is handed out, as any change of the notebook may free it. (Scripts reach the items through
+// the class library's TCollection.Items, whose values are guarded as well.)
 class TNoteCollection : public core::TypedCollection<TNote> {
 public:
     QString className() const override { return QStringLiteral("TNoteCollection"); }
@@ -43,8 +59,21 @@ public:
     QString CollectionDir; // the notebook folder with its trailing separator
     bool HoldsIndex = false; // the notes of a notebook's index (not a copy such as the found notes)
 
-    // A new note with its identifier set (also on its tag collection).
-    TNote* AddNote(const QString& ID, const QString& ParentID, const QString& Caption);
+    // The identifier, or a guarded reference, of the note at that position; both throw
+    // std::out_of_range for a position outside 0..Count-1, as Items does.
+    QString idAt(int index) const { return itemAt(index).ID; }
+    core::ObjectRef<TNote> refAt(int index) const { return core::ObjectRef<TNote>(&itemAt(index)); }
+    // Calls visit(const TNote&) for each note in order, the note lent for that call only. The visit
+    // must not add or free notes.
+    template <class Visit>
+    void forEachNote(Visit&& visit) const
+    {
+        for (const auto& item : m_items)
+            visit(static_cast<const TNote&>(*item));
+    }
+    // A new note at the end with its identifier set (also on its tag collection). In a notebook's
+    // own notes it is placed in the hierarchy when its parent is (a script's TNote.Create).
+    core::ObjectRef<TNote> AddNote(const QString& ID, const QString& ParentID, const QString& Caption);
     // Replaces this collection's notes with 'other's (the items move over).
     void takeNotesFrom(TNoteCollection& other);
     // Frees the note at that position. In a notebook's own notes the notebook does it, so that its
@@ -52,6 +81,28 @@ public:
     void Delete(int index) override;
 
 private:
+    // The notes themselves: for the notebook's own code only, within one operation.
+    using TypedCollection::Add;
+    using TypedCollection::append;
+    using TypedCollection::at;
+    using TypedCollection::Items;
+    friend class TNote;
     friend class TNoteBook;
+    friend struct core::notebook::NoteAccess;
+    TNote& itemAt(int index) const { return *TypedCollection::Items(index); }
+    TNote* addNote(const QString& ID, const QString& ParentID, const QString& Caption);
+
     TNoteBook* m_notebook = nullptr; // the notebook whose notes these are (it owns this collection)
 };
+
+namespace core::notebook {
+// The notebook's own code in core/notebook (its index file, search, tag filter, moves to the
+// recycle bin) reaches the notes themselves through this, within one operation.
+struct NoteAccess {
+    static TNote* at(const TNoteCollection& notes, int index) { return notes.at(index); }
+    static TNote* add(TNoteCollection& notes, const QString& ID, const QString& ParentID, const QString& Caption)
+    {
+        return notes.addNote(ID, ParentID, Caption);
+    }
+};
+} // namespace core::notebook

@@ -91,7 +91,7 @@ void TNoteBook::setFoundNotesCollection(const TNoteCollection& hits)
     m_found.Clear();
     for (int i = 0; i < hits.Count(); ++i) {
         const TNote* src = hits.at(i);
-        TNote* n = m_found.AddNote(src->ID, src->ParentID, src->Caption);
+        TNote* n = m_found.addNote(src->ID, src->ParentID, src->Caption);
         n->Locked = src->Locked;
         n->PasswordHash = src->PasswordHash;
         n->CreationTime = src->CreationTime;

@@ -17,8 +17,8 @@
 // A notebook whose index failed to load is never written or packed until it loads (IsLoadBlocked).
 //
 // Notes are held by identifier, or by NoteRef where a note object is wanted: DeleteNote, Close,
-// Clear, Load and scripts free notes, and a NoteRef turns null then. A note pointer taken from
-// NoteCollection is for use at once and never kept across a change of the notebook.
+// Clear, Load and scripts free notes, and a NoteRef turns null then. NoteCollection hands out no
+// plain note pointer (identifiers, guarded references and visits only).
 #pragma once
 
 #include "core/Object.h"
@@ -239,6 +239,7 @@ public:
     static bool IsValidNoteID(const QString& id);
 
 private:
+    friend class TNote;
     friend class TNoteCollection;
     // The first note with that ID, or null; only within one operation of the notebook.
     TNote* noteByID(const QString& ID) const;
@@ -247,6 +248,18 @@ private:
     // it; the views are asked to select its parent and told each removal. A position outside the
     // collection throws as the collection's Items does.
     void deleteFromCollection(int index);
+    // A note's ParentID changes (its ChangeParent); the hierarchy follows as a rebuild would place
+    // the notes, told to the views note by note.
+    void changeParentOf(TNote& note, const QString& NewParentID);
+    // A note just added at the end of NoteCollection takes its place when its parent has one.
+    void placeNewNote(const TNote& note);
+    // Places a note not yet placed under a placed parent, then the notes below it that waited for
+    // it; the views are told of each.
+    void placeWithWaitingNotes(const QString& id, const QString& parent, int position);
+    // The row among the parent's children that a note at that position of NoteCollection takes.
+    int rowAmongChildren(const QString& parent, int position) const;
+    void insertNode(const QString& id, const QString& parent, int row);
+    void moveNode(const QString& id, const QString& NewParentID, int position);
 
     struct Node {
         QString parent;

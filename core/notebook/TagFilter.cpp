@@ -9,17 +9,17 @@
 
 namespace core::notebook {
 
-QList<const TNote*> filterNotes(const TNoteCollection& notes, const QList<TagFilterRow>& rows, TagFilterMode mode,
-                                const std::function<void(int)>& progress)
+QList<NoteHeading> filterNotes(const TNoteCollection& notes, const QList<TagFilterRow>& rows, TagFilterMode mode,
+                               const std::function<void(int)>& progress)
 {
     const QLocale locale;
     QList<QString> conditions; // upper-cased once
     for (const TagFilterRow& row : rows)
         conditions << locale.toUpper(row.Condition);
 
-    QList<const TNote*> listed;
+    QList<NoteHeading> listed;
     for (int i = 0; i < notes.Count(); ++i) {
-        const TNote* note = notes.at(i);
+        const TNote* note = NoteAccess::at(notes, i);
         bool allHold = true;
         bool list = false;
         for (int r = 0; r < rows.size() && !list; ++r) {
@@ -42,7 +42,7 @@ QList<const TNote*> filterNotes(const TNoteCollection& notes, const QList<TagFil
         if (mode == TagFilterMode::And && allHold && !rows.isEmpty())
             list = true;
         if (list)
-            listed << note;
+            listed.append({note->ID, note->Caption});
         if (progress)
             progress(i);
     }

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-class TNote;
 class TNoteCollection;
+struct NoteHeading;
 
 namespace core::notebook {
 
@@ -26,8 +26,8 @@ enum class TagFilterMode { And = 0, Or = 1, TagExists = 2 };
 // The notes, in collection order, whose tags satisfy the rows. A row holds when the note has the
 // tag (letter case ignored) and the condition, not empty, occurs in the tag's value (letter case
 // ignored); a row without a tag name never holds. 'progress' is told the position of each note.
-QList<const TNote*> filterNotes(const TNoteCollection& notes, const QList<TagFilterRow>& rows, TagFilterMode mode,
-                                const std::function<void(int)>& progress = {});
+QList<NoteHeading> filterNotes(const TNoteCollection& notes, const QList<TagFilterRow>& rows, TagFilterMode mode,
+                               const std::function<void(int)>& progress = {});
 
 // The bytes of a filter file: one line per row, the tag name, a comma, the condition, each line
 // ending in CR LF; a row with neither a tag name nor a condition is left out.

@@ -60,7 +60,7 @@ void loadInNotebook(const QByteArray& data)
     if (nb.Load(false)) {
         // Every note that made it into the hierarchy can be found again, in the model too.
         for (int i = 0; i < nb.NoteCollection()->Count(); ++i) {
-            const QString id = nb.NoteCollection()->at(i)->ID;
+            const QString id = nb.NoteCollection()->idAt(i);
             if (nb.IsPlaced(id) != model.indexOf(id).isValid())
                 __builtin_trap();
             nb.Walk(id);

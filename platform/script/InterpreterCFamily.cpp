@@ -256,6 +256,7 @@ Value Interpreter::dateMethod(DictData* d, const QString& name, const std::vecto
 
 // ---- arrays -------------------------------------------------------------------------------------
 
+// Whether arrayMethod takes the name.
 bool Interpreter::isArrayMethod(const QString& name)
 {
     static const char* const names[] = {"pop", "shift", "unshift", "indexOf", "lastIndexOf", "includes", "slice",

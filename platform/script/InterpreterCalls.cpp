@@ -58,12 +58,12 @@ static int64_t textIndex(const Value& v, int64_t len, bool fromEnd)
 }
 
 // The methods of a text; positions count from 0, as in JavaScript.
-static Value stringMember(const QString& s, const QString& lower, const std::vector<Value>& args, bool& found)
+static Value stringMember(const QString& s, const QString& lower, const Value* args, size_t argc, bool& found)
 {
     found = true;
     const int64_t len = s.size();
-    auto text = [&](size_t i) { return i < args.size() ? args[i].toString(true) : QStringLiteral("undefined"); };
-    auto has = [&](size_t i) { return i < args.size() && !args[i].isEmpty(); };
+    auto text = [&](size_t i) { return i < argc ? args[i].toString(true) : QStringLiteral("undefined"); };
+    auto has = [&](size_t i) { return i < argc && !args[i].isEmpty(); };
     auto pos = [&](size_t i, int64_t def, bool fromEnd) { return has(i) ? textIndex(args[i], len, fromEnd) : def; };
     auto part = [&](int64_t a, int64_t b) {
         return Value(a < b ? s.mid(static_cast<int>(a), static_cast<int>(b - a)) : QString());
@@ -152,7 +152,7 @@ static Value stringMember(const QString& s, const QString& lower, const std::vec
     }
     if (lower == QLatin1String("concat")) {
         QString r = s;
-        for (size_t i = 0; i < args.size(); ++i)
+        for (size_t i = 0; i < argc; ++i)
             r += args[i].toString(true);
         return Value(r);
     }
@@ -215,7 +215,10 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
                 throw RunError(QStringLiteral("Method '%1' needs parentheses").arg(e->name));
             return callHost(e->cacheMethod, base, none);
         }
-        return callMemberOn(base, e, none);
+        // Free, ClassName
+        Value held;
+        memberPlan(base, e, 0, held);
+        return held;
     }
     case ValueKind::Record: {
         const RecordData* r = base.recordData();
@@ -226,7 +229,7 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
     }
     case ValueKind::String: {
         bool found = false;
-        Value v = stringMember(base.stringValue(), e->lowerName, {}, found);
+        Value v = stringMember(base.stringValue(), e->lowerName, nullptr, 0, found);
         if (found && e->lowerName == QLatin1String("length"))
             return v;
         break;
@@ -1013,7 +1016,7 @@ Value Interpreter::memberCallWith(MemberCall how, const Value& base, const Expr*
     switch (base.kind()) {
     case ValueKind::String: {
         bool found = false;
-        Value v = stringMember(base.stringValue(), lower, std::vector<Value>(args, args + argc), found);
+        Value v = stringMember(base.stringValue(), lower, args, argc, found);
         if (found)
             return v;
         break;

@@ -1255,6 +1255,12 @@ int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
         return in.target;
     }
     case Code::MethodArg:
+        if (temps[in.alt].intValue() >= static_cast<int64_t>(MemberCall::Values)) {
+            // a member call that takes the arguments as they are
+            if (in.b.kind != Operand::None)
+                *place(in.dst) = read(in.b);
+            break;
+        }
         methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst), temps + in.alt);
         break;
     case Code::MethodVarArg:

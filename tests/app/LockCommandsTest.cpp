@@ -99,7 +99,7 @@ QHash<QString, QPair<bool, QString>> indexOnDisk(const QString& indexPath)
     EXPECT_TRUE(read.has_value()) << (read ? std::string() : read.error().detail.toStdString());
     QHash<QString, QPair<bool, QString>> out;
     for (int i = 0; i < notes.Count(); ++i)
-        out.insert(notes.at(i)->ID, {notes.at(i)->Locked, notes.at(i)->PasswordHash});
+        out.insert(notes.idAt(i), {notes.refAt(i)->Locked, notes.refAt(i)->PasswordHash});
     return out;
 }
 

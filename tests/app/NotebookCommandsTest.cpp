@@ -34,12 +34,12 @@ protected:
     {
         const int i = frm->NoteBook->FindCaption(caption);
         ASSERT_GE(i, 0) << caption.toStdString();
-        click(frm->NoteBook->NoteCollection()->at(i)->ID);
+        click(frm->NoteBook->NoteCollection()->idAt(i));
     }
     QString idOf(const QString& caption) const
     {
         const int i = frm->NoteBook->FindCaption(caption);
-        return i < 0 ? QString() : frm->NoteBook->NoteCollection()->at(i)->ID;
+        return i < 0 ? QString() : frm->NoteBook->NoteCollection()->idAt(i);
     }
     // Adds a note under the selected one, as the Add Note button does.
     void addNote(const QString& caption)
@@ -95,7 +95,7 @@ protected:
     {
         QMap<QString, QString> m;
         for (int i = 0; i < frm->NoteBook->NoteCollection()->Count(); ++i) {
-            const TNote* note = frm->NoteBook->NoteCollection()->at(i);
+            const core::ObjectRef<TNote> note = frm->NoteBook->NoteCollection()->refAt(i);
             const QByteArray bytes = testing_support::readFile(frm->NoteBook->GetFilePath(note->ID));
             if (!bytes.isEmpty())
                 m[note->Caption] = textOf(bytes).trimmed();

@@ -40,7 +40,7 @@ QHash<QString, QPair<QString, QString>> indexNotes(const QString& path)
                                   << (read ? std::string() : read.error().detail.toStdString());
     QHash<QString, QPair<QString, QString>> out;
     for (int i = 0; i < notes.Count(); ++i)
-        out.insert(notes.at(i)->ID, {notes.at(i)->ParentID, notes.at(i)->Caption});
+        out.insert(notes.idAt(i), {notes.refAt(i)->ParentID, notes.refAt(i)->Caption});
     return out;
 }
 

@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmReminder*>(w))
+            if (qobject_cast<ReminderSticker*>(w))
                 delete w;
         core::Clock::setSource({});
         TStickerWindow::setCheckInterval(10000);
@@ -81,7 +81,7 @@ protected:
         return again;
     }
 
-    static bool closed(QPointer<TfrmReminder>& w)
+    static bool closed(QPointer<ReminderSticker>& w)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return w.isNull();
@@ -111,7 +111,7 @@ TEST_P(SnoozeOnce, FallsDueTheMinutesAfterTheLaterOfNextTimeAndNow)
     const QString id = r->ID;
     m_reminders->Save();
 
-    QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
+    QPointer<ReminderSticker> w = ReminderSticker::showReminder(*r);
     control<QSpinBox>(*w, "seMin")->setValue(c.snooze);
     click(*w, "Label1");
 
@@ -149,7 +149,7 @@ TEST_P(SnoozeRecurring, ComesBackAfterTheMinutesAndKeepsTheSchedule)
     m_reminders->Save();
     const QByteArray before = m_dir.read(QStringLiteral("Reminders.xml"));
 
-    QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
+    QPointer<ReminderSticker> w = ReminderSticker::showReminder(*r);
     const QPoint place = w->pos();
     control<QSpinBox>(*w, "seMin")->setValue(10);
     click(*w, "Label1");
@@ -179,7 +179,7 @@ TEST_F(ReminderStickerTest, ADeletedReminderIsNeverTakenForTheOneInItsPlace)
     TReminder* first = add(QStringLiteral("First"), rtOnce, kNow, true);
     TReminder* second = add(QStringLiteral("Second"), rtOnce, kNow.addSecs(3600), true);
     m_reminders->Save();
-    QPointer<TfrmReminder> w = TfrmReminder::showReminder(*first);
+    QPointer<ReminderSticker> w = ReminderSticker::showReminder(*first);
     m_reminders->Delete(0); // "Second" now stands where "First" stood
     m_reminders->Save();
     const QByteArray before = m_dir.read(QStringLiteral("Reminders.xml"));
@@ -194,7 +194,7 @@ TEST_F(ReminderStickerTest, ADeletedReminderIsNeverTakenForTheOneInItsPlace)
 TEST_F(ReminderStickerTest, SnoozeAfterTheCollectionIsGoneJustCloses)
 {
     TReminder* r = add(QStringLiteral("Gone"), rtOnce, kNow);
-    QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
+    QPointer<ReminderSticker> w = ReminderSticker::showReminder(*r);
     m_reminders.reset();
     click(*w, "Label1");
     EXPECT_TRUE(closed(w));
@@ -204,7 +204,7 @@ TEST_F(ReminderStickerTest, AReminderWindowShowsTheReminder)
 {
     TReminder* r = add(QStringLiteral("Dentist"), rtOnce, QDateTime(QDate(2026, 6, 10), QTime(14, 30)));
     r->Text = QStringLiteral("Bring the card\r\nand the letter");
-    QPointer<TfrmReminder> w = TfrmReminder::showReminder(*r);
+    QPointer<ReminderSticker> w = ReminderSticker::showReminder(*r);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(control<QLabel>(*w, "lblCaption")->text(), QStringLiteral("Dentist"));
     EXPECT_EQ(control<QPlainTextEdit>(*w, "Memo1")->toPlainText(), QStringLiteral("Bring the card\nand the letter"));
@@ -222,7 +222,7 @@ TEST_F(ReminderStickerTest, AReminderWindowShowsTheReminder)
 
 TEST_F(ReminderStickerTest, ATemporaryStickerOffersSaveAndNoSnooze)
 {
-    QPointer<TfrmReminder> w = TfrmReminder::showTemporarySticker();
+    QPointer<ReminderSticker> w = ReminderSticker::showTemporarySticker();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(control<QLabel>(*w, "lblCaption")->text(), QStringLiteral("Temporary sticker"));
     EXPECT_EQ(control<QPlainTextEdit>(*w, "Memo1")->toPlainText(), QString());
@@ -254,7 +254,7 @@ TEST_F(ReminderStickerTest, NewStickerStartsPelloryWhenItIsThere)
     EXPECT_EQ(starts, 1);
     EXPECT_TRUE(started.isEmpty());
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<TfrmReminder*>(w), nullptr) << "no window opens inside the program";
+        EXPECT_EQ(qobject_cast<ReminderSticker*>(w), nullptr) << "no window opens inside the program";
 }
 
 TEST_F(ReminderStickerTest, WithoutPelloryNewStickerAndShowTextOpenWindows)
@@ -271,7 +271,7 @@ TEST_F(ReminderStickerTest, WithoutPelloryNewStickerAndShowTextOpenWindows)
     r->ShowText();
     QStringList captions;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = qobject_cast<TfrmReminder*>(w))
+        if (auto* s = qobject_cast<ReminderSticker*>(w))
             captions << control<QLabel>(*s, "lblCaption")->text();
     captions.sort();
     EXPECT_EQ(captions, QStringList({QStringLiteral("Due"), QStringLiteral("Temporary sticker")}));
@@ -280,7 +280,7 @@ TEST_F(ReminderStickerTest, WithoutPelloryNewStickerAndShowTextOpenWindows)
 TEST_F(ReminderStickerTest, SaveStartsInTheDocumentsFolder)
 {
     widgets::Prompts::setNextFileName(m_dir.file(QStringLiteral("kept.txt")));
-    QPointer<TfrmReminder> w = TfrmReminder::showTemporarySticker();
+    QPointer<ReminderSticker> w = ReminderSticker::showTemporarySticker();
     control<QPlainTextEdit>(*w, "Memo1")->setPlainText(QStringLiteral("jot"));
     click(*w, "Label4");
     EXPECT_EQ(widgets::Prompts::takeAsked(),
@@ -299,9 +299,9 @@ TEST_F(ReminderStickerTest, TheTrayCommandOpensAStickerAndClosingItKeepsTheProgr
         QAction* command = frm.findChild<QAction*>(QStringLiteral("mnuNewSticker"));
         ASSERT_NE(command, nullptr);
         command->trigger();
-        QPointer<TfrmReminder> sticker;
+        QPointer<ReminderSticker> sticker;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<TfrmReminder*>(w))
+            if (auto* s = qobject_cast<ReminderSticker*>(w))
                 sticker = s;
         ASSERT_FALSE(sticker.isNull());
         EXPECT_EQ(control<QLabel>(*sticker, "lblCaption")->text(), QStringLiteral("Temporary sticker"));

@@ -124,7 +124,7 @@ inline void makeNotebook(const QString& userFolder, const QString& name, const Q
     nb.CryptManager = &m.cipher;
     nb.NewNotebook(userFolder + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".ntb"));
     for (const NoteSpec& spec : notes) {
-        TNote* note = nb.NoteCollection()->AddNote(spec.id, spec.parent, spec.caption);
+        const core::ObjectRef<TNote> note = nb.NoteCollection()->AddNote(spec.id, spec.parent, spec.caption);
         for (const auto& link : spec.links)
             note->LinkCollection.AddLink(spec.id, link.first, link.second);
         for (const TagSpec& t : spec.tags)

@@ -10,8 +10,11 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using testing_support::TempDir;
 
@@ -98,7 +101,14 @@ TEST(AtomicFile, OnlyStaleTemporariesOfOurNamingAreRemoved)
     ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
 
+    // A folder with such a name is no write's temporary.
+    const QString folder = "Old.ntb.Zz99Yy";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+    const timespec old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file(folder)).constData(), old, 0), 0);
+
     EXPECT_EQ(core::removeStaleTemporaries(dir.path()), removed.size());
+    EXPECT_TRUE(QFileInfo(dir.file(folder)).isDir());
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     QStringList expected = kept;
     expected << held;

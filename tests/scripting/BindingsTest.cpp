@@ -5,6 +5,7 @@
 #include "platform/script/Registry.h"
 #include "scripting/Bindings.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QFileInfo>
 
@@ -222,7 +223,7 @@ TEST_F(ScriptTest, NotesMadeWithTheConstructorHaveTheirOwnIdentifier)
                                    "  N.ChangeParent('0');\n  NoteBook.Save(False);\n  NoteBook.Load(False);\nend.")))
         << lastError().toStdString();
     ASSERT_EQ(nb->NoteCollection()->Count(), 5);
-    const QString first = nb->NoteCollection()->Items(3)->ID, second = nb->NoteCollection()->Items(4)->ID;
+    const QString first = nb->NoteCollection()->idAt(3), second = nb->NoteCollection()->idAt(4);
     EXPECT_EQ(first.size(), 32);
     EXPECT_NE(first, second);
     ASSERT_EQ(tree->model()->rowCount(), 1);
@@ -230,6 +231,49 @@ TEST_F(ScriptTest, NotesMadeWithTheConstructorHaveTheirOwnIdentifier)
     // A note given to a collection of another kind is refused.
     EXPECT_FALSE(run(QStringLiteral("paxC"), QStringLiteral("TNote N = TNote.Create(ReminderCollection);")));
     EXPECT_TRUE(lastError().contains(QLatin1String("Type mismatch"))) << lastError().toStdString();
+}
+
+// A note made with the constructor has no parent yet; ChangeParent places it in the notebook's tree at
+// once, with a note that already waited under it, as the next load would (nothing is saved).
+TEST_F(ScriptTest, NotesMadeWithTheConstructorTakeTheirPlaceInTheTreeAtOnce)
+{
+    const char* const scripts[] = {
+        "var N, M: TNote;\nbegin\n  N := TNote.Create(NoteBook.NoteCollection);\n  N.Caption := 'Made';\n"
+        "  M := TNote.Create(NoteBook.NoteCollection);\n  M.Caption := 'Below';\n  M.ChangeParent(N.ID);\n"
+        "  N.ChangeParent('%1');\nend.",
+        "Dim N, M\nSet N = TNote.Create(NoteBook.NoteCollection)\nN.Caption = \"Made\"\n"
+        "Set M = TNote.Create(NoteBook.NoteCollection)\nM.Caption = \"Below\"\nM.ChangeParent N.ID\n"
+        "N.ChangeParent \"%1\"",
+        "TNote N = TNote.Create(NoteBook.NoteCollection);\nN.Caption = \"Made\";\n"
+        "TNote M = TNote.Create(NoteBook.NoteCollection);\nM.Caption = \"Below\";\nM.ChangeParent(N.ID);\n"
+        "N.ChangeParent(\"%1\");",
+        "var N = TNote.Create(NoteBook.NoteCollection);\nN.Caption = \"Made\";\n"
+        "var M = TNote.Create(NoteBook.NoteCollection);\nM.Caption = \"Below\";\nM.ChangeParent(N.ID);\n"
+        "N.ChangeParent(\"%1\");",
+    };
+    auto* model = static_cast<widgets::NoteTreeModel*>(tree->model());
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (int language = 0; language < 4; ++language) {
+        const QString parent = nb->Add(QStringLiteral("Parent"), b->ID);
+        const QByteArray index = testing_support::readFile(nb->FileName());
+        ASSERT_TRUE(run(QLatin1String(kLanguages[language]), QString::fromLatin1(scripts[language]).arg(parent)))
+            << kLanguages[language] << ": " << lastError().toStdString();
+        const QModelIndex under = model->indexOf(parent);
+        ASSERT_EQ(model->rowCount(under), 1) << kLanguages[language];
+        const QModelIndex made = model->index(0, 0, under);
+        EXPECT_EQ(made.data().toString(), QStringLiteral("Made")) << kLanguages[language];
+        ASSERT_EQ(model->rowCount(made), 1) << kLanguages[language];
+        EXPECT_EQ(model->index(0, 0, made).data().toString(), QStringLiteral("Below")) << kLanguages[language];
+        const QString madeId = widgets::NoteTreeModel::noteOf(made);
+        EXPECT_EQ(nb->ParentOf(madeId), parent) << kLanguages[language];
+        EXPECT_EQ(nb->ChildrenOf(madeId).size(), 1) << kLanguages[language];
+        EXPECT_EQ(testing_support::readFile(nb->FileName()), index) << kLanguages[language] << ": nothing is saved";
+    }
+    // Saved and read again, the notebook shows what the tree showed.
+    const QStringList shown = nb->Walk(QStringLiteral("0"));
+    ASSERT_TRUE(nb->Save(false));
+    ASSERT_TRUE(nb->Load(false));
+    EXPECT_EQ(nb->Walk(QStringLiteral("0")), shown);
 }
 
 TEST_F(ScriptTest, TheNoteTreeAndTheEditorCanBeUsed)

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "scripting/PaxProject.h"
 #include "tests/scripting/MainWindowFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +17,22 @@ class MainScriptEditor : public main_window_fixture::MainWindowScripts {};
 
 TEST_F(MainScriptEditor, RunsOnTheWindowsScripterWithItsObjects)
 {
-    const std::unique_ptr<scripting::TfrmScriptEditor> editor = frm->makeScriptEditor();
+    const std::unique_ptr<scripting::ScriptEditor> editor = frm->makeScriptEditor();
+    const auto* reference = testing_support::control<QTreeWidget>(*editor, "ScriptTree");
     bool listed = false;
-    for (int i = 0; i < editor->ScriptTree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = editor->ScriptTree->topLevelItem(i);
+    for (int i = 0; i < reference->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = reference->topLevelItem(i);
         for (int j = 0; top->text(0) == QLatin1String("Objects") && j < top->childCount(); ++j)
             listed = listed || top->child(j)->text(0) == QLatin1String("object NoteBook: TNoteBook");
     }
     EXPECT_TRUE(listed);
 
     const int notes = frm->NoteBook->NoteCollection()->Count();
-    editor->cbLanguage->setCurrentIndex(2);
-    editor->Editor->setPlainText(QStringLiteral("Dim N\nSet N = NoteBook.Add(\"From the editor\", \"0\")\n"
-                                                "Log.WriteLog \"added \" & N.Caption"));
-    editor->tbRunScript->trigger();
+    testing_support::control<QComboBox>(*editor, "cbLanguage")->setCurrentIndex(2);
+    testing_support::control<scripting::ScriptTextEdit>(*editor, "Editor")
+        ->setPlainText(QStringLiteral("Dim N\nSet N = NoteBook.Add(\"From the editor\", \"0\")\n"
+                                      "Log.WriteLog \"added \" & N.Caption"));
+    testing_support::click(*editor, "tbRunScript");
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toString().toStdString());
     EXPECT_EQ(frm->PaxScripter->scripter().modules(), QStringList{QStringLiteral("DebugScript")});
     EXPECT_EQ(frm->NoteBook->NoteCollection()->Count(), notes + 1);

@@ -7,6 +7,7 @@
 
 #include "platform/prompts/Prompts.h"
 #include "platform/script/Registry.h"
+#include "tests/support/Controls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +18,7 @@ using namespace script_fixture;
 using prompts::Prompts;
 using scripting::ScriptHighlighter;
 using scripting::ScriptLanguage;
-using scripting::TfrmScriptEditor;
+using scripting::ScriptEditor;
 
 namespace {
 
@@ -141,7 +142,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        editor = std::make_unique<TfrmScriptEditor>(
+        editor = std::make_unique<ScriptEditor>(
             [this](const QString& language, const QString& text) {
                 runs << language;
                 host->runText(QStringLiteral("DebugScript"), language, text);
@@ -164,12 +165,16 @@ protected:
         out.replaceInStrings(m_dir.file(QStringLiteral("Scripts")), QStringLiteral("<Scripts>"));
         return out;
     }
-    void type(const QString& text) { QTest::keyClicks(editor->Editor, text); }
-    QString text() const { return editor->Editor->toPlainText(); }
-    bool modified() const { return editor->Editor->document()->isModified(); }
-    QString panel(int i) const { return editor->StatusPanels[i]->text(); }
+    scripting::ScriptTextEdit* textEdit() const { return testing_support::control<scripting::ScriptTextEdit>(*editor, "Editor"); }
+    QComboBox* language() const { return testing_support::control<QComboBox>(*editor, "cbLanguage"); }
+    // Presses the tool bar's button of that name.
+    void press(const char* name) const { testing_support::click(*editor, name); }
+    void type(const QString& text) { QTest::keyClicks(textEdit(), text); }
+    QString text() const { return textEdit()->toPlainText(); }
+    bool modified() const { return textEdit()->document()->isModified(); }
+    QString panel(int i) const { return editor->statusText(i); }
 
-    std::unique_ptr<TfrmScriptEditor> editor;
+    std::unique_ptr<ScriptEditor> editor;
     QStringList runs;
 };
 
@@ -179,14 +184,14 @@ const QString kLoad = QStringLiteral("Load Script: <Scripts> [paxPascal (*.pp);;
 TEST_F(ScriptEditorTest, ANewWindowShowsPascalAnEmptyTextAndWhatScriptsSee)
 {
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Script Editor"));
-    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("paxPascal"));
-    EXPECT_EQ(editor->Editor->highlighter()->language(), ScriptLanguage::Pascal);
+    EXPECT_EQ(language()->currentText(), QStringLiteral("paxPascal"));
+    EXPECT_EQ(textEdit()->highlighter()->language(), ScriptLanguage::Pascal);
     EXPECT_TRUE(text().isEmpty());
     EXPECT_FALSE(modified());
-    EXPECT_TRUE(editor->FileName().isEmpty());
-    EXPECT_FALSE(editor->tbTemplateScript->isVisible());
+    EXPECT_TRUE(editor->fileName().isEmpty());
+    EXPECT_FALSE(testing_support::control<QAction>(*editor, "tbTemplateScript")->isVisible());
 
-    QTreeWidget* scriptTree = editor->ScriptTree;
+    QTreeWidget* scriptTree = testing_support::control<QTreeWidget>(*editor, "ScriptTree");
     QTreeWidgetItem* note = topNode(scriptTree, QStringLiteral("uObjects.TNote"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(childTexts(note), (QStringList{QStringLiteral("Methods"), QStringLiteral("Properties")}));
@@ -220,18 +225,18 @@ TEST_F(ScriptEditorTest, TheTreeFollowsTheRegistry)
                        [](script::CallContext&) { return script::Value(QStringLiteral("pong")); });
     reg.registerStdMethodEx(cls, QStringLiteral("Echo"), [](script::CallContext& c) { return c.arg(0); }, 1,
                             {script::TypeCode::String, script::TypeCode::String});
-    TfrmScriptEditor other({}, nullptr);
-    QTreeWidgetItem* probe = topNode(other.ScriptTree, QStringLiteral("uEditorTest.TProbe"));
+    ScriptEditor other({}, nullptr);
+    QTreeWidgetItem* probe = topNode(testing_support::control<QTreeWidget>(other, "ScriptTree"), QStringLiteral("uEditorTest.TProbe"));
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(childTexts(child(probe, QStringLiteral("Methods"))),
               (QStringList{QStringLiteral("function Ping(Times: integer): string;"),
                            QStringLiteral("function Echo(A1: String): String;")}));
-    EXPECT_EQ(topNode(other.ScriptTree, QStringLiteral("Objects")), nullptr);
+    EXPECT_EQ(topNode(testing_support::control<QTreeWidget>(other, "ScriptTree"), QStringLiteral("Objects")), nullptr);
 }
 
 TEST_F(ScriptEditorTest, DoubleClickInsertsTheMemberName)
 {
-    QTreeWidget* scriptTree = editor->ScriptTree;
+    QTreeWidget* scriptTree = testing_support::control<QTreeWidget>(*editor, "ScriptTree");
     QTreeWidgetItem* note = topNode(scriptTree, QStringLiteral("uObjects.TNote"));
     ASSERT_NE(note, nullptr);
     QTreeWidgetItem* caption = child(child(note, QStringLiteral("Properties")), QStringLiteral("property Caption: String"));
@@ -251,7 +256,7 @@ TEST_F(ScriptEditorTest, DoubleClickInsertsTheMemberName)
     EXPECT_EQ(panel(0), QStringLiteral("Position: 1:10"));
 
     // A selection is replaced.
-    editor->Editor->selectAll();
+    textEdit()->selectAll();
     emit scriptTree->itemDoubleClicked(caption, 0);
     EXPECT_EQ(text(), QStringLiteral("Caption"));
 }
@@ -259,12 +264,12 @@ TEST_F(ScriptEditorTest, DoubleClickInsertsTheMemberName)
 TEST_F(ScriptEditorTest, CaretPositionFollowsKeysAndChanges)
 {
     type(QStringLiteral("ab"));
-    QTest::keyClick(editor->Editor, Qt::Key_Return);
+    QTest::keyClick(textEdit(), Qt::Key_Return);
     type(QStringLiteral("cde"));
     EXPECT_EQ(panel(0), QStringLiteral("Position: 2:4"));
-    QTest::keyClick(editor->Editor, Qt::Key_Left);
+    QTest::keyClick(textEdit(), Qt::Key_Left);
     EXPECT_EQ(panel(0), QStringLiteral("Position: 2:3"));
-    editor->Editor->setPlainText(QStringLiteral("x"));
+    textEdit()->setPlainText(QStringLiteral("x"));
     EXPECT_EQ(panel(0), QStringLiteral("Position: 1:1"));
 }
 
@@ -273,46 +278,46 @@ TEST_F(ScriptEditorTest, LoadTakesTheFilterLanguageAndSaveWritesItBack)
     const QString file = m_dir.file(QStringLiteral("Scripts/pascal.js"));
     testing_support::writeFile(file, "var x = \"h\xc3\xa9\";\r\nLog.WriteLog(x);\r\n");
     Prompts::setNextFileName(file, QStringLiteral("JavaScript (*.js)"));
-    editor->tbLoadScript->trigger();
+    press("tbLoadScript");
     EXPECT_EQ(asked(), QStringList{kLoad});
-    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("JavaScript"));
-    EXPECT_EQ(editor->Editor->highlighter()->language(), ScriptLanguage::JavaScript);
+    EXPECT_EQ(language()->currentText(), QStringLiteral("JavaScript"));
+    EXPECT_EQ(textEdit()->highlighter()->language(), ScriptLanguage::JavaScript);
     EXPECT_EQ(text(), QStringLiteral("var x = \"h\u00e9\";\nLog.WriteLog(x);"));
-    EXPECT_EQ(editor->FileName(), file);
+    EXPECT_EQ(editor->fileName(), file);
     EXPECT_FALSE(modified());
 
     // The filter decides, whatever the extension.
     Prompts::setNextFileName(file, QStringLiteral("paxBasic (*.pb)"));
-    editor->tbLoadScript->trigger();
-    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("paxBasic"));
+    press("tbLoadScript");
+    EXPECT_EQ(language()->currentText(), QStringLiteral("paxBasic"));
 
-    editor->Editor->moveCursor(QTextCursor::End);
-    QTest::keyClick(editor->Editor, Qt::Key_Return);
+    textEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(textEdit(), Qt::Key_Return);
     type(QStringLiteral("' more"));
     EXPECT_TRUE(modified());
-    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(textEdit(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(panel(1), QStringLiteral("Saved"));
     EXPECT_FALSE(modified());
     EXPECT_EQ(testing_support::readFile(file), QByteArray("var x = \"h\xc3\xa9\";\r\nLog.WriteLog(x);\r\n' more\r\n"));
     EXPECT_EQ(asked(), QStringList{kLoad}) << "a named script saves without a dialog";
     // The next key press empties the mark.
-    QTest::keyClick(editor->Editor, Qt::Key_Right);
+    QTest::keyClick(textEdit(), Qt::Key_Right);
     EXPECT_TRUE(panel(1).isEmpty());
 
     // A file in the legacy code page loads as text.
     testing_support::writeFile(file, "x := 'caf\xe9';\n");
     Prompts::setNextFileName(file, QStringLiteral("paxPascal (*.pp)"));
-    editor->tbLoadScript->trigger();
-    EXPECT_EQ(editor->cbLanguage->currentText(), QStringLiteral("paxPascal"));
+    press("tbLoadScript");
+    EXPECT_EQ(language()->currentText(), QStringLiteral("paxPascal"));
     EXPECT_EQ(text(), QStringLiteral("x := 'caf\u00e9';"));
 }
 
 TEST_F(ScriptEditorTest, SaveWithoutAFileAsksWithTheLanguageSuffix)
 {
-    editor->cbLanguage->setCurrentIndex(3);
+    language()->setCurrentIndex(3);
     type(QStringLiteral("x"));
     // Cancelled: nothing written, no "Saved" mark, the text stays unsaved.
-    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(textEdit(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked(), QStringList{QStringLiteral("unanswered Save Script: <Scripts>")});
     EXPECT_TRUE(panel(1).isEmpty());
     EXPECT_TRUE(modified());
@@ -320,17 +325,17 @@ TEST_F(ScriptEditorTest, SaveWithoutAFileAsksWithTheLanguageSuffix)
 
     // A name given without a suffix gets the language's.
     Prompts::setNextFileName(m_dir.file(QStringLiteral("Scripts/t")));
-    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(textEdit(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(asked(), QStringList{QStringLiteral("Save Script: <Scripts>")}); // one dialog per key press
     EXPECT_EQ(panel(1), QStringLiteral("Saved"));
     EXPECT_EQ(testing_support::readFile(m_dir.file(QStringLiteral("Scripts/t.js"))), QByteArray("x\r\n"));
-    EXPECT_EQ(editor->FileName(), m_dir.file(QStringLiteral("Scripts/t.js")));
+    EXPECT_EQ(editor->fileName(), m_dir.file(QStringLiteral("Scripts/t.js")));
 
-    editor->cbLanguage->setCurrentIndex(1);
-    editor->tbNewScript->trigger();
+    language()->setCurrentIndex(1);
+    press("tbNewScript");
     type(QStringLiteral("y"));
     Prompts::setNextFileName(m_dir.file(QStringLiteral("Scripts/u")));
-    editor->tbSaveScript->trigger();
+    press("tbSaveScript");
     EXPECT_EQ(testing_support::readFile(m_dir.file(QStringLiteral("Scripts/u.pc"))), QByteArray("y\r\n"));
 }
 
@@ -341,25 +346,25 @@ TEST_F(ScriptEditorTest, TheUnsavedTextQuestion)
 
     // New, Cancel: nothing happens.
     Prompts::setNextAnswer(QMessageBox::Cancel);
-    editor->tbNewScript->trigger();
+    press("tbNewScript");
     EXPECT_EQ(asked(), QStringList{kUnsaved});
     EXPECT_EQ(text(), QStringLiteral("begin end."));
 
     // New, Yes: the script is saved and stays in the editor.
     Prompts::setNextAnswer(QMessageBox::Yes);
     Prompts::setNextFileName(kept);
-    editor->tbNewScript->trigger();
+    press("tbNewScript");
     EXPECT_EQ(asked(), (QStringList{kUnsaved, QStringLiteral("Save Script: <Scripts>")}));
     EXPECT_EQ(text(), QStringLiteral("begin end."));
     EXPECT_EQ(testing_support::readFile(kept), QByteArray("begin end.\r\n"));
     EXPECT_FALSE(modified());
 
     // Unmodified: no question; New empties and forgets the file; the language stays.
-    editor->cbLanguage->setCurrentIndex(2);
-    editor->tbNewScript->trigger();
+    language()->setCurrentIndex(2);
+    press("tbNewScript");
     EXPECT_TRUE(asked().isEmpty());
     EXPECT_TRUE(text().isEmpty());
-    EXPECT_TRUE(editor->FileName().isEmpty());
+    EXPECT_TRUE(editor->fileName().isEmpty());
     EXPECT_EQ(editor->languageIndex(), 2);
 
     // Load, Yes, and the save dialog cancelled: the unsaved text is not replaced, nor is a file to load asked for.
@@ -367,7 +372,7 @@ TEST_F(ScriptEditorTest, TheUnsavedTextQuestion)
     Prompts::setNextAnswer(QMessageBox::Yes);
     Prompts::setNextFileName(QString());
     Prompts::setNextFileName(kept); // for a load that must not come
-    editor->tbLoadScript->trigger();
+    press("tbLoadScript");
     EXPECT_EQ(text(), QStringLiteral("Dim A"));
     EXPECT_TRUE(modified());
     EXPECT_EQ(asked(), (QStringList{kUnsaved, QStringLiteral("Save Script: <Scripts>")}));
@@ -378,17 +383,17 @@ TEST_F(ScriptEditorTest, TheUnsavedTextQuestion)
     // Load, No, and the open dialog cancelled: the text stays as it was.
     Prompts::setNextAnswer(QMessageBox::No);
     Prompts::setNextFileName(QString());
-    editor->tbLoadScript->trigger();
+    press("tbLoadScript");
     EXPECT_EQ(asked(), (QStringList{kUnsaved, kLoad}));
     EXPECT_EQ(text(), QStringLiteral("Dim A"));
 
     // Clear, No: the text is emptied, the file name stays.
-    editor->SetFileName(m_dir.file(QStringLiteral("Scripts/named.pb")));
+    editor->setFileName(m_dir.file(QStringLiteral("Scripts/named.pb")));
     Prompts::setNextAnswer(QMessageBox::No);
-    editor->tbClearScript->trigger();
+    press("tbClearScript");
     EXPECT_TRUE(text().isEmpty());
     EXPECT_FALSE(modified());
-    EXPECT_EQ(editor->FileName(), m_dir.file(QStringLiteral("Scripts/named.pb")));
+    EXPECT_EQ(editor->fileName(), m_dir.file(QStringLiteral("Scripts/named.pb")));
     EXPECT_EQ(asked(), QStringList{kUnsaved});
 
     // Closing with unsaved text asks: Cancel keeps the window open, No closes it.
@@ -405,9 +410,9 @@ TEST_F(ScriptEditorTest, TheUnsavedTextQuestion)
 
 TEST_F(ScriptEditorTest, AFailedSaveKeepsTheTextModified)
 {
-    editor->SetFileName(m_dir.file(QStringLiteral("no/such/folder/x.pp")));
+    editor->setFileName(m_dir.file(QStringLiteral("no/such/folder/x.pp")));
     type(QStringLiteral("x"));
-    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(textEdit(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(panel(1).isEmpty());
     EXPECT_TRUE(modified());
     EXPECT_TRUE(logged().join(QLatin1Char('|')).contains(QLatin1String("x.pp"))) << logged().join(QLatin1Char('|')).toStdString();
@@ -428,9 +433,9 @@ TEST_F(ScriptEditorTest, RunsTheTextOnTheMainScripterInEachLanguage)
     };
     QStringList expected;
     for (const Row& r : rows) {
-        editor->cbLanguage->setCurrentIndex(r.index);
-        editor->Editor->setPlainText(QString::fromUtf8(r.source));
-        editor->tbRunScript->trigger();
+        language()->setCurrentIndex(r.index);
+        textEdit()->setPlainText(QString::fromUtf8(r.source));
+        press("tbRunScript");
         EXPECT_EQ(host->scripter().modules(), QStringList{QStringLiteral("DebugScript")});
         expected << QString::fromUtf8(r.logged);
     }
@@ -442,11 +447,11 @@ TEST_F(ScriptEditorTest, RunsTheTextOnTheMainScripterInEachLanguage)
 
 TEST_F(ScriptEditorTest, ARunErrorNamesDebugScriptAndTheTextStaysUnsaved)
 {
-    editor->cbLanguage->setCurrentIndex(3);
+    language()->setCurrentIndex(3);
     type(QStringLiteral("Log.WriteLog(\"ed\");"));
-    QTest::keyClick(editor->Editor, Qt::Key_Return);
+    QTest::keyClick(textEdit(), Qt::Key_Return);
     type(QStringLiteral("x = ;"));
-    editor->tbRunScript->trigger();
+    press("tbRunScript");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].module, QStringLiteral("DebugScript"));
     EXPECT_EQ(errors[0].line, 2);
@@ -455,17 +460,17 @@ TEST_F(ScriptEditorTest, ARunErrorNamesDebugScriptAndTheTextStaysUnsaved)
     EXPECT_TRUE(modified());
 
     // Stop outside a run changes nothing.
-    editor->tbStopScript->trigger();
+    press("tbStopScript");
     EXPECT_EQ(host->scripter().state(), script::Scripter::State::Failed);
 }
 
 TEST_F(ScriptEditorTest, StopEndsARunningScript)
 {
     // Stop pressed while the script runs (the step hook stands for the events processed meanwhile).
-    host->scripter().setStepHook([this] { editor->tbStopScript->trigger(); });
-    editor->cbLanguage->setCurrentIndex(3);
-    editor->Editor->setPlainText(QStringLiteral("Log.WriteLog(\"a\");\nwhile (true) {}\nLog.WriteLog(\"b\");"));
-    editor->tbRunScript->trigger();
+    host->scripter().setStepHook([this] { press("tbStopScript"); });
+    language()->setCurrentIndex(3);
+    textEdit()->setPlainText(QStringLiteral("Log.WriteLog(\"a\");\nwhile (true) {}\nLog.WriteLog(\"b\");"));
+    press("tbRunScript");
     EXPECT_EQ(host->scripter().state(), script::Scripter::State::Terminated);
     EXPECT_EQ(logged(), QStringList{QStringLiteral("a")});
     EXPECT_TRUE(errors.empty());
@@ -476,10 +481,10 @@ TEST_F(ScriptEditorTest, AFileThatCannotBeReadChangesNothing)
     type(QStringLiteral("kept"));
     Prompts::setNextAnswer(QMessageBox::No);
     Prompts::setNextFileName(m_dir.file(QStringLiteral("Scripts/absent.pp")), QStringLiteral("JavaScript (*.js)"));
-    editor->tbLoadScript->trigger();
+    press("tbLoadScript");
     EXPECT_EQ(text(), QStringLiteral("kept"));
     EXPECT_TRUE(modified());
-    EXPECT_EQ(editor->cbLanguage->currentIndex(), 0);
-    EXPECT_TRUE(editor->FileName().isEmpty());
+    EXPECT_EQ(language()->currentIndex(), 0);
+    EXPECT_TRUE(editor->fileName().isEmpty());
     EXPECT_TRUE(logged().join(QLatin1Char('|')).contains(QLatin1String("absent.pp")));
 }

@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "platform/prompts/Prompts.h"
 #include "tests/scripting/MainWindowFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -68,10 +69,11 @@ TEST_P(ScriptSessionEnd, SessionEndStopsARunningScriptAndSavesAsExitDoes)
         if (fromEditor) {
             auto editor = frm->makeScriptEditor();
             prompts::Prompts::setUnattended(true);
-            editor->Editor->setPlainText(QStringLiteral("var n = 0;\nwhile (true) { n++; }\n"));
-            editor->Editor->document()->setModified(true);
-            editor->cbLanguage->setCurrentIndex(3);
-            QTimer::singleShot(0, editor.get(), [&] { editor->tbRunScriptClick(); });
+            auto* text = testing_support::control<scripting::ScriptTextEdit>(*editor, "Editor");
+            text->setPlainText(QStringLiteral("var n = 0;\nwhile (true) { n++; }\n"));
+            text->document()->setModified(true);
+            testing_support::control<QComboBox>(*editor, "cbLanguage")->setCurrentIndex(3);
+            QTimer::singleShot(0, editor.get(), [&] { editor->runScript(); });
             editor->exec();
             EXPECT_FALSE(editor->isVisible());
         } else {

@@ -147,7 +147,7 @@ TEST_P(PelloryArguments, ShowsWhatTheCommandLineAndFileSay)
     for (QString a : c.args)
         args << a.replace(QStringLiteral("%ID"), kId).replace(QStringLiteral("%id"), kId.toLower());
 
-    pellory::TfrmReminder w;
+    pellory::PelloryWindow w;
     pellory::setUpFromArguments(w, args, dir.path());
 
     EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), c.caption);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PelloryArguments, ::testing::ValuesIn(cases()),
 
 TEST(PelloryWindow, EveryControlIsThereWithItsHint)
 {
-    pellory::TfrmReminder w;
+    pellory::PelloryWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Pellory"));
     EXPECT_FALSE(w.windowIcon().pixmap(32, 32).isNull()) << "the sticker has no window icon";
     EXPECT_FALSE(control<QLabel>(w, "Label4")->isHidden()) << "Save is always offered";
@@ -198,7 +198,7 @@ protected:
 TEST_F(PelloryTextFile, ShowsTheFileNameAndItsLines)
 {
     dir.write(QStringLiteral("shopping list.txt"), "milk\r\nbread\r\n");
-    pellory::TfrmReminder w;
+    pellory::PelloryWindow w;
     pellory::setUpFromArguments(w, {dir.file(QStringLiteral("shopping list.txt"))}, dir.path());
     EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QStringLiteral("shopping list.txt"));
     EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("milk\nbread\n"));
@@ -208,7 +208,7 @@ TEST_F(PelloryTextFile, ShowsTheFileNameAndItsLines)
 TEST_F(PelloryTextFile, ALegacyCodePageFileIsDecoded)
 {
     dir.write(QStringLiteral("old.txt"), "caf\xe9 cr\xe8me");
-    pellory::TfrmReminder w;
+    pellory::PelloryWindow w;
     pellory::setUpFromArguments(w, {dir.file(QStringLiteral("old.txt"))}, dir.path());
     EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("caf\u00e9 cr\u00e8me"));
 }
@@ -216,7 +216,7 @@ TEST_F(PelloryTextFile, ALegacyCodePageFileIsDecoded)
 TEST_F(PelloryTextFile, AFileThatCannotBeReadGivesAnEmptySticker)
 {
     // Exists as a file, opens, and fails on the first read.
-    pellory::TfrmReminder w;
+    pellory::PelloryWindow w;
     pellory::setUpFromArguments(w, {QStringLiteral("/proc/self/mem")}, dir.path());
     EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QString());
     EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QString());
@@ -225,7 +225,7 @@ TEST_F(PelloryTextFile, AFileThatCannotBeReadGivesAnEmptySticker)
 
 TEST_F(PelloryTextFile, AFolderIsNotAFile)
 {
-    pellory::TfrmReminder w;
+    pellory::PelloryWindow w;
     pellory::setUpFromArguments(w, {dir.path()}, dir.path());
     EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QString());
     EXPECT_EQ(control<QPlainTextEdit>(w, "Memo1")->toPlainText(), QString());
@@ -237,7 +237,7 @@ TEST_F(PelloryTextFile, AFileNamedLikeTheSwitchIsShownAfterTheReminder)
     dir.write(QStringLiteral("-ID"), "from the file");
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    pellory::TfrmReminder w;
+    pellory::PelloryWindow w;
     pellory::setUpFromArguments(w, {QStringLiteral("-ID"), kId}, dir.path());
     QDir::setCurrent(old);
     EXPECT_EQ(control<QLabel>(w, "lblCaption")->text(), QStringLiteral("-ID"));
@@ -254,7 +254,7 @@ TEST(PelloryReminderFile, EveryPartlyWrittenFileGivesAnEmptyStickerOrTheWholeRem
     const QString path = dir.file(QStringLiteral("Reminders.xml"));
     for (int n = 0; n <= whole.size(); ++n) {
         testing_support::writeFile(path, whole.left(n));
-        pellory::TfrmReminder w;
+        pellory::PelloryWindow w;
         w.SetReminderID(kId);
         w.SetRemindersFile(path);
         const bool found = w.LoadReminder();

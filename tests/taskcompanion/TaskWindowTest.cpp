@@ -100,16 +100,18 @@ protected:
     static QStringList names(const TaskListWindow& w)
     {
         QStringList out;
-        for (int i = 0; i < w.List->model()->rowCount(); ++i)
-            out << text(w.List->model()->index(i, 0), 0);
+        const QAbstractItemModel* rows = control<QTreeView>(w, "List")->model();
+        for (int i = 0; i < rows->rowCount(); ++i)
+            out << text(rows->index(i, 0), 0);
         return out;
     }
     // The list's row showing this task name; invalid when none does.
     static QModelIndex row(const TaskListWindow& w, const QString& name)
     {
-        for (int i = 0; i < w.List->model()->rowCount(); ++i)
-            if (text(w.List->model()->index(i, 0), 0) == name)
-                return w.List->model()->index(i, 0);
+        const QAbstractItemModel* rows = control<QTreeView>(w, "List")->model();
+        for (int i = 0; i < rows->rowCount(); ++i)
+            if (text(rows->index(i, 0), 0) == name)
+                return rows->index(i, 0);
         return QModelIndex();
     }
     static QString text(const QModelIndex& row, int column) { return row.siblingAtColumn(column).data().toString(); }
@@ -118,7 +120,7 @@ protected:
     {
         const QModelIndex r = row(w, name);
         ASSERT_TRUE(r.isValid()) << name.toStdString();
-        w.List->setCurrentIndex(r);
+        control<QTreeView>(w, "List")->setCurrentIndex(r);
     }
     QString tasksFile() const { return QString::fromUtf8(m_dir.read("Notes/Tasks.xml")); }
 
@@ -193,7 +195,7 @@ TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
     withFixture();
     setNow(at(3, 5, 11, 30));
     auto w = open();
-    ASSERT_EQ(w->List->model()->columnCount(), 3);
+    ASSERT_EQ(control<QTreeView>(*w, "List")->model()->columnCount(), 3);
     struct Expected {
         const char* name;
         const char* project;
@@ -206,9 +208,9 @@ TEST_F(TaskWindow, RowsShowProjectProgressHiddenIdAndPriorityImage)
         {"Review", "Alpha", "0%", "A1000000000000000000000000000003", 2},
         {"R&D #1 50% done? yes", "Gamma", "50%", "C1000000000000000000000000000001", 2},
     };
-    ASSERT_EQ(w->List->model()->rowCount(), 4);
+    ASSERT_EQ(control<QTreeView>(*w, "List")->model()->rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        const QModelIndex r = w->List->model()->index(i, 0);
+        const QModelIndex r = control<QTreeView>(*w, "List")->model()->index(i, 0);
         EXPECT_EQ(text(r, 0), rows[i].name);
         EXPECT_EQ(text(r, 1), rows[i].project);
         EXPECT_EQ(text(r, 2), rows[i].progress);
@@ -228,7 +230,7 @@ TEST_F(TaskWindow, TheWindowAndEveryToolHaveAPictureWithOrWithoutAnIconTheme)
         QIcon::setThemeName(QLatin1String(name));
         auto w = open();
         EXPECT_FALSE(w->windowIcon().pixmap(32, 32).isNull()) << name;
-        for (QAction* a : w->ToolBar1->actions()) {
+        for (QAction* a : control<QToolBar>(*w, "ToolBar1")->actions()) {
             if (a->isSeparator())
                 continue;
             EXPECT_FALSE(a->icon().pixmap(24, 24).isNull()) << name << ": " << a->toolTip().toStdString();
@@ -254,7 +256,7 @@ TEST_F(TaskWindow, MakeReportWritesTheListedTasksByteForByte)
     m_dir.write("TaskTemplate.ini", fixture("TaskTemplate.ini"));
     auto w = open();
     Prompts::setNextFileName(m_dir.file("Report.txt"));
-    w->ToolButton7Click();
+    w->makeReport();
     const QStringList asked = said();
     ASSERT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
     EXPECT_EQ(QDir::cleanPath(asked[0].mid(2).section(" [", 0, 0)), QDir::cleanPath(m_dir.file("Report.txt")));
@@ -267,7 +269,7 @@ TEST_F(TaskWindow, CancelledSaveDialogWritesNoReport)
     withFixture();
     auto w = open();
     Prompts::setNextFileName(QString());
-    w->ToolButton7Click();
+    w->makeReport();
     EXPECT_FALSE(m_dir.exists("Report.txt"));
 }
 
@@ -276,7 +278,7 @@ TEST_F(TaskWindow, MakeReportToAnUnwritablePlaceIsAnError)
     withFixture();
     auto w = open();
     Prompts::setNextFileName(m_dir.file("missing/Report.txt"));
-    w->ToolButton7Click();
+    w->makeReport();
     EXPECT_EQ(said().size(), 2); // the chooser and the error
 }
 
@@ -287,7 +289,7 @@ TEST_F(TaskWindow, SendReportHandsTheDesktopAMailtoUrlThatDecodesToTheSameReport
     auto w = open();
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    w->ToolButton6Click();
+    w->sendReport();
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     ASSERT_EQ(catcher.urls.size(), 1);
     const QUrl url = catcher.urls.first();
@@ -319,13 +321,13 @@ TEST_F(TaskWindow, OptionsDialogWritesTheTemplateOnOkOnly)
         d.findChild<QLineEdit*>("edtHello")->setText("Hi #date#");
         return false;
     });
-    w->ToolButton10Click();
+    w->showOptions();
     EXPECT_FALSE(m_dir.exists("TaskTemplate.ini"));
     answerDialog([](QDialog& d) {
         d.findChild<QLineEdit*>("edtHello")->setText("Hi #date#");
         return true;
     });
-    w->ToolButton10Click();
+    w->showOptions();
     EXPECT_EQ(w->BuildReport(false).first(), "Hi 3/5/2024");
     EXPECT_TRUE(m_dir.read("TaskTemplate.ini").contains("RegardsText=\r\n"));
 }
@@ -356,7 +358,7 @@ TEST_F(TaskWindow, AddTaskProposesAStartJustBeforeNowAndAnEndADayLater)
             EXPECT_EQ(control<QComboBox>(dlg, "cbPriority")->currentText(), "Normal");
             return false;
         });
-        w->ToolButton2Click();
+        w->addTask();
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.now.addDays(1));
         EXPECT_TRUE(projects.isEmpty());
@@ -368,12 +370,12 @@ TEST_F(TaskWindow, AddTaskAsksForANameFirstThenForAProject)
 {
     auto w = open();
     answerDialog([](QDialog&) { return true; });
-    w->ToolButton2Click();
+    w->addTask();
     answerDialog([](QDialog& d) {
         control<QLineEdit>(d, "edtName")->setText("  x ");
         return true;
     });
-    w->ToolButton2Click();
+    w->addTask();
     EXPECT_EQ(said(),
               QStringList({"You should enter task name.", "You should enter a project before adding a task."}));
     EXPECT_FALSE(m_dir.exists("Notes/Tasks.xml"));
@@ -395,7 +397,7 @@ TEST_F(TaskWindow, AddedTaskIsSavedWithTheDialogsValuesAndListedAtOnce)
         control<QPlainTextEdit>(dlg, "Memo1")->setPlainText("two\nlines");
         return true;
     });
-    w->ToolButton2Click();
+    w->addTask();
     EXPECT_EQ(said(), QStringList());
     const QModelIndex r = row(*w, " New one ");
     ASSERT_TRUE(r.isValid());
@@ -426,7 +428,7 @@ TEST_F(TaskWindow, AddTaskToAProjectDeletedMeanwhileIsRefused)
         w->ProjectManager().DeleteProject("A0000000000000000000000000000001");
         return true;
     });
-    w->ToolButton2Click();
+    w->addTask();
     EXPECT_EQ(said(), QStringList({"The project \"Alpha\" no longer exists; the task was not added."}));
     EXPECT_FALSE(row(*w, "Late").isValid());
 }
@@ -435,8 +437,8 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
 {
     withFixture();
     auto w = open();
-    w->List->clearSelection();
-    w->ToolButton3Click();
+    control<QTreeView>(*w, "List")->clearSelection();
+    w->editSelectedTask();
     EXPECT_EQ(said(), QStringList()) << "no dialog without a selected row";
 
     select(*w, "Write plan");
@@ -452,7 +454,7 @@ TEST_F(TaskWindow, EditTaskLoadsTheTaskAndSavesTheChanges)
         control<QSlider>(dlg, "TrackBar1")->setValue(6);
         return true;
     });
-    w->ToolButton3Click();
+    w->editSelectedTask();
     EXPECT_EQ(text(row(*w, "Write plan"), 2), "60%");
     EXPECT_TRUE(tasksFile().contains("TaskName=\"Write plan\""));
     EXPECT_TRUE(tasksFile().contains("Progress=\"6\""));
@@ -478,7 +480,7 @@ TEST_F(TaskWindow, AnEditOfATaskDeletedWhileTheDialogWasOpenIsReported)
         control<QSlider>(d, "TrackBar1")->setValue(3);
         return true;
     });
-    w->ToolButton3Click();
+    w->editSelectedTask();
     EXPECT_EQ(said(),
               QStringList({"The task could not be saved: The task no longer exists: it was deleted meanwhile."}));
     EXPECT_FALSE(tasksFile().contains("TaskName=\"Write plan\""));
@@ -491,12 +493,12 @@ TEST_F(TaskWindow, DeleteTaskAsksAndRemovesTheTaskWithItsSubTasks)
     auto w = open();
     select(*w, "Write plan");
     Prompts::setNextAnswer(QMessageBox::Cancel);
-    w->ToolButton4Click();
+    w->deleteSelectedTask();
     EXPECT_EQ(said(), QStringList({"Task deleting: Do you wish to delete the task?"}));
     EXPECT_TRUE(tasksFile().contains("Write plan"));
 
     Prompts::setNextAnswer(QMessageBox::Ok);
-    w->ToolButton4Click();
+    w->deleteSelectedTask();
     EXPECT_EQ(names(*w), QStringList({"Odd priority", "R&D #1 50% done? yes"}));
     const QString file = tasksFile();
     EXPECT_FALSE(file.contains("Write plan"));
@@ -510,12 +512,12 @@ TEST_F(TaskWindow, CreateProjectSavesAsItsMessageSays)
     auto w = open();
     const QString asked = "Create New Project: Enter Project Name";
     Prompts::setNextText(QStringLiteral("   "));
-    w->ToolButton1Click();
+    w->createProject();
     Prompts::setNextText(std::nullopt);
-    w->ToolButton1Click();
+    w->createProject();
     EXPECT_EQ(said(), QStringList({asked, asked}));
     Prompts::setNextText(QStringLiteral(" Omega "));
-    w->ToolButton1Click();
+    w->createProject();
     EXPECT_EQ(said(), QStringList({asked, "Project \" Omega \" successfully added."}));
     w.reset();
     EXPECT_TRUE(tasksFile().contains("ProjectName=\" Omega \""));
@@ -526,7 +528,7 @@ TEST_F(TaskWindow, AFailedSaveIsReportedNotSilent)
     // No "Notes" folder beside the program: nothing can be written.
     auto w = open();
     Prompts::setNextText(QStringLiteral("Omega"));
-    w->ToolButton1Click();
+    w->createProject();
     const QStringList asked = said();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[1].startsWith("The tasks could not be saved: ")) << asked[1].toStdString();
@@ -538,9 +540,9 @@ TEST_F(TaskWindow, AFileThatFailedToLoadIsShownAndCopiedAsideBeforeAnyWrite)
     m_dir.write("Notes/Tasks.xml", "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
     auto w = open();
     EXPECT_EQ(said().size(), 1);
-    EXPECT_EQ(w->List->model()->rowCount(), 0);
+    EXPECT_EQ(control<QTreeView>(*w, "List")->model()->rowCount(), 0);
     Prompts::setNextText(QStringLiteral("Omega"));
-    w->ToolButton1Click();
+    w->createProject();
     EXPECT_EQ(m_dir.read("Notes/Tasks.xml.bad"), "<Projects><Project ID=\"X\" Priority=\"high\"><Tasks/></Project>");
 }
 
@@ -567,10 +569,10 @@ TEST_F(TaskWindow, AChangeMadeByAnotherWriterBetweenLoadAndSaveIsKept)
         control<QSlider>(d, "TrackBar1")->setValue(9);
         return true;
     });
-    w->ToolButton3Click();
+    w->editSelectedTask();
     select(*w, "Write plan");
     Prompts::setNextAnswer(QMessageBox::Ok);
-    w->ToolButton4Click();
+    w->deleteSelectedTask();
     EXPECT_EQ(said(), QStringList({"Task deleting: Do you wish to delete the task?"}));
 
     TSFProjectManager check;

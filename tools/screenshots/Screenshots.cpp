@@ -297,14 +297,15 @@ TEST_F(Screenshots, DorvanesWindowAndDialogs)
     {
         dorvane::TaskListWindow w;
         shootWindow(&w, QStringLiteral("dorvane"));
-        shootDialog(QStringLiteral("dorvane-dialog-create-project"), [&] { w.ToolButton1Click(); });
-        if (w.List->model()->rowCount() > 0) {
-            w.List->setCurrentIndex(w.List->model()->index(0, 0));
-            shootDialog(QStringLiteral("dorvane-dialog-edit-task"), [&] { w.ToolButton3Click(); });
+        shootDialog(QStringLiteral("dorvane-dialog-create-project"), [&] { w.createProject(); });
+        auto* list = testing_support::control<QTreeView>(w, "List");
+        if (list->model()->rowCount() > 0) {
+            list->setCurrentIndex(list->model()->index(0, 0));
+            shootDialog(QStringLiteral("dorvane-dialog-edit-task"), [&] { w.editSelectedTask(); });
         }
-        shootDialog(QStringLiteral("dorvane-dialog-add-task"), [&] { w.ToolButton2Click(); });
-        shootDialog(QStringLiteral("dorvane-dialog-options"), [&] { w.ToolButton10Click(); });
-        shootDialog(QStringLiteral("dorvane-dialog-about"), [&] { w.ToolButton8Click(); });
+        shootDialog(QStringLiteral("dorvane-dialog-add-task"), [&] { w.addTask(); });
+        shootDialog(QStringLiteral("dorvane-dialog-options"), [&] { w.showOptions(); });
+        shootDialog(QStringLiteral("dorvane-dialog-about"), [&] { w.showAbout(); });
     }
     core::Clock::setSource({});
 }
@@ -312,12 +313,12 @@ TEST_F(Screenshots, DorvanesWindowAndDialogs)
 TEST_F(Screenshots, PellorysSticker)
 {
     {
-        pellory::TfrmReminder w;
+        pellory::PelloryWindow w;
         pellory::setUpFromArguments(w, {QStringLiteral("-ID"), kDentist}, programFolder());
         shootWindow(&w, QStringLiteral("pellory-reminder"));
     }
     {
-        pellory::TfrmReminder w;
+        pellory::PelloryWindow w;
         pellory::setUpFromArguments(w, {}, programFolder());
         shootWindow(&w, QStringLiteral("pellory-new-sticker"));
     }

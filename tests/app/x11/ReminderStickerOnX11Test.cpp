@@ -35,7 +35,7 @@ TEST(ReminderStickerOnX11, ShowsAtTheTopRightOnTopAndSnoozesItsReminder)
     r->Completed = true;
     reminders.Save();
 
-    QPointer<TfrmReminder> sticker = TfrmReminder::showReminder(*r);
+    QPointer<ReminderSticker> sticker = ReminderSticker::showReminder(*r);
     QStringList found;
     ASSERT_TRUE(waitUntil([&] { return !(found = findWindows(QStringLiteral("^Stretch your legs$"))).isEmpty(); }));
     const QString w = found.first();

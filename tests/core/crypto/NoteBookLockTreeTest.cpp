@@ -35,8 +35,8 @@ protected:
         if (!core::notebook::readIndexFile(nb->FileName(), onDisk))
             return false;
         for (int i = 0; i < onDisk.Count(); ++i)
-            if (onDisk.at(i)->ID == id)
-                return onDisk.at(i)->Locked;
+            if (onDisk.idAt(i) == id)
+                return onDisk.refAt(i)->Locked;
         return false;
     }
 

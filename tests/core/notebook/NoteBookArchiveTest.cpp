@@ -99,7 +99,7 @@ TEST_F(NoteBookArchive, LoadWithUnpackRestoresTheFilesAndKeepsOthers)
     EXPECT_EQ(readFile(nb->FileName()), index);
     EXPECT_EQ(readFile(folder() + QStringLiteral("/extra.txt")), QByteArray("stays"));
     EXPECT_EQ(readFile(nb->GetFilePath(idA)), QByteArray("{\\rtf1 A}"));
-    EXPECT_EQ(current, nb->NoteCollection()->at(2)->ID);
+    EXPECT_EQ(current, nb->NoteCollection()->idAt(2));
 }
 
 TEST_F(NoteBookArchive, PackingWithoutAFolderOrAFileNameDoesNothing)
@@ -139,7 +139,7 @@ TEST_F(NoteBookArchive, ArchivesMadeByGcabLoad)
         nb->setFileName(notes(QStringLiteral("Import/Import.ntb")));
         ASSERT_TRUE(nb->Load(true)) << mode.join(' ').toStdString();
         ASSERT_EQ(nb->NoteCollection()->Count(), 2);
-        EXPECT_EQ(nb->NoteCollection()->at(1)->Caption, QString::fromUtf8("K\u00c3\u00a4se"));
+        EXPECT_EQ(nb->NoteCollection()->refAt(1)->Caption, QString::fromUtf8("K\u00c3\u00a4se"));
         EXPECT_EQ(readFile(nb->GetFilePath(QStringLiteral("N1"))), QByteArray("{\\rtf1 body}"));
         nb->Close();
         EXPECT_FALSE(QFileInfo::exists(notes(QStringLiteral("Import"))));
@@ -297,7 +297,7 @@ TEST_F(NoteBookArchive, NotebookOutsideTheDataFolderIsPackedInPlace)
     EXPECT_TRUE(notesEntries().isEmpty());
     nb->setFileName(elsewhere);
     ASSERT_TRUE(nb->Load(true));
-    EXPECT_EQ(nb->NoteCollection()->at(0)->Caption, QStringLiteral("Out"));
+    EXPECT_EQ(nb->NoteCollection()->refAt(0)->Caption, QStringLiteral("Out"));
 }
 
 // Cabinets of the Windows program may be LZX-compressed.
@@ -311,7 +311,7 @@ TEST_F(NoteBookArchive, LzxCabinetLoads)
     nb->setFileName(notes(QStringLiteral("Lzx/Lzx.ntb")));
     ASSERT_TRUE(nb->Load(true));
     ASSERT_EQ(nb->NoteCollection()->Count(), 2);
-    EXPECT_EQ(nb->NoteCollection()->at(1)->Caption, QStringLiteral("Packed with LZX"));
+    EXPECT_EQ(nb->NoteCollection()->refAt(1)->Caption, QStringLiteral("Packed with LZX"));
     EXPECT_EQ(readFile(nb->GetFilePath(QStringLiteral("N1"))), QByteArray("{\\rtf1\\ansi LZX body}"));
 }
 

@@ -69,8 +69,8 @@ TEST_F(NoteBookIndex, SaveThenLoadKeepsNotesTagsAndLinksInOrder)
     ASSERT_TRUE(other.Load(false));
     ASSERT_EQ(other.NoteCollection()->Count(), 4);
     for (int i = 0; i < 4; ++i) {
-        const TNote* x = nb->NoteCollection()->at(i);
-        const TNote* y = other.NoteCollection()->at(i);
+        const core::ObjectRef<TNote> x = nb->NoteCollection()->refAt(i);
+        const core::ObjectRef<TNote> y = other.NoteCollection()->refAt(i);
         EXPECT_EQ(y->ID, x->ID);
         EXPECT_EQ(y->ParentID, x->ParentID);
         EXPECT_EQ(y->Caption, x->Caption);
@@ -115,7 +115,7 @@ TEST_F(NoteBookIndex, LockedAttributeForms)
         const auto r = core::notebook::readIndex(doc, out);
         EXPECT_EQ(r.has_value(), c.loads) << (c.text ? c.text : "(missing)");
         if (r && c.loads) {
-            EXPECT_EQ(out.at(0)->Locked, c.value) << c.text;
+            EXPECT_EQ(out.refAt(0)->Locked, c.value) << c.text;
         }
     }
 }
@@ -139,8 +139,8 @@ TEST_F(NoteBookIndex, CreatedTextsOfOtherFormsAndBadOnes)
         const auto r = core::notebook::readIndex(doc, out);
         ASSERT_TRUE(r.has_value()) << c.text;
         ASSERT_EQ(out.Count(), 2) << "the load goes on after a bad date";
-        EXPECT_EQ(out.at(0)->CreationTime, c.expected) << c.text;
-        EXPECT_EQ(out.at(1)->CreationTime, core::zeroDateTime());
+        EXPECT_EQ(out.refAt(0)->CreationTime, c.expected) << c.text;
+        EXPECT_EQ(out.refAt(1)->CreationTime, core::zeroDateTime());
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(NoteBookIndex, LinkOwnerIsTheEnclosingNoteAndElementNamesOfNotesDoNotMatt
               "</Notes><Notes><Note ID=\"ignored\" Locked=\"0\"/></Notes></Anything>");
     ASSERT_TRUE(nb->Load(false));
     ASSERT_EQ(nb->NoteCollection()->Count(), 2);
-    const TNote* note = nb->NoteCollection()->at(1);
+    const core::ObjectRef<TNote> note = nb->NoteCollection()->refAt(1);
     EXPECT_EQ(note->TagCollection.at(0)->NoteId, QStringLiteral("A"));
     ASSERT_EQ(note->LinkCollection.Count(), 2);
     EXPECT_EQ(note->LinkCollection.at(0)->ParentId, QStringLiteral("A"));
@@ -227,7 +227,7 @@ TEST_F(NoteBookIndex, NewNotebookCaptionsTheRootFromThePathGiven)
     nb->NewNotebook(notes(QStringLiteral("R&D.ntb")));
     EXPECT_EQ(nb->FileName(), m_dir.path() + QStringLiteral("/RD/RD.ntb"));
     ASSERT_EQ(nb->NoteCollection()->Count(), 1);
-    EXPECT_EQ(nb->NoteCollection()->at(0)->Caption, QStringLiteral("R&D"));
+    EXPECT_EQ(nb->NoteCollection()->refAt(0)->Caption, QStringLiteral("R&D"));
     EXPECT_FALSE(QFile::exists(nb->FileName())) << "NewNotebook does not save";
 }
 
@@ -346,7 +346,7 @@ TEST_F(NoteBookIndex, CharactersXmlCannotHoldAreLeftOutSoTheIndexStillLoads)
     TNoteBook other;
     other.setFileName(nb->FileName());
     ASSERT_TRUE(other.Load(false));
-    EXPECT_EQ(other.NoteCollection()->at(1)->Caption, QStringLiteral("bellhere"));
+    EXPECT_EQ(other.NoteCollection()->refAt(1)->Caption, QStringLiteral("bellhere"));
 }
 
 TEST_F(NoteBookIndex, TagAssignMergesWithoutCopying)
@@ -379,9 +379,9 @@ TEST_F(NoteBookIndex, IndexWrittenOnWindowsLoads)
     ASSERT_TRUE(QFile::copy(QStringLiteral(VARDELLE_TEST_DATA_DIR "/notebook/Reise.ntb"), nb->FileName()));
     ASSERT_TRUE(nb->Load(false));
     ASSERT_EQ(nb->NoteCollection()->Count(), 2);
-    const TNote* root = nb->NoteCollection()->at(0);
+    const core::ObjectRef<TNote> root = nb->NoteCollection()->refAt(0);
     EXPECT_EQ(root->CreationTime, QDateTime(QDate(2026, 12, 12), QTime(13, 23, 44)));
-    const TNote* n = nb->NoteCollection()->at(1);
+    const core::ObjectRef<TNote> n = nb->NoteCollection()->refAt(1);
     EXPECT_EQ(n->Caption, QStringLiteral("K\u00e4se & Wein"));
     EXPECT_TRUE(n->Locked);
     EXPECT_EQ(n->CreationTime, QDateTime(QDate(2026, 1, 3), QTime(0, 0)));
@@ -408,7 +408,7 @@ QByteArray indexByQtWriter(const TNoteCollection& notes)
     w.writeStartElement(QStringLiteral("Notebook"));
     w.writeStartElement(QStringLiteral("Notes"));
     for (int i = 0; i < notes.Count(); ++i) {
-        const TNote* n = notes.at(i);
+        const core::ObjectRef<TNote> n = notes.refAt(i);
         w.writeStartElement(QStringLiteral("Note"));
         w.writeAttribute(QStringLiteral("ID"), xmlText(n->ID));
         w.writeAttribute(QStringLiteral("ParentID"), xmlText(n->ParentID));
@@ -462,7 +462,7 @@ TEST(IndexWriter, SameBytesAsQtsXmlWriter)
         TNoteCollection notes;
         for (int i = 0; withNotes && i < texts.size(); ++i) {
             const QString& t = texts.at(i);
-            TNote* n = notes.AddNote(QStringLiteral("id") + t, t, t);
+            const core::ObjectRef<TNote> n = notes.AddNote(QStringLiteral("id") + t, t, t);
             n->Locked = i % 2;
             n->PasswordHash = i % 3 ? t : QString();
             n->CreationTime = i % 4 ? QDateTime(QDate(2026, 1 + i, 2), QTime(i, 3, 4)) : QDateTime();

@@ -117,7 +117,7 @@ TEST_F(NoteBookKill, EveryNoteSurvivesAKillDuringSaveOrPack)
         for (int i = 0; i < kBaseNotes; ++i)
             ASSERT_GE(check.FindCaption(QStringLiteral("base%1").arg(i)), 0) << "round " << round;
         for (int i = 1; i < check.NoteCollection()->Count(); ++i) {
-            const TNote* n = check.NoteCollection()->at(i);
+            const core::ObjectRef<TNote> n = check.NoteCollection()->refAt(i);
             const QString body = check.GetFilePath(n->ID);
             if (n->Caption.startsWith(QLatin1String("base")) || QFileInfo::exists(body)) {
                 ASSERT_EQ(testing_support::readFile(body), bodyFor(n->Caption)) << "round " << round;

@@ -61,7 +61,7 @@ protected:
         QString out;
         TNoteCollection* found = nb->FoundNotesCollection();
         for (int i = 0; i < found->Count(); ++i)
-            out += keys.value(found->at(i)->ID, QStringLiteral("?"));
+            out += keys.value(found->idAt(i), QStringLiteral("?"));
         return out;
     }
 
@@ -123,8 +123,8 @@ TEST_F(Search, HitsAreLightCopiesReplacedByTheNextSearch)
     original->TagCollection.AddTag(QStringLiteral("Urgent"), QStringLiteral("1"), QStringLiteral("0"));
     nb->FindText(QStringLiteral("alpha"), nullptr, false);
     ASSERT_EQ(nb->FoundNotesCollection()->Count(), 1);
-    const TNote* hit = nb->FoundNotesCollection()->at(0);
-    EXPECT_NE(hit, original.get());
+    const core::ObjectRef<TNote> hit = nb->FoundNotesCollection()->refAt(0);
+    EXPECT_NE(hit.get(), original.get());
     EXPECT_EQ(hit->ID, original->ID);
     EXPECT_EQ(hit->Caption, QStringLiteral("Alpha"));
     EXPECT_TRUE(hit->ParentID.isEmpty());
@@ -135,7 +135,7 @@ TEST_F(Search, HitsAreLightCopiesReplacedByTheNextSearch)
 
     // The copy does not follow the note.
     original->Caption = QStringLiteral("Renamed");
-    EXPECT_EQ(nb->FoundNotesCollection()->at(0)->Caption, QStringLiteral("Alpha"));
+    EXPECT_EQ(nb->FoundNotesCollection()->refAt(0)->Caption, QStringLiteral("Alpha"));
 
     // The next search starts from an empty list, also when it finds nothing.
     nb->FindText(QStringLiteral("twin"), nullptr, false);
@@ -177,7 +177,7 @@ TEST_F(Search, ProgressBarEndsAtTheLastNoteWithABodyFile)
     EXPECT_EQ(bar.minimum, 0);
     EXPECT_EQ(bar.maximum, count - 1);
     // D, the last note, has no body file: the bar stands at H, the note before it.
-    EXPECT_EQ(nb->NoteCollection()->at(count - 1)->ID, ids.value("D"));
+    EXPECT_EQ(nb->NoteCollection()->idAt(count - 1), ids.value("D"));
     EXPECT_EQ(bar.value, count - 2);
 
     // Without hits the bar still ends where the walk ended.

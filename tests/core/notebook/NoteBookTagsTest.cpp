@@ -8,7 +8,7 @@ using testing_support::writeFile;
 namespace {
 
 // "Name=Value/Default" for every tag of the note, in order, joined by "; ".
-QString tagsOf(const TNote* note)
+QString tagsOf(const core::ObjectRef<TNote>& note)
 {
     QStringList parts;
     for (int i = 0; i < note->TagCollection.Count(); ++i) {
@@ -36,12 +36,8 @@ protected:
         c2 = notes->AddNote(QStringLiteral("C2"), QStringLiteral("P"), QStringLiteral("C2"));
         nb->Save(false);
     }
-    TNote* root() const { return nb->NoteCollection()->at(0); }
-    TNote* p = nullptr;
-    TNote* c1 = nullptr;
-    TNote* c2 = nullptr;
-    TNote* g = nullptr;
-    TNote* s = nullptr;
+    core::ObjectRef<TNote> root() const { return nb->NoteCollection()->refAt(0); }
+    core::ObjectRef<TNote> p, c1, c2, g, s;
 };
 
 TEST_F(NoteBookTags, HandDownReachesEveryDescendantAndWritesNothing)
@@ -73,7 +69,7 @@ TEST_F(NoteBookTags, HandDownFromTheRootGivesEveryNoteTheRootsTags)
     root()->TagCollection.AddTag(QStringLiteral("Book"), QStringLiteral("r"), QStringLiteral("work"));
     nb->SaveTags(QStringLiteral("0"), true);
     EXPECT_EQ(tagsOf(root()), QStringLiteral("Book=r/work"));
-    for (const TNote* n : {p, c1, c2, g, s})
+    for (const core::ObjectRef<TNote>& n : {p, c1, c2, g, s})
         EXPECT_EQ(tagsOf(n), QStringLiteral("Book=work/work")) << n->ID.toStdString();
 }
 
@@ -93,7 +89,7 @@ TEST_F(NoteBookTags, HandDownFromAnUnknownNoteChangesNothing)
     makeTree();
     p->TagCollection.AddTag(QStringLiteral("Status"), QString(), QStringLiteral("open"));
     nb->SaveTags(QStringLiteral("NOSUCHNOTE"), true);
-    for (const TNote* n : {c1, c2, g, s})
+    for (const core::ObjectRef<TNote>& n : {c1, c2, g, s})
         EXPECT_EQ(tagsOf(n), QString());
 }
 
@@ -114,8 +110,8 @@ TEST_F(NoteBookTags, DuplicateIdentifiersAndCyclesEndTheHandDown)
     nb->SaveTags(QStringLiteral("0"), true);
     nb->SaveTags(QStringLiteral("X"), true);
     const TNoteCollection& all = *nb->NoteCollection();
-    EXPECT_EQ(tagsOf(all.at(2)), QStringLiteral("K=d/d")); // B, below the first A
-    EXPECT_EQ(tagsOf(all.at(3)), QString());              // the second A is never reached
+    EXPECT_EQ(tagsOf(all.refAt(2)), QStringLiteral("K=d/d")); // B, below the first A
+    EXPECT_EQ(tagsOf(all.refAt(3)), QString());              // the second A is never reached
 }
 
 struct TagListCase {
@@ -132,7 +128,8 @@ TEST_P(TagList, SortedAndEachNameOnceWhateverItsCase)
     nb->NewNotebook(notes(QStringLiteral("L/L.ntb")));
     int n = 0;
     for (const QStringList& tags : c.tagsPerNote) {
-        TNote* note = nb->NoteCollection()->AddNote(QString::number(++n), QStringLiteral("0"), QStringLiteral("n"));
+        const core::ObjectRef<TNote> note =
+            nb->NoteCollection()->AddNote(QString::number(++n), QStringLiteral("0"), QStringLiteral("n"));
         for (const QString& t : tags)
             note->TagCollection.AddTag(t, QString(), QString());
     }

@@ -151,7 +151,7 @@ TEST_F(NoteBookTree, AddHandsDownTheParentsTagsExceptFromTheRoot)
 {
     makeWork();
     a->TagCollection.AddTag(QStringLiteral("Urgent"), QStringLiteral("9"), QStringLiteral("1"));
-    nb->NoteCollection()->at(0)->TagCollection.AddTag(QStringLiteral("RootTag"), QStringLiteral("r"),
+    nb->NoteCollection()->refAt(0)->TagCollection.AddTag(QStringLiteral("RootTag"), QStringLiteral("r"),
                                                       QStringLiteral("dr"));
     const core::ObjectRef<TNote> underA = nb->NoteRef(nb->Add(QStringLiteral("under A"), a->ID));
     ASSERT_EQ(underA->TagCollection.Count(), 1);
@@ -314,7 +314,7 @@ TEST_F(NoteBookTree, DeletingFromTheCollectionKeepsTheHierarchyInStep)
         loadIndex(tree + c.extraNotes);
         TNoteCollection* notes = nb->NoteCollection();
         const int count = notes->Count();
-        const QString id = notes->Items(c.position)->ID;
+        const QString id = notes->idAt(c.position);
         writeBody(id, "{\\rtf1 kept}");
         log.lines.clear();
         notes->Delete(c.position);
@@ -363,6 +363,82 @@ TEST_F(NoteBookTree, MoveNoteTakesTheSubtreeToItsPlaceInNoteOrder)
                                       "changed M", "changed E"}));
     EXPECT_EQ(images(QStringLiteral("M")), std::make_pair(2, 2));
     EXPECT_EQ(images(QStringLiteral("E")), std::make_pair(0, 1));
+}
+
+// A note's ChangeParent (a script's) and a note added to the notes directly: the hierarchy follows at
+// once, note by note, to what a reload of the saved notebook shows.
+TEST_F(NoteBookTree, ChangedParentsAndAddedNotesTakeThePlaceAReloadGives)
+{
+    const QByteArray index = "<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
+                             "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>"
+                             "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B\"/>"
+                             "<Note ID=\"K\" ParentID=\"0\" Locked=\"False\" Caption=\"K\"/>"
+                             "<Note ID=\"O\" ParentID=\"gone\" Locked=\"False\" Caption=\"O\"/>"
+                             "<Note ID=\"W\" ParentID=\"O\" Locked=\"False\" Caption=\"W\"/>"
+                             "<Note ID=\"Z\" ParentID=\"0\" Locked=\"False\" Caption=\"Z\"/>";
+    struct Case {
+        const char* name;
+        const char* note;
+        const char* parent;
+        bool added; // a new note with that identifier added to the notes, else the note's ChangeParent
+        QByteArray extraNotes;
+        QStringList walk;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"a note without a place under a placed one, with the note waiting for it", "O", "A", false, "",
+         {"0", "A", "B", "O", "W", "K", "Z"},
+         {"aboutToAdd A 1 (has 1)", "added O under A at 1", "aboutToAdd O 0 (has 0)", "added W under O at 0",
+          "changed O"}},
+        {"among the root's children in the notes' order", "O", "0", false, "",
+         {"0", "A", "B", "K", "O", "W", "Z"},
+         {"aboutToAdd 0 2 (has 3)", "added O under 0 at 2", "aboutToAdd O 0 (has 0)", "added W under O at 0",
+          "changed O"}},
+        {"a placed note under another", "Z", "A", false, "", {"0", "A", "B", "Z", "K"},
+         {"aboutToMove Z from 0 to A at 1", "moved Z from 0 at 2 now under A at 1"}},
+        {"a placed note under one without a place", "A", "gone", false, "", {"0", "K", "Z"},
+         {"aboutToRemove B under A at 0 placed 1", "removed B from A at 0 placed 0", "changed A",
+          "aboutToRemove A under 0 at 0 placed 1", "removed A from 0 at 0 placed 0"}},
+        {"a note under its own subtree", "A", "B", false, "", {"0", "K", "Z"},
+         {"aboutToRemove B under A at 0 placed 1", "removed B from A at 0 placed 0", "changed A",
+          "aboutToRemove A under 0 at 0 placed 1", "removed A from 0 at 0 placed 0"}},
+        {"the parent it has", "K", "0", false, "", {"0", "A", "B", "K", "Z"}, {}},
+        {"the root note", "0", "A", false, "", {"0", "A", "B", "K", "Z"}, {}},
+        {"under a note without a place", "O", "none", false, "", {"0", "A", "B", "K", "Z"}, {}},
+        {"one of two notes with that identifier", "K", "B", false,
+         "<Note ID=\"K\" ParentID=\"Z\" Locked=\"False\" Caption=\"K again\"/>", {"0", "A", "B", "K", "Z"},
+         {"aboutToReset", "reset"}},
+        {"a note added under a placed one", "N", "B", true, "", {"0", "A", "B", "N", "K", "Z"},
+         {"aboutToAdd B 0 (has 0)", "added N under B at 0", "changed B"}},
+        {"a note added that notes waited for", "gone", "K", true, "", {"0", "A", "B", "K", "gone", "O", "W", "Z"},
+         {"aboutToAdd K 0 (has 0)", "added gone under K at 0", "changed K", "aboutToAdd gone 0 (has 0)",
+          "added O under gone at 0", "changed gone", "aboutToAdd O 0 (has 0)", "added W under O at 0", "changed O"}},
+        {"a note added under one without a place", "N", "gone", true, "", {"0", "A", "B", "K", "Z"}, {}},
+    };
+    EventLog log(*nb);
+    for (const Case& c : cases) {
+        loadIndex(index + c.extraNotes);
+        const QByteArray saved = readFile(nb->FileName());
+        log.lines.clear();
+        const QString id = QLatin1String(c.note), parent = QLatin1String(c.parent);
+        if (c.added)
+            nb->NoteCollection()->AddNote(id, parent, id);
+        else
+            nb->NoteRef(id)->ChangeParent(parent);
+        EXPECT_EQ(nb->NoteRef(id)->ParentID, parent) << c.name;
+        EXPECT_EQ(nb->Walk(kRoot), c.walk) << c.name;
+        EXPECT_EQ(log.lines, c.events) << c.name;
+        for (const QString& placed : nb->Walk(kRoot)) {
+            if (placed != kRoot) {
+                EXPECT_EQ(nb->NoteRef(placed)->ParentID, nb->ParentOf(placed)) << c.name << " " << placed.toStdString();
+            }
+        }
+        // Nothing was saved; once saved, a reload places every note as the views now show it.
+        EXPECT_EQ(readFile(nb->FileName()), saved) << c.name;
+        ASSERT_TRUE(nb->Save(false)) << c.name;
+        ASSERT_TRUE(nb->Load(false)) << c.name;
+        EXPECT_EQ(nb->Walk(kRoot), c.walk) << c.name;
+    }
 }
 
 TEST_F(NoteBookTree, MovesThatWouldLoseNotesAreRefused)

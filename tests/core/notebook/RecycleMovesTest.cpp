@@ -38,7 +38,7 @@ QMap<QString, QString> indexOnDisk(const QString& path)
     EXPECT_TRUE(read.has_value()) << path.toStdString();
     QMap<QString, QString> out;
     for (int i = 0; i < notes.Count(); ++i)
-        out.insert(notes.at(i)->ID, notes.at(i)->ParentID + QLatin1Char('/') + notes.at(i)->Caption);
+        out.insert(notes.idAt(i), notes.refAt(i)->ParentID + QLatin1Char('/') + notes.refAt(i)->Caption);
     return out;
 }
 
@@ -47,7 +47,7 @@ QStringList inMemory(TNoteBook& nb)
 {
     QStringList out;
     for (int i = 0; i < nb.NoteCollection()->Count(); ++i) {
-        const TNote* n = nb.NoteCollection()->at(i);
+        const core::ObjectRef<TNote> n = nb.NoteCollection()->refAt(i);
         QString line = n->ID + QLatin1Char(' ') + n->ParentID + QLatin1Char('/') + n->Caption;
         if (n->Locked)
             line += QStringLiteral(" locked:") + n->PasswordHash;

@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         notes.AddNote(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("root"));
-        TNote* n1 = notes.AddNote(QStringLiteral("N1"), QStringLiteral("0"), QStringLiteral("n1"));
+        const core::ObjectRef<TNote> n1 =
+            notes.AddNote(QStringLiteral("N1"), QStringLiteral("0"), QStringLiteral("n1"));
         n1->TagCollection.AddTag(QStringLiteral("Status"), QStringLiteral("Open item"), QString());
         n1->TagCollection.AddTag(QStringLiteral("Owner"), QStringLiteral("ann"), QString());
         notes.AddNote(QStringLiteral("N2"), QStringLiteral("0"), QStringLiteral("n2"))
@@ -40,10 +41,12 @@ TEST_P(TagFilter, ListsTheNotesWhoseTagsHold)
 {
     const FilterCase& c = GetParam();
     QList<int> positions;
-    const QList<const TNote*> listed = filterNotes(notes, c.rows, c.mode, [&](int i) { positions << i; });
+    const QList<NoteHeading> listed = filterNotes(notes, c.rows, c.mode, [&](int i) { positions << i; });
     QStringList ids;
-    for (const TNote* n : listed)
-        ids << n->ID;
+    for (const NoteHeading& n : listed) {
+        ids << n.ID;
+        EXPECT_EQ(n.Caption, n.ID.toLower()) << "each listed note with its own caption";
+    }
     EXPECT_EQ(ids, c.expected);
     EXPECT_EQ(positions, (QList<int>{0, 1, 2, 3, 4}));
 }

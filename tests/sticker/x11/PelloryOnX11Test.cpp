@@ -213,8 +213,8 @@ protected:
 
 TEST_F(StickerSnooze, OneMinuteHidesTheWindowAndShowsItAgainInPlace)
 {
-    auto* sticker = new pellory::TfrmReminder;
-    QPointer<pellory::TfrmReminder> guard(sticker);
+    auto* sticker = new pellory::PelloryWindow;
+    QPointer<pellory::PelloryWindow> guard(sticker);
     sticker->setWindowTitle(QStringLiteral("SnoozeProbe"));
     sticker->move(pellory::startPlace(*sticker));
     sticker->show();
@@ -244,8 +244,8 @@ TEST_F(StickerSnooze, OneMinuteHidesTheWindowAndShowsItAgainInPlace)
 
 TEST_F(StickerSnooze, TransparentSetsTheWindowOpacity)
 {
-    auto* sticker = new pellory::TfrmReminder;
-    QPointer<pellory::TfrmReminder> guard(sticker);
+    auto* sticker = new pellory::PelloryWindow;
+    QPointer<pellory::PelloryWindow> guard(sticker);
     sticker->setWindowTitle(QStringLiteral("FadeProbe"));
     sticker->show();
     QStringList found;

@@ -100,21 +100,22 @@ TEST(DialogLabelsOnX11, DorvanesToolBarShowsEveryButton)
     core::setProgramFolder(dir.path());
     dorvane::TaskListWindow w; // no projects file: nothing to report
     showFramed(w);
-    QToolButton* about = qobject_cast<QToolButton*>(w.ToolBar1->widgetForAction(w.ToolButton8));
+    const QToolBar* toolBar = control<QToolBar>(w, "ToolBar1");
+    QToolButton* about = qobject_cast<QToolButton*>(toolBar->widgetForAction(control<QAction>(w, "ToolButton8")));
     ASSERT_NE(about, nullptr);
     // The window takes its designed outer width once framed; the buttons must fit in it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().width() <= 290 && about->isVisible(); }, 20000))
         << w.frameGeometry().width();
     QApplication::processEvents();
-    for (QAction* a : w.ToolBar1->actions()) {
+    for (QAction* a : toolBar->actions()) {
         if (a->isSeparator())
             continue;
-        QWidget* button = w.ToolBar1->widgetForAction(a);
+        QWidget* button = toolBar->widgetForAction(a);
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isVisible()) << a->toolTip().toStdString();
-        EXPECT_LE(button->geometry().right(), w.ToolBar1->width()) << a->toolTip().toStdString();
+        EXPECT_LE(button->geometry().right(), toolBar->width()) << a->toolTip().toStdString();
     }
-    const auto* extension = w.ToolBar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    const auto* extension = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     EXPECT_TRUE(extension == nullptr || !extension->isVisible()) << "no button behind the tool bar's arrow";
     core::setProgramFolder(QString());
 }
@@ -138,7 +139,7 @@ TEST(DialogLabelsOnX11, TheProjectNamePromptIsWideEnoughForItsTitle)
         dialog.reject();
         return int(QDialog::Rejected);
     });
-    w.ToolButton1Click();
+    w.createProject();
     EXPECT_EQ(widgets::Prompts::pendingAnswers(), 0);
     widgets::Prompts::reset();
     EXPECT_EQ(title, QStringLiteral("Create New Project"));
