@@ -338,15 +338,12 @@ const int Registered = [] {
 
 int main(int argc, char** argv)
 {
-    // --skip_memory: times only; --tree_walker: the engine without its compiled form
+    // --skip_memory: times only
     bool memory = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--skip_memory" || arg == "--tree_walker") {
-            if (arg == "--skip_memory")
-                memory = false;
-            else
-                script::Interpreter::setCompiledByDefault(false);
+        if (arg == "--skip_memory") {
+            memory = false;
             std::copy(argv + i + 1, argv + argc, argv + i);
             --argc;
             --i;

@@ -5,8 +5,6 @@
 
 #include "Ast.h"
 
-#include <QMap>
-
 #include <vector>
 
 namespace script {
@@ -187,11 +185,5 @@ struct Chunk {
 // The compiled form of a routine or of a module's top-level code (fn null); null when the compiler
 // cannot take it (then the tree walker runs it).
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn);
-
-// While counting is on, every node the compiler hands to the tree walker (an EvalTree or ExecTree) is
-// counted under what it is ("Call of Member", "Ternary", "Assign statement"): what the compiled form
-// does not cover yet. Counting starts from nothing when it is switched on.
-void countTreeHandOffs(bool on);
-QMap<QString, int> treeHandOffs();
 
 } // namespace script

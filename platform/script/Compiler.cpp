@@ -3,10 +3,6 @@
 #include "Bytecode.h"
 #include "Builtins.h"
 
-#include <QMutex>
-
-#include <atomic>
-
 namespace script {
 
 namespace {
@@ -21,27 +17,6 @@ const char* const StmtKindNames[] = {"Block", "ExprStmt", "Assign", "VarDecl", "
                                      "Raise", "Empty", "OnError", "ForEach"};
 static_assert(std::size(ExprKindNames) == static_cast<size_t>(ExprKind::Cast) + 1);
 static_assert(std::size(StmtKindNames) == static_cast<size_t>(StmtKind::ForEach) + 1);
-
-struct HandOffCounts {
-    std::atomic<bool> on{false};
-    QMutex mutex;
-    QMap<QString, int> counts;
-};
-
-HandOffCounts& handOffCounts()
-{
-    static HandOffCounts c;
-    return c;
-}
-
-void countHandOff(const QString& what)
-{
-    HandOffCounts& c = handOffCounts();
-    if (!c.on.load(std::memory_order_relaxed))
-        return;
-    QMutexLocker lock(&c.mutex);
-    ++c.counts[what];
-}
 
 QString handOffName(const Expr* e)
 {
@@ -355,6 +330,8 @@ private:
             return constant(e->literal);
         if (Operand v = variable(e); v.kind != Operand::None)
             return v;
+        if (const Operand* part = evaluatedPart(e))
+            return *part;
         const int t = newTemp();
         into(e, temp(t), nullptr);
         return temp(t);
@@ -382,7 +359,6 @@ private:
 
     void evalTree(const Expr* e, Operand dst, const TypeRef* type)
     {
-        countHandOff(handOffName(e));
         const int i = put(Code::EvalTree);
         at(i).dst = dst;
         at(i).type = type;
@@ -429,6 +405,15 @@ private:
     // Evaluates e into dst (None: the value is dropped); a variable dst takes it as its type asks.
     void into(const Expr* e, Operand dst, const TypeRef* type)
     {
+        if (const Operand* part = evaluatedPart(e)) {
+            if (dst.kind != Operand::None) {
+                const int i = put(Code::Move);
+                at(i).dst = dst;
+                at(i).type = type;
+                at(i).a = *part;
+            }
+            return;
+        }
         if (valueExpr(e, dst, type))
             return;
         switch (e->kind) {
@@ -810,9 +795,96 @@ private:
 
     static bool isNamedVariable(const Expr* e) { return e->kind == ExprKind::Local || e->kind == ExprKind::Global; }
 
+    // A target that is read and then stored into (op=, ++, --) is made of parts that are evaluated once:
+    // the objects and indexes on the way to it that are no plain variables or constants go into
+    // temporaries first, in the order the target evaluates them, and reading and storing take them from
+    // there. Gives where m_parts stood before, to drop them with once the target is stored.
+    size_t evaluateParts(const Expr* target)
+    {
+        const size_t before = m_parts.size();
+        partsOf(target);
+        return before;
+    }
+
+    void partsOf(const Expr* target)
+    {
+        switch (target->kind) {
+        case ExprKind::Member:
+            if (target->a->kind != ExprKind::ClassRef)
+                evaluatePart(target->a.get());
+            return;
+        case ExprKind::Index:
+        case ExprKind::Call:
+            if (!target->a)
+                return;
+            evaluatePart(target->a.get());
+            for (const ExprPtr& a : target->args)
+                evaluatePart(a.get());
+            return;
+        default:
+            return;
+        }
+    }
+
+    void evaluatePart(const Expr* e)
+    {
+        if (evaluatedPart(e))
+            return;
+        switch (e->kind) {
+        case ExprKind::Literal:
+        case ExprKind::Local:
+        case ExprKind::Global:
+        case ExprKind::ClassRef:
+        case ExprKind::RecordTypeRef:
+        case ExprKind::ScripterObject:
+        case ExprKind::RegVar:
+        case ExprKind::ScriptFunc:
+        case ExprKind::HostRoutine:
+        case ExprKind::BuiltinFunc:
+        case ExprKind::Name:
+        case ExprKind::NamespaceRef:
+        case ExprKind::ModuleRef:
+            return; // read as it is, nothing done on the way
+        case ExprKind::Member:
+        case ExprKind::Index:
+            partsOf(e); // a place on the way: its own parts
+            return;
+        case ExprKind::Call:
+            if (e->a && isNamedVariable(e->a.get())) {
+                partsOf(e); // Basic's A(I): an element
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        const Operand t = temp(newTemp());
+        into(e, t, nullptr);
+        m_parts.emplace_back(e, t);
+    }
+
+    const Operand* evaluatedPart(const Expr* e) const
+    {
+        for (const auto& [part, where] : m_parts) {
+            if (part == e)
+                return &where;
+        }
+        return nullptr;
+    }
+
     // target := v where the target is no variable of this routine's frame or module: a registered
-    // variable, a member or an element, its object found as the tree walker's assign() finds it.
+    // variable, a member or an element, its object found as the tree walker's assign() finds it. What
+    // leads to the target is evaluated once, even where no place is found on the way.
     void storeValue(const Expr* target, Operand v)
+    {
+        const int mark = m_temps;
+        const size_t parts = evaluateParts(target);
+        storeInto(target, v);
+        m_parts.resize(parts);
+        m_temps = mark;
+    }
+
+    void storeInto(const Expr* target, Operand v)
     {
         switch (target->kind) {
         case ExprKind::RegVar: {
@@ -984,6 +1056,7 @@ private:
             m_temps = mark;
             return;
         }
+        const size_t parts = e->flag ? evaluateParts(target) : m_parts.size();
         const Operand v = temp(newTemp());
         if (e->flag) {
             const Operand cur = temp(newTemp());
@@ -999,6 +1072,7 @@ private:
             into(e->b.get(), v, nullptr);
         }
         storeValue(target, v);
+        m_parts.resize(parts);
         if (dst.kind != Operand::None) {
             const int i = put(Code::Move);
             at(i).dst = dst;
@@ -1020,6 +1094,7 @@ private:
             return;
         }
         const int mark = m_temps;
+        const size_t parts = evaluateParts(target);
         const Operand cur = temp(newTemp());
         const Operand next = temp(newTemp());
         into(target, cur, nullptr);
@@ -1029,6 +1104,7 @@ private:
         at(i).a = cur;
         at(i).b = constant(Value(int64_t(1)));
         storeValue(target, next);
+        m_parts.resize(parts);
         if (dst.kind != Operand::None) {
             i = put(Code::Move);
             at(i).dst = dst;
@@ -1042,6 +1118,7 @@ private:
     void storeStmt(const Stmt* s)
     {
         const int mark = m_temps;
+        const size_t parts = s->compound ? evaluateParts(s->target.get()) : m_parts.size();
         const Operand v = temp(newTemp());
         if (s->compound) {
             const Operand cur = temp(newTemp());
@@ -1057,6 +1134,7 @@ private:
             into(s->a.get(), v, nullptr);
         }
         storeValue(s->target.get(), v);
+        m_parts.resize(parts);
         m_temps = mark;
     }
 
@@ -1485,7 +1563,6 @@ private:
 
     void tree(const Stmt* s)
     {
-        countHandOff(QLatin1String(StmtKindNames[static_cast<size_t>(s->kind)]) + QLatin1String(" statement"));
         const int i = put(Code::ExecTree);
         at(i).p = s;
         if (!m_regions.empty()) {
@@ -1956,6 +2033,7 @@ private:
             }
             const int prep = put(viaRef ? Code::ForPrepAt : Code::ForPrep);
             at(prep).dst = var;
+            at(prep).type = typeOf(s->target.get());
             at(prep).index = first;
             at(prep).p = s;
             const int body = here();
@@ -1965,6 +2043,7 @@ private:
             const int cont = continuePoint();
             const int next = put(viaRef ? Code::ForNextAt : Code::ForNext);
             at(next).dst = var;
+            at(next).type = typeOf(s->target.get());
             at(next).index = first;
             at(next).p = s;
             jumpTo(next, body);
@@ -2062,24 +2141,20 @@ private:
     std::vector<bool> m_refSlots;
     int m_temps = 0;
     int m_line = 0;
+    // The parts of the targets being updated, evaluated once already (see evaluateParts).
+    std::vector<std::pair<const Expr*, Operand>> m_parts;
 };
 
 } // namespace
 
-void countTreeHandOffs(bool on)
+QString treeNodeName(const Expr* e)
 {
-    HandOffCounts& c = handOffCounts();
-    QMutexLocker lock(&c.mutex);
-    if (on)
-        c.counts.clear();
-    c.on = on;
+    return handOffName(e);
 }
 
-QMap<QString, int> treeHandOffs()
+QString treeNodeName(const Stmt* s)
 {
-    HandOffCounts& c = handOffCounts();
-    QMutexLocker lock(&c.mutex);
-    return c.counts;
+    return QLatin1String(StmtKindNames[static_cast<size_t>(s->kind)]) + QLatin1String(" statement");
 }
 
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn)

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -47,6 +48,31 @@ Interpreter::Interpreter(Scripter& scripter, const std::vector<Module*>& modules
         pthread_attr_destroy(&attr);
     }
     m_stackLimit = std::min<size_t>(stackSize / 2, 64u << 20);
+}
+
+bool Interpreter::treeCheck()
+{
+    static const bool on = !qEnvironmentVariableIsEmpty("VARDELLE_SCRIPT_TREE");
+    return on;
+}
+
+void Interpreter::reportTreeWalk(const QString& what, const char* entry) const
+{
+    static const bool fail = qEnvironmentVariable("VARDELLE_SCRIPT_TREE") == QLatin1String("fail");
+    static std::mutex mutex;
+    static QSet<QString> seen;
+    const QString place = QStringLiteral("tree walker: %1 %2 at %3:%4")
+                              .arg(QLatin1String(entry), what, m_module ? m_module->name : QString())
+                              .arg(m_line);
+    {
+        std::lock_guard lock(mutex);
+        if (!fail && seen.contains(place))
+            return;
+        seen.insert(place);
+    }
+    std::fprintf(stderr, "%s\n", place.toUtf8().constData());
+    if (fail)
+        std::abort();
 }
 
 void Interpreter::runStepHook()
@@ -189,6 +215,7 @@ Value* Interpreter::FrameArena::allocChunk(size_t n)
 
 bool Interpreter::test(const Expr* e)
 {
+    const TreeWalk walk = treeWalked(e, "test");
     if (e->kind == ExprKind::Binary && e->op >= Op::Eq && e->op <= Op::Ge) {
         std::optional<Value> t1, t2;
         const Expr* b = e->b.get();
@@ -219,6 +246,7 @@ bool Interpreter::sameVariable(const Expr* a, const Expr* b)
 // the variable holds no text; nothing has been evaluated then.
 bool Interpreter::appendChain(const Expr* target, const Expr* value)
 {
+    const TreeWalk walk = treeWalked(value, "appendChain");
     if (target->kind != ExprKind::Local && target->kind != ExprKind::Global)
         return false;
     const Expr* steps[32];
@@ -478,6 +506,7 @@ Interpreter::Flow Interpreter::execForEach(const Stmt* s)
 
 Interpreter::Flow Interpreter::exec(const Stmt* s)
 {
+    const TreeWalk walk = treeWalked(s);
     m_line = s->line;
     switch (s->kind) {
     case StmtKind::Block:
@@ -563,8 +592,7 @@ Interpreter::Flow Interpreter::exec(const Stmt* s)
             return Flow::Normal;
         }
         if (s->compound) {
-            const Value cur = eval(target);
-            assign(target, arith(s->op, cur, eval(value), m_module->jsStyle));
+            updateTarget(target, s->op, value, m_module->jsStyle);
         } else {
             assign(target, eval(value));
         }
@@ -828,6 +856,7 @@ Value* Interpreter::ref(const Expr* e, Value& scratch)
         return &e->module->globalValues[static_cast<size_t>(e->slot)];
     case ExprKind::Index:
     case ExprKind::Call: {
+        const TreeWalk walk = treeWalked(e, "ref");
         if (e->args.size() != 1 || !e->a)
             return nullptr;
         const Expr* base = e->a.get();
@@ -849,6 +878,7 @@ Value* Interpreter::ref(const Expr* e, Value& scratch)
         return &a->items[static_cast<size_t>(i)];
     }
     case ExprKind::Member: {
+        const TreeWalk walk = treeWalked(e, "ref");
         Value* bp = ref(e->a.get(), scratch);
         if (!bp || !bp->isRecord())
             return nullptr;
@@ -875,21 +905,99 @@ void Interpreter::assign(const Expr* target, const Value& v)
         store(target->module->globalValues[static_cast<size_t>(target->slot)], v,
               &target->module->globalTypes[static_cast<size_t>(target->slot)]);
         return;
-    case ExprKind::Member:
+    case ExprKind::Member: {
+        const TreeWalk walk = treeWalked(target, "assign");
         setMember(target, v);
         return;
+    }
     case ExprKind::Index:
+    case ExprKind::Call: {
+        const TreeWalk walk = treeWalked(target, "assign");
         setIndexed(target->a.get(), target->args, v);
         return;
-    case ExprKind::Call:
-        setIndexed(target->a.get(), target->args, v);
-        return;
+    }
     case ExprKind::RegVar:
         setRegVar(target->variable, v);
         return;
     default:
         throw RunError(QStringLiteral("Left side cannot be assigned to"));
     }
+}
+
+std::pair<Value, Value> Interpreter::updateTarget(const Expr* target, Op op, const Expr* value, bool js)
+{
+    auto next = [&](const Value& cur) { return arith(op, cur, value ? eval(value) : Value(int64_t(1)), js); };
+    switch (target->kind) {
+    case ExprKind::Member: {
+        if (target->a->kind == ExprKind::ClassRef)
+            break;
+        Value scratch;
+        Value* bp = ref(target->a.get(), scratch);
+        if (!bp) {
+            scratch = eval(target->a.get());
+            bp = &scratch;
+        }
+        Value cur = memberOf(*bp, target);
+        Value v = next(cur);
+        storeMember(bp, target, v);
+        return {std::move(cur), std::move(v)};
+    }
+    case ExprKind::Index:
+    case ExprKind::Call: {
+        const Expr* base = target->a.get();
+        const size_t n = target->args.size();
+        if (!base || n == 0 || n > 3
+            || (target->kind == ExprKind::Call && base->kind != ExprKind::Local && base->kind != ExprKind::Global))
+            break;
+        Value objScratch, scratch;
+        Value* cp = nullptr;
+        bool inPlace = false;
+        if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
+            Value* obj = ref(base->a.get(), objScratch);
+            const bool objInPlace = obj;
+            if (!obj) {
+                objScratch = eval(base->a.get());
+                obj = &objScratch;
+            }
+            if (indexedProperty(*obj, base, static_cast<int>(n)) && indexedSetter(*obj, base, static_cast<int>(n))) {
+                const Value o = *obj;
+                Value indexes[3];
+                for (size_t i = 0; i < n; ++i)
+                    indexes[i] = eval(target->args[i].get());
+                Value cur = readIndexedProperty(o, base, indexes, static_cast<int>(n));
+                Value v = next(cur);
+                writeIndexedProperty(o, base, indexes, static_cast<int>(n), v);
+                return {std::move(cur), std::move(v)};
+            }
+            cp = objInPlace ? fieldPlace(obj, base) : nullptr;
+            inPlace = cp;
+            if (!cp) {
+                scratch = memberOf(*obj, base);
+                cp = &scratch;
+            }
+        } else {
+            cp = ref(base, scratch);
+            inPlace = cp;
+            if (!cp) {
+                scratch = eval(base);
+                cp = &scratch;
+            }
+        }
+        if (n != 1)
+            throw RunError(QStringLiteral("Wrong number of indexes"));
+        const Value index = eval(target->args[0].get());
+        Value cur = elementOf(*cp, index);
+        Value v = next(cur);
+        storeElement(cp, inPlace, index, v);
+        return {std::move(cur), std::move(v)};
+    }
+    default:
+        break;
+    }
+    Value cur = eval(target);
+    Value v = next(cur);
+    assign(target, v);
+    return {std::move(cur), std::move(v)};
 }
 
 void Interpreter::setRegVar(const VariableInfo* variable, const Value& v)
@@ -903,6 +1011,7 @@ void Interpreter::setRegVar(const VariableInfo* variable, const Value& v)
 
 Value Interpreter::eval(const Expr* e)
 {
+    const TreeWalk walk = treeWalked(e, "eval");
     switch (e->kind) {
     case ExprKind::Literal:
         return e->literal;
@@ -928,18 +1037,16 @@ Value Interpreter::eval(const Expr* e)
             std::optional<Value> tmp;
             return assignVar(e, peek(e->b.get(), tmp));
         }
-        // the target's value first, then the value
-        const Value cur = e->flag ? eval(e->a.get()) : Value();
-        Value v = e->flag ? arith(e->op, cur, eval(e->b.get()), e->jsStyle) : eval(e->b.get());
+        if (e->flag)
+            return updateTarget(e->a.get(), e->op, e->b.get(), e->jsStyle).second;
+        Value v = eval(e->b.get());
         assign(e->a.get(), v);
         return v;
     }
     case ExprKind::IncDec: {
         if (e->a->kind == ExprKind::Local || e->a->kind == ExprKind::Global)
             return incDecVar(e);
-        const Value cur = eval(e->a.get());
-        const Value next = arith(e->op, cur, Value(int64_t(1)), false);
-        assign(e->a.get(), next);
+        auto [cur, next] = updateTarget(e->a.get(), e->op, nullptr, false);
         return e->flag ? next : cur;
     }
     case ExprKind::Ternary:
@@ -1088,6 +1195,7 @@ Value Interpreter::asInstance(const Value& v, const QString& className) const
 
 Value Interpreter::binary(const Expr* e)
 {
+    const TreeWalk walk = treeWalked(e, "binary");
     switch (e->op) {
     case Op::And:
     case Op::Or: {

@@ -17,6 +17,10 @@ namespace script {
 class Scripter;
 struct Instr;
 
+// What a node is ("Call of Member", "Assign statement"), as the checks for the tree walker name it.
+QString treeNodeName(const Expr* e);
+QString treeNodeName(const Stmt* s);
+
 class Interpreter {
 public:
     Interpreter(Scripter& scripter, const std::vector<Module*>& modules, const std::vector<ScripterObject>& objects,
@@ -28,9 +32,6 @@ public:
     Scripter& scripter() { return m_scripter; }
     bool jsStyle() const { return m_module && m_module->jsStyle; }
     void setMaxDepth(int depth) { m_maxDepth = depth; }
-    // Off: every routine runs in the tree walker (the compiled form is checked against it); for the
-    // interpreters made after the call.
-    static void setCompiledByDefault(bool on) { compiledByDefault() = on; }
     void setStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
     // Checks the stop request and runs the step hook when it is due; called at loop back-edges, at
     // calls and after every call into the host.
@@ -115,6 +116,10 @@ private:
     void unwindTo(const FrameMark& mark, RunError& e);
     Value* ref(const Expr* e, Value& scratch);
     void assign(const Expr* target, const Value& v);
+    // target op= value (value null: 1, for ++ and --) on a target that is no variable: the objects and
+    // indexes it is made of are evaluated once, the target read, then the value, then the store. Gives
+    // the target's value before and after.
+    std::pair<Value, Value> updateTarget(const Expr* target, Op op, const Expr* value, bool js);
     Value binary(const Expr* e);
     Value arith(Op op, const Value& a, const Value& b, bool js);
     Value unary(Op op, const Value& v);
@@ -144,7 +149,7 @@ private:
     const struct Chunk* codeOf(Function* fn)
     {
         if (fn->codeTried) [[likely]]
-            return m_compiled ? fn->code.get() : nullptr;
+            return fn->code.get();
         return compileFor(fn);
     }
     const Chunk* compileFor(Function* fn);
@@ -248,6 +253,8 @@ private:
     // A numeric For's first and next rounds with the counter at var: false when the loop ends.
     [[gnu::noinline]] bool forPrepAt(const Instr& in, Value* bounds, Value* var);
     [[gnu::noinline]] bool forNextAt(const Instr& in, const Value* bounds, Value* var);
+    // ++/-- (op: Add or Sub) on a variable that holds no integer.
+    [[gnu::noinline]] void incDecSlow(Value* slot, const TypeRef* type, Op op);
     static Value* elementPlace(Value* array, const Value& index);
     static Value* fieldPlace(Value* record, const Expr* member);
     bool indexedSetter(const Value& obj, const Expr* member, int indexes);
@@ -290,12 +297,41 @@ private:
     Function* m_entry = nullptr; // C: the module's main(), run after its top-level code
     bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
-    static std::atomic<bool>& compiledByDefault()
+    // With VARDELLE_SCRIPT_TREE set to "log" (or "fail"), every node the tree walker evaluates while
+    // compiled code runs is printed once per place (or ends the process), the outermost only: a check that
+    // the compiled form covers whatever a test suite runs.
+    struct TreeWalk {
+        explicit TreeWalk(int* d = nullptr) : depth(d) {}
+        TreeWalk(const TreeWalk&) = delete;
+        TreeWalk& operator=(const TreeWalk&) = delete;
+        int* depth;
+        ~TreeWalk()
+        {
+            if (depth)
+                --*depth;
+        }
+    };
+    [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Expr* e, const char* entry)
     {
-        static std::atomic<bool> on{true};
-        return on;
+        if (treeCheck()) [[unlikely]] {
+            if (m_treeDepth++ == 0)
+                reportTreeWalk(e ? treeNodeName(e) : QString(), entry);
+            return TreeWalk(&m_treeDepth);
+        }
+        return TreeWalk();
     }
-    const bool m_compiled = compiledByDefault().load();
+    [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Stmt* s)
+    {
+        if (treeCheck()) [[unlikely]] {
+            if (m_treeDepth++ == 0)
+                reportTreeWalk(treeNodeName(s), "exec");
+            return TreeWalk(&m_treeDepth);
+        }
+        return TreeWalk();
+    }
+    int m_treeDepth = 0; // tree walker entries open (what they reach is not reported again)
+    static bool treeCheck();
+    [[gnu::noinline]] void reportTreeWalk(const QString& what, const char* entry) const;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
     Value m_returnValue;

@@ -55,6 +55,7 @@ Value Interpreter::evalCFamily(const Expr* e)
 {
     switch (e->kind) {
     case ExprKind::ObjectLit: {
+        const TreeWalk walk = treeWalked(e, "evalCFamily");
         Value o = newDict();
         DictData* d = o.dictData();
         for (size_t i = 0; i + 1 < e->args.size(); i += 2)
@@ -70,8 +71,10 @@ Value Interpreter::evalCFamily(const Expr* e)
             cells.push_back(m_cells ? (*m_cells)[static_cast<size_t>(c.first)] : nullptr);
         return Value::func(fn, std::move(cells));
     }
-    case ExprKind::Cast:
+    case ExprKind::Cast: {
+        const TreeWalk walk = treeWalked(e, "evalCFamily");
         return cast(e->name, eval(e->a.get()));
+    }
     default:
         return Value();
     }
@@ -116,6 +119,7 @@ Value Interpreter::newDict()
 
 Value Interpreter::callFunc(const Value& f, const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callFunc") : TreeWalk();
     const FuncData* d = f.funcData();
     return callScript(d->fn, args, nullptr, 0, d);
 }
@@ -179,6 +183,7 @@ Value Interpreter::cast(const QString& type, const Value& v)
 
 Value Interpreter::newDate(const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "newDate") : TreeWalk();
     std::vector<Value> a;
     for (const ExprPtr& x : args)
         a.push_back(eval(x.get()));

@@ -183,6 +183,7 @@ static Value stringMember(const QString& s, const QString& lower, const Value* a
 
 Value Interpreter::getMember(const Expr* e)
 {
+    const TreeWalk walk = treeWalked(e, "getMember");
     const Expr* be = e->a.get();
     if (be->kind == ExprKind::ClassRef) {
         static const std::vector<ExprPtr> none;
@@ -250,6 +251,7 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
 
 void Interpreter::setMember(const Expr* e, const Value& v)
 {
+    const TreeWalk walk = treeWalked(e, "setMember");
     Value scratch;
     Value* bp = ref(e->a.get(), scratch);
     if (!bp) {
@@ -328,6 +330,7 @@ Value Interpreter::elementOf(const Value& c, const Value& index)
 
 Value Interpreter::getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = treeWalked(base, "getIndexed");
     if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
         const Value obj = eval(base->a.get());
         if (obj.isObject()) {
@@ -372,10 +375,15 @@ Value Interpreter::getIndexed(const Expr* e, const Expr* base, const std::vector
 
 void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v)
 {
+    const TreeWalk walk = treeWalked(base, "setIndexed");
+    Value scratch, objScratch;
+    Value* cp = nullptr;
+    bool inPlace = false;
     if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
-        Value scratch;
-        Value* rp = ref(base->a.get(), scratch);
-        const Value obj = rp ? *rp : eval(base->a.get());
+        Value* rp = ref(base->a.get(), objScratch);
+        if (!rp)
+            objScratch = eval(base->a.get());
+        const Value obj = rp ? *rp : objScratch;
         if (obj.isObject()) {
             const ClassInfo* cls = liveClass(obj, base->name);
             const PropertyInfo* p = cls->findProperty(base->lowerName);
@@ -397,17 +405,28 @@ void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args,
                 return;
             }
         }
+        // the member's value, its object evaluated once
+        if (args.size() != 1)
+            throw RunError(QStringLiteral("Wrong number of indexes"));
+        cp = rp ? fieldPlace(rp, base) : nullptr;
+        inPlace = cp;
+        if (!cp) {
+            scratch = memberOf(obj, base);
+            cp = &scratch;
+        }
     }
     if (args.size() != 1)
         throw RunError(QStringLiteral("Wrong number of indexes"));
-    Value scratch;
-    Value* cp = ref(base, scratch);
     if (!cp) {
-        scratch = eval(base);
-        cp = &scratch;
+        cp = ref(base, scratch);
+        inPlace = cp;
+        if (!cp) {
+            scratch = eval(base);
+            cp = &scratch;
+        }
     }
     const Value index = eval(args[0].get());
-    storeElement(cp, cp != &scratch, index, v);
+    storeElement(cp, inPlace, index, v);
 }
 
 void Interpreter::storeElement(Value* cp, bool inPlace, const Value& index, const Value& v)
@@ -558,6 +577,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
         if (preset && static_cast<int>(i) < presetCount) {
             frame[i] = convertPreset ? byValue(p, preset[i]) : preset[i];
         } else if (i < args.size()) {
+            const TreeWalk walk = treeWalked(args[i].get(), "callScript");
             if (p.byRef) {
                 Value* r = ref(args[i].get(), frame[i]);
                 if (r && r != &frame[i])
@@ -568,6 +588,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
                 frame[i] = byValue(p, eval(args[i].get()));
             }
         } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
+            const TreeWalk walk = treeWalked(fn->defaultExprs[i].get(), "callScript");
             frame[i] = eval(fn->defaultExprs[i].get());
         } else if (!fn->module->jsStyle) {
             throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
@@ -702,6 +723,7 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
 Value Interpreter::callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t first)
 {
     const size_t given = args.size() > first ? args.size() - first : 0;
+    const TreeWalk walk = given ? treeWalked(args[first].get(), "callHost") : TreeWalk();
     const size_t count = m->convertArgs ? m->sig.params.size() : given;
     if (given > count)
         throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
@@ -832,6 +854,7 @@ void Interpreter::freeObject(const Value& obj)
 
 Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens)
 {
+    const TreeWalk walk = treeWalked(callee, "callMember");
     const Expr* be = callee->a.get();
     const QString& lower = callee->lowerName;
     (void)withParens;
@@ -850,6 +873,7 @@ Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& ar
 
 Value Interpreter::callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callMemberOn") : TreeWalk();
     if (base.isObject()) {
         const ClassInfo* cls = liveClass(base, callee->name);
         if (callee->cacheClass != cls) {
@@ -1027,6 +1051,7 @@ Value Interpreter::memberCallWith(MemberCall how, const Value& base, const Expr*
 
 Value Interpreter::callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args)
 {
+    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callBuiltin") : TreeWalk();
     checkStop();
     const size_t n = args.size();
     std::vector<Value> temps(n);

@@ -9,8 +9,6 @@ namespace script {
 
 const Chunk* Interpreter::compileFor(Function* fn)
 {
-    if (!m_compiled)
-        return nullptr;
     fn->codeTried = true;
     fn->code = compileChunk(fn->module, fn);
     if (fn->code)
@@ -59,15 +57,13 @@ void Interpreter::runBody(Function* fn, Value* temps)
 
 void Interpreter::runMain(Module* m)
 {
-    if (m_compiled) {
-        if (!m->mainCodeTried) {
-            m->mainCodeTried = true;
-            m->mainCode = compileChunk(m, nullptr);
-        }
-        if (m->mainCode) {
-            runChunk(*m->mainCode);
-            return;
-        }
+    if (!m->mainCodeTried) {
+        m->mainCodeTried = true;
+        m->mainCode = compileChunk(m, nullptr);
+    }
+    if (m->mainCode) {
+        runChunk(*m->mainCode);
+        return;
     }
     exec(m->main.get());
 }
@@ -318,7 +314,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     } else {
                         m_line = in.index;
                         try {
-                            eval(e);
+                            incDecSlow(slot, in.type, e->op);
                         } catch (RunError& err) {
                             if (!err.line) {
                                 err.line = m_line;
@@ -345,7 +341,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 }
                 case Code::ForPrep: {
                     Value* bounds = temps + in.index;
-                    const Stmt* s = static_cast<const Stmt*>(in.p);
                     if (bounds[0].isInt() && bounds[1].isInt() && bounds[2].isInt()) {
                         const int64_t i = bounds[0].intValue(), end = bounds[1].intValue(), st = bounds[2].intValue();
                         if (st >= 0 ? i > end : i < end) {
@@ -363,7 +358,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                             ip = code + in.target;
                             break;
                         }
-                        assign(s->target.get(), Value(i));
+                        store(*place(in.dst), Value(i), in.type);
                     }
                     ++ip;
                     break;
@@ -381,14 +376,14 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         }
                         var->setInt(i);
                     } else {
-                        const Stmt* s = static_cast<const Stmt*>(in.p);
+                        Value* var = place(in.dst);
                         const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
-                        const double i = eval(s->target.get()).toFloat() + st;
+                        const double i = var->toFloat() + st;
                         if (st >= 0 ? i > end : i < end) {
                             ++ip;
                             break;
                         }
-                        assign(s->target.get(), Value(i));
+                        store(*var, Value(i), in.type);
                     }
                     if (in.stop)
                         checkStop();
@@ -550,7 +545,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         intUpdate(slot, in.type, e->op == Op::Add ? Op::Add : Op::Sub, 1);
                     } else {
                         m_line = in.line;
-                        eval(e);
+                        incDecSlow(slot, in.type, e->op);
                     }
                     ++ip;
                     break;
@@ -1008,7 +1003,7 @@ bool Interpreter::forPrepAt(const Instr& in, Value* bounds, Value* var)
     bounds[2] = Value(st);
     if (st >= 0 ? i > end : i < end)
         return false;
-    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    store(*var, Value(i), in.type);
     return true;
 }
 
@@ -1027,8 +1022,13 @@ bool Interpreter::forNextAt(const Instr& in, const Value* bounds, Value* var)
     const double i = var->toFloat() + st;
     if (st >= 0 ? i > end : i < end)
         return false;
-    assign(static_cast<const Stmt*>(in.p)->target.get(), Value(i));
+    store(*var, Value(i), in.type);
     return true;
+}
+
+void Interpreter::incDecSlow(Value* slot, const TypeRef* type, Op op)
+{
+    store(*slot, arith(op == Op::Add ? Op::Add : Op::Sub, *slot, Value(int64_t(1)), false), type);
 }
 
 Value* Interpreter::elementPlace(Value* array, const Value& index)

@@ -1,13 +1,7 @@
 // One table of script cases, each written in the four languages, run against a small fake model.
 #include "FakeModel.h"
 
-#include "platform/script/Bytecode.h"
-#include "platform/script/Interpreter.h"
-
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <iostream>
 
 using script::Scripter;
 
@@ -426,6 +420,30 @@ const Case Cases[] = {
      "var a = [3, 1, 2]; a.push(5); console.log(a.join(\"-\"), a.length);\n"
      "try { throw new Error(\"bad thing\"); } catch (e) { console.log(e.message); }\nthrow new Error(\"left \" + a.length);",
      "a 1 true|7 2 3 3 3 true|43 25 true|HELLO, WORLD 7 Hello e 12|3-1-2-5 4|bad thing", "Error(\"left", "left 4"},
+    // op= on an element or a member reads and stores one place: what leads to it is evaluated once.
+    {"CompoundAssignmentEvaluatesItsTargetOnce",
+     "var A: array of Integer; N: Integer;\nfunction F(): Integer;\nbegin\n  N := N + 1;\n  Result := 1;\nend;\n"
+     "begin\n  SetLength(A, 3);\n  A[F()] += 5;\n  A[F()] -= 2;\n  print(A[1]); print(N);\n"
+     "  Shelf.Things.Items[F()].Name += '!';\n  print(Shelf.Things.Items[1].Name); print(N);\nend.",
+     "Dim A(3), N\nFunction F()\n  N = N + 1\n  F = 1\nEnd Function\nA(F()) += 5\nA(F()) -= 2\n"
+     "print A(1) : print N\nShelf.Things.Items(F()).Name &= \"!\"\nprint Shelf.Things.Items(1).Name : print N",
+     "int a[3];\nint n = 0;\nint f() { n++; return 1; }\na[f()] += 5;\na[f()] -= 2;\nprint(a[1]); print(n);\n"
+     "Shelf.Things.Items[f()].Name += \"!\";\nprint(Shelf.Things.Items[1].Name); print(n);",
+     "var a = [0, 0, 0];\nvar n = 0;\nfunction f() { n++; return 1; }\na[f()] += 5;\na[f()] -= 2;\nprint(a[1]); print(n);\n"
+     "Shelf.Things.Items[f()].Name += \"!\";\nprint(Shelf.Things.Items[1].Name); print(n);",
+     "3|2|beta!|3"},
+    // ++, -- and op= used as values on elements: what leads to the element is evaluated once.
+    {"IncDecAndAssignedValuesEvaluateTheirTargetOnce", nullptr, nullptr,
+     "int a[3];\nint n = 0;\nint f() { n++; return 1; }\nint x = a[f()]++;\nint y = ++a[f()];\nint z = (a[f()] *= 3);\n"
+     "print(x, y, z, a[1], n);",
+     "var a = [0, 0];\nvar n = 0;\nfunction f() { n++; return 1; }\nvar x = a[f()]++;\nvar y = ++a[f()];\n"
+     "var z = (a[f()] *= 3);\nprint(x, y, z, a[1], n);",
+     "02663"},
+    {"JavaScriptUpdatesEvaluateTheirTargetOnce", nullptr, nullptr, nullptr,
+     "var n = 0;\nfunction f() { n++; return 1; }\nvar o = {k: [1, 2], m: {}};\n"
+     "o.k[f()] += 10; o.m[f()] = 1; o.m[f()] += 4; f() + o.k[f()]--;\nprint(o.k[1], o.m[1], n);\n"
+     "function g() { n++; return o; }\ng().k[0] -= 1; g().m[\"s\"] = \"a\"; g().m.s += \"b\";\nprint(o.k[0], o.m.s, n);",
+     "1155|0ab8"},
     // On Error Resume Next goes on with the next statement, Err tells what failed; GoTo 0 ends it.
     {"BasicOnErrorResumeNext", nullptr,
      R"(Dim A(3), X
@@ -658,12 +676,8 @@ struct Outcome {
     script::ScriptError error;
 };
 
-Outcome runOnce(const char* language, const char* text, bool compiled)
+Outcome runOnce(const char* language, const char* text)
 {
-    script::Interpreter::setCompiledByDefault(compiled);
-    struct Restore {
-        ~Restore() { script::Interpreter::setCompiledByDefault(true); }
-    } restore;
     Scripter s;
     s.registerAllLanguages();
     s.registerObject(QStringLiteral("Shelf"), QStringLiteral("TShelf"), [] { return fake::programShelf().value(); });
@@ -676,36 +690,15 @@ Outcome runOnce(const char* language, const char* text, bool compiled)
     return o;
 }
 
-// The compiled form and the tree walker give the same output and the same error record.
-Outcome expectSameInBoth(const char* language, const char* text, const std::function<void()>& reset)
-{
-    reset();
-    const Outcome tree = runOnce(language, text, false);
-    reset();
-    const Outcome compiled = runOnce(language, text, true);
-    EXPECT_EQ(compiled.printed, tree.printed);
-    EXPECT_EQ(compiled.ok, tree.ok);
-    EXPECT_EQ(compiled.error.kind, tree.error.kind);
-    EXPECT_EQ(compiled.error.description, tree.error.description);
-    EXPECT_EQ(compiled.error.module, tree.error.module);
-    EXPECT_EQ(compiled.error.line, tree.error.line);
-    EXPECT_EQ(compiled.error.lineText, tree.error.lineText);
-    return compiled;
-}
-
-TEST_P(LanguageTable, SameInTreeWalkerAndCompiledForm)
-{
-    const Case& k = Cases[GetParam().caseIndex];
-    const int lang = GetParam().language;
-    const char* texts[] = {k.pp, k.pb, k.pc, k.js};
-    expectSameInBoth(LanguageNames[lang], texts[lang], [this] { SetUp(); });
-}
-
-// Programs that lean on loops, calls, arithmetic at the edges and errors deep inside routines.
+// Programs that lean on loops, calls, arithmetic at the edges and errors deep inside routines: what
+// they print (lines joined by '|') and the run error they end with, if any (its line and text).
 struct Program {
     const char* name;
     const char* language;
     const char* text;
+    const char* out;
+    int errorLine = 0;
+    const char* errorText = nullptr;
 };
 
 const Program Programs[] = {
@@ -718,19 +711,23 @@ const Program Programs[] = {
      "  for I := 1 to 3 do case I of 1: print('one'); 2: continue; else print('other'); end;\n"
      "  F := 0.5; F := F + 1; F := F * 3; print(F);\n"
      "  S := 2147483647; S := S + 1; print(S);\n  S := -S; print(S);\n  print(7 div 2, 7 mod 3, 7 / 2);\n"
-     "  print((3 < 4) and (4 < 5), 5 xor 3, not 0, 1 shl 4);\nend."},
+     "  print((3 < 4) and (4 < 5), 5 xor 3, not 0, 1 shl 4);\nend.",
+     "110|1|3|9|4|1,2,3,4,6,9,|one|other|4.5|-2147483648|-2147483648|313.5|True6-116"},
     {"PascalRoutines", "paxPascal",
      "var G: Integer;\nfunction Sum(N: Integer): Integer;\nbegin\n  if N = 0 then Result := 0 else Result := N + Sum(N - 1);\nend;\n"
      "procedure Bump(var X: Integer);\nbegin\n  X := X + 1; G := G + 10;\nend;\n"
      "function Half(X: Double): Double;\nbegin\n  Result := X / 2;\nend;\n"
      "function Txt(N: Integer): string;\nvar I: Integer;\nbegin\n  for I := 1 to N do Result := Result + Chr(64 + I);\nend;\n"
      "var K: Integer;\nbegin\n  print(Sum(100)); K := 5; Bump(K); print(K, G); print(Half(7)); print(Txt(5));\n"
-     "  print(Shelf.Things.Count); print(Shelf.Things.Items[1].Name);\n  K := 10 div (K - 6);\nend."},
+     "  print(Shelf.Things.Count); print(Shelf.Things.Items[1].Name);\n  K := 10 div (K - 6);\nend.",
+     "5050|610|3.5|ABCDE|2|beta", 23, "Division by zero"},
     {"PascalDeepError", "paxPascal",
      "function Inner(N: Integer): Integer;\nbegin\n  Result := 100 div N;\nend;\n"
-     "function Outer(N: Integer): Integer;\nbegin\n  Result := Inner(N - 1) + 1;\nend;\nbegin\n  print(Outer(3));\n  print(Outer(1));\nend."},
+     "function Outer(N: Integer): Integer;\nbegin\n  Result := Inner(N - 1) + 1;\nend;\nbegin\n  print(Outer(3));\n  print(Outer(1));\nend.",
+     "51", 3, "Division by zero"},
     {"PascalStackOverflow", "paxPascal",
-     "function Down(N: Integer): Integer;\nbegin\n  Result := Down(N + 1);\nend;\nbegin\n  print('down');\n  Down(1);\nend."},
+     "function Down(N: Integer): Integer;\nbegin\n  Result := Down(N + 1);\nend;\nbegin\n  print('down');\n  Down(1);\nend.",
+     "down", 3, "Stack overflow"},
     // errors deep inside calls between compiled routines, caught further out: the callers' state is back
     {"PascalCaughtDeepErrors", "paxPascal",
      "var K: Integer;\nfunction Inner(N: Integer): Integer;\nbegin\n  Result := 100 div N;\nend;\n"
@@ -738,79 +735,94 @@ const Program Programs[] = {
      "function Down(N: Integer): Integer;\nbegin\n  Result := Down(N + 1);\nend;\n"
      "function Safe(N: Integer): Integer;\nbegin\n  try\n    Result := Outer(N);\n  except\n    Result := -N;\n  end;\nend;\n"
      "begin\n  print(Safe(1), Safe(3));\n  for K := 1 to 2 do\n    try\n      Down(K);\n    except\n      print(K);\n    end;\n"
-     "  print(Outer(2));\n  print(Outer(1));\nend."},
+     "  print(Outer(2));\n  print(Outer(1));\nend.",
+     "-180|1|2|120", 4, "Division by zero"},
     {"JavaScriptCaughtDeepErrors", "paxJavaScript",
      "function inner(n) { if (n == 0) throw \"zero\"; return 100 / n; }\n"
      "function outer(n) { var l = n * 10; return inner(n - 1) + l; }\n"
      "function down(n) { return down(n + 1); }\n"
      "function safe(n) { try { return outer(n); } catch (e) { return e + n; } }\n"
      "print(safe(1), safe(3));\nfor (var k = 1; k <= 2; k++) { try { down(k); } catch (e) { print(k); } }\n"
-     "print(outer(2));\nprint(outer(1));"},
+     "print(outer(2));\nprint(outer(1));",
+     "zero180|1|2|120", 1, "zero"},
     // && and || decide on the left side alone where they can; declarations with values inside loops
     {"CShortCircuitAndDeclarations", "paxC",
      "int n = 0;\nint Hit(int v) { n++; return v; }\nfor (int i = 0; i < 3; i++) {\n  int k = i * 2;\n  string t;\n"
      "  t += \"a\";\n  bool b = Hit(i) && Hit(k);\n  bool c = Hit(i) || Hit(k - 2);\n  print(k, t, b, c, n);\n}\n"
-     "if (n > 0 && 10 / n > 1) print(\"ok\");\nint z = 0;\nprint(z != 0 && 1 / z > 0);\nprint(1 / z || true);"},
+     "if (n > 0 && 10 / n > 1) print(\"ok\");\nint z = 0;\nprint(z != 0 && 1 / z > 0);\nprint(1 / z || true);",
+     "0aFalseTrue3|2aTrueTrue6|4aTrueTrue9|False", 14, "Division by zero"},
     {"JavaScriptShortCircuitAndDeclarations", "paxJavaScript",
      "var n = 0;\nfunction hit(v) { n++; return v; }\nfor (var i = 0; i < 3; i++) {\n  var k = i * 2;\n  var t;\n"
      "  var a = hit(i) && hit(\"x\" + k);\n  var o = hit(\"\") || hit(k) || \"none\";\n  print(k, t, a, o, n);\n}\n"
-     "var d = null;\nprint(d && d.x, d || \"dflt\");\nprint(d.x || 1);"},
+     "var d = null;\nprint(d && d.x, d || \"dflt\");\nprint(d.x || 1);",
+     "0undefined0none3|2undefinedx227|4undefinedx4411|nulldflt", 12, "Access to a nil object ('x')"},
     {"PascalRealFor", "paxPascal",
-     "var X: Variant; S: Double;\nbegin\n  for X := 0.5 to 3 do S := S + X;\n  print(S);\n  print(X);\nend."},
+     "var X: Variant; S: Double;\nbegin\n  for X := 0.5 to 3 do S := S + X;\n  print(S);\n  print(X);\nend.",
+     "4.5|2.5"},
     {"BasicLoops", "paxBasic",
      "Dim I, S, T\nS = 0\nFor I = 1 To 10 Step 3\n  S = S + I\nNext\nprint S\n"
      "For I = 1 To 5\n  If I = 3 Then Exit For\n  T = T & I\nNext\nprint T\n"
      "I = 0\nDo While I < 5\n  I = I + 2\nLoop\nprint I\n"
      "S = 2147483647\nS = S + 1\nprint S\nS = \"a\"\nS = S & 1 & 2\nprint S\n"
      "For I = 1 To 4\n  Select Case I\n    Case 2\n      print \"two\"\n    Case Else\n      print I\n  End Select\nNext\n"
-     "I = 1\nWhile I < 100\n  I = I * 3\nWend\nprint I"},
+     "I = 1\nWhile I < 100\n  I = I * 3\nWend\nprint I",
+     "22|12|6|2147483648|a12|1|two|3|4|243"},
     {"BasicRoutines", "paxBasic",
      "Function Fact(N)\n  If N <= 1 Then\n    Fact = 1\n  Else\n    Fact = N * Fact(N - 1)\n  End If\nEnd Function\n"
      "Sub Show(X)\n  print \"x=\" & X\nEnd Sub\n"
      "Function Bad(N)\n  Bad = N / 0\nEnd Function\n"
-     "print Fact(10)\nShow 5\nShow Fact(3)\nprint Fact(20)\nprint Bad(1)"},
+     "print Fact(10)\nShow 5\nShow Fact(3)\nprint Fact(20)\nprint Bad(1)",
+     "3628800|x=5|x=6|2.43290200817664e+18", 12, "Division by zero"},
     {"CLoops", "paxC",
      "int s = 0;\nint i;\nfor (i = 0; i < 10; i++) { if (i == 2) continue; if (i == 8) break; s += i; }\nprint(s);\n"
      "int j = 0;\ndo { j += 3; } while (j < 10);\nprint(j);\n"
      "while (true) { j--; if (j < 5) break; }\nprint(j);\n"
      "string t = \"\";\nfor (i = 0; i < 3; i++) t += \"ab\";\nprint(t);\n"
      "for (i = 0; i < 4; i++) { switch (i) { case 1: print(\"one\"); break; case 2: continue; default: print(i); } }\n"
-     "int big = 2147483647;\nbig += 1;\nprint(big);\nbig = big * 3;\nprint(big);\nprint(7 / 2, 7 % 3, 7.0 / 2, -7 >> 1);"},
+     "int big = 2147483647;\nbig += 1;\nprint(big);\nbig = big * 3;\nprint(big);\nprint(7 / 2, 7 % 3, 7.0 / 2, -7 >> 1);",
+     "26|12|4|ababab|0|one|3|-2147483648|-2147483648|313.5-4"},
     {"CRoutines", "paxC",
      "int Fib(int n) { if (n < 2) return n; return Fib(n - 1) + Fib(n - 2); }\n"
      "int g = 0;\nvoid Add(int x) { g += x; }\n"
      "int Div(int a, int b) { return a / b; }\n"
-     "print(Fib(15));\nAdd(4); Add(5); print(g);\nprint(Div(9, 3));\nprint(Div(1, 0));"},
+     "print(Fib(15));\nAdd(4); Add(5); print(g);\nprint(Div(9, 3));\nprint(Div(1, 0));",
+     "610|9|3", 4, "Division by zero"},
     {"JavaScriptLoops", "paxJavaScript",
      "var s = 0;\nfor (var i = 0; i < 10; i++) { if (i == 2) continue; if (i == 8) break; s += i; }\nprint(s);\n"
      "var t = \"\";\nfor (var k = 0; k < 3; k++) t += k;\nprint(t);\nt = t + 1 + 2;\nprint(t);\n"
      "var n = 2147483647;\nn += 1;\nprint(n);\nn = n * 2;\nprint(n);\nprint(7 / 2, 7 % 3, 1 / 0);\n"
      "var u;\nu += 1;\nprint(u);\nvar b = true;\nb += 1;\nprint(b);\n"
      "var j = 0;\ndo { j++; } while (j < 4);\nprint(j);\nwhile (j > 0) { j -= 2; }\nprint(j);\n"
-     "for (var q = 0; q < 3; q++) { switch (q) { case 1: continue; default: print(q); } }"},
+     "for (var q = 0; q < 3; q++) { switch (q) { case 1: continue; default: print(q); } }",
+     "26|012|01212|2147483648|4294967296|3.51INF|NAN|2|4|0|0|2"},
     {"JavaScriptRoutines", "paxJavaScript",
      "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
      "function greet(name) { return \"hi \" + name; }\n"
      "function counter() { var c = 0; return function() { c++; return c; }; }\n"
      "function deep(n) { return deep(n + 1); }\n"
      "print(fib(15));\nprint(greet(\"x\"), greet(3));\nvar f = counter();\nf(); print(f());\n"
-     "print(Shelf.Things.Count + 1);\nprint(Shelf.Things.Items[0].Name.length);\ndeep(0);"},
+     "print(Shelf.Things.Count + 1);\nprint(Shelf.Things.Items[0].Name.length);\ndeep(0);",
+     "610|hi xhi 3|2|3|5", 4, "Stack overflow"},
     {"PascalIndexedReads", "paxPascal",
      "var I: Integer; T: TThing; S: string;\nbegin\n  for I := 0 to Shelf.Things.Count - 1 do print(Shelf.Things.Items[I].Name);\n"
      "  S := 'abc'; I := 2; print(S[I]);\n  T := Shelf.Things.Items[0];\n  T.Files[1] := 'f1'; print(T.Files[1]);\n"
-     "  T.Free;\n  I := 0;\n  print(Shelf.Things.Items[I].Name);\n  I := 5;\n  print(Shelf.Things.Items[I].Name);\nend."},
+     "  T.Free;\n  I := 0;\n  print(Shelf.Things.Items[I].Name);\n  I := 5;\n  print(Shelf.Things.Items[I].Name);\nend.",
+     "alpha|beta|b|f1|beta", 11, "List index out of bounds"},
     {"BasicIndexedReads", "paxBasic",
      "Dim I, N\nFor I = 0 To Shelf.Things.Count - 1\n  print Shelf.Things.Items(I).Name\nNext\n"
-     "N = \"\"\nprint Shelf.Things.IsThing(\"T2\", N)\nI = 9\nprint Shelf.Things.Items(I).Name"},
+     "N = \"\"\nprint Shelf.Things.IsThing(\"T2\", N)\nI = 9\nprint Shelf.Things.Items(I).Name",
+     "alpha|beta|True", 8, "List index out of bounds"},
     {"CIndexedReadsAndSteps", "paxC",
      "for (int i = 0; i < Shelf.Things.Count; i++) print(Shelf.Things.Items[i].Name);\n"
      "double x;\nfor (x = 0.5; x < 3; x++) print(x);\nint k;\nfor (k = 10; k > 0; k--) { if (k % 4 == 0) continue; print(k); }\n"
-     "string t = \"ab\";\nfor (k = 0; k < 2; k++) print(t[k + 1]);\nprint(Shelf.Things.Items[k].Name);"},
+     "string t = \"ab\";\nfor (k = 0; k < 2; k++) print(t[k + 1]);\nprint(Shelf.Things.Items[k].Name);",
+     "alpha|beta|0.5|1.5|2.5|10|9|7|6|5|3|2|1|a|b", 8, "List index out of bounds"},
     {"JavaScriptIndexedReadsAndSteps", "paxJavaScript",
      "for (var i = 0; i < Shelf.Things.Count; i++) print(Shelf.Things.Items[i].Name);\n"
      "var a = [10, 20, 30];\nvar s = 0;\nfor (var j = 0; j < a.length; j++) s += a[j];\nprint(s);\n"
      "var u = \"x\";\nfor (var q = \"1\"; q < 4; q++) u += q;\nprint(u);\n"
-     "var o = {n: 1};\nfor (var m = 0; m < 3; m++) o.n = o.n * 2;\nprint(o.n);\nprint(Shelf.Things.Items[m].Name);"},
+     "var o = {n: 1};\nfor (var m = 0; m < 3; m++) o.n = o.n * 2;\nprint(o.n);\nprint(Shelf.Things.Items[m].Name);",
+     "alpha|beta|60|x123|8", 12, "List index out of bounds"},
     // stores into members and elements: host properties, indexed properties, records where they live
     // (through var parameters too), arrays and characters of texts, in routines and at the top
     {"PascalMemberAndElementStores", "paxPascal",
@@ -836,7 +848,8 @@ begin
   Q.X := 1; Bump(Q); Bump(Q); print(Q.X, Local(2));
   Shelf.Things.Items[1].Name := 'two'; print(Shelf.Things.Items[1].Name);
   A[5] := 1;
-end.)"},
+end.)",
+     "one0|c.txt|3True|8|aZc|39|two", 22, "Index out of bounds (5)"},
     {"BasicMemberAndElementStores", "paxBasic",
      R"(Sub SetIt(X, V)
   X.Name = V
@@ -853,16 +866,19 @@ T.Files(1) = "c.txt" : print T.Files(1)
 A(1) = 5 : A(2) = A(1) * 2 : print A(2)
 SetIt T, "via sub" : print T.Name
 print Arr()
-T.ID = "X")"},
+T.ID = "X")",
+     "one0|c.txt|10|via sub|pq", 16, "Cannot assign to the read-only property 'ID'"},
     {"CMemberAndElementStores", "paxC",
      "int a[4];\nvoid Put(int i, int v) { int b[3]; b[i] = v; a[i] = b[i] + 1; }\nTThing t = Shelf.Things.Items[0];\n"
      "t.Name = \"one\"; t.Size = 11; print(t.Name, t.Size);\nt.Files[1] = \"x\"; print(t.Files[1]);\n"
-     "Put(2, 5); print(a[2]);\nstring s = \"abc\"; s[1] = \"Z\"; print(s);\na[9] = 1;"},
+     "Put(2, 5); print(a[2]);\nstring s = \"abc\"; s[1] = \"Z\"; print(s);\na[9] = 1;",
+     "one0|x|6|Zbc", 8, "Index out of bounds (9)"},
     {"JavaScriptMemberAndElementStores", "paxJavaScript",
      "var o = {n: 1, list: [1, 2]};\nfunction setAll(x, v) { x.n = v; x.list[0] = v; x[\"k\"] = v + 1; }\n"
      "setAll(o, 5); print(o.n, o.list[0], o.k);\nvar a = []; a[3] = \"d\"; print(a.length, a[3]);\n"
      "var t = Shelf.Things.Items[0]; t.Name = \"js\"; print(t.Name);\no.list[1] = o.n = 9; print(o.list[1], o.n);\n"
-     "var u;\nu.x = 1;"},
+     "var u;\nu.x = 1;",
+     "556|4d|js|99", 8, "Access to a nil object ('x')"},
     // case with lists, ranges, texts and else; break, continue and exit inside arms; a raise inside a
     // case of a routine crossing compiled frames, caught and then not
     {"PascalCase", "paxPascal",
@@ -902,7 +918,8 @@ begin
   print(Total('1x23'));
   try print(Check(3)); print(Check(0)); except on E: Exception do print('caught ' + E.Message); end;
   print(Check(0));
-end.)"},
+end.)",
+     "one,few,few,some,some!,7|B|6|6|caught zero", 14, "zero"},
     {"BasicSelectCase", "paxBasic",
      R"(Function Kind(V)
   Select Case V
@@ -927,12 +944,14 @@ End Select
 Select Case I
   Case 6
     Throw "six"
-End Select)"},
+End Select)",
+     "other,low,low,mid,mid,mid,other|text", 23, "six"},
     {"CSwitch", "paxC",
      "int f(int n) {\n  int r = 0;\n  switch (n) { case 1: r += 1; case 2: r += 10; break; case 3: return 300; default: r = -1; }\n"
      "  return r;\n}\nfor (int i = 0; i < 6; i++) {\n  switch (i) { case 4: continue; case 5: break; default: print(i, f(i)); }\n"
      "  print(\"after\", i);\n}\nstring s = \"b\";\nswitch (s) { case \"a\": print(\"A\"); break; case \"b\": print(\"B\"); }\n"
-     "int z = 0;\nswitch (1 / z) { default: print(\"never\"); }"},
+     "int z = 0;\nswitch (1 / z) { default: print(\"never\"); }",
+     "0-1|after0|111|after1|210|after2|3300|after3|after5|B", 13, "Division by zero"},
     // for-in over keys, for-of over values, switch comparing strictly, a throw crossing compiled frames
     {"JavaScriptSwitchForInAndThrow", "paxJavaScript",
      "var o = {a: 1, b: 2};\nvar keys = \"\";\nfor (var k in o) keys += k + o[k];\nprint(keys);\n"
@@ -943,7 +962,8 @@ End Select)"},
      "function thrower(n) { if (n > 1) throw \"big \" + n; return n; }\n"
      "function viaLoop() { for (var q of [1, 2, 3]) thrower(q); }\n"
      "try { viaLoop(); } catch (e) { print(\"caught\", e); }\n"
-     "for (var c of \"xy\") print(c);\nfor (var w of 5) print(w);"},
+     "for (var c of \"xy\") print(c);\nfor (var w of 5) print(w);",
+     "a1b2|03|25|7|onetext?|caughtbig 2|x|y", 16, "Integer is not iterable"},
     // and/or: Booleans decide on the left side where they can, integers combine bitwise
     {"PascalAndOr", "paxPascal",
      R"(var Count, I: Integer;
@@ -962,7 +982,8 @@ begin
   print(I);
   if (I > 3) or Hit(True) then print('yes', Count);
   print('a' and 1);
-end.)"},
+end.)",
+     "False1|True2|False4|271|4|yes4", 16, "'a' is not a valid integer value"},
     {"BasicAndOrForEach", "paxBasic",
      R"(Function Count(C)
   Dim X, K
@@ -989,7 +1010,8 @@ For Each S In "ab"
 Next
 print Count(A) & " " & Count(Shelf.Things)
 For Each S In Nothing
-Next)"},
+Next)",
+     "first|2 2 7|alpha|a|b|3 2", 25, "A loop over items needs an array, a string or a collection, not nil"},
     // finally runs when break, continue, exit and return leave the protected block
     {"PascalFinallyOnBreakAndExit", "paxPascal",
      R"(var I: Integer;
@@ -1012,11 +1034,13 @@ begin
     end;
   print(F);
   raise Exception.Create('end');
-end.)"},
+end.)",
+     "1|fin1|fin2|fin exit|1", 20, "end"},
     {"JavaScriptFinallyOnBreakAndReturn", "paxJavaScript",
      "function g() { try { return 1; } finally { print(\"g fin\"); } }\n"
      "for (var i = 0; i < 4; i++) { try { if (i == 1) continue; if (i == 2) break; print(i); } finally { print(\"f\", i); } }\n"
-     "print(g());\nthrow \"done\";"},
+     "print(g());\nthrow \"done\";",
+     "0|f0|f1|f2|g fin|1", 4, "done"},
     // var parameters: globals, locals, records and var parameters passed on; a change made before an
     // error inside the callee stays
     {"PascalVarParameters", "paxPascal",
@@ -1036,11 +1060,13 @@ begin
   try Fail(G); except print('caught', G); end;
   G := 1;
   Fail(G);
-end.)"},
+end.)",
+     "45|7|ba|caught99", 8, "Division by zero"},
     {"BasicByRefParameters", "paxBasic",
      "Sub Twice(ByRef X)\n  X = X * 2\nEnd Sub\nSub Keep(ByVal X)\n  X = 0\nEnd Sub\n"
      "Function Run()\n  Dim L\n  L = 3\n  Twice L\n  Keep L\n  Run = L\nEnd Function\nDim G\nG = 5\nTwice G\nKeep G\nprint G & \" \" & Run()\n"
-     "G = \"a\"\nTwice G"},
+     "G = \"a\"\nTwice G",
+     "10 6", 2, "'a' is not a valid floating point value"},
     // errors raised deep in routines caught further out, a bare raise in a handler, an error inside a
     // handler going through the finally around it, finally on continue/exit, Result set in finally
     {"PascalTryAcrossRoutines", "paxPascal",
@@ -1093,7 +1119,8 @@ begin
       print('fin', I, N);
     end;
   print('never');
-end.)"},
+end.)",
+     "guarded bottom|-1|again|outer finally|then bottom|fin11|fin21|fin34|fin44"},
     {"PascalHandlerErrorsAndLate", "paxPascal",
      R"(function Late: Integer;
 begin
@@ -1128,7 +1155,8 @@ begin
   finally
     print('last');
   end;
-end.)"},
+end.)",
+     "2|cleanup|second first|last", 30, "Division by zero"},
     {"BasicTryCatchFinally", "paxBasic",
      R"(Function Risky(N)
   If N > 2 Then Throw "too big " & N
@@ -1157,12 +1185,14 @@ Try
 Catch E
   print E.Message
 End Try
-Risky 9)"},
+Risky 9)",
+     "checked 1|10|round 1|checked 2|20|round 2|checked 3|no: too big 3|round 3|round 4|too big 7", 2, "too big 9"},
     {"CTryCatch", "paxC",
      "int risky(int n) { if (n > 1) throw \"big\"; return n; }\n"
      "int safe(int n) { try { return risky(n); } catch (e) { print(\"caught\", e.Message); } return -1; }\n"
      "print(safe(1), safe(2));\nfor (int i = 0; i < 3; i++) { try { if (i == 1) continue; risky(i * 2); } catch (e) { print(\"in loop\", i); } }\n"
-     "try { risky(5); } finally { print(\"finally\"); }"},
+     "try { risky(5); } finally { print(\"finally\"); }",
+     "caughtbig|1-1|in loop2|finally", 1, "big"},
     // return inside try runs finally first; a throw inside catch goes through the outer finally; a
     // rethrown error keeps its value; a finally that calls a routine keeps the value returned
     {"JavaScriptTryCatchFinally", "paxJavaScript",
@@ -1174,7 +1204,8 @@ Risky 9)"},
      "var k = 0;\nwhile (true) { try { k++; if (k > 2) break; } finally { print(\"w\", k); } }\n"
      "function deep(n) { if (n == 0) throw {code: 7}; return deep(n - 1); }\n"
      "try { deep(50); } catch (e) { print(e.code); }\n"
-     "try { deep(3); } finally { print(\"end\"); }"},
+     "try { deep(3); } finally { print(\"end\"); }",
+     "g fin 2|g fin -1|4caught neg|h fin|inner!|w1|w2|w3|7|end", 8, "[object Object]"},
     // default values for parameters left out; JavaScript's missing arguments and extra ones
     {"PascalDefaultParameters", "paxPascal",
      R"(function Greet(Name: string; Times: Integer = 2; Sep: string = '-'): string;
@@ -1190,7 +1221,8 @@ end;
 begin
   print(Greet('a'), Greet('b', 3), Greet('c', 1, '+'), Half, Half(5));
   print(Greet('d', 10 div 0));
-end.)"},
+end.)",
+     "a-a-b-b-b-c+1.52.5", 13, "Division by zero"},
     // function values made where they stand, called through variables, capturing the variables around them
     {"JavaScriptFunctionValues", "paxJavaScript",
      "function makeAdder(n) { var total = n; return function(x) { total += x; return total; }; }\n"
@@ -1199,7 +1231,8 @@ end.)"},
      "var count = 0;\nfunction tick() { count++; return count; }\nfunction two(a, b) { return a + \"/\" + b; }\n"
      "print(two(tick()), two(1, 2, tick()), count);\n"
      "var fs = [];\nfor (var i = 0; i < 3; i++) fs[i] = function() { return i; };\nprint(fs[0](), fs[2]());\n"
-     "var notf = 5;\nprint(notf(1));"},
+     "var notf = 5;\nprint(notf(1));",
+     "13NAN|12|1/undefined1/22|33", 15, "Not a routine"},
     // On Error in loops and nested blocks, through calls, beside Try, switched off again; an error
     // inside a GoTo handler goes to the caller
     {"BasicOnErrorInLoopsAndCalls", "paxBasic",
@@ -1240,14 +1273,17 @@ Catch E
 End Try
 Caller
 On Error GoTo 0
-print "last " & Boom(0))"},
+print "last " & Boom(0))",
+     "ok -10|err at 2|in 10|oops 11|caller 11", 2, "Division by zero"},
     // arrays declared in routines and loops are made afresh each time they are declared
     {"BasicArraysDeclaredInLoops", "paxBasic",
      "Function Fresh(N)\n  Dim A(2)\n  A(0) = A(0) & N\n  Fresh = A(0)\nEnd Function\nDim I\nFor I = 1 To 2\n  Dim B(1)\n"
-     "  print Fresh(I) & \"/\" & B(0)\n  B(0) = \"set\"\nNext\nprint B(3)"},
+     "  print Fresh(I) & \"/\" & B(0)\n  B(0) = \"set\"\nNext\nprint B(3)",
+     "1/|2/", 12, "Index out of bounds (3)"},
     {"CArraysDeclaredInRoutines", "paxC",
      "int sum(int n) { int a[3] = {n}; a[2] = a[0] + 1; return a[0] + a[1] + a[2]; }\nprint(sum(4), sum(5));\n"
-     "for (int i = 0; i < 2; i++) { double d[2]; d[i] = 1.5; print(d[0], d[1]); }\nint e[2] = {1, 2};\nprint(e[5]);"},
+     "for (int i = 0; i < 2; i++) { double d[2]; d[i] = 1.5; print(d[0], d[1]); }\nint e[2] = {1, 2};\nprint(e[5]);",
+     "911|1.50|01.5", 5, "Index out of bounds (5)"},
     // appending several pieces at once: the pieces in order, one that changes the text itself, pieces
     // that are no text, a variable that holds no text, an error in the middle
     {"PascalAppendingSeveralPieces", "paxPascal",
@@ -1276,14 +1312,17 @@ begin
   S := S + Grab + 'x';
   print(S, Local('z'));
   S := S + IntToStr(10 div N) + 'y' + IntToStr(1 div (N - 4));
-end.)"},
+end.)",
+     "a1-2|a1-2!xz3z4", 25, "Division by zero"},
     {"JavaScriptAppendingSeveralPieces", "paxJavaScript",
      "var s = \"a\";\nvar n = 0;\nfunction c() { n++; return n; }\ns = s + c() + \"-\" + c();\nprint(s);\n"
      "var m = 5;\nm = m + 1 + \"x\";\nprint(m);\nvar u = \"q\";\nu = u + null + 2 + true;\nprint(u);\n"
-     "function f(t) { t = t + c() + t; return t; }\nprint(f(\"w\"));\nvar three = 3;\ns = s + c() + three(1);"},
+     "function f(t) { t = t + c() + t; return t; }\nprint(f(\"w\"));\nvar three = 3;\ns = s + c() + three(1);",
+     "a1-2|6x|qnull2true|w3w", 15, "Not a routine"},
     {"BasicAppendingSeveralPieces", "paxBasic",
      "Dim S, K\nS = \"a\"\nS = S & 1 & 2.5 & True\nprint S\nK = 3\nK = K & \"b\" & 4\nprint K\nK = 4\nK = K + 1 + 2\nprint K\n"
-     "S = S & \"x\" & (1 \\ 0)"},
+     "S = S & \"x\" & (1 \\ 0)",
+     "a12.5True|3b4|7", 11, "Division by zero"},
     // calls of built-in routines, host routines, host methods and constructors: the arguments in order,
     // each converted before the next runs, var arguments (variables, elements, fields), default values,
     // host exceptions caught, too many arguments, and a call on a freed object at the end
@@ -1318,7 +1357,9 @@ begin
   T.Free;
   print('freed');
   T.Rename(Note('z'));
-end.)"},
+end.)",
+     "arg x|arg T1|x<T13y|TruebetaFalsebeta|Truealpha|arg abc|13|4|arg 8|8False|arg up|42b3UP|alpha|arg put|put1-1|arg"
+     " renamed|renamed|own|caught Thing refused|caught Too many actual parameters: 'Rename'|freed", 30, "Access to a freed object ('Rename')"},
     // a conversion error stops the call before later arguments run; the error's line is the call's
     {"PascalHostArgumentMismatch", "paxPascal",
      R"(var T: TThing;
@@ -1331,7 +1372,8 @@ begin
   T := Shelf.Things.Items[0];
   print(Shelf.Things.Add(Note('a')).Name);
   print(Shelf.Things.Add(T, Note('b')).Name);
-end.)"},
+end.)",
+     "arg a|a", 10, "Type mismatch: TThing where a String is expected"},
     // var arguments of built-in routines in fields and elements, nested; one without a place at the end
     {"PascalBuiltinVarPlaces", "paxPascal",
      R"(type
@@ -1356,9 +1398,11 @@ begin
   try Inc(S[Pick(1)]); except on E: Exception do print(E.Message, Picked); end;
   T := Shelf.Things.Items[0];
   Inc(T.Size);
-end.)"},
+end.)",
+     "-351|7bc|3|Index out of bounds (6)|Index out of bounds (7)|111|Variable required for 'Inc'1", 22, "Variable required for 'Inc'"},
     {"PascalAccessorOnNil", "paxPascal",
-     "var T: TThing;\nbegin\n  print(TThing__GetName(Shelf.Things.Items[1]));\n  T := nil;\n  print(TThing__GetName(T));\nend."},
+     "var T: TThing;\nbegin\n  print(TThing__GetName(Shelf.Things.Items[1]));\n  T := nil;\n  print(TThing__GetName(T));\nend.",
+     "beta", 5, "Access to a nil object ('TThing__GetName')"},
     {"BasicHostCalls", "paxBasic",
      R"(Function Note(V)
   print "arg " & V
@@ -1377,9 +1421,11 @@ Shelf.Things.Items(0).Rename "first"
 print Shelf.Things.Items(0).Name
 Set T = Nothing
 print "nil"
-T.Rename "q")"},
+T.Rename "q")",
+     "arg n|arg T1|n<T1 3|True beta|arg r|arg xy|r BCD 2|2|first|nil", 18, "Access to a nil object ('Rename')"},
     {"BasicHostException", "paxBasic",
-     "Dim T\nSet T = Shelf.Things.Items(0)\nprint T.Name\nT.Fail\nprint \"never\""},
+     "Dim T\nSet T = Shelf.Things.Items(0)\nprint T.Name\nT.Fail\nprint \"never\"",
+     "alpha", 4, "Thing refused"},
     {"CHostCalls", "paxC",
      R"(string note(string v) { print("arg " + v); return v; }
 TThingList l = Shelf.Things;
@@ -1390,7 +1436,8 @@ print(l.IsThing("T1", n), n);
 TShelf s = TShelf.Create();
 s.Title = "mine"; print(s.Title); s.Free();
 t.Rename(note("rc")); print(t.Name);
-print(l.Find());)"},
+print(l.Find());)",
+     "arg c|arg T2|arg four|c<T2348|Truealpha|mine|arg rc|rc", 10, "Not enough actual parameters: 'Find'"},
     {"JavaScriptHostCalls", "paxJavaScript",
      R"(function note(v) { print("arg " + v); return v; }
 var l = Shelf.Things;
@@ -1407,9 +1454,11 @@ var o = {f: function(x) { return x * 2; }};
 print(o.f(note(4)));
 t.Free();
 print("freed");
-t.Rename(note("z"));)"},
+t.Rename(note("z"));)",
+     "arg j|arg T1|arg 5|j<T13542|js|202013|arg 2|arg c|31-2-321|arg bad|bad|arg 4|8|freed", 16, "Access to a freed object ('Rename')"},
     {"JavaScriptCallOnNull", "paxJavaScript",
-     "var t = Shelf.Things.Items[0];\nprint(t.Name);\nt = null;\nt.Rename(\"x\");"},
+     "var t = Shelf.Things.Items[0];\nprint(t.Name);\nt = null;\nt.Rename(\"x\");",
+     "alpha", 4, "Access to a nil object ('Rename')"},
     // values made or tested where they stand: is/as, typeof, casts, the ternary, literals of arrays and
     // objects, function values, registered variables, elements read through any value; assignments and
     // ++/-- used as values, compound stores to members, stores through records inside records and arrays
@@ -1444,11 +1493,13 @@ begin
   print(UserFolder); UserFolder := '/p' + UserFolder; print(UserFolder);
   S := 'abc'; print(S[2]);
   print((Shelf as TThing).Name);
-end.)"},
+end.)",
+     "TrueFalseTruealpha|34diag|510diag++|4-1|71|13|/start|/p/start|b", 30, "Invalid class typecast"},
     // indexed properties read at indexes worked out in place, and with too many indexes
     {"PascalIndexedPropertiesAtComputedIndexes", "paxPascal",
      "var T: TThing; I: Integer;\nbegin\n  T := Shelf.Things.Items[0];\n  I := 2;\n  T.Files[I - 1] := 'f1';\n"
-     "  print(T.Files[I - 1], Shelf.Things.Items[I - 1].Name, T.Name[I]);\n  print(T.Files[I - 1, 0]);\nend."},
+     "  print(T.Files[I - 1], Shelf.Things.Items[I - 1].Name, T.Name[I]);\n  print(T.Files[I - 1, 0]);\nend.",
+     "f1betal", 7, "Wrong number of indexes for 'Files'"},
     // stores through places found on the way: records and arrays inside records and arrays, indexed
     // properties of objects worked out first, a registered variable; too many indexes
     {"PascalStoresThroughPlaces", "paxPascal",
@@ -1472,9 +1523,11 @@ begin
   Shelf.Things.Items[Next - 1].Name := 'b1'; print(Shelf.Things.Items[1].Name, I);
   UserFolder := UserFolder + '!'; print(UserFolder);
   Shelf.Things.Items[0].Files[1, 2] := 'x';
-end.)"},
+end.)",
+     "56101|9904|f1|b12|/start!", 20, "Wrong number of indexes for 'Files'"},
     {"PascalTooManyIndexesInAStore", "paxPascal",
-     "var A: array of Integer;\nbegin\n  SetLength(A, 2);\n  A[1] := 3; print(A[1]);\n  A[0, 1] := 2;\nend."},
+     "var A: array of Integer;\nbegin\n  SetLength(A, 2);\n  A[1] := 3; print(A[1]);\n  A[0, 1] := 2;\nend.",
+     "3", 5, "Wrong number of indexes"},
     {"BasicValuesAndStoresInPlace", "paxBasic",
      R"(Dim A(3), S, T, X, K
 A(1) = 5 : A(2) = A(1) * 2
@@ -1489,7 +1542,8 @@ print UserFolder
 UserFolder = "/b" & UserFolder
 print UserFolder
 X = 5
-print X(1))"},
+print X(1))",
+     "10 5|e|beta|beta10|/start|/b/start", 14, "Not a routine"},
     {"CValuesAndStoresInPlace", "paxC",
      R"(int a[3];
 int calls = 0;
@@ -1510,7 +1564,8 @@ UserFolder = "/c";
 print(UserFolder, 1 ? 2 : 3);
 string t = "xyz";
 print(t[1], t[3]);
-print(t[4]);)"},
+print(t[4]);)",
+     "6big73.544|56|96963|540|/start|/c2|xz", 20, "Index out of bounds (4)"},
     {"JavaScriptValuesAndStoresInPlace", "paxJavaScript",
      R"(var o = {n: 1, list: [1, 2], inner: {k: "a"}};
 var calls = 0;
@@ -1537,7 +1592,9 @@ h.list[ix] += 10; h.list[h.list[0] - 4] = "z"; UserFolder += "+"; print(h.list[1
 Shelf.Things.Items[ix].Name = "t" + ix; print(Shelf.Things.Items[1].Name);
 var p = {n: 1}; function bump() { p.n = 10; return 1; } p.n += bump(); print(p.n);
 print(UserFolder); UserFolder = "/j"; print(UserFolder);
-o.n.x.y = 1;)"},
+o.n.x.y = 1;)",
+     "objectnumberstringfunctionundefinedobjectboolean|120true|pos2|65|155ab|151622|13|35c|972|h27|511|242|618|311|88|"
+     "6alpha|15z/start+|t1|2|/start+|/j", 26, "Unknown member 'x' of Integer"},
     // member calls on texts, arrays, objects, Dates and host objects: what is done before the arguments
     // (errors, Free, ClassName, pop) evaluates none of them; each argument once, in order
     {"JavaScriptMemberCallsOnValues", "paxJavaScript",
@@ -1567,7 +1624,12 @@ try { var num = 5; num.foo(note("n")); } catch (e) { print(e.Message); }
 try { t.Free(note("free")); } catch (e) { print(e.Message); }
 t.Free();
 print("freed");
-t.ClassName(note("after"));)"},
+t.ClassName(note("after"));)",
+     "arg o|arg 1|arg 4|arg ,|arg 4|4ellHELLO, WORLD2o|arg 4|arg 5|arg -|arg 2|arg 1|arg 3|53-1-2-4-521,2|5334,2,13|ar"
+     "g 10|8,4,217|arg 7|arg 1|arg 0|arg 1|arg 9|5true49,2,1|arg 1|arg 2|arg n|3truefalse[object Object]|arg 0|13|arg "
+     "1|arg 1|TThingaf1|'nope' is not a function|arg snope|Unknown member 'nope' of String|Unknown member 'nope' of ar"
+     "ray|arg 5|'map' needs a function|Wrong number of indexes for 'Files'|Class TThing has no member 'Nothing'|Access"
+     " to a nil object ('foo')|Unknown member 'foo' of Integer|Too many actual parameters: 'Free'|freed", 27, "Access to a freed object ('ClassName')"},
     // member calls on records' fields and host objects' properties (their elements), ClassName and Free
     // with and without parentheses (the object evaluated once), a method's var parameter in an element
     // or a field; a member called on a freed object fails before its arguments
@@ -1601,7 +1663,8 @@ begin
   T.Free;
   print('freed');
   I := Length(T.Name(Note(3)));
-end.)"},
+end.)",
+     "arg1|arg2|7y|arg1|arg1|at1|TThingTThingaf1TThing|TruebetaTruealpha|TruealphaFalsebetaTruealpha|at1|1|freed", 29, "Access to a freed object ('Name')"},
     {"CMemberCalls", "paxC",
      R"(int note(int v) { print("arg", v); return v; }
 string s = "Hello";
@@ -1612,7 +1675,8 @@ print(s.toUpperCase(), s.indexOf("l", note(3)), s.substring(note(1), note(3)), t
 print(l.IsThing("T2", names[1]), names[1], l.IsThing(names[1], names[0]), names[0]);
 t.Free();
 print("freed");
-t.Name(note(1));)"},
+t.Name(note(1));)",
+     "arg3|arg1|arg3|arg2|HELLO3ellTThing|TruebetaFalse|freed", 10, "Access to a freed object ('Name')"},
     // constructors and methods called with too many or too few arguments, a class's unknown member, a
     // record type's: they fail before the arguments, or after those given
     {"JavaScriptHostCallCounts", "paxJavaScript",
@@ -1621,7 +1685,9 @@ try { TShelf.Nothing(note(3)); } catch (e) { print(e.Message); }
 try { new TShelf(note(4)); } catch (e) { print(e.Message); }
 try { Shelf.Things.Add(); } catch (e) { print(e.Message); }
 print(Twice(note(5)), Shelf.Things.Add(note("n")).Name);
-TShelf.Nothing;)"},
+TShelf.Nothing;)",
+     "Class TShelf has no member 'Nothing'|Too many actual parameters: 'Create'|Not enough actual parameters: 'Add'|ar"
+     "g 5|arg n|10n", 6, "Class TShelf has no member 'Nothing'"},
     // a host routine's var parameter given an element or a field: the place changes; a value without a
     // place goes as it is
     {"PascalHostRoutineVarArgInPlaces", "paxPascal",
@@ -1640,10 +1706,12 @@ begin
   Bump(I, 10); print(I);
   Bump(I + 1, 10); print(I);
   Bump(A[Next], 1);
-end.)"},
+end.)",
+     "53273|13|13", 15, "Index out of bounds (14)"},
     {"PascalRecordTypeUnknownMember", "paxPascal",
      "function Note(V: Integer): Integer;\nbegin\n  print('arg', V);\n  Result := V;\nend;\n"
-     "begin\n  print(Twice(Note(2)));\n  TPeriod.Foo(Note(1));\nend."},
+     "begin\n  print(Twice(Note(2)));\n  TPeriod.Foo(Note(1));\nend.",
+     "arg2|4", 8, "Unknown member 'Foo'"},
     // Basic's obj.Name(I): an indexed property, else a member call as any other (a property's elements,
     // a method, a text's method, ClassName); an unknown member and a freed object fail
     {"BasicIndexedCallOrMemberCall", "paxBasic",
@@ -1662,66 +1730,37 @@ print Err.Description
 On Error GoTo 0
 T.Free
 print "freed"
-print T.Name(K))"},
+print T.Name(K))",
+     "f1 a beta|e HELLO 1 TThing|Class TThing has no member 'Nothing'|freed", 16, "Access to a freed object ('Name')"},
 };
 
-class CompiledForm : public ::testing::TestWithParam<int> {};
+class ProgramTable : public ::testing::TestWithParam<int> {};
 
-TEST_P(CompiledForm, SameAsTreeWalker)
+TEST_P(ProgramTable, RunsAsExpected)
 {
     const Program& p = Programs[GetParam()];
-    const Outcome o = expectSameInBoth(p.language, p.text, [] {
-        fake::registerModel();
-        fake::Shelf& shelf = fake::programShelf();
-        shelf.things.items.clear();
-        shelf.things.nextId = 1;
-        shelf.things.add(QStringLiteral("alpha"));
-        shelf.things.add(QStringLiteral("beta"));
-        fake::userFolder = QStringLiteral("/start");
-    });
-    // each program compiles and prints something before it ends
-    EXPECT_NE(o.error.kind, script::ScriptError::Kind::Compile) << o.error.toString().toStdString();
-    EXPECT_FALSE(o.printed.isEmpty());
-    if (qEnvironmentVariableIsSet("SHOW_OUTCOMES"))
-        std::cout << o.printed.join(QLatin1Char('|')).toStdString() << " / " << o.error.toString().toStdString() << '\n';
+    fake::registerModel();
+    fake::Shelf& shelf = fake::programShelf();
+    shelf.things.items.clear();
+    shelf.things.nextId = 1;
+    shelf.things.add(QStringLiteral("alpha"));
+    shelf.things.add(QStringLiteral("beta"));
+    fake::userFolder = QStringLiteral("/start");
+    const Outcome o = runOnce(p.language, p.text);
+    EXPECT_EQ(o.printed.join(QLatin1Char('|')), QString::fromUtf8(p.out));
+    if (!p.errorText) {
+        EXPECT_TRUE(o.ok) << o.error.toString().toStdString();
+        return;
+    }
+    ASSERT_FALSE(o.ok);
+    EXPECT_EQ(o.error.kind, script::ScriptError::Kind::Run) << o.error.toString().toStdString();
+    EXPECT_EQ(o.error.module, QStringLiteral("MainScript"));
+    EXPECT_EQ(o.error.line, p.errorLine);
+    EXPECT_EQ(o.error.description, QString::fromUtf8(p.errorText));
+    EXPECT_EQ(o.error.lineText, QString::fromUtf8(p.text).split(QLatin1Char('\n')).value(p.errorLine - 1));
 }
 
-// What the compiled code of every case and program still hands to the tree walker (nothing), printed for
-// a look at the coverage.
-TEST(CompiledFormCoverage, HandOffsToTheTreeWalker)
-{
-    auto reset = [] {
-        fake::registerModel();
-        fake::Shelf& shelf = fake::programShelf();
-        shelf.things.items.clear();
-        shelf.things.nextId = 1;
-        shelf.things.add(QStringLiteral("alpha"));
-        shelf.things.add(QStringLiteral("beta"));
-        fake::userFolder = QStringLiteral("/start");
-    };
-    script::countTreeHandOffs(true);
-    for (const Param& p : allParams()) {
-        const Case& k = Cases[p.caseIndex];
-        const char* texts[] = {k.pp, k.pb, k.pc, k.js};
-        reset();
-        runOnce(LanguageNames[p.language], texts[p.language], true);
-    }
-    for (const Program& p : Programs) {
-        reset();
-        runOnce(p.language, p.text, true);
-    }
-    const QMap<QString, int> counts = script::treeHandOffs();
-    script::countTreeHandOffs(false);
-    int total = 0;
-    for (auto it = counts.begin(); it != counts.end(); ++it) {
-        std::cout << "  " << it.key().toStdString() << ": " << it.value() << '\n';
-        total += it.value();
-    }
-    std::cout << "EvalTree/ExecTree instructions emitted: " << total << '\n';
-    EXPECT_EQ(total, 0) << "the compiled form hands nodes of the tables to the tree walker";
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, CompiledForm, ::testing::Range(0, static_cast<int>(std::size(Programs))),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramTable, ::testing::Range(0, static_cast<int>(std::size(Programs))),
                          [](const ::testing::TestParamInfo<int>& test) { return std::string(Programs[test.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageTable, ::testing::ValuesIn(allParams()),
