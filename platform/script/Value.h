@@ -101,13 +101,25 @@ public:
     }
     Value& operator=(Value&& o) noexcept
     {
-        const bool data = o.holdsData() || holdsData();
-        m_kind = o.m_kind;
-        m_u = o.m_u;
-        if (data) {
+        if (o.holdsData()) {
+            // o is left with this one's old text and data, and frees them as a kind that holds data
+            m_kind = o.m_kind;
+            m_u = o.m_u;
             m_str = std::move(o.m_str);
             m_heap = std::move(o.m_heap);
+            return *this;
         }
+        if (holdsData()) {
+            // o holds neither, so it could not free what a swap would leave it: release here, the shared
+            // data last (what it frees may hold this value)
+            SharedData old = std::move(m_heap);
+            m_str = QString();
+            m_kind = o.m_kind;
+            m_u = o.m_u;
+            return *this;
+        }
+        m_kind = o.m_kind;
+        m_u = o.m_u;
         return *this;
     }
     ~Value()
