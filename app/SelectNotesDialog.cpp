@@ -1,5 +1,6 @@
 // The Select Notes dialog: the open notebook's notes as a tree, several of them picked with Ctrl.
 #include "app/SelectNotesDialog.h"
+#include "app/DialogButtons.h"
 
 #include "core/notebook/TNoteBook.h"
 #include "widgets/NoteTreeModel.h"
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -29,17 +29,7 @@ SelectNotesDialog::SelectNotesDialog(QWidget* parent) : QDialog(parent)
     auto* hint = new QLabel(QStringLiteral("Select notes use Ctrl key for multiselect"), this);
     hint->setObjectName(QStringLiteral("Label1"));
     hint->setWordWrap(true);
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("Button1"));
-    okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("Button2"));
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    QHBoxLayout* buttons = okCancelRow(this);
     layout->addWidget(m_noteTree, 1);
     layout->addWidget(hint);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 // The Tag Editor dialog.
 #include "app/TagEditor.h"
+#include "app/DialogButtons.h"
 #include "app/NotebookResult.h"
 
 #include "app/ValueListGrid.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -47,19 +47,9 @@ TagEditorDialog::TagEditorDialog(QWidget* parent) : QDialog(parent)
 
     m_currentOnlyCheck = new QCheckBox(QStringLiteral("Process current node only"), this);
     m_currentOnlyCheck->setObjectName(QStringLiteral("CheckBox1"));
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("Button1"));
-    okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("Button2"));
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
+    QHBoxLayout* buttons = okCancelRow(this);
     buttons->setContentsMargins(8, 0, 8, 0);
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
     auto* check = new QHBoxLayout;
     check->setContentsMargins(8, 0, 8, 0);
     check->addWidget(m_currentOnlyCheck);
