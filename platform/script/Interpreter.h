@@ -258,6 +258,9 @@ private:
     static Value* elementPlace(Value* array, const Value& index);
     static Value* fieldPlace(Value* record, const Expr* member);
     bool indexedSetter(const Value& obj, const Expr* member, int indexes);
+    // Both of the above: whether member names an indexed property of obj that can be set (write) or read
+    // with so many indexes; an error when it is one but cannot.
+    bool indexedAccess(const Value& obj, const Expr* member, int indexes, bool write);
     void writeIndexedProperty(const Value& obj, const Expr* member, const Value* indexes, int n, const Value& v);
     // Raise: the error a raise statement throws (v null: the exception being handled, again).
     [[noreturn]] void raise(const Value* v);

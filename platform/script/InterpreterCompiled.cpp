@@ -959,7 +959,7 @@ void Interpreter::storeIndexedMember(Value* objPlace, const Expr* member, const 
     storeElement(&c, false, index, v);
 }
 
-bool Interpreter::indexedProperty(const Value& obj, const Expr* member, int indexes)
+bool Interpreter::indexedAccess(const Value& obj, const Expr* member, int indexes, bool write)
 {
     if (!obj.isObject())
         return false;
@@ -967,11 +967,18 @@ bool Interpreter::indexedProperty(const Value& obj, const Expr* member, int inde
     const PropertyInfo* p = cls->findProperty(member->lowerName);
     if (!p || p->sig.params.empty())
         return false;
-    if (!p->getter)
+    if (write && !p->setter)
+        throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(member->name));
+    if (!write && !p->getter)
         throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
-    if (static_cast<size_t>(indexes) != p->sig.params.size() || indexes > 4)
+    if (static_cast<size_t>(indexes) != p->sig.params.size() || indexes > (write ? 3 : 4))
         throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
     return true;
+}
+
+bool Interpreter::indexedProperty(const Value& obj, const Expr* member, int indexes)
+{
+    return indexedAccess(obj, member, indexes, false);
 }
 
 Value Interpreter::readIndexedProperty(const Value& given, const Expr* member, const Value* indexes, int n)
@@ -1053,17 +1060,7 @@ Value* Interpreter::fieldPlace(Value* record, const Expr* member)
 bool Interpreter::indexedSetter(const Value& given, const Expr* member, int indexes)
 {
     const Value obj = given;
-    if (!obj.isObject())
-        return false;
-    const ClassInfo* cls = liveClass(obj, member->name);
-    const PropertyInfo* p = cls->findProperty(member->lowerName);
-    if (!p || p->sig.params.empty())
-        return false;
-    if (!p->setter)
-        throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(member->name));
-    if (static_cast<size_t>(indexes) != p->sig.params.size() || indexes > 3)
-        throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
-    return true;
+    return indexedAccess(obj, member, indexes, true);
 }
 
 void Interpreter::writeIndexedProperty(const Value& given, const Expr* member, const Value* indexes, int n, const Value& v)
