@@ -1,32 +1,10 @@
-// Compiles a resolved routine into register code. What it does not take over stays a tree node the
-// code hands to the tree walker, so every routine compiles and behaves as the tree walker runs it.
+// Compiles a resolved routine (or a module's top-level code) into register code.
 #include "Bytecode.h"
 #include "Builtins.h"
 
 namespace script {
 
 namespace {
-
-const char* const ExprKindNames[] = {"Literal", "Name", "Local", "Global", "Member", "Index", "Call", "Unary",
-                                     "Binary", "Assign", "IncDec", "Ternary", "New", "Is", "As", "ArrayLit",
-                                     "Typeof", "ScriptFunc", "HostRoutine", "BuiltinFunc", "ClassRef", "RegVar",
-                                     "ScripterObject", "NamespaceRef", "ModuleRef", "RecordTypeRef", "ObjectLit",
-                                     "Closure", "Cast"};
-const char* const StmtKindNames[] = {"Block", "ExprStmt", "Assign", "VarDecl", "If", "While", "DoWhile",
-                                     "For", "CFor", "ForIn", "Case", "Return", "Break", "Continue", "Try",
-                                     "Raise", "Empty", "OnError", "ForEach"};
-static_assert(std::size(ExprKindNames) == static_cast<size_t>(ExprKind::Cast) + 1);
-static_assert(std::size(StmtKindNames) == static_cast<size_t>(StmtKind::ForEach) + 1);
-
-QString handOffName(const Expr* e)
-{
-    QString name = QLatin1String(ExprKindNames[static_cast<size_t>(e->kind)]);
-    if ((e->kind == ExprKind::Call || e->kind == ExprKind::New || e->kind == ExprKind::Member
-         || e->kind == ExprKind::Index)
-        && e->a)
-        name += QLatin1String(" of ") + QLatin1String(ExprKindNames[static_cast<size_t>(e->a->kind)]);
-    return name;
-}
 
 bool isComparison(Op op)
 {
@@ -386,14 +364,6 @@ private:
         return {l, operand(b)};
     }
 
-    void evalTree(const Expr* e, Operand dst, const TypeRef* type)
-    {
-        const int i = put(Code::EvalTree);
-        at(i).dst = dst;
-        at(i).type = type;
-        at(i).p = e;
-    }
-
     // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
     // call may turn out to be no indexed property and go on as any other member call, so its object must
     // be one whose second reading does nothing more.
@@ -535,7 +505,7 @@ private:
         default:
             break;
         }
-        evalTree(e, dst, type);
+        fail(QStringLiteral("Not a value")); // a local variable outside any routine: no kind of node left
     }
 
     // A script routine's call: each argument in order (a var parameter takes a reference to its place, or
@@ -569,7 +539,7 @@ private:
                 const int i = put(Code::MakeRef);
                 at(i).dst = t;
                 at(i).a = v;
-            } else if (placeOnlyTreeFinds(a)) {
+            } else if (placeFoundAtRun(a)) {
                 placeOrValue(a, t);
             } else {
                 into(a, t, nullptr);
@@ -891,7 +861,7 @@ private:
     }
 
     // target := v where the target is no variable of this routine's frame or module: a registered
-    // variable, a member or an element, its object found as the tree walker's assign() finds it. What
+    // variable, a member or an element, its object found as a store finds it (see placeOf). What
     // leads to the target is evaluated once, even where no place is found on the way.
     void storeValue(const Expr* target, Operand v)
     {
@@ -987,8 +957,10 @@ private:
         jumpTo(over, here());
     }
 
-    // Code leaving in temporary t a reference to the place of e as the tree walker's ref() finds it; the
-    // jumps it puts in 'none' are taken where it finds none (what was evaluated on the way stays so).
+    // Code leaving in temporary t a reference to the place of e: a variable, an element of an array that
+    // has a place or is a value worked out, a record's field that has a place (an indexed property, a host
+    // object's member, an expression: none). The jumps it puts in 'none' are taken where it finds none
+    // (what was evaluated on the way stays so).
     void placeOf(const Expr* e, Operand t, std::vector<int>& none)
     {
         switch (e->kind) {
@@ -1158,9 +1130,9 @@ private:
 
     // ---- calls of built-in routines, host routines and methods, constructors; new ----------------------
 
-    // Where ref() of the tree walker may find a place for e that is no variable of this routine or module
+    // Where a place for e that is no variable of this routine or module may be found while it runs
     // (an element, a field, another module's global): a var argument the compiled code cannot pass.
-    bool placeOnlyTreeFinds(const Expr* e) const
+    bool placeFoundAtRun(const Expr* e) const
     {
         if (variable(e).kind != Operand::None)
             return false;
@@ -1230,7 +1202,7 @@ private:
         return false;
     }
 
-    // t := a reference to the place of e as the tree walker's ref() finds it; none when it has none (then,
+    // t := a reference to the place of e as placeOf finds it; none when it has none (then,
     // when b is given, b says a variable is needed).
     void placeRef(const Expr* e, Operand t, const Builtin* b)
     {
@@ -1330,7 +1302,7 @@ private:
                     const int i = put(Code::MakeRef);
                     at(i).dst = t;
                     at(i).a = v;
-                } else if (placeOnlyTreeFinds(a)) {
+                } else if (placeFoundAtRun(a)) {
                     placeOrValue(a, t);
                 } else {
                     into(a, t, nullptr);
@@ -1478,7 +1450,7 @@ private:
             const Expr* a = e->args[k].get();
             const Operand t = temp(first + static_cast<int>(k));
             const Operand v = variable(a);
-            if (v.kind == Operand::None && placeOnlyTreeFinds(a)) {
+            if (v.kind == Operand::None && placeFoundAtRun(a)) {
                 // a method's var parameter takes the place of an element or a field; anything else, and
                 // a place not found, the value
                 const int check = put(Code::MethodVarArg);
@@ -1590,37 +1562,10 @@ private:
 
     void loopEnd(Loop& loop, int continueAt, int breakAt)
     {
-        for (int i : loop.continues) {
-            if (at(i).code == Code::ExecTree)
-                at(i).index = continueAt;
-            else
-                at(i).target = continueAt;
-        }
+        for (int i : loop.continues)
+            at(i).target = continueAt;
         for (int i : loop.breaks)
             at(i).target = breakAt;
-    }
-
-    void tree(const Stmt* s)
-    {
-        const int i = put(Code::ExecTree);
-        at(i).p = s;
-        if (!m_regions.empty()) {
-            // break, continue and return leave the protected blocks on the way
-            const int over = put(Code::Jump);
-            at(i).target = here();
-            jumpOut(StmtKind::Break);
-            at(i).index = here();
-            jumpOut(StmtKind::Continue);
-            at(i).alt = here();
-            leaveRegions(0);
-            put(Code::Leave);
-            jumpTo(over, here());
-            return;
-        }
-        if (!m_loops.empty())
-            m_loops.back().breaks.push_back(i);
-        if (Loop* loop = continueLoop())
-            loop->continues.push_back(i);
     }
 
     // var op= value, with texts appended in place.
@@ -1650,7 +1595,7 @@ private:
         return n > 0 && sameVariable(e, target) ? n : 0;
     }
 
-    // Where ref() of the tree walker finds no place for e, so e's value is all an assignment through it needs.
+    // Where placeOf finds no place for e, so e's value is all an assignment through it needs.
     static bool noPlace(const Expr* e)
     {
         switch (e->kind) {
@@ -1668,7 +1613,7 @@ private:
         }
     }
 
-    // target := value for a member or an element, in the tree walker's order: the value, then the
+    // target := value for a member or an element, in the order of a store: the value, then the
     // object, then the index. False when the target is none this takes.
     bool storeTo(const Expr* target, const Expr* value)
     {
@@ -2048,7 +1993,12 @@ private:
             Operand var = variable(s->target.get());
             if (var.kind == Operand::None) {
                 if (s->target->kind != ExprKind::Global) {
-                    tree(s);
+                    // no variable to count in: the bounds are worked out, then the loop fails
+                    into(s->a.get(), {}, nullptr);
+                    into(s->b.get(), {}, nullptr);
+                    if (s->c)
+                        into(s->c.get(), {}, nullptr);
+                    fail(QStringLiteral("Left side cannot be assigned to"));
                     break;
                 }
                 // another module's global: the loop goes through a reference to it
@@ -2163,9 +2113,6 @@ private:
             at(put(Code::Raise)).a = v;
             break;
         }
-        default:
-            tree(s);
-            break;
         }
         m_temps = mark;
     }
@@ -2185,16 +2132,6 @@ private:
 };
 
 } // namespace
-
-QString treeNodeName(const Expr* e)
-{
-    return handOffName(e);
-}
-
-QString treeNodeName(const Stmt* s)
-{
-    return QLatin1String(StmtKindNames[static_cast<size_t>(s->kind)]) + QLatin1String(" statement");
-}
 
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn)
 {

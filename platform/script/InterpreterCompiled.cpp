@@ -1,5 +1,5 @@
-// The dispatch loop of the compiled form. It runs in the tree walker's state (frame, module, routine),
-// so the nodes it hands back to the tree walker see everything as the tree walker would.
+// The dispatch loop of the compiled form, over the interpreter's state (frame, module, routine), and
+// the steps it calls out of the loop.
 #include "Builtins.h"
 #include "Bytecode.h"
 #include "Interpreter.h"
@@ -48,11 +48,7 @@ void Interpreter::planCalls(const Function* fn, Chunk& chunk)
 
 void Interpreter::runBody(Function* fn, Value* temps)
 {
-    if (const Chunk* code = codeOf(fn)) {
-        runChunk(*code, temps);
-        return;
-    }
-    exec(fn->body.get());
+    runChunk(*codeOf(fn), temps);
 }
 
 void Interpreter::runMain(Module* m)
@@ -61,11 +57,7 @@ void Interpreter::runMain(Module* m)
         m->mainCodeTried = true;
         m->mainCode = compileChunk(m, nullptr);
     }
-    if (m->mainCode) {
-        runChunk(*m->mainCode);
-        return;
-    }
-    exec(m->main.get());
+    runChunk(*m->mainCode);
 }
 
 namespace {
@@ -569,11 +561,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     temps[in.dst.index] = Value(static_cast<int64_t>(m_argsGiven));
                     ++ip;
                     break;
-                case Code::EvalTree:
-                    m_line = in.line;
-                    put(in, eval(static_cast<const Expr*>(in.p)));
-                    ++ip;
-                    break;
                 case Code::SetMember:
                     storeMember(place(in.a), static_cast<const Expr*>(in.p), read(in.b));
                     ++ip;
@@ -631,7 +618,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 case Code::MakeClosure:
-                    put(in, evalCFamily(static_cast<const Expr*>(in.p)));
+                    put(in, makeClosure(static_cast<const Expr*>(in.p)->function));
                     ++ip;
                     break;
                 case Code::CallValue:
@@ -772,13 +759,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         throw RunError(QStringLiteral("Not a routine"));
                     break;
                 }
-                case Code::CallTree: {
-                    m_line = in.line;
-                    const Value f = read(in.a);
-                    put(in, callFunc(f, static_cast<const Expr*>(in.p)->args));
-                    ++ip;
-                    break;
-                }
                 case Code::AssignVar:
                     put(in, assignVar(static_cast<const Expr*>(in.p), read(in.a)));
                     ++ip;
@@ -889,28 +869,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     // out of the loop, so that its hot paths keep their registers
                     ip = code + callStep(in, bases, static_cast<int32_t>(ip - code));
                     break;
-                case Code::ExecTree: {
-                    m_line = in.line;
-                    const Flow f = exec(static_cast<const Stmt*>(in.p));
-                    if (f == Flow::Normal) {
-                        ++ip;
-                        break;
-                    }
-                    const int32_t to = f == Flow::Break ? in.target : f == Flow::Continue ? in.index : in.alt;
-                    if (to >= 0)
-                        ip = code + to;
-                    else if (leave())
-                        return;
-                    break;
-                }
                 }
             }
         } catch (RunError& e) {
             if (!e.line) {
-                const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
-                                  || (ip->code == Code::GetIndexed && ip->q) || ip->code == Code::CallTree
-                                  || ip->code == Code::AssignTo;
-                e.line = tree ? m_line : ip->line;
+                e.line = ip->line;
                 e.module = m_module->name;
             }
             if (m_handlers.size() == handlersBase) {
@@ -1144,8 +1107,6 @@ Value Interpreter::callValue(const Value& given, Value* argv, int argc)
     const Value f = given;
     const FuncData* d = f.funcData();
     Function* fn = d->fn;
-    if (!fn->body)
-        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
     const int params = static_cast<int>(fn->params.size());
     for (int k = argc; k < params; ++k) {
         const Param& p = fn->params[static_cast<size_t>(k)];
