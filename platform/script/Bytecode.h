@@ -124,8 +124,6 @@ enum class Code : uint8_t {
     MethodPrep,  // a.name(...) (p: the Member node, 'alt' arguments) with a in a temp: how the call goes into
                  // temp b (a live object's method, or a member call on anything else, which may hold a value
                  // in the temp after b); when done before its arguments, dst := the result and to target
-    MethodVarArg,// on when the method a.name (p: the Member node) is called (b: as MethodPrep left it) and its
-                 // parameter number 'index' is a var parameter; else to target
     MethodArg,   // argument number 'index' of the call a.name(...) (p: the Member node; the temp 'alt': as
                  // MethodPrep left it), in dst: for a method's var parameter a reference to the variable b
                  // (None: the value as it is), else the value (of b, or dst's own) converted to the parameter's
@@ -136,6 +134,12 @@ enum class Code : uint8_t {
                  // temps from 'index'
     RefField,    // dst := a reference to the field p (a Member node) of the record a refers to; none when a
                  // refers to no record (when: then the built-in q says it needs a variable)
+    PlaceOrElement, // dst (a reference to a place, or a value) := a reference to its element a, or the
+                 // element's value where it has no place (when: Basic's A(I), which calls a function value);
+                 // with p (a Member node) obj.name[a]: an indexed property's value, else the member's element
+                 // (b: a temporary that keeps a value whose element is referred to)
+    PlaceOrField,// dst (a reference to a place, or a value) := a reference to the field p (a Member node) of
+                 // the record it refers to, or the member's value
     RefElement,  // dst := a reference to element b of the array a refers to; none when a refers to no array
                  // (when: as RefField). With b None it comes before the index is evaluated: on when a refers
                  // to an array, else none and to target

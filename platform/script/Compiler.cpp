@@ -943,18 +943,61 @@ private:
         }
     }
 
-    // Temporary t := a reference to the place of e, or where there is none, e's value.
+    // A class, a record type, a namespace, a module: what a member of it is, is no member of a value.
+    static bool namesNoValue(const Expr* e)
+    {
+        return e->kind == ExprKind::ClassRef || e->kind == ExprKind::RecordTypeRef || e->kind == ExprKind::NamespaceRef
+               || e->kind == ExprKind::ModuleRef || e->kind == ExprKind::Name;
+    }
+
+    // Temporary t := a reference to the place of e, or where there is none, e's value. Each part of e is
+    // evaluated once, and its code is here once: an element or a field is found from what its object
+    // turned out to be (a place, or a value that a temporary holds while the call or store runs).
     void placeOrValue(const Expr* e, Operand t)
     {
-        std::vector<int> none;
-        placeOf(e, t, none);
-        if (none.empty())
+        if (const Operand var = variable(e); var.kind != Operand::None) {
+            const int i = put(Code::MakeRef);
+            at(i).dst = t;
+            at(i).a = var;
             return;
-        const int over = put(Code::Jump);
-        for (const int i : none)
-            jumpTo(i, here());
+        }
+        switch (e->kind) {
+        case ExprKind::Global: {
+            const int i = put(Code::RefGlobal);
+            at(i).dst = t;
+            at(i).p = e;
+            return;
+        }
+        case ExprKind::Index:
+        case ExprKind::Call: {
+            const Expr* base = e->a.get();
+            if (e->args.size() != 1 || !base || (e->kind == ExprKind::Call && !isNamedVariable(base)))
+                break;
+            // obj.name[i]: an indexed property of obj, else an element of the member
+            const bool member = base->kind == ExprKind::Member && !namesNoValue(base->a.get());
+            placeOrValue(member ? base->a.get() : base, t);
+            const Operand index = operand(e->args[0].get());
+            const int i = put(Code::PlaceOrElement);
+            at(i).dst = t;
+            at(i).a = index;
+            at(i).b = temp(newTemp());
+            at(i).when = e->kind == ExprKind::Call;
+            at(i).p = member ? base : nullptr;
+            return;
+        }
+        case ExprKind::Member: {
+            if (namesNoValue(e->a.get()))
+                break;
+            placeOrValue(e->a.get(), t);
+            const int i = put(Code::PlaceOrField);
+            at(i).dst = t;
+            at(i).p = e;
+            return;
+        }
+        default:
+            break;
+        }
         into(e, t, nullptr);
-        jumpTo(over, here());
     }
 
     // Code leaving in temporary t a reference to the place of e: a variable, an element of an array that
@@ -1451,21 +1494,9 @@ private:
             const Operand t = temp(first + static_cast<int>(k));
             const Operand v = variable(a);
             if (v.kind == Operand::None && placeFoundAtRun(a)) {
-                // a method's var parameter takes the place of an element or a field; anything else, and
-                // a place not found, the value
-                const int check = put(Code::MethodVarArg);
-                at(check).a = obj;
-                at(check).b = how;
-                at(check).index = static_cast<int32_t>(k);
-                at(check).p = callee;
-                std::vector<int> none;
-                placeOf(a, t, none);
-                const int over = put(Code::Jump);
-                jumpTo(check, here());
-                for (const int j : none)
-                    jumpTo(j, here());
-                into(a, t, nullptr);
-                jumpTo(over, here());
+                // a method's var parameter takes the place of an element or a field (the value where it has
+                // none); any other parameter what lies there
+                placeOrValue(a, t);
             } else if (v.kind == Operand::None) {
                 into(a, t, nullptr);
             }

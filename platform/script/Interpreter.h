@@ -319,8 +319,11 @@ private:
     // in how[1]).
     static constexpr int64_t MethodOfObject = -1;
     [[gnu::noinline]] bool methodPrep(const Instr& in, const Value& obj, Value* how);
-    // Whether argument number in.index goes to a var parameter of the method called.
-    [[gnu::noinline]] bool methodVarArg(const Instr& in, const Value& obj, const Value& how) const;
+    // What placeOrValue leaves in slot for obj[index] or obj.name[index] (p: the Member node), and for
+    // obj.name, once obj (a place, or a value) is in slot: the element's or the field's place, or the
+    // value where there is none. holder keeps an array value whose element is referred to.
+    [[gnu::noinline]] void placeOrElement(const Instr& in, Value& slot, const Value& index, Value& holder);
+    [[gnu::noinline]] void placeOrField(const Instr& in, Value& slot);
     [[gnu::noinline]] void methodArg(const Instr& in, const Value& obj, Value* var, Value& arg, Value* how);
     [[gnu::noinline]] Value callMethodAt(const Instr& in, const Value& obj, Value* args);
     [[gnu::noinline]] Value memberCallAt(const Instr& in, const Value& obj, Value* how, Value* args);

@@ -860,7 +860,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::CallHost:
                 case Code::MethodPrep:
                 case Code::MethodArg:
-                case Code::MethodVarArg:
+                case Code::PlaceOrElement:
+                case Code::PlaceOrField:
                 case Code::CallMethod:
                 case Code::NewValue:
                 case Code::RefField:
@@ -1236,12 +1237,18 @@ int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
             // a member call that takes the arguments as they are
             if (in.b.kind != Operand::None)
                 *place(in.dst) = read(in.b);
+            else if (Value& arg = *place(in.dst); arg.isRef())
+                arg = Value(*arg.refTarget());
             break;
         }
         methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst), temps + in.alt);
         break;
-    case Code::MethodVarArg:
-        return methodVarArg(in, read(in.a), temps[in.b.index]) ? at + 1 : in.target;
+    case Code::PlaceOrElement:
+        placeOrElement(in, temps[in.dst.index], read(in.a), temps[in.b.index]);
+        break;
+    case Code::PlaceOrField:
+        placeOrField(in, temps[in.dst.index]);
+        break;
     case Code::CallMethod:
         if (temps[in.b.index].intValue() == MethodOfObject)
             put(callMethodAt(in, read(in.a), temps + in.index));
@@ -1335,28 +1342,75 @@ bool Interpreter::methodPrep(const Instr& in, const Value& obj, Value* how)
     return kind != MemberCall::Done;
 }
 
-bool Interpreter::methodVarArg(const Instr& in, const Value& obj, const Value& how) const
+void Interpreter::placeOrElement(const Instr& in, Value& slot, const Value& index, Value& holder)
 {
-    if (how.intValue() != MethodOfObject)
-        return false;
-    const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
-    const size_t k = static_cast<size_t>(in.index);
-    return m->convertArgs && k < m->sig.params.size() && m->sig.params[k].byRef;
+    if (const Expr* member = static_cast<const Expr*>(in.p)) {
+        const Value obj = *referent(slot);
+        if (indexedProperty(obj, member, 1)) {
+            slot = readIndexedProperty(obj, member, &index, 1);
+            return;
+        }
+        Value* field = slot.isRef() ? fieldPlace(slot.refTarget(), member) : nullptr;
+        if (!field) {
+            // the member of an object, or of a value: its element's value
+            Value v = elementOf(memberOf(obj, member), index);
+            slot = std::move(v);
+            return;
+        }
+        slot = Value::ref(field);
+    }
+    Value* c = referent(slot);
+    if (c->isArray()) {
+        if (!slot.isRef()) {
+            holder = std::move(slot);
+            c = &holder;
+        }
+        slot = Value::ref(elementPlace(c, index));
+        return;
+    }
+    if (in.when) {
+        // A(I) on a variable that holds no array: a function value is called, a text or an object indexed
+        if (c->isFunc()) {
+            const Value f = *c;
+            Value arg = index;
+            slot = callValue(f, &arg, 1);
+            return;
+        }
+        if (!c->isString() && !c->isObject())
+            throw RunError(QStringLiteral("Not a routine"));
+    }
+    Value v = elementOf(*c, index);
+    slot = std::move(v);
+}
+
+void Interpreter::placeOrField(const Instr& in, Value& slot)
+{
+    const Expr* member = static_cast<const Expr*>(in.p);
+    if (slot.isRef()) {
+        if (Value* field = fieldPlace(slot.refTarget(), member)) {
+            slot = Value::ref(field);
+            return;
+        }
+    }
+    Value v = memberOf(Value(*referent(slot)), member);
+    slot = std::move(v);
 }
 
 void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value& arg, Value* how)
 {
     const size_t k = static_cast<size_t>(in.index);
+    if (!var && arg.isRef())
+        var = arg.refTarget(); // an element's or a field's place (placeOrValue)
     if (how[0].intValue() != MethodOfObject) {
         if (var)
-            arg = *var;
+            arg = Value(*var);
         memberArg(static_cast<MemberCall>(how[0].intValue()), obj, static_cast<const Expr*>(in.p), k, how[1], arg);
         return;
     }
     const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
     if (!m->convertArgs) {
         if (var)
-            arg = *var;
+            arg = Value(*var);
         return;
     }
     const Param& p = m->sig.params[k];
@@ -1366,7 +1420,7 @@ void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value
         return; // a value without a place goes as it is
     }
     if (var)
-        arg = *var;
+        arg = Value(*var);
     convertArg(arg, p.type);
 }
 
