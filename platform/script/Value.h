@@ -90,6 +90,14 @@ public:
     }
     Value& operator=(const Value& o)
     {
+        if (!o.holdsData() && holdsData()) {
+            // as by a move: the text and the shared data go, the shared data last
+            SharedData old = std::move(m_heap);
+            m_str = QString();
+            m_kind = o.m_kind;
+            m_u = o.m_u;
+            return *this;
+        }
         const bool data = o.holdsData() || holdsData();
         m_kind = o.m_kind;
         m_u = o.m_u;
