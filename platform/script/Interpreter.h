@@ -197,6 +197,16 @@ private:
     Value cast(const QString& type, const Value& v);
     Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    // invokeHost for a property's read accessor (neither a constructor nor a destructor), inline in the
+    // compiled form's member reads.
+    static bool plainAccessor(const MethodInfo* m)
+    {
+        return m->sig.kind != Signature::Kind::Constructor && m->sig.kind != Signature::Kind::Destructor;
+    }
+    [[gnu::always_inline]] inline Value readHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    // Inside a catch block: the error the host threw goes on as a run error (stop requests and run
+    // errors as they are).
+    [[noreturn, gnu::noinline, gnu::cold]] void hostFailed(const MethodInfo* m);
     Value callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args);
     // A built-in routine with its arguments in hand (a var argument: the variable's storage).
     Value invokeBuiltin(const Builtin* b, Value* const* argv, int argc);
