@@ -136,6 +136,16 @@ private:
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
     // A host method called without arguments (obj.Method): its parameters' default values.
     Value callHostBare(const MethodInfo* m, const Value& self);
+    // invokeHost for a property's read accessor (neither a constructor nor a destructor), inline in the
+    // compiled form's member reads.
+    static bool plainAccessor(const MethodInfo* m)
+    {
+        return m->sig.kind != Signature::Kind::Constructor && m->sig.kind != Signature::Kind::Destructor;
+    }
+    [[gnu::always_inline]] inline Value readHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    // Inside a catch block: the error the host threw goes on as a run error (stop requests and run
+    // errors as they are).
+    [[noreturn, gnu::noinline, gnu::cold]] void hostFailed(const MethodInfo* m);
     // A built-in routine with its arguments in hand (a var argument: the variable's storage).
     Value invokeBuiltin(const Builtin* b, Value* const* argv, int argc);
     // A member call base.name(args) on anything but a host object's method, in three steps: how it goes,

@@ -515,16 +515,8 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     auto guarded = [&](auto&& step) -> decltype(step()) {
         try {
             return step();
-        } catch (const RunError&) {
-            throw;
-        } catch (const TerminateSignal&) {
-            throw;
-        } catch (const EngineError& e) {
-            throw RunError(e.message());
-        } catch (const std::exception& e) {
-            throw RunError(QString::fromUtf8(e.what()));
         } catch (...) {
-            throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+            hostFailed(m);
         }
     };
     Value r = guarded([&] { return m->thunk ? m->thunk(ctx) : Value(); });
@@ -552,6 +544,23 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     if (!m->sig.hasResult && m->convertArgs)
         r.clear();
     return r;
+}
+
+void Interpreter::hostFailed(const MethodInfo* m)
+{
+    try {
+        throw;
+    } catch (const RunError&) {
+        throw;
+    } catch (const TerminateSignal&) {
+        throw;
+    } catch (const EngineError& e) {
+        throw RunError(e.message());
+    } catch (const std::exception& e) {
+        throw RunError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+    }
 }
 
 bool Interpreter::createdHere(const Value& obj) const

@@ -7,6 +7,37 @@
 
 namespace script {
 
+Value Interpreter::readHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc)
+{
+    checkStop();
+    CallContext ctx{self, argv, argc, &m_scripter};
+    // the result is made where the caller takes it; what the host throws becomes a run error
+    Value r = [&]() __attribute__((always_inline)) {
+        try {
+            return m->thunk ? m->thunk(ctx) : Value();
+        } catch (...) {
+            hostFailed(m);
+        }
+    }();
+    try {
+        checkStop();
+    } catch (...) {
+        hostFailed(m);
+    }
+    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result)) {
+        // most results come as the declared type already
+        const TypeRef::Kind k = m->sig.result.kind;
+        if ((k == TypeRef::Kind::String && r.isString()) || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
+            || (k == TypeRef::Kind::Bool && r.isBool()) || (k == TypeRef::Kind::Float && r.isFloat())) [[likely]]
+            return r;
+        r = convertTo(r, m->sig.result);
+        return r;
+    }
+    if (!m->sig.hasResult && m->convertArgs)
+        r.clear();
+    return r;
+}
+
 const Chunk* Interpreter::compileFor(Function* fn)
 {
     fn->codeTried = true;
@@ -463,7 +494,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         const PropertyInfo* p = e->cacheProperty;
                         if (h->cls && h->cls == e->cacheClass && p && p->getter && p->sig.params.empty()
                             && h->alive()) [[likely]] {
-                            put(in, invokeHost(p->getter, base, nullptr, 0));
+                            put(in, plainAccessor(p->getter) ? readHost(p->getter, base, nullptr, 0)
+                                                             : invokeHost(p->getter, base, nullptr, 0));
                             ++ip;
                             break;
                         }
@@ -500,7 +532,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                             ? Value(index.intValue())
                                             : convertTo(index, type);
                             Value* argv[1] = {&arg};
-                            put(in, invokeHost(p->getter, obj, argv, 1));
+                            put(in, plainAccessor(p->getter) ? readHost(p->getter, obj, argv, 1)
+                                                             : invokeHost(p->getter, obj, argv, 1));
                             ip = in.q ? code + in.index : ip + 1; // a call: past the member call
                             break;
                         }
