@@ -311,7 +311,8 @@ private:
     // The next item of a loop over items into slot (null: the loop's target): false when there is none.
     [[gnu::noinline]] bool iterStep(const Instr& in, Value* state, Value* slot);
     [[gnu::noinline]] Value classCast(const Value& v, const ClassInfo* cls);
-    [[gnu::noinline]] Value callValue(const Value& f, Value* argv, int argc);
+    // convert: the arguments converted as the parameters ask (else taken as they are).
+    [[gnu::noinline]] Value callValue(const Value& f, Value* argv, int argc, bool convert = true);
     [[gnu::noinline]] Value declValue(const Instr& in, const Value* init);
     [[gnu::noinline]] void onErrorSet(const Stmt* s);
     // Where an error caught by an On Error guard goes on: -1 for the next statement, else the label.

@@ -103,7 +103,7 @@ Value Interpreter::callFuncWith(const Value& f, const Value* argv, int argc)
     if (!f.isFunc())
         throw RunError(QStringLiteral("%1 is not a function").arg(f.toString(true)));
     std::vector<Value> args(argv, argv + argc);
-    return callValue(f, args.data(), argc);
+    return callValue(f, args.data(), argc, false);
 }
 
 // C's casts: integer types truncate toward zero and wrap to their width, float rounds to single precision.

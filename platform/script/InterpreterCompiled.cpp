@@ -1136,7 +1136,7 @@ bool Interpreter::iterStep(const Instr& in, Value* state, Value* slot)
     return true;
 }
 
-Value Interpreter::callValue(const Value& given, Value* argv, int argc)
+Value Interpreter::callValue(const Value& given, Value* argv, int argc, bool convert)
 {
     const Value f = given;
     const FuncData* d = f.funcData();
@@ -1149,7 +1149,7 @@ Value Interpreter::callValue(const Value& given, Value* argv, int argc)
             throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
     }
     const int n = std::min(argc, params); // JavaScript: the extra arguments are dropped
-    return callPrepared(fn, argv, n, n, d);
+    return callPrepared(fn, argv, n, convert ? n : 0, d);
 }
 
 Value Interpreter::classCast(const Value& v, const ClassInfo* cls)
