@@ -300,6 +300,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                 break;
                             }
                         }
+                        if (in.op == Op::Mod && yi > 0) {
+                            putInt(in, xi % yi);
+                            ++ip;
+                            break;
+                        }
                     }
                     put(in, arith(in.op, x, y, in.js));
                     ++ip;
