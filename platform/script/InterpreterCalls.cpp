@@ -48,6 +48,10 @@ const ClassInfo* Interpreter::liveClass(const Value& obj, const QString& member)
 // fromEnd).
 static int64_t textIndex(const Value& v, int64_t len, bool fromEnd)
 {
+    if (v.isInt()) {
+        const int64_t i = v.intValue();
+        return std::clamp(fromEnd && i < 0 ? i + len : i, int64_t(0), len);
+    }
     const double d = v.isEmpty() ? 0 : v.toFloat();
     if (std::isnan(d))
         return 0;
@@ -96,6 +100,14 @@ static Value stringMember(const QString& s, TextMethod m, const Value* args, siz
     found = true;
     const int64_t len = s.size();
     auto text = [&](size_t i) { return i < argc ? args[i].toString(true) : QStringLiteral("undefined"); };
+    // the same, a text argument read where it is
+    QString scratch;
+    auto textRef = [&](size_t i) -> const QString& {
+        if (i < argc && args[i].isString())
+            return args[i].stringValue();
+        scratch = text(i);
+        return scratch;
+    };
     auto has = [&](size_t i) { return i < argc && !args[i].isEmpty(); };
     auto pos = [&](size_t i, int64_t def, bool fromEnd) { return has(i) ? textIndex(args[i], len, fromEnd) : def; };
     auto part = [&](int64_t a, int64_t b) {
@@ -128,15 +140,15 @@ static Value stringMember(const QString& s, TextMethod m, const Value* args, siz
         return inside ? Value(static_cast<int64_t>(s[i].unicode())) : Value(std::nan(""));
     }
     if (m == TextMethod::IndexOf)
-        return Value(static_cast<int64_t>(s.indexOf(text(0), static_cast<int>(pos(1, 0, false)))));
+        return Value(static_cast<int64_t>(s.indexOf(textRef(0), static_cast<int>(pos(1, 0, false)))));
     if (m == TextMethod::LastIndexOf)
-        return Value(static_cast<int64_t>(s.lastIndexOf(text(0), static_cast<int>(pos(1, len, false)))));
+        return Value(static_cast<int64_t>(s.lastIndexOf(textRef(0), static_cast<int>(pos(1, len, false)))));
     if (m == TextMethod::Includes)
-        return Value(s.indexOf(text(0), static_cast<int>(pos(1, 0, false))) >= 0);
+        return Value(s.indexOf(textRef(0), static_cast<int>(pos(1, 0, false))) >= 0);
     if (m == TextMethod::StartsWith)
-        return Value(s.mid(static_cast<int>(pos(1, 0, false))).startsWith(text(0)));
+        return Value(s.mid(static_cast<int>(pos(1, 0, false))).startsWith(textRef(0)));
     if (m == TextMethod::EndsWith)
-        return Value(s.left(static_cast<int>(pos(1, len, false))).endsWith(text(0)));
+        return Value(s.left(static_cast<int>(pos(1, len, false))).endsWith(textRef(0)));
     if (m == TextMethod::Substring) {
         int64_t a = pos(0, 0, false), b = pos(1, len, false);
         if (a > b)

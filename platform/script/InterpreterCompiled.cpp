@@ -1430,7 +1430,9 @@ void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value
 
 Value Interpreter::memberCallAt(const Instr& in, const Value& obj, Value* how, Value* args)
 {
-    const Value base = obj;
+    // a text's methods run no script, so a text is read where it is; anything else is held through the call
+    std::optional<Value> held;
+    const Value& base = obj.isString() ? obj : held.emplace(obj);
     Value r = memberCallWith(static_cast<MemberCall>(how[0].intValue()), base, static_cast<const Expr*>(in.p), how[1],
                              args, static_cast<size_t>(in.alt));
     how[1].clear();
