@@ -330,8 +330,8 @@ core::Result<> TSFProjectManager::writeModel()
     }
 
     const QByteArray data = toXml(m_projects);
-    if (!core::writeFileAtomic(m_fileName, data, &why))
-        return fail(QStringLiteral("The projects were not saved: %1").arg(why));
+    if (const core::Result<> written = core::writeFileAtomic(m_fileName, data); !written)
+        return fail(QStringLiteral("The projects were not saved: %1").arg(written.error().message));
     m_base.assign(m_projects);
     m_fileSeen = true;
     m_fileDigest = digestOf(data);

@@ -198,12 +198,12 @@ core::Result<> TReminderCollection::Save()
         core::writeLog(QStringLiteral("The reminders file that failed to load is kept as ") + aside);
     }
     m_loadFailed = false;
-    QString why;
-    if (!core::writeFileAtomic(m_fileName, remindersFileText(*this), &why)) {
+    const core::Result<> written = core::writeFileAtomic(m_fileName, remindersFileText(*this));
+    if (!written) {
         const QString message = QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file.");
         if (Log)
             Log->Add(message);
-        return core::Failure{message, why};
+        return core::Failure{message, written.error().detail};
     }
     return {};
 }

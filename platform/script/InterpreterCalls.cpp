@@ -634,8 +634,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
                 frame[i] = byValue(p, eval(args[i].get()));
             }
         } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
-            const TreeWalk walk = treeWalked(fn->defaultExprs[i].get(), "callScript");
-            frame[i] = eval(fn->defaultExprs[i].get());
+            // the routine fills it itself
         } else if (!fn->module->jsStyle) {
             throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
         }
@@ -648,7 +647,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, closure);
-
+    m_argsGiven = static_cast<int>(std::min(nparams, preset ? static_cast<size_t>(presetCount) : args.size()));
     return enterFunction(fn, frame, cells.get());
 }
 
@@ -685,7 +684,7 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
     }
 }
 
-Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int converted)
+Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int converted, const FuncData* closure)
 {
     checkStop();
     if (fn == m_entry)
@@ -706,7 +705,8 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int convert
     takeRaw(frame, argv, converted, argc);
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
-        cells = bindCells(fn, frame, nullptr);
+        cells = bindCells(fn, frame, closure);
+    m_argsGiven = converted;
     return enterFunction(fn, frame, cells.get(), code ? frame + slotCount : nullptr);
 }
 

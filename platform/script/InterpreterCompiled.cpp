@@ -480,6 +480,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.onError = m_onError;
                     c.line = m_line;
                     ++m_depth;
+                    m_argsGiven = in.alt;
                     frame = c.calleeFrame;
                     temps = frame + slotCount;
                     m_fp = frame;
@@ -601,6 +602,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::Leave:
                     if (leave())
                         return;
+                    break;
+                case Code::ArgsGiven:
+                    temps[in.dst.index] = Value(static_cast<int64_t>(m_argsGiven));
+                    ++ip;
                     break;
                 case Code::EvalTree:
                     m_line = in.line;
@@ -798,7 +803,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::ValueCheck: {
                     const Value& f = read(in.a);
                     if (f.isFunc())
-                        ip = plainFunc(f) ? ip + 1 : code + in.index;
+                        ++ip;
                     else if (f.isArray() || f.isString() || f.isObject())
                         ip = code + in.target;
                     else
@@ -918,6 +923,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::NewValue:
                 case Code::RefField:
                 case Code::RefElement:
+                case Code::ClassCast:
                     // out of the loop, so that its hot paths keep their registers
                     ip = code + callStep(in, bases, static_cast<int32_t>(ip - code));
                     break;
@@ -1171,22 +1177,32 @@ bool Interpreter::iterStep(const Instr& in, Value* state, Value* slot)
     return true;
 }
 
-bool Interpreter::plainFunc(const Value& f)
-{
-    if (!f.isFunc())
-        return false;
-    for (const Param& p : f.funcData()->fn->params) {
-        if (p.byRef)
-            return false;
-    }
-    return true;
-}
-
 Value Interpreter::callValue(const Value& given, Value* argv, int argc)
 {
-    static const std::vector<ExprPtr> none;
     const Value f = given;
-    return callScript(f.funcData()->fn, none, argv, argc, f.funcData(), true);
+    const FuncData* d = f.funcData();
+    Function* fn = d->fn;
+    if (!fn->body)
+        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
+    const int params = static_cast<int>(fn->params.size());
+    for (int k = argc; k < params; ++k) {
+        const Param& p = fn->params[static_cast<size_t>(k)];
+        const bool dflt = p.hasDefault && static_cast<size_t>(k) < fn->defaultExprs.size() && fn->defaultExprs[static_cast<size_t>(k)];
+        if (!dflt && !fn->module->jsStyle)
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
+    }
+    const int n = std::min(argc, params); // JavaScript: the extra arguments are dropped
+    return callPrepared(fn, argv, n, n, d);
+}
+
+Value Interpreter::classCast(const Value& v, const ClassInfo* cls)
+{
+    if (v.isNil())
+        return Value::null();
+    const ClassInfo* have = v.isObject() ? liveClass(v, cls->name) : nullptr;
+    if (!have || !have->inheritsFrom(cls))
+        throw RunError(QStringLiteral("Invalid class typecast"));
+    return v;
 }
 
 Value Interpreter::declValue(const Instr& in, const Value* init)
@@ -1315,6 +1331,9 @@ int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
     case Code::RefField:
     case Code::RefElement:
         return refPlace(in, *place(in.dst), in.b.kind == Operand::None ? nullptr : &read(in.b)) ? at + 1 : in.target;
+    case Code::ClassCast:
+        put(classCast(read(in.a), static_cast<const ClassInfo*>(in.p)));
+        break;
     default:
         break;
     }
