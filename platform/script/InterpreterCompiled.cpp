@@ -292,6 +292,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                 break;
                             }
                         }
+                        if (in.op == Op::Mod && yi > 0) {
+                            putInt(in, xi % yi);
+                            ++ip;
+                            break;
+                        }
                     }
                     put(in, arith(in.op, x, y, in.js));
                     ++ip;
@@ -1459,7 +1464,9 @@ void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value
 
 Value Interpreter::memberCallAt(const Instr& in, const Value& obj, Value* how, Value* args)
 {
-    const Value base = obj;
+    // a text's methods run no script, so a text is read where it is; anything else is held through the call
+    std::optional<Value> held;
+    const Value& base = obj.isString() ? obj : held.emplace(obj);
     Value r = memberCallWith(static_cast<MemberCall>(how[0].intValue()), base, static_cast<const Expr*>(in.p), how[1],
                              args, static_cast<size_t>(in.alt));
     how[1].clear();

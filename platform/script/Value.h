@@ -90,6 +90,9 @@ public:
     }
     Value& operator=(const Value& o)
     {
+        if (m_kind == ValueKind::String && o.m_kind == ValueKind::String && m_str.isSharedWith(o.m_str)
+            && m_str.constData() == o.m_str.constData() && m_str.size() == o.m_str.size())
+            return *this; // the same text already (a copy would count it up and down again)
         if (!o.holdsData() && holdsData()) {
             // as by a move: the text and the shared data go, the shared data last
             SharedData old = std::move(m_heap);
