@@ -2,7 +2,6 @@
 #include "app/About.h"
 
 #include "app/AppIcon.h"
-#include "core/CommandGuard.h"
 #include "platform/os/ShellOpen.h"
 
 #include <QFont>
@@ -39,8 +38,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     m_linkLabel->setCursor(Qt::PointingHandCursor);
     m_linkLabel->setTextFormat(Qt::RichText);
     m_linkLabel->hide();
-    connect(m_linkLabel, &QLabel::linkActivated, this,
-            core::guarded<const QString&>([this](const QString&) { openLink(); }));
+    connect(m_linkLabel, &QLabel::linkActivated, this, [this](const QString&) { openLink(); });
     auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
     closeButton->setObjectName(QStringLiteral("Button1"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);

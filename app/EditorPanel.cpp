@@ -8,7 +8,6 @@
 #include "app/PlainNoteView.h"
 #include "app/TagsPanel.h"
 #include "app/WorkspaceEditor.h"
-#include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -94,7 +93,7 @@ EditorPanel::EditorPanel(WorkspaceSources sources, QWidget* parent) : QWidget(pa
     m_plainView = new PlainNoteView(this);
     m_plainView->hide();
     m_noteLoader = new NoteLoader(this);
-    connect(m_noteLoader, &NoteLoader::finished, this, [this] { core::runGuarded([this] { noteLoaded(); }); });
+    connect(m_noteLoader, &NoteLoader::finished, this, [this] { noteLoaded(); });
     connect(m_noteLoader, &NoteLoader::progress, m_noteMessage, [this](int percent) {
         m_noteMessage->setText(QStringLiteral("Opening the note: %1%").arg(percent));
     });
@@ -133,15 +132,14 @@ EditorPanel::EditorPanel(WorkspaceSources sources, QWidget* parent) : QWidget(pa
     connect(m_tags, &TagsPanel::indexChanged, this, &EditorPanel::tagsChanged);
     connect(m_editor, &WorkspaceEditor::exited, this, [this] {
         if (!m_sources.ended())
-            core::runGuarded([this] { storeNote(); });
+            storeNote();
     });
-    connect(m_editor, &QTextEdit::currentCharFormatChanged, this,
-            [this](const QTextCharFormat&) { core::runGuarded([this] { showCaretFont(); }); });
+    connect(m_editor, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat&) { showCaretFont(); });
     // The link is followed once the click is over: opening a note replaces the editor's content.
     m_editor->setLinkHandler([this](const QString& target) {
         QTimer::singleShot(0, this, [this, target] {
             if (!m_sources.ended())
-                core::runGuarded([&] { followHyperlink(target); });
+                followHyperlink(target);
         });
     });
     showCaretFont();

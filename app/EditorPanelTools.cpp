@@ -2,7 +2,6 @@
 #include "app/EditorPanel.h"
 
 #include "app/WorkspaceEditor.h"
-#include "core/CommandGuard.h"
 #include "platform/rtf/EditorActions.h"
 
 #include <QApplication>
@@ -66,12 +65,10 @@ void EditorPanel::createToolBars()
             QTimer::singleShot(0, m_tableMenu, &QMenu::close);
     });
 
-    connect(m_fontBox, &QComboBox::activated, this, [this](int) { core::runGuarded([this] { applyFontFamily(); }); });
-    connect(m_fontBox->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { core::runGuarded([this] { applyFontFamily(); }); });
-    connect(m_sizeBox, &QComboBox::activated, this, [this](int) { core::runGuarded([this] { applyFontSize(); }); });
-    connect(m_sizeBox->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { core::runGuarded([this] { applyFontSize(); }); });
+    connect(m_fontBox, &QComboBox::activated, this, [this](int) { applyFontFamily(); });
+    connect(m_fontBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { applyFontFamily(); });
+    connect(m_sizeBox, &QComboBox::activated, this, [this](int) { applyFontSize(); });
+    connect(m_sizeBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { applyFontSize(); });
 }
 
 // ----- the font boxes

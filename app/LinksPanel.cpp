@@ -2,7 +2,6 @@
 #include "app/LinksPanel.h"
 
 #include "app/SelectNotesDialog.h"
-#include "core/CommandGuard.h"
 #include "core/notebook/TNode.h"
 #include "core/notebook/TNoteBook.h"
 #include "widgets/Prompts.h"
@@ -38,7 +37,7 @@ LinksPanel::LinksPanel(WorkspaceSources sources, QWidget* parent) : QWidget(pare
     auto item = [this](const char* name, const QString& text, void (LinksPanel::*command)()) {
         auto* a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, command] { core::runGuarded([&] { (this->*command)(); }); });
+        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
         m_menu->addAction(a);
     };
     item("mnuDelete2", QStringLiteral("Delete"), &LinksPanel::deleteSelectedLink);
@@ -46,8 +45,7 @@ LinksPanel::LinksPanel(WorkspaceSources sources, QWidget* parent) : QWidget(pare
     m_linkList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_linkList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_menu->popup(m_linkList->viewport()->mapToGlobal(pos)); });
-    connect(m_linkList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem*) { core::runGuarded([this] { followSelectedLink(); }); });
+    connect(m_linkList, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { followSelectedLink(); });
 }
 
 void LinksPanel::showLinks()

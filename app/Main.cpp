@@ -8,7 +8,6 @@
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"
 #include "app/WorkspaceEditor.h"
-#include "core/CommandGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,7 +118,7 @@ QAction* MainWindow::act(const QString& name, const QString& text)
 
 void MainWindow::addCommand(QAction* action, std::function<void()> handler)
 {
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { core::runGuarded(handler); });
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
 bool MainWindow::runStep(const QString& name, const std::function<void()>& step)

@@ -210,7 +210,8 @@ public:
     void chooseAndRunScript();
     void showScriptEditor();
     // Runs a script file as "MainScript" in the named language ("paxPascal", "paxC", "paxBasic",
-    // "paxJavaScript"); script errors show in a "PAXScript" box, other failures throw.
+    // "paxJavaScript"); script errors and other failures (the file cannot be read, a script is
+    // already running) show in a "PAXScript" box.
     void RunScriptFile(const QString& FileName, const QString& LanguageName);
     // The scripter all scripts of the window run on (made at start-up).
     std::unique_ptr<scripting::ScriptHost> PaxScripter;

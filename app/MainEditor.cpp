@@ -5,7 +5,6 @@
 #include "app/EditorPanel.h"
 #include "app/NotebookResult.h"
 #include "app/WorkspaceEditor.h"
-#include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"
 #include "platform/rtf/EditorActions.h"
 
@@ -44,8 +43,7 @@ void MainWindow::createNotesWorkspace()
         QAction* editorAction = m_editorPanel->actions()->action(stockId);
         if (!own || !editorAction || own == editorAction)
             continue;
-        connect(own, &QAction::triggered, editorAction,
-            [editorAction] { core::runGuarded([&] { editorAction->trigger(); }); });
+        connect(own, &QAction::triggered, editorAction, [editorAction] { editorAction->trigger(); });
         own->setEnabled(editorAction->isEnabled());
         if (own->icon().isNull())
             own->setIcon(editorAction->icon());
@@ -66,8 +64,7 @@ void MainWindow::createNotesWorkspace()
     connect(m_editorPanel, &EditorPanel::tagsChanged, this, [this] { saveNoteBook(false); });
     connect(m_editorPanel, &EditorPanel::editingResumed, this, [this] { m_pages->setCurrentWidget(m_notesTab); });
 
-    connect(m_notebooksPopup, &QMenu::aboutToShow, this,
-            [this] { core::runGuarded([this] { fillNotebooksPopup(); }); });
+    connect(m_notebooksPopup, &QMenu::aboutToShow, this, [this] { fillNotebooksPopup(); });
 
     createNoteTree();
     if (auto* addLink = findChild<QAction*>(QStringLiteral("mnuAddLink")))

@@ -3,7 +3,6 @@
 #include "app/RemindersPage.h"
 #include "app/TasksPage.h"
 
-#include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"
 
 #include <QAction>
@@ -86,7 +85,7 @@ void MainWindow::createMenus()
     // Notebook: its Open list is made each time the menu opens.
     QMenu* notebook = menuBar()->addMenu(QStringLiteral("Notebook"));
     notebook->setObjectName(QStringLiteral("Notebook1"));
-    connect(notebook, &QMenu::aboutToShow, this, core::guarded([this] { fillOpenNotebookMenu(); }));
+    connect(notebook, &QMenu::aboutToShow, this, [this] { fillOpenNotebookMenu(); });
     a = act(QStringLiteral("New2"), QStringLiteral("New"));
     addCommand(a, [this] { newNotebook(); });
     notebook->addAction(a);

@@ -7,7 +7,6 @@
 #include "app/NoteTreePane.h"
 #include "app/WorkspaceEditor.h"
 #include "core/Clock.h"
-#include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -50,14 +49,12 @@ void MainWindow::createNoteTree()
     connect(m_notePane, &NoteTreePane::noteSelected, this, [this] {
         if (m_treeEventsHeld)
             return;
-        core::runGuarded([this] {
-            leaveOpenNote();
-            openSelectedNote();
-        });
+        leaveOpenNote();
+        openSelectedNote();
     });
     connect(m_notePane, &NoteTreePane::noteClicked, this, [this] {
         if (!m_treeEventsHeld)
-            core::runGuarded([this] { openSelectedNote(); });
+            openSelectedNote();
     });
     connect(m_notePane, &NoteTreePane::notesAboutToChange, this, [this] {
         if (m_editorPanel)
@@ -65,11 +62,11 @@ void MainWindow::createNoteTree()
     });
     connect(m_notePane, &NoteTreePane::lockRequested, this,
             [this](const QString& id, const QString& password, bool recursive) {
-                core::runGuarded([&] { LockNoteTree(id, password, recursive); });
+                LockNoteTree(id, password, recursive);
             });
     connect(m_notePane, &NoteTreePane::unlockRequested, this,
             [this](const QString& id, const QString& password, bool recursive) {
-                core::runGuarded([&] { UnlockNoteTree(id, password, recursive); });
+                UnlockNoteTree(id, password, recursive);
             });
 
     // F7 adds a note wherever the focus is in the window.
@@ -103,7 +100,7 @@ void MainWindow::fillNotebookList(QMenu* menu)
         const QString name = entry.completeBaseName();
         QAction* item = menu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(name);
-        connect(item, &QAction::triggered, this, [this, name] { core::runGuarded([this, name] { openNotebook(name); }); });
+        connect(item, &QAction::triggered, this, [this, name] { openNotebook(name); });
     }
 }
 

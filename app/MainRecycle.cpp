@@ -7,7 +7,6 @@
 #include "app/EditorPanel.h"
 #include "app/RecyclePanel.h"
 #include "app/WorkspaceEditor.h"
-#include "core/CommandGuard.h"
 #include "core/Log.h"
 #include "core/crypto/SecureWipe.h"
 #include "widgets/Prompts.h"
@@ -41,7 +40,7 @@ void MainWindow::createRecycleArea()
     connect(m_recyclePanel, &RecyclePanel::treeNoteWanted, this, [this] {
         if (!editorBinding().isBound() || editorBinding().kind() == EditorBinding::Kind::RecycleView
             || editorBinding().noteId() != selectedNoteId())
-            core::runGuarded([this] { openSelectedNote(); });
+            openSelectedNote();
     });
     connect(m_recyclePanel, &RecyclePanel::recycledNoteChosen, this, &MainWindow::showRecycledNote);
     connect(m_recyclePanel, &RecyclePanel::aboutToDeleteRecycled, this, &MainWindow::dropRecycleView);

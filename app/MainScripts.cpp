@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "platform/script/ScriptError.h"
 #include "scripting/PaxProject.h"
 #include "scripting/ScriptValues.h"
 #include "widgets/Prompts.h"
@@ -15,6 +16,36 @@
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+const QString kScriptsUnavailable = QStringLiteral("Scripts are not available: their set-up failed at start.");
+
+// A failure outside the scripts themselves, told in the box script errors show in and logged.
+void tellScriptFailure(const QString& message)
+{
+    core::writeLog(message);
+    widgets::Prompts::warning(nullptr, QStringLiteral("PAXScript"), message);
+}
+
+// Runs a call into the script host, which throws what fails outside the scripts (a file or a
+// script project that cannot be read, a script already running); the user is told. False then.
+bool runOnHost(const std::function<void()>& call)
+{
+    try {
+        call();
+        return true;
+    } catch (const core::Error& e) {
+        tellScriptFailure(e.message());
+    } catch (const script::EngineError& e) {
+        tellScriptFailure(e.message());
+    }
+    return false;
+}
+
+} // namespace
 
 void MainWindow::setUpScripts()
 {
@@ -38,15 +69,17 @@ void MainWindow::setUpScripts()
 
 void MainWindow::RunScriptFile(const QString& FileName, const QString& LanguageName)
 {
-    if (!PaxScripter)
-        throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
+    if (!PaxScripter) {
+        tellScriptFailure(kScriptsUnavailable);
+        return;
+    }
     // The script sees the note as the editor holds it, and whatever it does to the notebook
     // cannot be written over by the editor afterwards.
     releaseEditor();
     if (editor())
         editor()->clearDocument();
-    PaxScripter->runScriptFile(FileName, LanguageName);
-    showOutputOfScript();
+    if (runOnHost([&] { PaxScripter->runScriptFile(FileName, LanguageName); }))
+        showOutputOfScript();
     // The script may have changed the note or rebuilt the tree: show the selected note as it is
     // now, unless the script put something in the editor itself (that text is bound to no note
     // and is never written anywhere).
@@ -70,10 +103,12 @@ void MainWindow::chooseAndRunScript()
     case scripting::ScriptChoice::Nothing:
         return;
     case scripting::ScriptChoice::Project:
-        if (!PaxScripter)
-            throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
-        scripting::RunPaxProject(fileName, PaxScripter.get());
-        showOutputOfScript();
+        if (!PaxScripter) {
+            tellScriptFailure(kScriptsUnavailable);
+            return;
+        }
+        if (runOnHost([&] { scripting::RunPaxProject(fileName, PaxScripter.get()); }))
+            showOutputOfScript();
         return;
     case scripting::ScriptChoice::File:
         RunScriptFile(fileName, choice.language);
@@ -102,12 +137,14 @@ void MainWindow::showOutputOfScript()
 std::unique_ptr<scripting::ScriptEditor> MainWindow::makeScriptEditor()
 {
     auto run = [this](const QString& language, const QString& text) {
-        if (!PaxScripter)
-            throw core::Error(QStringLiteral("Scripts are not available: their set-up failed at start."));
+        if (!PaxScripter) {
+            tellScriptFailure(kScriptsUnavailable);
+            return;
+        }
         releaseEditor();
         if (editor())
             editor()->clearDocument();
-        PaxScripter->runText(QStringLiteral("DebugScript"), language, text);
+        runOnHost([&] { PaxScripter->runText(QStringLiteral("DebugScript"), language, text); });
         if (editor() && editor()->document()->isEmpty())
             openSelectedNote();
     };

@@ -3,7 +3,6 @@
 #include "app/Main.h"
 
 #include "app/TagFilterPage.h"
-#include "core/CommandGuard.h"
 
 #include <QTabWidget>
 
@@ -19,7 +18,7 @@ void MainWindow::createTagFilterPage()
     // Each time the page is shown it offers the tag names as they are then.
     connect(m_leftPages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_leftPages->widget(index) == m_tagFilterPage)
-            core::runGuarded([this] { m_tagFilterPage->refreshTagNames(); });
+            m_tagFilterPage->refreshTagNames();
     });
     connect(m_tagFilterPage, &TagFilterPage::noteChosen, this, [this](const QString& id) {
         if (NoteBook)

@@ -5,7 +5,6 @@
 #include "app/About.h"
 #include "app/TrayIcon.h"
 #include "core/Clock.h"
-#include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "platform/os/HotKeys.h"
 #include "widgets/Prompts.h"
@@ -21,19 +20,18 @@
 void MainWindow::createTray()
 {
     m_tray = new TrayIcon(this);
-    connect(m_tray, &TrayIcon::menuAboutToShow, this, core::guarded([this] { fillRecentNotesMenu(); }));
-    connect(m_tray, &TrayIcon::restoreRequested, this, core::guarded([this] { restoreFromTray(); }));
-    connect(m_tray, &TrayIcon::newNoteChosen, this, core::guarded([this] { addQuickNote(); }));
-    connect(m_tray, &TrayIcon::newAndPasteChosen, this, core::guarded([this] { addNoteAndPaste(); }));
-    connect(m_tray, &TrayIcon::findChosen, this, core::guarded([this] { findNotes(); }));
-    connect(m_tray, &TrayIcon::recentNoteChosen, this,
-            core::guarded<const QString&>([this](const QString& id) { openRecentNote(id); }));
-    connect(m_tray, &TrayIcon::newTaskChosen, this, core::guarded([this] { newTask(); }));
-    connect(m_tray, &TrayIcon::newReminderChosen, this, core::guarded([this] { addReminder(); }));
-    connect(m_tray, &TrayIcon::newStickerChosen, this, core::guarded([this] { newSticker(); }));
-    connect(m_tray, &TrayIcon::openMainWindowChosen, this, core::guarded([this] { showMainWindow(); }));
-    connect(m_tray, &TrayIcon::exitChosen, this, core::guarded([this] { exitProgram(); }));
-    connect(m_tray, &TrayIcon::hotKeyPressed, this, core::guarded<int>([this](int id) { addNoteFromHotKey(id); }));
+    connect(m_tray, &TrayIcon::menuAboutToShow, this, [this] { fillRecentNotesMenu(); });
+    connect(m_tray, &TrayIcon::restoreRequested, this, [this] { restoreFromTray(); });
+    connect(m_tray, &TrayIcon::newNoteChosen, this, [this] { addQuickNote(); });
+    connect(m_tray, &TrayIcon::newAndPasteChosen, this, [this] { addNoteAndPaste(); });
+    connect(m_tray, &TrayIcon::findChosen, this, [this] { findNotes(); });
+    connect(m_tray, &TrayIcon::recentNoteChosen, this, [this](const QString& id) { openRecentNote(id); });
+    connect(m_tray, &TrayIcon::newTaskChosen, this, [this] { newTask(); });
+    connect(m_tray, &TrayIcon::newReminderChosen, this, [this] { addReminder(); });
+    connect(m_tray, &TrayIcon::newStickerChosen, this, [this] { newSticker(); });
+    connect(m_tray, &TrayIcon::openMainWindowChosen, this, [this] { showMainWindow(); });
+    connect(m_tray, &TrayIcon::exitChosen, this, [this] { exitProgram(); });
+    connect(m_tray, &TrayIcon::hotKeyPressed, this, [this](int id) { addNoteFromHotKey(id); });
 }
 
 void MainWindow::setTrayHint(const QString& notebookName)

@@ -1,7 +1,6 @@
 // Controls made with their object names: the names the dialogs' tables give them, which tests find.
 #pragma once
 
-#include "core/CommandGuard.h"
 #include "platform/icons/Icons.h"
 
 #include <QAction>
@@ -38,7 +37,7 @@ inline QAction* toolButton(QToolBar* bar, const QString& name, const QString& ic
     auto* a = new QAction(icons::get(icon), text, bar);
     a->setObjectName(name);
     a->setToolTip(hint);
-    QObject::connect(a, &QAction::triggered, bar, core::guarded(std::move(handler)));
+    QObject::connect(a, &QAction::triggered, bar, std::move(handler));
     bar->addAction(a);
     return a;
 }

@@ -3,7 +3,6 @@
 
 #include "app/LockDialog.h"
 #include "app/NotebookResult.h"
-#include "core/CommandGuard.h"
 #include "core/notebook/TNoteBook.h"
 #include "widgets/NoteTreeModel.h"
 #include "widgets/Prompts.h"
@@ -67,7 +66,7 @@ NoteTreePane::NoteTreePane(std::function<bool()> notebookReady, QWidget* parent)
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         // Sorting waits until the expansion (which may come from selecting a node) is over.
         const QString id = NoteTreeModel::noteOf(index);
-        QTimer::singleShot(0, this, [this, id] { core::runGuarded([this, id] { sortChildren(id); }); });
+        QTimer::singleShot(0, this, [this, id] { sortChildren(id); });
     });
     createMenu();
 }
@@ -109,7 +108,7 @@ void NoteTreePane::announceSelectedNote()
     if (m_eventsHeld)
         return;
     const QString id = selectedNoteId();
-    core::runGuarded([this, id] { emit noteSelected(id); });
+    emit noteSelected(id);
 }
 
 bool NoteTreePane::isOwnDrag(const QObject* source) const
@@ -158,7 +157,7 @@ void NoteTreePane::createMenu()
         auto* a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
         if (command)
-            connect(a, &QAction::triggered, this, [command = std::move(command)] { core::runGuarded(command); });
+            connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); });
         m_menu->addAction(a);
         return a;
     };
@@ -175,7 +174,7 @@ void NoteTreePane::createMenu()
             lockSelectedNote();
     });
     item("mnuAddReminder", QStringLiteral("Add Note Reminder"));
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { core::runGuarded([this] { prepareMenu(); }); });
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { prepareMenu(); });
 
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -353,7 +352,7 @@ void NoteTreePane::revealSelectedNote()
     QTimer::singleShot(0, this, [this] {
         if (m_revealPending && m_tree->isVisible()) {
             m_revealPending = false;
-            core::runGuarded([this] { revealNow(); });
+            revealNow();
         }
     });
 }
@@ -403,9 +402,7 @@ bool NoteTreePane::eventFilter(QObject* watched, QEvent* event)
             const QString target = NoteTreeModel::noteOf(m_tree->indexAt(drop->position().toPoint()));
             const QString dragged = m_draggedNote;
             // The view is still inside its drag: the note moves once the drag is over.
-            QTimer::singleShot(0, this, [this, dragged, target] {
-                core::runGuarded([&] { moveNote(dragged, target); });
-            });
+            QTimer::singleShot(0, this, [this, dragged, target] { moveNote(dragged, target); });
             return true;
         }
         default:
@@ -425,7 +422,7 @@ bool NoteTreePane::eventFilter(QObject* watched, QEvent* event)
                 m_tree->setSelectionMode(event->type() == QEvent::KeyPress ? QAbstractItemView::ExtendedSelection
                                                                          : QAbstractItemView::SingleSelection);
             if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Delete) {
-                core::runGuarded([this] { deleteSelectedNote(); });
+                deleteSelectedNote();
                 return true;
             }
         }

@@ -2,7 +2,6 @@
 // and the automatic save when another program becomes active.
 #include "app/ProgramEnd.h"
 
-#include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -46,14 +45,13 @@ bool ProgramEnd::runStep(const QString& name, const std::function<void()>& step)
 void ProgramEnd::startWatching(const QString& programFile)
 {
     m_sessionEnd = new os::SessionEnd(this);
-    connect(m_sessionEnd, &os::SessionEnd::ending, this, [this] { core::runGuarded([this] { sessionEnd(); }); });
+    connect(m_sessionEnd, &os::SessionEnd::ending, this, [this] { sessionEnd(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationInactive)
-            core::runGuarded([this] { deactivated(); });
+            deactivated();
     });
     m_driveWatch = new os::DriveWatch(programFile, 2000, this);
-    connect(m_driveWatch, &os::DriveWatch::programFileMissing, this,
-            [this] { core::runGuarded([this] { programFileMissing(); }); });
+    connect(m_driveWatch, &os::DriveWatch::programFileMissing, this, [this] { programFileMissing(); });
 }
 
 void ProgramEnd::exit()

@@ -4,7 +4,6 @@
 
 #include "app/NotebookResult.h"
 #include "app/RecycleImage.h"
-#include "core/CommandGuard.h"
 #include "core/notebook/RecycleMoves.h"
 #include "core/notebook/TNoteBook.h"
 #include "platform/icons/Icons.h"
@@ -76,7 +75,7 @@ RecyclePanel::RecyclePanel(Links links, QWidget* parent) : QWidget(parent), m_li
     auto command = [this](const char* name, const QString& text, void (RecyclePanel::*run)()) {
         auto* action = new QAction(text, this);
         action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, core::guarded([this, run] { (this->*run)(); }));
+        connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
         m_menu->addAction(action);
     };
     command("mnuRestore", QStringLiteral("Restore"), &RecyclePanel::restoreSelected);
@@ -90,15 +89,14 @@ RecyclePanel::RecyclePanel(Links links, QWidget* parent) : QWidget(parent), m_li
         m_menu->popup(m_tree->viewport()->mapToGlobal(pos));
     });
 
-    connect(m_showButton, &QToolButton::clicked, this, core::guarded([this] { toggleRecycledNotes(); }));
-    connect(m_image, &RecycleImage::clicked, this, core::guarded([this] { toggleRecycledNotes(); }));
+    connect(m_showButton, &QToolButton::clicked, this, [this] { toggleRecycledNotes(); });
+    connect(m_image, &RecycleImage::clicked, this, [this] { toggleRecycledNotes(); });
     connect(m_image, &RecycleImage::dropped, this, [this](QObject* source) {
         // The tree is still inside its drag: the note moves once the drag is over.
         QPointer<QObject> from = source;
-        QTimer::singleShot(0, this, core::guarded([this, from] { noteDropped(from.data()); }));
+        QTimer::singleShot(0, this, [this, from] { noteDropped(from.data()); });
     });
-    connect(m_tree, &QTreeView::clicked, this,
-            [this] { core::runGuarded([this] { emit recycledNoteChosen(selectedRecycledId()); }); });
+    connect(m_tree, &QTreeView::clicked, this, [this] { emit recycledNoteChosen(selectedRecycledId()); });
 }
 
 void RecyclePanel::showNotebook(TNoteBook* recycle, const QList<QIcon>& images)

@@ -2,7 +2,6 @@
 #include "app/ReminderActionPages.h"
 
 #include "app/NamedControls.h"
-#include "core/CommandGuard.h"
 #include "core/Log.h"
 #include "core/crypto/StringCipher.h"
 #include "core/reminders/Reminder.h"
@@ -63,13 +62,13 @@ ReminderActionPages::ReminderActionPages(QTabWidget& pages) : QObject(&pages), m
     // Scripts of reminders are kept but never run: their box stays out of sight.
     m_runScriptCheck->setVisible(false);
 
-    connect(m_actionFileButton, &QPushButton::clicked, this, core::guarded([this] { chooseActionFile(); }));
-    connect(m_soundFileButton, &QPushButton::clicked, this, core::guarded([this] { chooseSoundFile(); }));
-    connect(m_playButton, &QPushButton::clicked, this, core::guarded([this] { playSound(); }));
-    connect(m_textEdit, &QPlainTextEdit::textChanged, this, core::guarded([this] { textEdited(); }));
-    connect(m_actionFileEdit, &QLineEdit::textChanged, this, core::guarded([this] { actionFileEdited(); }));
-    connect(m_mailTextEdit, &QPlainTextEdit::textChanged, this, core::guarded([this] { mailTextEdited(); }));
-    connect(m_soundFileEdit, &QLineEdit::textChanged, this, core::guarded([this] { soundFileEdited(); }));
+    connect(m_actionFileButton, &QPushButton::clicked, this, [this] { chooseActionFile(); });
+    connect(m_soundFileButton, &QPushButton::clicked, this, [this] { chooseSoundFile(); });
+    connect(m_playButton, &QPushButton::clicked, this, [this] { playSound(); });
+    connect(m_textEdit, &QPlainTextEdit::textChanged, this, [this] { textEdited(); });
+    connect(m_actionFileEdit, &QLineEdit::textChanged, this, [this] { actionFileEdited(); });
+    connect(m_mailTextEdit, &QPlainTextEdit::textChanged, this, [this] { mailTextEdited(); });
+    connect(m_soundFileEdit, &QLineEdit::textChanged, this, [this] { soundFileEdited(); });
 }
 
 QWidget* ReminderActionPages::createScenarioPage()

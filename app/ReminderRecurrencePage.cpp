@@ -1,7 +1,6 @@
 // The Setup Reminder dialog's "Repeat" page.
 #include "app/ReminderRecurrencePage.h"
 
-#include "core/CommandGuard.h"
 #include "app/NamedControls.h"
 
 #include <QCheckBox>
@@ -88,10 +87,9 @@ ReminderRecurrencePage::ReminderRecurrencePage(QWidget* parent) : QWidget(parent
     layout->addLayout(pattern);
     layout->addStretch();
 
-    connect(m_periodMeasureCombo, &QComboBox::currentIndexChanged, this,
-            core::guarded([this] { periodMeasureChanged(); }));
-    connect(m_selectAllWeeksLink, &QLabel::linkActivated, this, core::guarded([this] { selectAllWeeks(); }));
-    connect(m_selectAllMonthsLink, &QLabel::linkActivated, this, core::guarded([this] { selectAllMonths(); }));
+    connect(m_periodMeasureCombo, &QComboBox::currentIndexChanged, this, [this] { periodMeasureChanged(); });
+    connect(m_selectAllWeeksLink, &QLabel::linkActivated, this, [this] { selectAllWeeks(); });
+    connect(m_selectAllMonthsLink, &QLabel::linkActivated, this, [this] { selectAllMonths(); });
 }
 
 void ReminderRecurrencePage::showPeriod(const TPeriod& p)

@@ -7,7 +7,6 @@
 #include "app/ReminderSticker.h"
 #include "app/SetupReminder.h"
 #include "app/NamedControls.h"
-#include "core/CommandGuard.h"
 #include "core/reminders/ReminderCollection.h"
 #include "platform/icons/Icons.h"
 #include "scripting/ReminderTree.h"
@@ -84,10 +83,10 @@ RemindersPage::RemindersPage(std::function<TReminderCollection*()> reminders, QW
     createList();
     createPopupMenu();
     createCategoryModel();
-    connect(m_categoryTree, &QTreeView::clicked, this, core::guarded([this] { showSelectedCategory(); }));
-    connect(m_categoryTree, &QTreeView::activated, this, core::guarded([this] { showSelectedCategory(); }));
-    connect(m_calendar, &QCalendarWidget::clicked, this, core::guarded([this] { showCalendarDay(); }));
-    connect(m_calendar, &QCalendarWidget::activated, this, core::guarded([this] { showCalendarDay(); }));
+    connect(m_categoryTree, &QTreeView::clicked, this, [this] { showSelectedCategory(); });
+    connect(m_categoryTree, &QTreeView::activated, this, [this] { showSelectedCategory(); });
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this] { showCalendarDay(); });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] { showCalendarDay(); });
 }
 
 void RemindersPage::createToolBar()
@@ -134,7 +133,7 @@ void RemindersPage::createList()
     m_list->setColumnWidth(ReminderListModel::CaptionColumn, 250);
     m_list->setColumnWidth(ReminderListModel::DateColumn, dateTimeColumnWidth(*m_list, 120));
     m_list->setColumnWidth(ReminderListModel::NextDateColumn, dateTimeColumnWidth(*m_list, 150));
-    connect(m_list, &QTreeView::doubleClicked, this, core::guarded([this] { editSelectedReminder(); }));
+    connect(m_list, &QTreeView::doubleClicked, this, [this] { editSelectedReminder(); });
 }
 
 void RemindersPage::createPopupMenu()
@@ -144,7 +143,7 @@ void RemindersPage::createPopupMenu()
     auto item = [this](const QString& name, const QString& text, std::function<void()> handler) {
         auto* a = new QAction(text, this);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, core::guarded(std::move(handler)));
+        connect(a, &QAction::triggered, this, std::move(handler));
         m_popupMenu->addAction(a);
         return a;
     };

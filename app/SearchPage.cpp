@@ -2,7 +2,6 @@
 #include "app/SearchPage.h"
 
 #include "app/NoteHitList.h"
-#include "core/CommandGuard.h"
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"
 #include "core/notebook/TextSearch.h"
@@ -71,15 +70,15 @@ SearchPage::SearchPage(std::function<TNoteBook*()> noteBook, QWidget* parent)
     page->addWidget(m_hitList, 1);
     page->addWidget(m_progress);
 
-    connect(m_findButton, &QPushButton::clicked, this, core::guarded([this] { find(); }));
+    connect(m_findButton, &QPushButton::clicked, this, [this] { find(); });
     connect(m_hitList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
         if (!m_hitEventsHeld)
-            core::runGuarded([this] { openSelectedHit(); });
+            openSelectedHit();
     });
     // Every change of the selection opens the hit, so moving through the list with the keys does too.
     connect(m_hitList, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_hitEventsHeld)
-            core::runGuarded([this] { openSelectedHit(); });
+            openSelectedHit();
     });
 }
 
@@ -146,7 +145,7 @@ void SearchPage::find()
             for (const QString& p : *problems)
                 core::writeLog(p);
             if (page && page->m_run == run)
-                core::runGuarded([&] { page->showHits(*notes, *hits); });
+                page->showHits(*notes, *hits);
         }, Qt::QueuedConnection);
     });
     connect(run->thread, &QThread::finished, run->thread, &QObject::deleteLater);

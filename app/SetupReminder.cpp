@@ -6,7 +6,6 @@
 #include "app/ReminderActionPages.h"
 #include "app/ReminderRecurrencePage.h"
 #include "core/Clock.h"
-#include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "core/Helpers.h"
 #include "core/reminders/Calendar.h"
@@ -69,7 +68,7 @@ SetupReminderDialog::SetupReminderDialog(QWidget* parent) : widgets::ScreenCentr
     m_captionLabel->setBuddy(m_captionEdit);
     m_captionEdit->installEventFilter(this);
     // OK is enabled as soon as the caption holds text, whether or not the focus leaves it.
-    connect(m_captionEdit, &QLineEdit::textChanged, this, [this] { core::runGuarded([this] { captionEdited(); }); });
+    connect(m_captionEdit, &QLineEdit::textChanged, this, [this] { captionEdited(); });
 
     m_dateLabel = named(new QLabel(QStringLiteral("Date and Time")), "lbDate");
     m_datePicker = named(new QDateEdit, "dtDate");
@@ -116,12 +115,12 @@ SetupReminderDialog::SetupReminderDialog(QWidget* parent) : widgets::ScreenCentr
     main->addWidget(m_pages, 1);
     main->addLayout(buttons);
 
-    connect(m_periodicalRadio, &QRadioButton::toggled, this, core::guarded<bool>([this](bool on) {
-                if (on)
-                    periodicalClicked();
-            }));
-    connect(m_datePicker, &QDateEdit::dateChanged, this, core::guarded([this] { dateChanged(); }));
-    connect(m_timePicker, &QTimeEdit::timeChanged, this, core::guarded([this] { dateChanged(); }));
+    connect(m_periodicalRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            periodicalClicked();
+    });
+    connect(m_datePicker, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    connect(m_timePicker, &QTimeEdit::timeChanged, this, [this] { dateChanged(); });
 
     setPickedDateTime(core::Clock::now());
     setFixedSize(sizeHint().expandedTo(QSize(426, 426)));
@@ -345,7 +344,7 @@ void SetupReminderDialog::writeTo(TReminder& r) const
 bool SetupReminderDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_captionEdit && event->type() == QEvent::FocusOut)
-        core::runGuarded([this] { captionEdited(); });
+        captionEdited();
     return QDialog::eventFilter(watched, event);
 }
 

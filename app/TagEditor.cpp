@@ -5,7 +5,6 @@
 
 #include "app/ValueListGrid.h"
 #include "platform/icons/Icons.h"
-#include "core/CommandGuard.h"
 #include "core/notebook/TNoteBook.h"
 #include "widgets/Prompts.h"
 
@@ -31,7 +30,7 @@ TagEditorDialog::TagEditorDialog(QWidget* parent) : QDialog(parent)
     QAction* insertAction = toolBar->addAction(icons::get(QStringLiteral("tag")), QStringLiteral("Insert"));
     insertAction->setObjectName(QStringLiteral("ToolButton1"));
     insertAction->setToolTip(QStringLiteral("Insert New Tag"));
-    connect(insertAction, &QAction::triggered, this, [this] { core::runGuarded([this] { insertTagRow(); }); });
+    connect(insertAction, &QAction::triggered, this, [this] { insertTagRow(); });
     QAction* deleteAllAction = toolBar->addAction(icons::get(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
     deleteAllAction->setObjectName(QStringLiteral("ToolButton2"));
     deleteAllAction->setToolTip(QStringLiteral("Delete all tags"));

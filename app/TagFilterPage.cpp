@@ -4,7 +4,6 @@
 #include "app/NoteHitList.h"
 #include "app/ValueListGrid.h"
 #include "core/AtomicFile.h"
-#include "core/CommandGuard.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/notebook/TNoteBook.h"
@@ -115,18 +114,18 @@ TagFilterPage::TagFilterPage(std::function<TNoteBook*()> noteBook, QWidget* pare
     page->addWidget(m_noteList, 2);
     page->addWidget(m_progress);
 
-    connect(m_addTagButton, &QToolButton::clicked, this, core::guarded([this] { addTag(); }));
-    connect(m_clearButton, &QToolButton::clicked, this, core::guarded([this] { clearFilter(); }));
-    connect(m_saveButton, &QToolButton::clicked, this, core::guarded([this] { saveFilter(); }));
-    connect(m_filtersMenu, &QMenu::aboutToShow, this, core::guarded([this] { fillFiltersMenu(); }));
-    connect(m_filterButton, &QPushButton::clicked, this, core::guarded([this] { filter(); }));
+    connect(m_addTagButton, &QToolButton::clicked, this, [this] { addTag(); });
+    connect(m_clearButton, &QToolButton::clicked, this, [this] { clearFilter(); });
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveFilter(); });
+    connect(m_filtersMenu, &QMenu::aboutToShow, this, [this] { fillFiltersMenu(); });
+    connect(m_filterButton, &QPushButton::clicked, this, [this] { filter(); });
     connect(m_noteList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
         if (!m_listEventsHeld)
-            core::runGuarded([this] { openSelectedNote(); });
+            openSelectedNote();
     });
     connect(m_noteList, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_listEventsHeld)
-            core::runGuarded([this] { openSelectedNote(); });
+            openSelectedNote();
     });
 }
 
@@ -222,7 +221,7 @@ void TagFilterPage::fillFiltersMenu()
         QAction* item = m_filtersMenu->addAction(caption);
         const QString path = entry.absoluteFilePath();
         item->setData(path);
-        connect(item, &QAction::triggered, this, core::guarded([this, path] { loadFilter(path); }));
+        connect(item, &QAction::triggered, this, [this, path] { loadFilter(path); });
     }
 }
 

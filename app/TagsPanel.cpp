@@ -3,7 +3,6 @@
 
 #include "app/TagEditor.h"
 #include "app/ValueListGrid.h"
-#include "core/CommandGuard.h"
 #include "core/Helpers.h"
 #include "core/notebook/TNoteBook.h"
 #include "widgets/Prompts.h"
@@ -39,7 +38,7 @@ TagsPanel::TagsPanel(WorkspaceSources sources, QWidget* parent) : QWidget(parent
     m_menu->setObjectName(QStringLiteral("PopupMenu5"));
     auto* editor = new QAction(QStringLiteral("Tag Editor..."), this);
     editor->setObjectName(QStringLiteral("mnuTagEditor1"));
-    connect(editor, &QAction::triggered, this, [this] { core::runGuarded([this] { editTags(); }); });
+    connect(editor, &QAction::triggered, this, [this] { editTags(); });
     m_menu->addAction(editor);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
@@ -49,7 +48,7 @@ TagsPanel::TagsPanel(WorkspaceSources sources, QWidget* parent) : QWidget(parent
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if ((m_sources.ended && m_sources.ended()) || !now || !inside(old, m_grid) || inside(now, m_grid))
             return;
-        core::runGuarded([this] { storeSelectedNoteTags(); });
+        storeSelectedNoteTags();
     });
 }
 

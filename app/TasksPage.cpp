@@ -3,7 +3,6 @@
 
 #include "app/TaskTreeView.h"
 #include "app/NamedControls.h"
-#include "core/CommandGuard.h"
 #include "core/Error.h"
 #include "core/Log.h"
 #include "core/projects/TSFProjectManager.h"
@@ -45,7 +44,7 @@ TasksPage::TasksPage(std::function<TSFProjectManager*()> projects, QWidget* pare
     layout->addWidget(m_tree);
 
     taskpage::setUpTree(m_tree);
-    connect(m_tree, &QAbstractItemView::doubleClicked, this, core::guarded([this] { editSelectedTask(); }));
+    connect(m_tree, &QAbstractItemView::doubleClicked, this, [this] { editSelectedTask(); });
     createToolBar();
     createPopupMenu();
 
@@ -53,7 +52,7 @@ TasksPage::TasksPage(std::function<TSFProjectManager*()> projects, QWidget* pare
     // the page open (and when the page is opened: showEvent).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible() && !QApplication::activeModalWidget())
-            core::runGuarded([this] { refresh(); });
+            refresh();
     });
 }
 
@@ -85,7 +84,7 @@ void TasksPage::createPopupMenu()
     auto item = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> handler) {
         auto* a = new QAction(text, this);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, core::guarded(std::move(handler)));
+        connect(a, &QAction::triggered, this, std::move(handler));
         menu->addAction(a);
         return a;
     };
@@ -118,7 +117,7 @@ void TasksPage::attachProjects()
 void TasksPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    core::runGuarded([this] { refresh(); });
+    refresh();
 }
 
 bool TasksPage::refresh()

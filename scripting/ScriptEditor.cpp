@@ -4,9 +4,8 @@
 
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
-#include "core/CommandGuard.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
+#include "core/Log.h"
 #include "platform/prompts/Prompts.h"
 #include "platform/script/Scripter.h"
 #include "scripting/ScriptReference.h"
@@ -117,14 +116,14 @@ ScriptEditor::ScriptEditor(RunScript run, script::Scripter* scripter, QWidget* p
     }
     layout->addWidget(status);
 
-    connect(m_languageBox, &QComboBox::currentIndexChanged, this, core::guarded<int>([this](int) { applyLanguage(); }));
-    connect(newAction, &QAction::triggered, this, core::guarded([this] { newScript(); }));
-    connect(loadAction, &QAction::triggered, this, core::guarded([this] { loadScript(); }));
-    connect(saveAction, &QAction::triggered, this, core::guarded([this] { saveScript(); }));
-    connect(clearAction, &QAction::triggered, this, core::guarded([this] { clearScript(); }));
-    connect(runAction, &QAction::triggered, this, core::guarded([this] { runScript(); }));
-    connect(stopAction, &QAction::triggered, this, core::guarded([this] { stopScript(); }));
-    connect(m_referenceTree, &QTreeWidget::itemDoubleClicked, this, core::guarded([this] { insertSelectedReference(); }));
+    connect(m_languageBox, &QComboBox::currentIndexChanged, this, [this](int) { applyLanguage(); });
+    connect(newAction, &QAction::triggered, this, [this] { newScript(); });
+    connect(loadAction, &QAction::triggered, this, [this] { loadScript(); });
+    connect(saveAction, &QAction::triggered, this, [this] { saveScript(); });
+    connect(clearAction, &QAction::triggered, this, [this] { clearScript(); });
+    connect(runAction, &QAction::triggered, this, [this] { runScript(); });
+    connect(stopAction, &QAction::triggered, this, [this] { stopScript(); });
+    connect(m_referenceTree, &QTreeWidget::itemDoubleClicked, this, [this] { insertSelectedReference(); });
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { showPosition(); });
     connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { showPosition(); });
     m_editor->installEventFilter(this);
@@ -220,7 +219,12 @@ void ScriptEditor::loadScript()
     const QString fileName = askLoadFile(filterIndex);
     if (fileName.isEmpty())
         return;
-    QString text = ScriptHost::readScriptFile(fileName);
+    const core::Result<QString> read = ScriptHost::readScriptFile(fileName);
+    if (!read) {
+        tell(read.error());
+        return;
+    }
+    QString text = read.value();
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     // The language follows the filter chosen, not the file's extension.
@@ -231,21 +235,31 @@ void ScriptEditor::loadScript()
     m_editor->document()->setModified(false);
 }
 
-void ScriptEditor::writeScript(const QString& fileName)
+void ScriptEditor::tell(const core::Failure& failure)
+{
+    core::writeLog(failure);
+    prompts::Prompts::warning(this, QStringLiteral("Script Editor"), failure.message);
+}
+
+bool ScriptEditor::writeScript(const QString& fileName)
 {
     QString text;
     const QTextDocument* doc = m_editor->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         text += b.text() + QLatin1String("\r\n");
     const core::Result<> written = core::writeFileAtomic(fileName, text.toUtf8());
-    if (!written)
-        throw core::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, written.error().message));
+    if (!written) {
+        const QString message = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, written.error().message);
+        tell(core::Failure{message, written.error().detail});
+    }
+    return written.has_value();
 }
 
 bool ScriptEditor::saveScript()
 {
     if (!m_fileName.isEmpty()) {
-        writeScript(m_fileName);
+        if (!writeScript(m_fileName))
+            return false;
         m_editor->document()->setModified(false);
         return true;
     }
@@ -253,9 +267,8 @@ bool ScriptEditor::saveScript()
     scriptsFolder();
     const QString fileName = prompts::Prompts::saveFileName(nullptr, QStringLiteral("Save Script"), scriptsFolder(),
                                                             QString(), suffix);
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || !writeScript(fileName))
         return false;
-    writeScript(fileName);
     m_fileName = fileName;
     m_editor->document()->setModified(false);
     return true;
@@ -276,8 +289,11 @@ void ScriptEditor::clearScript()
 
 void ScriptEditor::runScript()
 {
-    if (!m_run)
-        throw core::Error(QStringLiteral("Scripts cannot be run from here."));
+    if (!m_run) {
+        const QString message = QStringLiteral("Scripts cannot be run from here.");
+        tell(core::Failure{message, message});
+        return;
+    }
     QString text;
     const QTextDocument* doc = m_editor->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
@@ -309,14 +325,8 @@ void ScriptEditor::insertSelectedReference()
 
 void ScriptEditor::reject()
 {
-    bool close = true;
-    core::runGuarded([&] {
-        const auto answer = askToSave();
-        if (answer == QMessageBox::Yes)
-            close = saveScript();
-        else
-            close = answer == QMessageBox::No;
-    });
+    const auto answer = askToSave();
+    const bool close = answer == QMessageBox::Yes ? saveScript() : answer == QMessageBox::No;
     if (close)
         QDialog::reject();
 }
@@ -327,10 +337,8 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         m_statusPanels[1]->clear();
         if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_S) {
-            core::runGuarded([this] {
-                if (saveScript())
-                    m_statusPanels[1]->setText(QStringLiteral("Saved"));
-            });
+            if (saveScript())
+                m_statusPanels[1]->setText(QStringLiteral("Saved"));
             return true;
         }
     } else if (watched == m_editor && event->type() == QEvent::KeyRelease) {

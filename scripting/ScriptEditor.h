@@ -1,6 +1,7 @@
 // The script editor window: write, load, save and run a script in one of the four script languages.
 #pragma once
 
+#include "core/Result.h"
 #include "scripting/ScriptTextEdit.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ public:
     // Commands of the tool bar.
     void newScript();
     void loadScript();
-    // False when nothing was written (the dialog was cancelled); a failed write throws core::Error.
+    // False when nothing was written: the dialog was cancelled, or the write failed (the user is told).
     bool saveScript();
     void clearScript();
     void runScript();
@@ -76,7 +77,10 @@ private:
     QMessageBox::StandardButton askToSave();
     void emptyText();
     void showPosition();
-    void writeScript(const QString& fileName);
+    // Writes the text with CR LF after every line; a failure is told to the user and logged.
+    bool writeScript(const QString& fileName);
+    // A failure of a command, told to the user and written to the log.
+    void tell(const core::Failure& failure);
     // The file to load and the filter chosen (1..4); empty on Cancel.
     QString askLoadFile(int& filterIndex);
 

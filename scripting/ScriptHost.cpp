@@ -173,14 +173,15 @@ bool ScriptHost::runText(const QString& moduleName, const QString& languageName,
     return m_scripter.run();
 }
 
-QString ScriptHost::readScriptFile(const QString& fileName)
+core::Result<QString> ScriptHost::readScriptFile(const QString& fileName)
 {
+    auto failed = [](const QString& message) { return core::Failure{message, message}; };
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        return failed(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw core::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        return failed(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
     QString text = core::decodeFileText(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
@@ -188,7 +189,10 @@ QString ScriptHost::readScriptFile(const QString& fileName)
 
 bool ScriptHost::runScriptFile(const QString& fileName, const QString& languageName)
 {
-    const QString text = readScriptFile(fileName);
+    const core::Result<QString> read = readScriptFile(fileName);
+    if (!read)
+        throw core::Error(read.error().message);
+    const QString text = read.value();
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

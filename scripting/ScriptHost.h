@@ -1,6 +1,7 @@
 // The main window's scripter: its languages, the objects scripts see, and running script files.
 #pragma once
 
+#include "core/Result.h"
 #include "platform/script/Scripter.h"
 
 #include <QElapsedTimer>
@@ -41,13 +42,14 @@ public:
     script::Scripter& scripter() { return m_scripter; }
 
     // Runs a text as one module on the scripter (reset first). Compile and run errors go to the
-    // error sink and give false. An unknown language throws script::EngineError.
+    // error sink and give false. An unknown language, or a run while a script runs, throws
+    // script::EngineError.
     bool runText(const QString& moduleName, const QString& languageName, const QString& text);
     // Runs a script file as the module "MainScript". A file that cannot be read throws core::Error.
     bool runScriptFile(const QString& fileName, const QString& languageName);
-    // A script file's text (UTF-8, or the legacy code page), lines ended by "\n"; throws core::Error
-    // naming the file when it cannot be read.
-    static QString readScriptFile(const QString& fileName);
+    // A script file's text (UTF-8, or the legacy code page), lines ended by "\n"; a failure naming
+    // the file when it cannot be read.
+    static core::Result<QString> readScriptFile(const QString& fileName);
 
     // Compile and run errors of scripts (the main window shows them in a "PAXScript" box).
     void setErrorSink(std::function<void(const script::ScriptError&)> sink);

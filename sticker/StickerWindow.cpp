@@ -3,7 +3,6 @@
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
-#include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "sticker/StickerColor.h"
 #include "widgets/Prompts.h"
@@ -147,11 +146,11 @@ TStickerWindow::TStickerWindow(QWidget* parent)
     m_returnTimer->setObjectName(QStringLiteral("Timer"));
     m_returnTimer->setSingleShot(true);
 
-    connect(m_closeButton, &QToolButton::clicked, this, core::guarded([this] { closeSticker(); }));
-    connect(m_remindLink, &sticker::LinkLabel::clicked, this, core::guarded([this] { remindLater(); }));
-    connect(m_fadeLink, &sticker::LinkLabel::clicked, this, core::guarded([this] { toggleTransparency(); }));
-    connect(m_saveLink, &sticker::LinkLabel::clicked, this, core::guarded([this] { saveTextToFile(); }));
-    connect(m_returnTimer, &QTimer::timeout, this, core::guarded([this] { checkSnoozeEnd(); }));
+    connect(m_closeButton, &QToolButton::clicked, this, [this] { closeSticker(); });
+    connect(m_remindLink, &sticker::LinkLabel::clicked, this, [this] { remindLater(); });
+    connect(m_fadeLink, &sticker::LinkLabel::clicked, this, [this] { toggleTransparency(); });
+    connect(m_saveLink, &sticker::LinkLabel::clicked, this, [this] { saveTextToFile(); });
+    connect(m_returnTimer, &QTimer::timeout, this, [this] { checkSnoozeEnd(); });
     connect(m_textEdit, &sticker::StickerMemo::pressed, this,
             [this](QMouseEvent* e) { startMove(m_textEdit->viewport()->mapTo(this, e->position().toPoint())); });
 

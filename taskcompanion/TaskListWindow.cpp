@@ -3,7 +3,6 @@
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
-#include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -72,7 +71,7 @@ TaskListWindow::TaskListWindow(QWidget* parent) : QMainWindow(parent), m_project
         QAction* a = m_toolBar->addAction(toolImage(image), hint);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
-        connect(a, &QAction::triggered, this, core::guarded([this, slot] { (this->*slot)(); }));
+        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
         return a;
     };
     button(ToolImage::CreateProject, QStringLiteral("Create Project"), "ToolButton1", &TaskListWindow::createProject);
@@ -130,15 +129,15 @@ TaskListWindow::TaskListWindow(QWidget* parent) : QMainWindow(parent), m_project
     m_taskList->setColumnWidth(1, 90);
     m_taskList->setColumnWidth(2, 60);
     setCentralWidget(m_taskList);
-    connect(m_taskList, &QAbstractItemView::doubleClicked, this, core::guarded([this] { editSelectedTask(); }));
+    connect(m_taskList, &QAbstractItemView::doubleClicked, this, [this] { editSelectedTask(); });
 
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(statusBar);
 
     placeWindow();
-    core::runGuarded([this] { loadProjects(); });
-    connect(m_calendar, &QDateEdit::dateChanged, this, core::guarded([this] { calendarChanged(); }));
+    loadProjects();
+    connect(m_calendar, &QDateEdit::dateChanged, this, [this] { calendarChanged(); });
     watchProjectsFile();
 }
 
@@ -147,7 +146,7 @@ void TaskListWindow::watchProjectsFile()
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(250);
-    connect(m_refreshTimer, &QTimer::timeout, this, core::guarded([this] { projectsFileChanged(); }));
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { projectsFileChanged(); });
     m_watcher = new QFileSystemWatcher(this);
     const QString file = m_projectManager->FileName();
     const QString folder = QFileInfo(file).absolutePath();

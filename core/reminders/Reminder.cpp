@@ -1,7 +1,6 @@
 // A reminder's element in the reminders file and what it does when it runs.
 #include "core/reminders/Reminder.h"
 
-#include "core/CommandGuard.h"
 #include "core/DateText.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -114,9 +113,8 @@ void TReminder::Run()
 
 void TReminder::runSteps()
 {
-    // The sticker hook is the program's window code: whatever it throws is logged too.
     if (Scenario.ShowText)
-        core::runGuarded([this] { logFailure(ShowText()); });
+        logFailure(ShowText());
     if (Scenario.RunAction)
         logFailure(DoAction());
     if (Scenario.RunScript)

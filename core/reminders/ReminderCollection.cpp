@@ -3,7 +3,6 @@
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
-#include "core/CommandGuard.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/reminders/Calendar.h"
@@ -84,7 +83,7 @@ TReminderCollection::TReminderCollection() : m_timer(std::make_unique<QTimer>())
     m_createdMinute = minuteOf(core::Clock::now());
     m_timer->setInterval(60000);
     m_timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), core::guarded([this] { CheckReminders(); }));
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { CheckReminders(); });
     m_timer->start();
 }
 
@@ -234,10 +233,8 @@ void TReminderCollection::checkAll(const QDateTime& from, const QDateTime& to)
     for (int i = 0; i < Count(); ++i) {
         TReminder* r = at(i);
         if (!r->Completed)
-            core::runGuarded([&] {
-                if (checkOne(*r, from, to))
-                    changed.emplace_back(r);
-            });
+            if (checkOne(*r, from, to))
+                changed.emplace_back(r);
     }
     m_checking = false;
     if (changed.empty())
@@ -246,7 +243,7 @@ void TReminderCollection::checkAll(const QDateTime& from, const QDateTime& to)
     // A run's steps may have removed reminders (a script): only those still here are told.
     for (const auto& r : changed) {
         if (TReminder* still = r.get())
-            core::runGuarded([&] { notifyChanged(still); });
+            notifyChanged(still);
     }
 }
 

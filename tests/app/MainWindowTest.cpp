@@ -135,25 +135,6 @@ TEST_F(MainWindowTest, NothingIsWrittenOnceClosingWithoutSaving)
     EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("Vardelle.ini"))));
 }
 
-TEST_F(MainWindowTest, ExceptionInACommandIsOneLogLineAndTheWindowGoesOn)
-{
-    MainWindow frm;
-    QAction failing(QStringLiteral("failing"));
-    int runs = 0;
-    frm.addCommand(&failing, [&] {
-        ++runs;
-        throw std::runtime_error("the command broke");
-    });
-    const int before = logLines();
-    failing.trigger();
-    EXPECT_EQ(runs, 1);
-    ASSERT_EQ(logLines(), before + 1);
-    EXPECT_TRUE(Log->Strings(before).endsWith(QStringLiteral("\t the command broke")));
-    failing.trigger();
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(logLines(), before + 2);
-}
-
 TEST_F(MainWindowTest, CloseButtonKeepsTheProgramRunning)
 {
     MainWindow frm;

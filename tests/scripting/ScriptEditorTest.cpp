@@ -408,14 +408,26 @@ TEST_F(ScriptEditorTest, TheUnsavedTextQuestion)
     EXPECT_FALSE(editor->isVisible());
 }
 
-TEST_F(ScriptEditorTest, AFailedSaveKeepsTheTextModified)
+TEST_F(ScriptEditorTest, AFailedSaveIsToldAndKeepsTheTextModified)
 {
-    editor->setFileName(m_dir.file(QStringLiteral("no/such/folder/x.pp")));
+    const QString file = m_dir.file(QStringLiteral("no/such/folder/x.pp"));
+    const QString told =
+        QStringLiteral("Cannot write file \"%1\". Cannot write %1: No such file or directory").arg(file);
+    editor->setFileName(file);
     type(QStringLiteral("x"));
     QTest::keyClick(textEdit(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(panel(1).isEmpty());
     EXPECT_TRUE(modified());
-    EXPECT_TRUE(logged().join(QLatin1Char('|')).contains(QLatin1String("x.pp"))) << logged().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Prompts::takeAsked(), QStringList{"unanswered Script Editor: " + told});
+    EXPECT_TRUE(logged().contains(told)) << logged().join(QLatin1Char('|')).toStdString();
+
+    // Closing, Yes: the save fails, so the window stays open with the text.
+    editor->show();
+    Prompts::setNextAnswer(QMessageBox::Yes);
+    editor->close();
+    EXPECT_EQ(Prompts::takeAsked(), (QStringList{kUnsaved, "unanswered Script Editor: " + told}));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(text(), QStringLiteral("x"));
 }
 
 TEST_F(ScriptEditorTest, RunsTheTextOnTheMainScripterInEachLanguage)
@@ -486,5 +498,8 @@ TEST_F(ScriptEditorTest, AFileThatCannotBeReadChangesNothing)
     EXPECT_TRUE(modified());
     EXPECT_EQ(language()->currentIndex(), 0);
     EXPECT_TRUE(editor->fileName().isEmpty());
-    EXPECT_TRUE(logged().join(QLatin1Char('|')).contains(QLatin1String("absent.pp")));
+    const QString told =
+        "Cannot open file \"" + m_dir.file(QStringLiteral("Scripts/absent.pp")) + "\". No such file or directory";
+    EXPECT_EQ(Prompts::takeAsked().mid(2), QStringList{"unanswered Script Editor: " + told});
+    EXPECT_TRUE(logged().contains(told)) << logged().join(QLatin1Char('|')).toStdString();
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -60,6 +61,19 @@ TEST_F(StartupScripts, RunScriptGoesByTheFilterAndMakesTheScriptsFolder)
     runScript(text, 1);
     EXPECT_EQ(loggedSince(from), QStringList{QStringLiteral("pp via filter")});
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(StartupScripts, AScriptFileThatCannotBeReadIsToldInAPAXScriptBox)
+{
+    const QString file = m_dir.file(QStringLiteral("Scripts/absent.pp"));
+    const QString told = "Cannot open file \"" + file + "\". No such file or directory";
+    const int from = Log->Count();
+    widgets::Prompts::setNextFileName(file, scripting::ScriptHost::scriptFilters().value(1));
+    widgets::Prompts::setNextAnswer(QMessageBox::Ok);
+    frm->chooseAndRunScript();
+    EXPECT_EQ(widgets::Prompts::takeAsked().mid(1), QStringList{"PAXScript: " + told});
+    EXPECT_EQ(loggedSince(from), QStringList{told});
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(StartupScripts, TheNoteInTheEditorIsWrittenBeforeTheScriptReadsIt)

@@ -210,16 +210,18 @@ TEST_F(ReminderActions, RunDoesTheStepsInOrderAndSetsCompleted)
 TEST_F(ReminderActions, AFailingStepIsLoggedAndTheRestStillRun)
 {
     FakeServices fake(dir.path());
-    core::reminders::setStickerWindowHook([](TReminder&) { throw std::runtime_error("sticker broke"); });
+    // No sticker window can show the text.
+    core::reminders::setStickerWindowHook({});
     TReminder r;
+    r.Caption = QStringLiteral("c");
     r.ReminderType = rtOnce;
     r.NextTime = QDateTime(QDate(2025, 6, 3), QTime(9, 0));
     r.Scenario = {true, true, false, true, false, true, 1, 5};
     r.ActionType = atShutdownSystem;
     r.Email.Email = QStringLiteral("to@example.org");
     r.Run();
-    EXPECT_TRUE(log.contains("sticker broke"));
-    EXPECT_EQ(fake.calls(), QStringList({"poweroff", "mail to@example.org "}));
+    EXPECT_TRUE(log.contains("No sticker window can show the reminder c."));
+    EXPECT_EQ(fake.calls(), QStringList({"poweroff", "mail to@example.org c"}));
     // The repetition still applies.
     EXPECT_FALSE(r.Completed);
     EXPECT_EQ(r.Scenario.RepeatTimes, 0);
