@@ -55,9 +55,7 @@ void MainWindow::LockNoteTree(const QString& NoteID, const QString& Password, bo
             // A note never written has no file yet: it gets an empty document, which is then locked.
             if (!path.isEmpty() && !QFileInfo::exists(path)) {
                 QTextDocument empty;
-                QString error;
-                if (!core::writeFileAtomic(path, rtf::writeRtf(&empty), &error))
-                    return core::Failure{error, error};
+                return core::writeFileAtomic(path, rtf::writeRtf(&empty));
             }
             return {};
         });

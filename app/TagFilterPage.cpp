@@ -203,9 +203,9 @@ void TagFilterPage::saveFilterTo(const QString& path)
     // With the program's drive gone nothing is written.
     if (path.isEmpty() || !QFileInfo(core::programFolder()).isDir())
         return;
-    QString error;
-    if (!core::writeFileAtomic(path, core::notebook::filterFileBytes(filterRows(m_rows)), &error))
-        emit notSaved(QStringLiteral("The filter could not be saved. ") + error); // the rows stay in the grid
+    const core::Result<> written = core::writeFileAtomic(path, core::notebook::filterFileBytes(filterRows(m_rows)));
+    if (!written) // the rows stay in the grid
+        emit notSaved(QStringLiteral("The filter could not be saved. ") + written.error().message);
 }
 
 void TagFilterPage::fillFiltersMenu()

@@ -22,6 +22,14 @@ namespace {
 // A temporary older than this, and not held by a running write, is a leftover.
 constexpr qint64 kStaleSeconds = 120;
 
+Result<> written(const QString& path, const QByteArray& data, os::Sync sync)
+{
+    QString error;
+    if (!os::writeFileAtomic(path, data, &error, sync))
+        return Failure{error, error};
+    return {};
+}
+
 } // namespace
 
 QString atomicTempName(const QString& path)
@@ -29,14 +37,14 @@ QString atomicTempName(const QString& path)
     return os::atomicTempName(path);
 }
 
-bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error)
+Result<> writeFileAtomic(const QString& path, const QByteArray& data)
 {
-    return os::writeFileAtomic(path, data, error, os::Sync::ToDisk);
+    return written(path, data, os::Sync::ToDisk);
 }
 
-bool writeFileAtomicUnsynced(const QString& path, const QByteArray& data, QString* error)
+Result<> writeFileAtomicUnsynced(const QString& path, const QByteArray& data)
 {
-    return os::writeFileAtomic(path, data, error, os::Sync::NoWait);
+    return written(path, data, os::Sync::NoWait);
 }
 
 QString writeFailureReason(const QString& error, const QString& path)

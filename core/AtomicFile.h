@@ -1,6 +1,8 @@
 // Writing data files so that a crash or a full disk leaves the old file or the new one, never a mix.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,17 +11,17 @@ namespace core {
 // Writes the bytes to a new file beside 'path', flushes it to the disk and renames it over
 // 'path' (over the file a link at 'path' points to). Every step is checked: on failure (a full
 // disk, a file-size limit, a read-only folder...) the old file is untouched, the new one is
-// removed, 'error' names the file and says why, and the result is false. The work is done by
-// os::writeFileAtomic, which the editor's own saves share.
-[[nodiscard]] bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+// removed, and the failure's message and detail both read "Cannot write <path>: <why>". The work
+// is done by os::writeFileAtomic, which the editor's own saves share.
+[[nodiscard]] Result<> writeFileAtomic(const QString& path, const QByteArray& data);
 
 // The same without waiting for the disk (no fsync): a full disk or a crash of the program
 // still leaves the old file or the new one, a power cut may not. For files written often
 // whose loss costs little, such as the log.
-[[nodiscard]] bool writeFileAtomicUnsynced(const QString& path, const QByteArray& data, QString* error = nullptr);
+[[nodiscard]] Result<> writeFileAtomicUnsynced(const QString& path, const QByteArray& data);
 
-// The reason alone of an error the writes above gave for 'path' ("No space left on device"),
-// for messages that name the file in their own words; an error of another form is returned whole.
+// The reason alone of a failure text the writes above gave for 'path' ("No space left on device"),
+// for messages that name the file in their own words; a text of another form is returned whole.
 QString writeFailureReason(const QString& error, const QString& path);
 
 // The temporary file a write of 'path' goes through: "<path>.<32 hex digits>.tmp".

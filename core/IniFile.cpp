@@ -195,10 +195,7 @@ QString IniFile::toText() const
 
 Result<> IniFile::UpdateFile() const
 {
-    QString error;
-    if (!writeFileAtomic(m_fileName, toText().toUtf8(), &error))
-        return Failure{error, error};
-    return {};
+    return writeFileAtomic(m_fileName, toText().toUtf8());
 }
 
 } // namespace core

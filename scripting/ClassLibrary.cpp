@@ -169,9 +169,9 @@ void registerClassLibrary()
     // the bytes are not UTF-8.
     reg.registerMethod(list, QStringLiteral("procedure SaveToFile(const FileName: string);"), [](CallContext& c) {
         const QString name = fileNameArg(c);
-        QString error;
-        if (!core::writeFileAtomic(name, self<core::StringList>(c).Text().toUtf8(), &error))
-            throw RunError(error);
+        const core::Result<> written = core::writeFileAtomic(name, self<core::StringList>(c).Text().toUtf8());
+        if (!written)
+            throw RunError(written.error().message);
         return Value();
     });
     reg.registerMethod(list, QStringLiteral("procedure LoadFromFile(const FileName: string);"), [](CallContext& c) {

@@ -237,9 +237,9 @@ void ScriptEditor::writeScript(const QString& fileName)
     const QTextDocument* doc = m_editor->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         text += b.text() + QLatin1String("\r\n");
-    QString error;
-    if (!core::writeFileAtomic(fileName, text.toUtf8(), &error))
-        throw core::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error));
+    const core::Result<> written = core::writeFileAtomic(fileName, text.toUtf8());
+    if (!written)
+        throw core::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, written.error().message));
 }
 
 bool ScriptEditor::saveScript()

@@ -288,12 +288,12 @@ void TStickerWindow::toggleTransparency()
     setWindowOpacity(m_alpha / 255.0);
 }
 
-bool TStickerWindow::saveText(const QString& path, QString* error) const
+core::Result<> TStickerWindow::saveText(const QString& path) const
 {
     QString text = m_textEdit->toPlainText();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
-    return core::writeFileAtomic(path, text.toUtf8(), error);
+    return core::writeFileAtomic(path, text.toUtf8());
 }
 
 void TStickerWindow::saveTextToFile()
@@ -303,9 +303,10 @@ void TStickerWindow::saveTextToFile()
                                                         QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
     if (file.isEmpty())
         return;
-    QString error;
-    if (!saveText(file, &error))
-        widgets::Prompts::warning(this, QStringLiteral("Save"), QStringLiteral("Can't save %1: %2").arg(file, error));
+    const core::Result<> saved = saveText(file);
+    if (!saved)
+        widgets::Prompts::warning(this, QStringLiteral("Save"),
+                                  QStringLiteral("Can't save %1: %2").arg(file, saved.error().message));
 }
 
 void TStickerWindow::paintEvent(QPaintEvent* event)

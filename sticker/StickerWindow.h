@@ -1,6 +1,8 @@
 // The sticker window of both programs: a small frameless window above the others with a caption, a date line and a text.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -89,7 +91,7 @@ public:
     static void setCheckInterval(int ms);
 
     // Writes the text's lines to the file (one line each, an existing file replaced).
-    bool saveText(const QString& path, QString* error) const;
+    core::Result<> saveText(const QString& path) const;
 
 protected:
     // "Remind me in": the programs differ here.

@@ -419,9 +419,9 @@ void TaskListWindow::makeReport()
     if (path.isEmpty())
         return;
     const QStringList lines = BuildReport(false);
-    QString error;
-    if (!core::writeFileAtomic(path, reportText(lines).toUtf8(), &error))
-        showError(this, error);
+    const core::Result<> written = core::writeFileAtomic(path, reportText(lines).toUtf8());
+    if (!written)
+        showError(this, written.error().message);
 }
 
 } // namespace dorvane

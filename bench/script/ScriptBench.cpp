@@ -242,6 +242,9 @@ long scriptPeakGrowth(const char* language, const char* text)
         s.reset();
         load();
         malloc_trim(0);
+        // Reading the process's status allocates (the heap trimmed just now grows again): done once here,
+        // so that the reading before the run does not count as the script's growth.
+        kbField("VmRSS:");
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5");

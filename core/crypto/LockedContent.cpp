@@ -133,9 +133,9 @@ Result<> replaceFileContent(const QString& path, const QByteArray& data, int pas
     // Holding the old file open keeps its bytes reachable after the new file took its name.
     QFile old(path);
     const bool haveOld = passes > 0 && QFileInfo(path).isFile() && old.open(QIODevice::ReadWrite);
-    QString error;
-    if (!core::writeFileAtomic(path, data, &error))
-        return fileFailure(error);
+    const Result<> written = core::writeFileAtomic(path, data);
+    if (!written)
+        return fileFailure(written.error().message);
     // The new content is in place even when the old bytes could not be overwritten.
     if (haveOld)
         (void)overwrite(old, passes);

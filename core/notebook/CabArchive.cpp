@@ -253,29 +253,30 @@ void setEntryDate(GCabFile* file, const QDateTime& modified, const QDateTime& no
 
 // Writes the folder's files to 'path' (a new file replacing any old one), streaming, every
 // piece written whole or the reason given.
-bool writeFolder(const QString& path, GCabFolder* folder, QString* why)
+// The failure "<path>: <why>", for the user and the log alike.
+Failure failure(const QString& path, const QString& why)
+{
+    const QString text = path + QStringLiteral(": ") + why;
+    return Failure{text, text};
+}
+
+Result<> writeFolder(const QString& path, GCabFolder* folder)
 {
     ErrorHolder err;
     GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
-    if (!gcab_cabinet_add_folder(cabinet.get(), folder, &err.e)) {
-        *why = err.text();
-        return false;
-    }
+    if (!gcab_cabinet_add_folder(cabinet.get(), folder, &err.e))
+        return failure(path, err.text());
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *why = QString::fromLocal8Bit(g_strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return failure(path, QString::fromLocal8Bit(g_strerror(errno)));
     GPtr<GOutputStream> stream(static_cast<GOutputStream*>(g_object_new(checked_file_stream_get_type(), nullptr)));
     reinterpret_cast<CheckedFileStream*>(stream.get())->fd = fd;
     const bool written = gcab_cabinet_write_simple(cabinet.get(), stream.get(), nullptr, nullptr, nullptr, &err.e);
     ErrorHolder closing;
     const bool closed = g_output_stream_close(stream.get(), nullptr, &closing.e);
-    if (!written || !closed) {
-        *why = written ? closing.text() : err.text();
-        return false;
-    }
-    return true;
+    if (!written || !closed)
+        return failure(path, written ? closing.text() : err.text());
+    return {};
 }
 
 WriteHook& writeHook()
@@ -327,14 +328,6 @@ QByteArray storedName(const QString& name)
 
 namespace {
 
-// Gives false after putting "path: why" in 'error'.
-bool failWith(QString* error, const QString& path, const QString& why)
-{
-    if (error)
-        *error = path + QStringLiteral(": ") + why;
-    return false;
-}
-
 // One entry to be added: its name, the libgcab file that gives its bytes (owned) and its date.
 struct NewEntry {
     QString name;
@@ -343,14 +336,12 @@ struct NewEntry {
 };
 
 // Writes 'count' entries, the i-th made by 'make(i)', as one cabinet with one folder.
-bool writeEntries(const QString& path, size_t count, gint compression, const std::function<NewEntry(size_t)>& make,
-                  QString* error)
+Result<> writeEntries(const QString& path, size_t count, gint compression, const std::function<NewEntry(size_t)>& make)
 {
     if (count > static_cast<size_t>(kMaxFiles))
-        return failWith(error, path,
-                        QStringLiteral("%1 files are more than one archive can hold (%2)").arg(count).arg(kMaxFiles));
+        return failure(path, QStringLiteral("%1 files are more than one archive can hold (%2)").arg(count).arg(kMaxFiles));
     if (writeHook() && !writeHook()(path))
-        return failWith(error, path, QStringLiteral("the archive could not be written"));
+        return failure(path, QStringLiteral("the archive could not be written"));
     GPtr<GCabFolder> folder(gcab_folder_new(compression));
     ErrorHolder err;
     const QDateTime now = QDateTime::currentDateTime();
@@ -359,15 +350,14 @@ bool writeEntries(const QString& path, size_t count, gint compression, const std
         bool ok = false;
         GPtr<GCabFile> file = addEntry(folder.get(), entry.name, entry.file, entry.modified, now, &err, &ok);
         if (!ok)
-            return failWith(error, path, err.text());
+            return failure(path, err.text());
     }
-    QString why;
-    return writeFolder(path, folder.get(), &why) || failWith(error, path, why);
+    return writeFolder(path, folder.get());
 }
 
 } // namespace
 
-bool writeCabinet(const QString& path, const std::vector<Entry>& entries, QString* error, Compression compression)
+Result<> writeCabinet(const QString& path, const std::vector<Entry>& entries, Compression compression)
 {
     return writeEntries(path, entries.size(), static_cast<gint>(compression), [&](size_t i) {
         const Entry& entry = entries[i];
@@ -375,33 +365,30 @@ bool writeCabinet(const QString& path, const std::vector<Entry>& entries, QStrin
         GCabFile* file = gcab_file_new_with_bytes(storedName(entry.name).constData(), bytes);
         g_bytes_unref(bytes);
         return NewEntry {entry.name, file, entry.modified};
-    }, error);
+    });
 }
 
-bool writeCabinetFromFiles(const QString& path, const std::vector<SourceFile>& files, QString* error)
+Result<> writeCabinetFromFiles(const QString& path, const std::vector<SourceFile>& files)
 {
     return writeEntries(path, files.size(), GCAB_COMPRESSION_MSZIP, [&](size_t i) {
         const SourceFile& source = files[i];
         GPtr<GFile> input(g_file_new_for_path(QFile::encodeName(source.path).constData()));
         return NewEntry {source.name, gcab_file_new_with_file(storedName(source.name).constData(), input.get()),
                          source.modified};
-    }, error);
+    });
 }
 
-bool verifyCabinet(const QString& path, const std::vector<SourceFile>& files, QString* error)
+Result<> verifyCabinet(const QString& path, const std::vector<SourceFile>& files)
 {
-    auto fail = [&](const QString& why) { return failWith(error, path, why); };
+    auto fail = [&](const QString& why) { return failure(path, why); };
     CabStream stream(path);
-    if (!stream.open()) {
-        if (error)
-            *error = stream.error();
-        return false;
-    }
+    if (!stream.open())
+        return Failure{stream.error(), stream.error()};
     const std::vector<CabStream::File>& stored = stream.files();
     if (stored.size() != files.size())
         return fail(QStringLiteral("the written archive holds %1 entries instead of %2").arg(stored.size()).arg(files.size()));
     if (files.empty())
-        return true;
+        return {};
     if (stream.folders().size() != 1)
         return fail(QStringLiteral("the written archive does not hold one folder"));
     quint64 expectedOffset = 0;
@@ -457,7 +444,7 @@ bool verifyCabinet(const QString& path, const std::vector<SourceFile>& files, QS
         return fail(mismatch.isEmpty() ? stream.error() : mismatch);
     if (!nextFile() || current != files.size())
         return fail(mismatch.isEmpty() ? QStringLiteral("the written archive holds less data than the files") : mismatch);
-    return true;
+    return {};
 }
 
 ReadResult readCabinet(const QString& path)

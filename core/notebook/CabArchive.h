@@ -1,6 +1,8 @@
 // Cabinet archives (the Microsoft cabinet format) through libgcab: one folder, MS-ZIP when written.
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -20,8 +22,9 @@ struct Entry {
 enum class Compression { None = 0, MsZip = 1, Quantum = 2, Lzx = 3 };
 
 // Writes the entries as one cabinet with one folder of the given compression to 'path'. Names are stored with '\' between folders, in UTF-8 flagged as such when not ASCII.
-[[nodiscard]] bool writeCabinet(const QString& path, const std::vector<Entry>& entries, QString* error,
-                                Compression compression = Compression::MsZip);
+// A failure reads "<path>: <why>".
+[[nodiscard]] Result<> writeCabinet(const QString& path, const std::vector<Entry>& entries,
+                                    Compression compression = Compression::MsZip);
 
 struct ReadResult {
     bool ok = false;
@@ -51,11 +54,11 @@ struct SourceFile {
 
 // Writes the files as one cabinet with one MS-ZIP folder to 'path', reading each file while it is
 // compressed: memory stays small whatever the size of a file. Refuses more than kMaxFiles files.
-[[nodiscard]] bool writeCabinetFromFiles(const QString& path, const std::vector<SourceFile>& files, QString* error);
+[[nodiscard]] Result<> writeCabinetFromFiles(const QString& path, const std::vector<SourceFile>& files);
 
 // Reads the cabinet back block by block and compares its entries (names, order, sizes and bytes)
-// with the files. True when they are the same.
-[[nodiscard]] bool verifyCabinet(const QString& path, const std::vector<SourceFile>& files, QString* error);
+// with the files. Done when they are the same; a failure names the first difference.
+[[nodiscard]] Result<> verifyCabinet(const QString& path, const std::vector<SourceFile>& files);
 
 struct ExtractedFile {
     QString name;       // as in readCabinet

@@ -125,11 +125,11 @@ Result<bool> NoteBodies::writeContent(TNoteBook& notebook, const QString& noteId
     const QByteArray& bytes = made.value();
     if (noneWhenEmpty && bytes.isEmpty())
         return false;
-    QString error;
-    if (!writeFileAtomic(path, bytes, &error)) {
+    const Result<> written = writeFileAtomic(path, bytes);
+    if (!written) {
         // Kept for the next write; every reading of the note takes these bytes meanwhile.
         m_kept.insert(path, bytes);
-        return Failure{notSaved(caption, error), error};
+        return Failure{notSaved(caption, written.error().message), written.error().detail};
     }
     m_kept.remove(path);
     return true;
@@ -146,11 +146,11 @@ QList<Failure> NoteBodies::writeKept(TNoteBook* notebook, bool drop)
             it = m_kept.erase(it);
             continue;
         }
-        QString error;
-        if (writeFileAtomic(path, it.value(), &error)) {
+        const Result<> written = writeFileAtomic(path, it.value());
+        if (written) {
             it = m_kept.erase(it);
         } else {
-            failures.append({notSaved(notebook->GetNoteName(id), error), error});
+            failures.append({notSaved(notebook->GetNoteName(id), written.error().message), written.error().detail});
             ++it;
         }
     }

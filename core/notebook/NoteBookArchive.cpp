@@ -253,7 +253,6 @@ core::Result<> TNoteBook::Compress()
     removeLeftovers(parent, n);
 
     // Every regular file of the folder and its subfolders; links are left out.
-    QString error;
     const QStringList names = folderFiles(folder);
     if (names.size() > core::cab::kMaxFiles)
         return keepAsFolder(folder, names.size());
@@ -263,20 +262,19 @@ core::Result<> TNoteBook::Compress()
         const QString path = folder + QLatin1Char('/') + name;
         files.push_back({name, path, QFileInfo(path).lastModified()});
     }
-    bool ok = true;
 
     // Written beside the old archive, checked, and only then put in its place.
     const QString temp = archive + QLatin1Char('.') + GetGUID() + QStringLiteral(".tmp");
-    ok = core::cab::writeCabinetFromFiles(temp, files, &error) && core::cab::verifyCabinet(temp, files, &error);
-    if (ok && !syncPath(temp, false)) {
-        ok = false;
-        error = temp + QStringLiteral(": cannot be flushed to disk");
-    }
-    if (ok && ::rename(native(temp).constData(), native(archive).constData()) != 0) {
-        ok = false;
-        error = archive + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
-    }
-    if (!ok) {
+    auto failed = [](const QString& text) { return core::Failure{text, text}; };
+    core::Result<> packed = core::cab::writeCabinetFromFiles(temp, files);
+    if (packed)
+        packed = core::cab::verifyCabinet(temp, files);
+    if (packed && !syncPath(temp, false))
+        packed = failed(temp + QStringLiteral(": cannot be flushed to disk"));
+    if (packed && ::rename(native(temp).constData(), native(archive).constData()) != 0)
+        packed = failed(archive + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
+    if (!packed) {
+        const QString error = packed.error().detail;
         QFile::remove(temp);
         // The archive is named, so that the user knows which file was not written.
         return core::Failure{kPackError + QLatin1Char('\n') + QDir::toNativeSeparators(archive) + QStringLiteral(": ")

@@ -170,10 +170,10 @@ Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, cons
 
     // 3. The body beside it.
     if (body.value()) {
-        QString error;
-        if (!writeFileAtomic(to.GetFilePath(newId), *body.value(), &error)) {
+        const Result<> bodyWritten = writeFileAtomic(to.GetFilePath(newId), *body.value());
+        if (!bodyWritten) {
             takeBack();
-            return fail(writeFailureReason(error, to.GetFilePath(newId)));
+            return fail(writeFailureReason(bodyWritten.error().message, to.GetFilePath(newId)));
         }
     }
 
@@ -183,9 +183,11 @@ Result<QString> moveNote(TNoteBook& from, const QString& id, TNoteBook& to, cons
     const Result<> left = from.Save(false);
     if (!left) {
         kept.putBack(from);
-        QString error;
-        if (body.value() && !writeFileAtomic(source, *body.value(), &error))
-            writeLog(logStart + QStringLiteral("its file could not be put back: ") + error);
+        if (body.value()) {
+            const Result<> putBack = writeFileAtomic(source, *body.value());
+            if (!putBack)
+                writeLog(logStart + QStringLiteral("its file could not be put back: ") + putBack.error().detail);
+        }
         takeBack();
         return fail(words.fromIndex + QStringLiteral(" could not be written") + indexReason(from, left));
     }

@@ -125,15 +125,15 @@ core::Result<> TNoteBook::Save(bool pack)
                                  + QStringLiteral(" file.\nIts folder does not exist."),
                              m_fileName + QStringLiteral(": the notebook's folder does not exist")};
     const QByteArray data = core::notebook::writeIndex(m_notes);
-    QString error;
-    if (!core::writeFileAtomic(m_fileName, data, &error)) {
+    const core::Result<> written = core::writeFileAtomic(m_fileName, data);
+    if (!written) {
         // The reason goes beside the file, so that the user knows what to mend (a full disk, a
         // read-only folder...).
         // Packing now would store the old index and remove the folder: the notes in
         // memory would be lost. Keep the folder instead.
         return core::Failure{QStringLiteral("Can't save notebook to the ") + m_fileName + QStringLiteral(" file.\n")
-                                 + core::writeFailureReason(error, m_fileName),
-                             error};
+                                 + core::writeFailureReason(written.error().message, m_fileName),
+                             written.error().detail};
     }
     if (pack)
         return Compress();

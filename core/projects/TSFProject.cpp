@@ -2,9 +2,7 @@
 #include "core/projects/TSFProject.h"
 
 #include "core/Clock.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
-#include "core/Log.h"
 #include "core/UserPrompts.h"
 #include "core/projects/ProjectHost.h"
 #include "core/projects/ProjectsXml.h"
@@ -139,21 +137,16 @@ QString TSFProject::AddTask(const QString& taskName, const QString& parentTaskId
 
 void TSFProject::DeleteTask(const QString& id, core::UserPrompts* prompts)
 {
-    try {
-        const int index = m_tasks.GetTaskIndex(id);
-        if (index < 0)
+    const int index = m_tasks.GetTaskIndex(id);
+    if (index < 0)
+        return;
+    if (m_tasks.HasChild(id)) {
+        if (!prompts ||
+            !prompts->confirm(QStringLiteral("Are you sure you want to delete selected task and all the children tasks?")))
             return;
-        if (m_tasks.HasChild(id)) {
-            if (!prompts ||
-                !prompts->confirm(
-                    QStringLiteral("Are you sure you want to delete selected task and all the children tasks?")))
-                return;
-            m_tasks.DeleteChildTasks(id);
-        } else {
-            m_tasks.deleteTasks({index});
-        }
-    } catch (const std::exception& e) {
-        core::writeLog(core::exceptionText(e));
+        m_tasks.DeleteChildTasks(id);
+    } else {
+        m_tasks.deleteTasks({index});
     }
 }
 

@@ -2,7 +2,6 @@
 #include "core/projects/TSFProjectManager.h"
 
 #include "core/AtomicFile.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/UserPrompts.h"
@@ -99,29 +98,28 @@ QString TSFProjectManager::AddProject(const QString& name)
 
 void TSFProjectManager::DeleteProject(const QString& id, core::UserPrompts* prompts)
 {
-    try {
-        const int index = m_projects.GetProjectIndex(id);
-        if (index < 0)
-            return;
-        TSFProject* project = m_projects.at(index);
-        for (int i = project->Tasks().Count() - 1; i >= 0; --i) {
-            // A task may take others with it, so the position is checked again each time.
-            if (i < project->Tasks().Count())
-                project->DeleteTask(project->Tasks().at(i)->ID(), prompts);
-        }
-        // Tasks that stayed (one with sub-tasks the prompts kept) go with their project.
-        QStringList gone{project->ID()};
-        for (int i = 0; i < project->Tasks().Count(); ++i)
-            gone << project->Tasks().at(i)->ID();
-        emit itemsAboutToBeRemoved(gone);
-        {
-            const QSignalBlocker quiet(this);
-            m_projects.Delete(m_projects.indexOf(project));
-        }
-        emit itemsRemoved(gone);
-    } catch (const std::exception& e) {
-        core::writeLog(core::exceptionText(e));
+    const int found = m_projects.GetProjectIndex(id);
+    if (found < 0)
+        return;
+    TSFProject* project = m_projects.at(found);
+    for (int i = project->Tasks().Count() - 1; i >= 0; --i) {
+        // A task may take others with it, so the position is checked again each time.
+        if (i < project->Tasks().Count())
+            project->DeleteTask(project->Tasks().at(i)->ID(), prompts);
     }
+    // Tasks that stayed (one with sub-tasks the prompts kept) go with their project.
+    QStringList gone{project->ID()};
+    for (int i = 0; i < project->Tasks().Count(); ++i)
+        gone << project->Tasks().at(i)->ID();
+    const int index = m_projects.indexOf(project);
+    if (index < 0)
+        return;
+    emit itemsAboutToBeRemoved(gone);
+    {
+        const QSignalBlocker quiet(this);
+        m_projects.Delete(index);
+    }
+    emit itemsRemoved(gone);
 }
 
 bool TSFProjectManager::IsProject(const QString& id) const
@@ -330,8 +328,8 @@ core::Result<> TSFProjectManager::writeModel()
     }
 
     const QByteArray data = toXml(m_projects);
-    if (!core::writeFileAtomic(m_fileName, data, &why))
-        return fail(QStringLiteral("The projects were not saved: %1").arg(why));
+    if (const core::Result<> written = core::writeFileAtomic(m_fileName, data); !written)
+        return fail(QStringLiteral("The projects were not saved: %1").arg(written.error().message));
     m_base.assign(m_projects);
     m_fileSeen = true;
     m_fileDigest = digestOf(data);

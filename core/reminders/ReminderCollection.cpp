@@ -149,21 +149,14 @@ core::Result<> TReminderCollection::Load()
         core::writeLog(m_fileName + QStringLiteral(" file not found (reminders info)"));
         return {};
     }
-    QFile f(m_fileName);
-    QString why;
-    std::vector<std::unique_ptr<TReminder>> fresh;
-    bool ok = false;
-    if (!f.open(QIODevice::ReadOnly))
-        why = QStringLiteral("%1: %2").arg(m_fileName, f.errorString());
-    else
-        ok = parseRemindersFile(f.readAll(), m_fileName, fresh, &why);
-    if (!ok) {
-        const QString message = QStringLiteral("Specified file ") + m_fileName + QStringLiteral("is not reminders file");
-        core::writeLog(message);
-        core::writeLog(why);
+    core::Result<std::vector<std::unique_ptr<TReminder>>> read = readRemindersFile(m_fileName);
+    if (!read) {
+        core::writeLog(read.error().message);
+        core::writeLog(read.error().detail);
         m_loadFailed = true;
-        return core::Failure{message, why};
+        return read.error();
     }
+    std::vector<std::unique_ptr<TReminder>>& fresh = read.value();
     const QDate today = core::Clock::today();
     Q_EMIT aboutToBeReset();
     m_resetting = true;
@@ -198,12 +191,12 @@ core::Result<> TReminderCollection::Save()
         core::writeLog(QStringLiteral("The reminders file that failed to load is kept as ") + aside);
     }
     m_loadFailed = false;
-    QString why;
-    if (!core::writeFileAtomic(m_fileName, remindersFileText(*this), &why)) {
+    const core::Result<> written = core::writeFileAtomic(m_fileName, remindersFileText(*this));
+    if (!written) {
         const QString message = QStringLiteral("Can't save reminders to the ") + m_fileName + QStringLiteral(" file.");
         if (Log)
             Log->Add(message);
-        return core::Failure{message, why};
+        return core::Failure{message, written.error().detail};
     }
     return {};
 }

@@ -8,18 +8,20 @@
 #include "core/reminders/ReminderCollection.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QXmlStreamWriter>
 
 namespace core::reminders {
 namespace {
 
-struct FileError {
-    QString text;
-};
-
+// Reads the attributes of one element. The first value that cannot be read becomes the failure
+// ("<file>:<line>: <why>", shared by the readers of one reminder); it reads as zero or false.
 class ElementReader {
 public:
-    ElementReader(const QDomElement& e, const QString& fileName) : m_e(e), m_fileName(fileName) {}
+    ElementReader(const QDomElement& e, const QString& fileName, QString& failure)
+        : m_e(e), m_fileName(fileName), m_failure(failure)
+    {
+    }
 
     QString text(const QString& name) const { return m_e.attribute(name); }
 
@@ -49,22 +51,33 @@ public:
         return n != 0;
     }
 
-    [[noreturn]] void fail(const QString& why) const
+    void fail(const QString& why) const
     {
-        throw FileError{QStringLiteral("%1:%2: %3").arg(m_fileName).arg(m_e.lineNumber()).arg(why)};
+        if (m_failure.isEmpty())
+            m_failure = QStringLiteral("%1:%2: %3").arg(m_fileName).arg(m_e.lineNumber()).arg(why);
     }
 
 private:
     QDomElement m_e;
     QString m_fileName;
+    QString& m_failure;
 };
 
-std::unique_ptr<TReminder> readReminder(const QDomElement& e, const QString& fileName)
+// What the user is told of a file that cannot be read.
+QString notRemindersFile(const QString& fileName)
 {
-    ElementReader r(e, fileName);
-    auto rem = std::make_unique<TReminder>();
-    if (!e.hasAttribute(QStringLiteral("ID")) || e.attribute(QStringLiteral("ID")).isEmpty())
+    return QStringLiteral("Specified file ") + fileName + QStringLiteral("is not reminders file");
+}
+
+core::Result<std::unique_ptr<TReminder>> readReminder(const QDomElement& e, const QString& fileName)
+{
+    QString failure;
+    ElementReader r(e, fileName, failure);
+    if (!e.hasAttribute(QStringLiteral("ID")) || e.attribute(QStringLiteral("ID")).isEmpty()) {
         r.fail(QStringLiteral("a reminder has no ID"));
+        return core::Failure{notRemindersFile(fileName), failure};
+    }
+    auto rem = std::make_unique<TReminder>();
     rem->ID = r.text(QStringLiteral("ID"));
     rem->Caption = r.text(QStringLiteral("Caption"));
     rem->Color = r.integer(QStringLiteral("Color"));
@@ -95,13 +108,13 @@ std::unique_ptr<TReminder> readReminder(const QDomElement& e, const QString& fil
 
     const QDomElement email = e.firstChildElement(QStringLiteral("Email"));
     if (!email.isNull()) {
-        ElementReader m(email, fileName);
+        ElementReader m(email, fileName, failure);
         rem->Email = {m.text(QStringLiteral("SMTP")), m.text(QStringLiteral("Login")),
                       m.text(QStringLiteral("Password")), m.text(QStringLiteral("Email"))};
     }
     const QDomElement scenario = e.firstChildElement(QStringLiteral("Scenario"));
     if (!scenario.isNull()) {
-        ElementReader s(scenario, fileName);
+        ElementReader s(scenario, fileName, failure);
         TScenario sc;
         sc.ShowText = s.flag(QStringLiteral("ShowText"));
         sc.RunAction = s.flag(QStringLiteral("RunAction"));
@@ -118,23 +131,23 @@ std::unique_ptr<TReminder> readReminder(const QDomElement& e, const QString& fil
     if (!period.isNull()) {
         const QDomElement days = period.firstChildElement(QStringLiteral("DayOfWeek"));
         if (!days.isNull()) {
-            ElementReader d(days, fileName);
+            ElementReader d(days, fileName, failure);
             for (int i = 1; i <= 7; ++i)
                 p.DayOfWeek[i] = d.flag(QStringLiteral("day%1").arg(i));
         }
         const QDomElement weeks = period.firstChildElement(QStringLiteral("WeekOfMonth"));
         if (!weeks.isNull()) {
-            ElementReader w(weeks, fileName);
+            ElementReader w(weeks, fileName, failure);
             for (int i = 1; i <= 4; ++i)
                 p.WeekOfMonth[i] = w.flag(QStringLiteral("week%1").arg(i));
         }
         const QDomElement months = period.firstChildElement(QStringLiteral("MonthOfYear"));
         if (!months.isNull()) {
-            ElementReader m(months, fileName);
+            ElementReader m(months, fileName, failure);
             for (int i = 1; i <= 12; ++i)
                 p.MonthOfYear[i] = m.flag(QStringLiteral("month%1").arg(i));
         }
-        ElementReader pr(period, fileName);
+        ElementReader pr(period, fileName, failure);
         p.DayCount = pr.integer(QStringLiteral("DayCount"));
         p.ByDays = pr.flag(QStringLiteral("ByDays"));
         p.RunOnceOnly = pr.flag(QStringLiteral("RunOnceOnly"));
@@ -146,6 +159,8 @@ std::unique_ptr<TReminder> readReminder(const QDomElement& e, const QString& fil
     // Absent in files of older versions: never ran. A text that cannot be read counts the same.
     if (const auto lastRun = core::textToDateTime(r.text(QStringLiteral("LastRun"))))
         rem->setLastRunMinute(minuteOf(*lastRun));
+    if (!failure.isEmpty())
+        return core::Failure{notRemindersFile(fileName), failure};
     return rem;
 }
 
@@ -190,29 +205,32 @@ QByteArray remindersFileText(const TReminderCollection& reminders)
     return out;
 }
 
-bool parseRemindersFile(const QByteArray& text, const QString& fileName,
-                        std::vector<std::unique_ptr<TReminder>>& out, QString* error)
+core::Result<std::vector<std::unique_ptr<TReminder>>> readRemindersFile(const QByteArray& text, const QString& fileName)
 {
     QDomDocument doc;
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(text, &message, &line, &column)) {
-        if (error)
-            *error = QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(line).arg(column).arg(message);
-        return false;
+    if (!doc.setContent(text, &message, &line, &column))
+        return core::Failure{notRemindersFile(fileName),
+                             QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(line).arg(column).arg(message)};
+    std::vector<std::unique_ptr<TReminder>> read;
+    const QDomElement list = doc.documentElement().firstChildElement(QStringLiteral("Reminders"));
+    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        core::Result<std::unique_ptr<TReminder>> reminder = readReminder(e, fileName);
+        if (!reminder)
+            return reminder.error();
+        read.push_back(std::move(reminder.value()));
     }
-    try {
-        const QDomElement list = doc.documentElement().firstChildElement(QStringLiteral("Reminders"));
-        for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            out.push_back(readReminder(e, fileName));
-    } catch (const FileError& e) {
-        if (error)
-            *error = e.text;
-        out.clear();
-        return false;
-    }
-    return true;
+    return read;
+}
+
+core::Result<std::vector<std::unique_ptr<TReminder>>> readRemindersFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return core::Failure{notRemindersFile(fileName), QStringLiteral("%1: %2").arg(fileName, file.errorString())};
+    return readRemindersFile(file.readAll(), fileName);
 }
 
 } // namespace core::reminders

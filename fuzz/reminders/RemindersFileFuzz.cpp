@@ -7,17 +7,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    std::vector<std::unique_ptr<TReminder>> read;
-    QString error;
-    if (!core::reminders::parseRemindersFile(text, QStringLiteral("fuzz.xml"), read, &error))
+    auto read = core::reminders::readRemindersFile(text, QStringLiteral("fuzz.xml"));
+    if (!read)
         return 0;
     TReminderCollection collection;
-    for (auto& r : read)
+    for (auto& r : read.value())
         collection.append(std::move(r));
     const QByteArray written = core::reminders::remindersFileText(collection);
-    std::vector<std::unique_ptr<TReminder>> again;
-    if (!core::reminders::parseRemindersFile(written, QStringLiteral("again.xml"), again, &error) ||
-        again.size() != static_cast<size_t>(collection.Count()))
+    const auto again = core::reminders::readRemindersFile(written, QStringLiteral("again.xml"));
+    if (!again || again.value().size() != static_cast<size_t>(collection.Count()))
         __builtin_trap();
     return 0;
 }

@@ -122,6 +122,7 @@ struct Expr {
     mutable const ClassInfo* cacheClass = nullptr;
     mutable const MethodInfo* cacheMethod = nullptr;
     mutable const PropertyInfo* cacheProperty = nullptr;
+    mutable int8_t textMethod = -1; // the method of a text the member's name gives, -1 until looked up
 
     Expr(ExprKind k, int l) : kind(k), line(l) {}
 };

@@ -37,6 +37,7 @@ enum class Code : uint8_t {
     IncJumpIfCmp,// IncVar (its line in index), then JumpIfCmp: the step and test of a C for loop
     Return,      // leaves with a as the result (None: no value)
     Leave,       // leaves; the result is in place already
+    ArgsGiven,   // dst := how many arguments the call of this routine gave (at its start)
     EvalTree,    // dst := the tree walker's value of p (an Expr)
     ExecTree,    // the tree walker runs p (a Stmt); on break/continue to target/index (-1: leave)
     // assignments to members and elements, Pascal/Basic and/or, case, loops over items, raise
@@ -64,6 +65,7 @@ enum class Code : uint8_t {
     TypeOf,      // dst := JavaScript's typeof a
     IsClass,     // dst := a is the class p (the Is node) names
     AsClass,     // dst := a as the class p (the As node) names
+    ClassCast,   // dst := a cast to the class p (a ClassInfo): nil stays nil, else an object of that class
     CastTo,      // dst := C's cast of a to p's type (the Cast node)
     NewArray,    // dst := a new empty array
     ArrayPush,   // a copy of a appended to the array in dst
@@ -74,8 +76,8 @@ enum class Code : uint8_t {
     GetRegVar,   // dst := the registered variable p (a VariableInfo)
     SetRegVar,   // the registered variable p := a
     GetElement,  // dst := element b of a
-    ValueCheck,  // a callee's value a: on when a plain function value; to target when it can be indexed
-                 // (its elements are read); to 'index' when a function value with var parameters
+    ValueCheck,  // a callee's value a: on when a function value; to target when it can be indexed (its
+                 // elements are read)
     CallTree,    // dst := the call p whose callee's value is in a, its arguments evaluated by the call
     AssignTo,    // p (a variable of another frame) := a, as assign() stores it
     AssignVar,   // dst := the assignment p (an Assign node on a variable) with its value a

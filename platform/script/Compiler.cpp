@@ -84,6 +84,7 @@ public:
     {
         m_body = body;
         m_guarded = hasOnError(body);
+        defaults();
         stmt(body);
         put(Code::Leave);
         // Every jump back (a loop's next round) checks the stop request first.
@@ -98,6 +99,34 @@ public:
     }
 
 private:
+    // The default values of the parameters a call left out, worked out in the routine's own frame (so
+    // they may use the parameters before them): how many arguments the call gave is in hand at the start.
+    void defaults()
+    {
+        if (!m_fn)
+            return;
+        int given = -1;
+        for (size_t k = 0; k < m_fn->params.size(); ++k) {
+            const Expr* d = defaultOf(m_fn, k);
+            if (!d)
+                continue;
+            if (given < 0) {
+                given = newTemp();
+                at(put(Code::ArgsGiven)).dst = temp(given);
+            }
+            m_line = d->line;
+            const int skip = put(Code::JumpIfCmp);
+            at(skip).op = Op::Gt;
+            at(skip).when = true;
+            at(skip).a = temp(given);
+            at(skip).b = constant(Value(static_cast<int64_t>(k)));
+            const Operand slot{m_refSlots[k] ? Operand::RefLocal : Operand::Local, static_cast<int32_t>(k)};
+            into(d, slot, nullptr);
+            jumpTo(skip, here());
+        }
+        m_temps = 0;
+    }
+
     struct Loop {
         std::vector<int> breaks;
         std::vector<int> continues;
@@ -365,27 +394,6 @@ private:
         at(i).p = e;
     }
 
-    // Calls of script routines with a variable for each var parameter and, for each parameter past the
-    // arguments, a default value (or none in JavaScript).
-    bool directCall(const Expr* e) const
-    {
-        if (e->kind != ExprKind::Call || e->a->kind != ExprKind::ScriptFunc)
-            return false;
-        const Function* f = e->a->function;
-        if (!f->body)
-            return false;
-        for (size_t k = 0; k < f->params.size(); ++k) {
-            if (k >= e->args.size()) {
-                const bool dflt = f->params[k].hasDefault && k < f->defaultExprs.size() && f->defaultExprs[k];
-                if (!dflt && !f->module->jsStyle)
-                    return false;
-            } else if (f->params[k].byRef && variable(e->args[k].get()).kind == Operand::None) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
     // call may turn out to be no indexed property and go on as any other member call, so its object must
     // be one whose second reading does nothing more.
@@ -464,19 +472,16 @@ private:
             return;
         }
         case ExprKind::ScripterObject: {
-            if (dst.kind == Operand::None)
-                break;
             const int i = put(Code::GetObject);
-            at(i).dst = dst;
+            at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
             at(i).type = type;
             at(i).index = e->objectIndex;
             return;
         }
         case ExprKind::Member: {
             if (e->a->kind == ExprKind::ClassRef) {
-                if (construct(e->a->cls, e->name, nullptr, dst, type))
-                    return;
-                break;
+                construct(e->a->cls, e->name, nullptr, dst, type);
+                return;
             }
             const int mark = m_temps;
             const Operand base = operand(e->a.get());
@@ -489,9 +494,8 @@ private:
             return;
         }
         case ExprKind::New:
-            if (newValue(e, dst, type))
-                return;
-            break;
+            newValue(e, dst, type);
+            return;
         case ExprKind::Index:
         case ExprKind::Call: {
             if (const Expr* member = indexedMember(e)) {
@@ -518,42 +522,7 @@ private:
                 return;
             if (e->kind == ExprKind::Call && routineCall(e, dst, type))
                 return;
-            if (e->kind != ExprKind::Call || !directCall(e))
-                break;
-            const Function* f = e->a->function;
-            const size_t params = f->params.size();
-            const int mark = m_temps;
-            const int first = newTemps(params);
-            for (size_t k = 0; k < e->args.size(); ++k) {
-                if (k >= params) {
-                    into(e->args[k].get(), {}, nullptr); // JavaScript: evaluated and dropped
-                } else if (f->params[k].byRef) {
-                    const int i = put(Code::MakeRef);
-                    at(i).dst = temp(first + static_cast<int>(k));
-                    at(i).a = variable(e->args[k].get());
-                } else {
-                    into(e->args[k].get(), temp(first + static_cast<int>(k)), nullptr);
-                }
-            }
-            // the parameters past the arguments: their default values, as they are
-            for (size_t k = e->args.size(); k < params; ++k) {
-                const Expr* dflt = f->params[k].hasDefault && k < f->defaultExprs.size() ? f->defaultExprs[k].get() : nullptr;
-                if (dflt) {
-                    into(dflt, temp(first + static_cast<int>(k)), nullptr);
-                } else {
-                    const int i = put(Code::Move);
-                    at(i).dst = temp(first + static_cast<int>(k));
-                    at(i).a = constant(Value());
-                }
-            }
-            const int i = put(Code::CallScript);
-            at(i).dst = dst;
-            at(i).type = type;
-            at(i).index = first;
-            at(i).target = static_cast<int32_t>(params);
-            at(i).alt = static_cast<int32_t>(std::min(params, e->args.size()));
-            at(i).p = e->a->function;
-            m_temps = mark;
+            scriptCall(e, dst, type);
             return;
         }
         case ExprKind::Closure: {
@@ -569,9 +538,66 @@ private:
         evalTree(e, dst, type);
     }
 
+    // A script routine's call: each argument in order (a var parameter takes a reference to its place, or
+    // the value where there is none), extra ones evaluated and dropped (JavaScript). The parameters left
+    // out start empty: the routine fills those with default values itself (see defaults()).
+    static const Expr* defaultOf(const Function* f, size_t k)
+    {
+        return f->params[k].hasDefault && k < f->defaultExprs.size() ? f->defaultExprs[k].get() : nullptr;
+    }
+
+    void scriptCall(const Expr* e, Operand dst, const TypeRef* type)
+    {
+        const Function* f = e->a->function;
+        if (!f->body) {
+            fail(QStringLiteral("'%1' has no body").arg(f->name));
+            return;
+        }
+        const size_t params = f->params.size();
+        const int mark = m_temps;
+        const int first = newTemps(params);
+        for (size_t k = 0; k < e->args.size(); ++k) {
+            const Expr* a = e->args[k].get();
+            if (k >= params) {
+                into(a, {}, nullptr);
+                continue;
+            }
+            const Operand t = temp(first + static_cast<int>(k));
+            if (!f->params[k].byRef) {
+                into(a, t, nullptr);
+            } else if (const Operand v = variable(a); v.kind != Operand::None) {
+                const int i = put(Code::MakeRef);
+                at(i).dst = t;
+                at(i).a = v;
+            } else if (placeOnlyTreeFinds(a)) {
+                placeOrValue(a, t);
+            } else {
+                into(a, t, nullptr);
+            }
+        }
+        for (size_t k = e->args.size(); k < params; ++k) {
+            if (!defaultOf(f, k) && !f->module->jsStyle) {
+                fail(QStringLiteral("Not enough actual parameters: '%1'").arg(f->name));
+                m_temps = mark;
+                return;
+            }
+            const int i = put(Code::Move);
+            at(i).dst = temp(first + static_cast<int>(k));
+            at(i).a = constant(Value());
+        }
+        const int i = put(Code::CallScript);
+        at(i).dst = dst;
+        at(i).type = type;
+        at(i).index = first;
+        at(i).target = static_cast<int32_t>(params);
+        at(i).alt = static_cast<int32_t>(std::min(params, e->args.size()));
+        at(i).p = f;
+        m_temps = mark;
+    }
+
     // f(args) with f anything but a routine's name: a function value is taken before the arguments are
     // evaluated and called with them; an array, a text or an object has its elements read instead (Basic's
-    // A(I)); a function value with var parameters is called by the call itself, which finds the places.
+    // A(I)). Function values (closures) have no var parameters.
     bool valueCall(const Expr* e, Operand dst, const TypeRef* type)
     {
         const ExprKind callee = e->a->kind;
@@ -584,7 +610,7 @@ private:
         const int check = put(Code::ValueCheck);
         at(check).a = f;
         const int first = argsIntoTemps(e->args, e->args.size());
-        int i = put(Code::CallValue);
+        const int i = put(Code::CallValue);
         at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
         at(i).type = type;
         at(i).a = f;
@@ -594,15 +620,7 @@ private:
         m_temps = first;
         jumpTo(check, here());
         elements(f, e->args, dst, type);
-        const int over2 = put(Code::Jump);
-        at(check).index = here();
-        i = put(Code::CallTree);
-        at(i).dst = dst;
-        at(i).type = type;
-        at(i).a = f;
-        at(i).p = e;
         jumpTo(over, here());
-        jumpTo(over2, here());
         m_temps = mark;
         return true;
     }
@@ -1179,6 +1197,20 @@ private:
             if (callee->a->kind == ExprKind::RecordTypeRef)
                 return recordCreate(e, dst, type);
             return methodCall(e, dst, type);
+        case ExprKind::ClassRef: {
+            // a type cast: TNote(x)
+            if (e->args.size() != 1)
+                return fail(QStringLiteral("A type cast takes one value"));
+            const int mark = m_temps;
+            const Operand v = operand(e->args[0].get());
+            const int i = put(Code::ClassCast);
+            at(i).dst = dst.kind == Operand::None ? temp(newTemp()) : dst;
+            at(i).type = type;
+            at(i).a = v;
+            at(i).p = callee->cls;
+            m_temps = mark;
+            return true;
+        }
         default:
             return false;
         }
@@ -1233,15 +1265,22 @@ private:
     {
         const Builtin* b = e->a->builtin;
         const size_t n = e->args.size();
-        for (size_t k = 0; k < n && k < 32; ++k) {
-            if ((b->byRefMask & (1u << k)) && !placeable(e->args[k].get()))
-                return false; // the tree walker finds the place, or says a variable is needed
-        }
         const int mark = m_temps;
         const int first = newTemps(n);
         for (size_t k = 0; k < n; ++k) {
             const Operand t = temp(first + static_cast<int>(k));
-            if (k < 32 && (b->byRefMask & (1u << k))) {
+            if (k < 32 && (b->byRefMask & (1u << k)) && !placeable(e->args[k].get())) {
+                // a place found on the way, or none: then a variable is needed
+                std::vector<int> none;
+                placeOf(e->args[k].get(), t, none);
+                if (!none.empty()) {
+                    const int over = put(Code::Jump);
+                    for (const int j : none)
+                        jumpTo(j, here());
+                    fail(QStringLiteral("Variable required for '%1'").arg(QLatin1String(b->name)));
+                    jumpTo(over, here());
+                }
+            } else if (k < 32 && (b->byRefMask & (1u << k))) {
                 placeRef(e->args[k].get(), t, b);
             } else {
                 into(e->args[k].get(), t, nullptr);
@@ -1325,7 +1364,7 @@ private:
             return true;
         }
         if (e->args.empty())
-            return false;
+            return fail(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
         const int mark = m_temps;
         const Operand self = temp(newTemp());
         into(e->args[0].get(), self, nullptr);
@@ -1407,7 +1446,7 @@ private:
         } else if (what->kind == ExprKind::Name && what->name == QLatin1String("Array")) {
             kind = NewArray;
         } else {
-            return false; // an error the tree walker reports
+            return fail(QStringLiteral("'new' needs a class"));
         }
         const int mark = m_temps;
         const int first = argsIntoTemps(e->args, n);

@@ -161,7 +161,8 @@ private:
     void runChunk(const Chunk& chunk, Value* temps = nullptr);
     // Calls a script routine with its arguments evaluated already (one for each parameter, by value).
     // Arguments past 'converted' are taken as they are (default values, JavaScript's missing ones).
-    Value callPrepared(Function* fn, Value* argv, int argc, int converted);
+    // closure: a function value's captured cells.
+    Value callPrepared(Function* fn, Value* argv, int argc, int converted, const FuncData* closure = nullptr);
     // Fills a new frame: the arguments converted as the parameters ask, the other slots zero.
     void fillFrame(Function* fn, const Chunk* code, Value* frame, Value* argv, int argc);
     // One argument into its parameter's empty slot, converted as the parameter asks.
@@ -196,6 +197,16 @@ private:
     Value cast(const QString& type, const Value& v);
     Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    // invokeHost for a property's read accessor (neither a constructor nor a destructor), inline in the
+    // compiled form's member reads.
+    static bool plainAccessor(const MethodInfo* m)
+    {
+        return m->sig.kind != Signature::Kind::Constructor && m->sig.kind != Signature::Kind::Destructor;
+    }
+    [[gnu::always_inline]] inline Value readHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    // Inside a catch block: the error the host threw goes on as a run error (stop requests and run
+    // errors as they are).
+    [[noreturn, gnu::noinline, gnu::cold]] void hostFailed(const MethodInfo* m);
     Value callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args);
     // A built-in routine with its arguments in hand (a var argument: the variable's storage).
     Value invokeBuiltin(const Builtin* b, Value* const* argv, int argc);
@@ -300,6 +311,7 @@ private:
     Function* m_entry = nullptr; // C: the module's main(), run after its top-level code
     bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
+    int m_argsGiven = 0; // how many arguments the routine being entered was given (its defaults fill the rest)
     // With VARDELLE_SCRIPT_TREE set to "log" (or "fail"), every node the tree walker evaluates while
     // compiled code runs is printed once per place (or ends the process), the outermost only: a check that
     // the compiled form covers whatever a test suite runs.
@@ -403,7 +415,7 @@ private:
     [[gnu::noinline]] static void clearTemps(Value* temps, int n);
     // The next item of a loop over items into slot (null: the loop's target): false when there is none.
     [[gnu::noinline]] bool iterStep(const Instr& in, Value* state, Value* slot);
-    [[gnu::noinline]] static bool plainFunc(const Value& f); // a function value without var parameters
+    [[gnu::noinline]] Value classCast(const Value& v, const ClassInfo* cls);
     [[gnu::noinline]] Value callValue(const Value& f, Value* argv, int argc);
     [[gnu::noinline]] Value declValue(const Instr& in, const Value* init);
     [[gnu::noinline]] void onErrorSet(const Stmt* s);

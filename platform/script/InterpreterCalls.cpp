@@ -48,6 +48,10 @@ const ClassInfo* Interpreter::liveClass(const Value& obj, const QString& member)
 // fromEnd).
 static int64_t textIndex(const Value& v, int64_t len, bool fromEnd)
 {
+    if (v.isInt()) {
+        const int64_t i = v.intValue();
+        return std::clamp(fromEnd && i < 0 ? i + len : i, int64_t(0), len);
+    }
     const double d = v.isEmpty() ? 0 : v.toFloat();
     if (std::isnan(d))
         return 0;
@@ -57,28 +61,69 @@ static int64_t textIndex(const Value& v, int64_t len, bool fromEnd)
     return static_cast<int64_t>(std::clamp(i, 0.0, static_cast<double>(len)));
 }
 
+namespace {
+
+// The methods of a text, by their lower-cased names (a member node keeps the one its name gives).
+enum class TextMethod : int8_t {
+    Unknown = -1, None, Length, ToUpperCase, ToLowerCase, Trim, TrimStart, TrimEnd, CharAt, CharCodeAt, IndexOf,
+    LastIndexOf, Includes, StartsWith, EndsWith, Substring, Substr, Slice, Split, Replace, ReplaceAll, Concat, Repeat,
+    PadStart, PadEnd, ToString
+};
+
+TextMethod textMethod(const Expr* member)
+{
+    if (member->textMethod != static_cast<int8_t>(TextMethod::Unknown))
+        return static_cast<TextMethod>(member->textMethod);
+    static const QHash<QString, TextMethod> byName = {
+        {QStringLiteral("length"), TextMethod::Length}, {QStringLiteral("touppercase"), TextMethod::ToUpperCase},
+        {QStringLiteral("tolowercase"), TextMethod::ToLowerCase}, {QStringLiteral("trim"), TextMethod::Trim},
+        {QStringLiteral("trimstart"), TextMethod::TrimStart}, {QStringLiteral("trimend"), TextMethod::TrimEnd},
+        {QStringLiteral("charat"), TextMethod::CharAt}, {QStringLiteral("charcodeat"), TextMethod::CharCodeAt},
+        {QStringLiteral("indexof"), TextMethod::IndexOf}, {QStringLiteral("lastindexof"), TextMethod::LastIndexOf},
+        {QStringLiteral("includes"), TextMethod::Includes}, {QStringLiteral("startswith"), TextMethod::StartsWith},
+        {QStringLiteral("endswith"), TextMethod::EndsWith}, {QStringLiteral("substring"), TextMethod::Substring},
+        {QStringLiteral("substr"), TextMethod::Substr}, {QStringLiteral("slice"), TextMethod::Slice},
+        {QStringLiteral("split"), TextMethod::Split}, {QStringLiteral("replace"), TextMethod::Replace},
+        {QStringLiteral("replaceall"), TextMethod::ReplaceAll}, {QStringLiteral("concat"), TextMethod::Concat},
+        {QStringLiteral("repeat"), TextMethod::Repeat}, {QStringLiteral("padstart"), TextMethod::PadStart},
+        {QStringLiteral("padend"), TextMethod::PadEnd}, {QStringLiteral("tostring"), TextMethod::ToString}};
+    const TextMethod m = byName.value(member->lowerName, TextMethod::None);
+    member->textMethod = static_cast<int8_t>(m);
+    return m;
+}
+
+} // namespace
+
 // The methods of a text; positions count from 0, as in JavaScript.
-static Value stringMember(const QString& s, const QString& lower, const Value* args, size_t argc, bool& found)
+static Value stringMember(const QString& s, TextMethod m, const Value* args, size_t argc, bool& found)
 {
     found = true;
     const int64_t len = s.size();
     auto text = [&](size_t i) { return i < argc ? args[i].toString(true) : QStringLiteral("undefined"); };
+    // the same, a text argument read where it is
+    QString scratch;
+    auto textRef = [&](size_t i) -> const QString& {
+        if (i < argc && args[i].isString())
+            return args[i].stringValue();
+        scratch = text(i);
+        return scratch;
+    };
     auto has = [&](size_t i) { return i < argc && !args[i].isEmpty(); };
     auto pos = [&](size_t i, int64_t def, bool fromEnd) { return has(i) ? textIndex(args[i], len, fromEnd) : def; };
     auto part = [&](int64_t a, int64_t b) {
         return Value(a < b ? s.mid(static_cast<int>(a), static_cast<int>(b - a)) : QString());
     };
-    if (lower == QLatin1String("length"))
+    if (m == TextMethod::Length)
         return Value(len);
-    if (lower == QLatin1String("touppercase"))
+    if (m == TextMethod::ToUpperCase)
         return Value(s.toUpper());
-    if (lower == QLatin1String("tolowercase"))
+    if (m == TextMethod::ToLowerCase)
         return Value(s.toLower());
-    if (lower == QLatin1String("trim"))
+    if (m == TextMethod::Trim)
         return Value(s.trimmed());
-    if (lower == QLatin1String("trimstart") || lower == QLatin1String("trimend")) {
+    if (m == TextMethod::TrimStart || m == TextMethod::TrimEnd) {
         int a = 0, b = static_cast<int>(len);
-        if (lower == QLatin1String("trimstart"))
+        if (m == TextMethod::TrimStart)
             while (a < b && s[a].isSpace())
                 ++a;
         else
@@ -86,40 +131,40 @@ static Value stringMember(const QString& s, const QString& lower, const Value* a
                 --b;
         return Value(s.mid(a, b - a));
     }
-    if (lower == QLatin1String("charat") || lower == QLatin1String("charcodeat")) {
+    if (m == TextMethod::CharAt || m == TextMethod::CharCodeAt) {
         const double d = has(0) ? args[0].toFloat() : 0;
         const bool inside = d >= 0 && d < static_cast<double>(len);
         const int i = inside ? static_cast<int>(d) : 0;
-        if (lower == QLatin1String("charat"))
+        if (m == TextMethod::CharAt)
             return Value(inside ? QString(s[i]) : QString());
         return inside ? Value(static_cast<int64_t>(s[i].unicode())) : Value(std::nan(""));
     }
-    if (lower == QLatin1String("indexof"))
-        return Value(static_cast<int64_t>(s.indexOf(text(0), static_cast<int>(pos(1, 0, false)))));
-    if (lower == QLatin1String("lastindexof"))
-        return Value(static_cast<int64_t>(s.lastIndexOf(text(0), static_cast<int>(pos(1, len, false)))));
-    if (lower == QLatin1String("includes"))
-        return Value(s.indexOf(text(0), static_cast<int>(pos(1, 0, false))) >= 0);
-    if (lower == QLatin1String("startswith"))
-        return Value(s.mid(static_cast<int>(pos(1, 0, false))).startsWith(text(0)));
-    if (lower == QLatin1String("endswith"))
-        return Value(s.left(static_cast<int>(pos(1, len, false))).endsWith(text(0)));
-    if (lower == QLatin1String("substring")) {
+    if (m == TextMethod::IndexOf)
+        return Value(static_cast<int64_t>(s.indexOf(textRef(0), static_cast<int>(pos(1, 0, false)))));
+    if (m == TextMethod::LastIndexOf)
+        return Value(static_cast<int64_t>(s.lastIndexOf(textRef(0), static_cast<int>(pos(1, len, false)))));
+    if (m == TextMethod::Includes)
+        return Value(s.indexOf(textRef(0), static_cast<int>(pos(1, 0, false))) >= 0);
+    if (m == TextMethod::StartsWith)
+        return Value(s.mid(static_cast<int>(pos(1, 0, false))).startsWith(textRef(0)));
+    if (m == TextMethod::EndsWith)
+        return Value(s.left(static_cast<int>(pos(1, len, false))).endsWith(textRef(0)));
+    if (m == TextMethod::Substring) {
         int64_t a = pos(0, 0, false), b = pos(1, len, false);
         if (a > b)
             std::swap(a, b);
         return part(a, b);
     }
-    if (lower == QLatin1String("substr")) {
+    if (m == TextMethod::Substr) {
         const int64_t a = pos(0, 0, true);
         const double n = has(1) ? args[1].toFloat() : static_cast<double>(len);
         const int64_t count =
             std::isnan(n) || n <= 0 ? 0 : static_cast<int64_t>(std::min(n, static_cast<double>(len - a)));
         return part(a, a + count);
     }
-    if (lower == QLatin1String("slice"))
+    if (m == TextMethod::Slice)
         return part(pos(0, 0, true), pos(1, len, true));
-    if (lower == QLatin1String("split")) {
+    if (m == TextMethod::Split) {
         Value r = Value::array(0, 0);
         std::vector<Value>& items = r.arrayData()->items;
         if (!has(0)) {
@@ -139,9 +184,9 @@ static Value stringMember(const QString& s, const QString& lower, const Value* a
         }
         return r;
     }
-    if (lower == QLatin1String("replace") || lower == QLatin1String("replaceall")) {
+    if (m == TextMethod::Replace || m == TextMethod::ReplaceAll) {
         const QString what = text(0), with = text(1);
-        if (lower == QLatin1String("replaceall")) {
+        if (m == TextMethod::ReplaceAll) {
             QString r = s;
             return Value(what.isEmpty() ? r : r.replace(what, with));
         }
@@ -150,19 +195,19 @@ static Value stringMember(const QString& s, const QString& lower, const Value* a
             return Value(s);
         return Value(s.left(at) + with + s.mid(at + what.size()));
     }
-    if (lower == QLatin1String("concat")) {
+    if (m == TextMethod::Concat) {
         QString r = s;
         for (size_t i = 0; i < argc; ++i)
             r += args[i].toString(true);
         return Value(r);
     }
-    if (lower == QLatin1String("repeat")) {
+    if (m == TextMethod::Repeat) {
         const double n = has(0) ? args[0].toFloat() : 0;
         if (std::isnan(n) || n < 0 || n > (1 << 26) || n * static_cast<double>(len) > (1 << 26))
             throw RunError(QStringLiteral("Invalid count value"));
         return Value(s.repeated(static_cast<int>(n)));
     }
-    if (lower == QLatin1String("padstart") || lower == QLatin1String("padend")) {
+    if (m == TextMethod::PadStart || m == TextMethod::PadEnd) {
         const double n = has(0) ? args[0].toFloat() : 0;
         const QString fill = has(1) ? text(1) : QStringLiteral(" ");
         if (std::isnan(n) || n <= static_cast<double>(len) || fill.isEmpty())
@@ -173,9 +218,9 @@ static Value stringMember(const QString& s, const QString& lower, const Value* a
         while (pad.size() < static_cast<int>(n) - len)
             pad += fill;
         pad.truncate(static_cast<int>(n - static_cast<double>(len)));
-        return Value(lower == QLatin1String("padstart") ? pad + s : s + pad);
+        return Value(m == TextMethod::PadStart ? pad + s : s + pad);
     }
-    if (lower == QLatin1String("tostring"))
+    if (m == TextMethod::ToString)
         return Value(s);
     found = false;
     return Value();
@@ -229,8 +274,9 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
     }
     case ValueKind::String: {
         bool found = false;
-        Value v = stringMember(base.stringValue(), e->lowerName, nullptr, 0, found);
-        if (found && e->lowerName == QLatin1String("length"))
+        const TextMethod m = textMethod(e);
+        Value v = stringMember(base.stringValue(), m, nullptr, 0, found);
+        if (found && m == TextMethod::Length)
             return v;
         break;
     }
@@ -588,8 +634,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
                 frame[i] = byValue(p, eval(args[i].get()));
             }
         } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
-            const TreeWalk walk = treeWalked(fn->defaultExprs[i].get(), "callScript");
-            frame[i] = eval(fn->defaultExprs[i].get());
+            // the routine fills it itself
         } else if (!fn->module->jsStyle) {
             throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
         }
@@ -602,7 +647,7 @@ Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, co
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
         cells = bindCells(fn, frame, closure);
-
+    m_argsGiven = static_cast<int>(std::min(nparams, preset ? static_cast<size_t>(presetCount) : args.size()));
     return enterFunction(fn, frame, cells.get());
 }
 
@@ -639,7 +684,7 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
     }
 }
 
-Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int converted)
+Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int converted, const FuncData* closure)
 {
     checkStop();
     if (fn == m_entry)
@@ -660,7 +705,8 @@ Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int convert
     takeRaw(frame, argv, converted, argc);
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
     if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
-        cells = bindCells(fn, frame, nullptr);
+        cells = bindCells(fn, frame, closure);
+    m_argsGiven = converted;
     return enterFunction(fn, frame, cells.get(), code ? frame + slotCount : nullptr);
 }
 
@@ -781,16 +827,8 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     auto guarded = [&](auto&& step) -> decltype(step()) {
         try {
             return step();
-        } catch (const RunError&) {
-            throw;
-        } catch (const TerminateSignal&) {
-            throw;
-        } catch (const EngineError& e) {
-            throw RunError(e.message());
-        } catch (const std::exception& e) {
-            throw RunError(QString::fromUtf8(e.what()));
         } catch (...) {
-            throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+            hostFailed(m);
         }
     };
     Value r = guarded([&] { return m->thunk ? m->thunk(ctx) : Value(); });
@@ -818,6 +856,23 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
     if (!m->sig.hasResult && m->convertArgs)
         r.clear();
     return r;
+}
+
+void Interpreter::hostFailed(const MethodInfo* m)
+{
+    try {
+        throw;
+    } catch (const RunError&) {
+        throw;
+    } catch (const TerminateSignal&) {
+        throw;
+    } catch (const EngineError& e) {
+        throw RunError(e.message());
+    } catch (const std::exception& e) {
+        throw RunError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        throw RunError(QStringLiteral("Unknown error in '%1'").arg(m->sig.name));
+    }
 }
 
 bool Interpreter::createdHere(const Value& obj) const
@@ -1016,7 +1071,7 @@ Value Interpreter::memberCallWith(MemberCall how, const Value& base, const Expr*
     switch (base.kind()) {
     case ValueKind::String: {
         bool found = false;
-        Value v = stringMember(base.stringValue(), lower, args, argc, found);
+        Value v = stringMember(base.stringValue(), textMethod(callee), args, argc, found);
         if (found)
             return v;
         break;

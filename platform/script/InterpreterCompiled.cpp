@@ -7,6 +7,37 @@
 
 namespace script {
 
+Value Interpreter::readHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc)
+{
+    checkStop();
+    CallContext ctx{self, argv, argc, &m_scripter};
+    // the result is made where the caller takes it; what the host throws becomes a run error
+    Value r = [&]() __attribute__((always_inline)) {
+        try {
+            return m->thunk ? m->thunk(ctx) : Value();
+        } catch (...) {
+            hostFailed(m);
+        }
+    }();
+    try {
+        checkStop();
+    } catch (...) {
+        hostFailed(m);
+    }
+    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result)) {
+        // most results come as the declared type already
+        const TypeRef::Kind k = m->sig.result.kind;
+        if ((k == TypeRef::Kind::String && r.isString()) || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
+            || (k == TypeRef::Kind::Bool && r.isBool()) || (k == TypeRef::Kind::Float && r.isFloat())) [[likely]]
+            return r;
+        r = convertTo(r, m->sig.result);
+        return r;
+    }
+    if (!m->sig.hasResult && m->convertArgs)
+        r.clear();
+    return r;
+}
+
 const Chunk* Interpreter::compileFor(Function* fn)
 {
     fn->codeTried = true;
@@ -269,6 +300,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                 break;
                             }
                         }
+                        if (in.op == Op::Mod && yi > 0) {
+                            putInt(in, xi % yi);
+                            ++ip;
+                            break;
+                        }
                     }
                     put(in, arith(in.op, x, y, in.js));
                     ++ip;
@@ -444,6 +480,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     c.onError = m_onError;
                     c.line = m_line;
                     ++m_depth;
+                    m_argsGiven = in.alt;
                     frame = c.calleeFrame;
                     temps = frame + slotCount;
                     m_fp = frame;
@@ -470,7 +507,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         const PropertyInfo* p = e->cacheProperty;
                         if (h->cls && h->cls == e->cacheClass && p && p->getter && p->sig.params.empty()
                             && h->alive()) [[likely]] {
-                            put(in, invokeHost(p->getter, base, nullptr, 0));
+                            put(in, plainAccessor(p->getter) ? readHost(p->getter, base, nullptr, 0)
+                                                             : invokeHost(p->getter, base, nullptr, 0));
                             ++ip;
                             break;
                         }
@@ -507,7 +545,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                                             ? Value(index.intValue())
                                             : convertTo(index, type);
                             Value* argv[1] = {&arg};
-                            put(in, invokeHost(p->getter, obj, argv, 1));
+                            put(in, plainAccessor(p->getter) ? readHost(p->getter, obj, argv, 1)
+                                                             : invokeHost(p->getter, obj, argv, 1));
                             ip = in.q ? code + in.index : ip + 1; // a call: past the member call
                             break;
                         }
@@ -563,6 +602,10 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::Leave:
                     if (leave())
                         return;
+                    break;
+                case Code::ArgsGiven:
+                    temps[in.dst.index] = Value(static_cast<int64_t>(m_argsGiven));
+                    ++ip;
                     break;
                 case Code::EvalTree:
                     m_line = in.line;
@@ -760,7 +803,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::ValueCheck: {
                     const Value& f = read(in.a);
                     if (f.isFunc())
-                        ip = plainFunc(f) ? ip + 1 : code + in.index;
+                        ++ip;
                     else if (f.isArray() || f.isString() || f.isObject())
                         ip = code + in.target;
                     else
@@ -880,6 +923,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::NewValue:
                 case Code::RefField:
                 case Code::RefElement:
+                case Code::ClassCast:
                     // out of the loop, so that its hot paths keep their registers
                     ip = code + callStep(in, bases, static_cast<int32_t>(ip - code));
                     break;
@@ -1133,22 +1177,32 @@ bool Interpreter::iterStep(const Instr& in, Value* state, Value* slot)
     return true;
 }
 
-bool Interpreter::plainFunc(const Value& f)
-{
-    if (!f.isFunc())
-        return false;
-    for (const Param& p : f.funcData()->fn->params) {
-        if (p.byRef)
-            return false;
-    }
-    return true;
-}
-
 Value Interpreter::callValue(const Value& given, Value* argv, int argc)
 {
-    static const std::vector<ExprPtr> none;
     const Value f = given;
-    return callScript(f.funcData()->fn, none, argv, argc, f.funcData(), true);
+    const FuncData* d = f.funcData();
+    Function* fn = d->fn;
+    if (!fn->body)
+        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
+    const int params = static_cast<int>(fn->params.size());
+    for (int k = argc; k < params; ++k) {
+        const Param& p = fn->params[static_cast<size_t>(k)];
+        const bool dflt = p.hasDefault && static_cast<size_t>(k) < fn->defaultExprs.size() && fn->defaultExprs[static_cast<size_t>(k)];
+        if (!dflt && !fn->module->jsStyle)
+            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
+    }
+    const int n = std::min(argc, params); // JavaScript: the extra arguments are dropped
+    return callPrepared(fn, argv, n, n, d);
+}
+
+Value Interpreter::classCast(const Value& v, const ClassInfo* cls)
+{
+    if (v.isNil())
+        return Value::null();
+    const ClassInfo* have = v.isObject() ? liveClass(v, cls->name) : nullptr;
+    if (!have || !have->inheritsFrom(cls))
+        throw RunError(QStringLiteral("Invalid class typecast"));
+    return v;
 }
 
 Value Interpreter::declValue(const Instr& in, const Value* init)
@@ -1277,6 +1331,9 @@ int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
     case Code::RefField:
     case Code::RefElement:
         return refPlace(in, *place(in.dst), in.b.kind == Operand::None ? nullptr : &read(in.b)) ? at + 1 : in.target;
+    case Code::ClassCast:
+        put(classCast(read(in.a), static_cast<const ClassInfo*>(in.p)));
+        break;
     default:
         break;
     }
@@ -1392,7 +1449,9 @@ void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value
 
 Value Interpreter::memberCallAt(const Instr& in, const Value& obj, Value* how, Value* args)
 {
-    const Value base = obj;
+    // a text's methods run no script, so a text is read where it is; anything else is held through the call
+    std::optional<Value> held;
+    const Value& base = obj.isString() ? obj : held.emplace(obj);
     Value r = memberCallWith(static_cast<MemberCall>(how[0].intValue()), base, static_cast<const Expr*>(in.p), how[1],
                              args, static_cast<size_t>(in.alt));
     how[1].clear();

@@ -29,7 +29,19 @@ bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b)
 
 } // namespace
 
-thread_local std::array<CachedHandle, 64> Value::s_handles;
+thread_local CachedHandle* Value::s_handles = nullptr;
+
+CachedHandle* Value::makeHandleCache()
+{
+    // the handles go when the thread ends
+    struct Cache {
+        std::array<CachedHandle, 64> handles;
+        ~Cache() { s_handles = nullptr; }
+    };
+    static thread_local Cache cache;
+    s_handles = cache.handles.data();
+    return s_handles;
+}
 
 Value Value::object(void* ptr, const QString& className, const std::weak_ptr<void>& token)
 {

@@ -90,6 +90,17 @@ public:
     }
     Value& operator=(const Value& o)
     {
+        if (m_kind == ValueKind::String && o.m_kind == ValueKind::String && m_str.isSharedWith(o.m_str)
+            && m_str.constData() == o.m_str.constData() && m_str.size() == o.m_str.size())
+            return *this; // the same text already (a copy would count it up and down again)
+        if (!o.holdsData() && holdsData()) {
+            // as by a move: the text and the shared data go, the shared data last
+            SharedData old = std::move(m_heap);
+            m_str = QString();
+            m_kind = o.m_kind;
+            m_u = o.m_u;
+            return *this;
+        }
         const bool data = o.holdsData() || holdsData();
         m_kind = o.m_kind;
         m_u = o.m_u;
@@ -303,8 +314,17 @@ private:
     explicit Value(const CachedHandle& h) : m_kind(ValueKind::Object), m_heap(h) {}
     // The handles made last, by the address of their object: an object the host hands out again and again
     // (a collection, a registered object) shares one handle instead of making a new one each time.
-    static thread_local std::array<CachedHandle, 64> s_handles;
-    static CachedHandle& cacheSlot(const void* ptr) { return s_handles[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64]; }
+    // The thread's cache is reached through a plain pointer (no call to see whether it is made yet) and
+    // made at its first use.
+    static thread_local CachedHandle* s_handles;
+    [[gnu::noinline]] static CachedHandle* makeHandleCache();
+    static CachedHandle& cacheSlot(const void* ptr)
+    {
+        CachedHandle* cache = s_handles;
+        if (!cache) [[unlikely]]
+            cache = makeHandleCache();
+        return cache[(reinterpret_cast<uintptr_t>(ptr) >> 4) % 64];
+    }
     // The slot holds the handle of this object, class name and lifetime token (a new object at a freed
     // one's address has a token of its own: the handle's weak reference keeps the old token's block from
     // being reused).

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,23 +39,50 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole)
     rlimit small = old;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    QString error;
-    const bool ok = core::writeFileAtomic(dir.file("a.xml"), QByteArray(100000, 'x'), &error);
+    const core::Result<> written = core::writeFileAtomic(dir.file("a.xml"), QByteArray(100000, 'x'));
     setrlimit(RLIMIT_FSIZE, &old);
 
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, "Cannot write " + dir.file("a.xml") + ": File too large");
+    EXPECT_EQ(written.error().detail, written.error().message);
     EXPECT_EQ(dir.read("a.xml"), "old content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.xml"});
 }
 
-TEST(AtomicFile, MissingFolderFails)
+struct PlaceCase {
+    const char* name;
+    const char* target;                        // relative to the test's folder
+    std::function<void(const TempDir&)> setUp; // what is there before the write
+    const char* why;                           // the reason the failure gives
+};
+
+class UnwritablePlace : public ::testing::TestWithParam<PlaceCase> {};
+
+// Places no write can go to, whoever runs the tests (root included), each with its reason. Both
+// writes fail alike and leave nothing behind.
+TEST_P(UnwritablePlace, FailsNamingTheFileAndTheReason)
 {
-    TempDir dir;
-    QString error;
-    EXPECT_FALSE(core::writeFileAtomic(dir.file("none/a.xml"), "x", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const PlaceCase& c = GetParam();
+    for (const auto& write : {&core::writeFileAtomic, &core::writeFileAtomicUnsynced}) {
+        TempDir dir;
+        c.setUp(dir);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const core::Result<> written = write(dir.file(c.target), "x");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().message, "Cannot write " + dir.file(c.target) + ": " + c.why);
+        EXPECT_EQ(written.error().detail, written.error().message);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicFile, UnwritablePlace,
+    ::testing::Values(PlaceCase{"MissingFolder", "none/a.xml", [](const TempDir&) {}, "No such file or directory"},
+                      PlaceCase{"FolderIsAFile", "plain/a.xml",
+                                [](const TempDir& dir) { dir.write("plain", "text"); }, "Not a directory"},
+                      PlaceCase{"TargetIsAFolder", "sub",
+                                [](const TempDir& dir) { QDir(dir.path()).mkdir("sub"); }, "it is not a file"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AtomicFile, CopyAsideKeepsEarlierCopies)
 {

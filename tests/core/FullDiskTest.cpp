@@ -114,10 +114,8 @@ std::vector<Kind> kinds()
         Kind{"RawFile", QStringLiteral("Saved.filter"),
              [](const QString& folder) { testing_support::writeFile(folder + "/Saved.filter", "old rows"); },
              [](const QString& folder, qint64 size) {
-                 QString error;
-                 return core::writeFileAtomic(folder + "/Saved.filter", noise(size, 1), &error)
-                     ? QString()
-                     : error;
+                 const core::Result<> written = core::writeFileAtomic(folder + "/Saved.filter", noise(size, 1));
+                 return written ? QString() : written.error().message;
              },
              [](const QString& folder, qint64 size) {
                  return testing_support::readFile(folder + "/Saved.filter") == noise(size, 1);

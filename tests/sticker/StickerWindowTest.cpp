@@ -199,8 +199,8 @@ TEST_F(SaveText, WritesTheLinesAndReplacesAnOldFile)
         TStickerWindow w;
         w.setText(c.text);
         dir.write(QStringLiteral("note.txt"), "an older and much longer text that must go");
-        QString error;
-        ASSERT_TRUE(w.saveText(dir.file(QStringLiteral("note.txt")), &error)) << error.toStdString();
+        const core::Result<> saved = w.saveText(dir.file(QStringLiteral("note.txt")));
+        ASSERT_TRUE(saved) << saved.error().message.toStdString();
         EXPECT_EQ(dir.read(QStringLiteral("note.txt")), c.file);
     }
 }
@@ -209,9 +209,10 @@ TEST_F(SaveText, AFolderThatIsNotThereIsAnError)
 {
     TStickerWindow w;
     w.setText(QStringLiteral("x"));
-    QString error;
-    EXPECT_FALSE(w.saveText(dir.file(QStringLiteral("missing/note.txt")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const core::Result<> saved = w.saveText(dir.file(QStringLiteral("missing/note.txt")));
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().message.startsWith("Cannot write " + dir.file(QStringLiteral("missing/note.txt")) + ": "))
+        << saved.error().message.toStdString();
 }
 
 TEST_F(SaveText, SaveAsksForTheFileAndWritesIt)

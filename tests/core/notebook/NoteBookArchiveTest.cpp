@@ -260,8 +260,8 @@ TEST_F(NoteBookArchive, EntriesThatWouldLandOutsideTheFolderAreNotUnpacked)
         {QStringLiteral("linked/through.txt"), "l", {}},  {QStringLiteral("ok/fine.txt"), "fine", {}},
         {QStringLiteral("Work.ntb"), index, {}},
     };
-    QString error;
-    ASSERT_TRUE(core::cab::writeCabinet(archive(), entries, &error)) << error.toStdString();
+    const core::Result<> written = core::cab::writeCabinet(archive(), entries);
+    ASSERT_TRUE(written) << written.error().message.toStdString();
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     nb->setFileName(folder() + QStringLiteral("/Work.ntb"));

@@ -169,13 +169,11 @@ TEST_F(NoteBookBigArchive, AHugeEntryOpensWithinAMemoryLimit)
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         ASSERT_TRUE(big.resize(entrySize)); // a sparse file of zeros
         big.close();
-        QString error;
-        ASSERT_TRUE(core::cab::writeCabinetFromFiles(
+        const core::Result<> written = core::cab::writeCabinetFromFiles(
             notes(name + QStringLiteral(".vrk")),
             {{name + QStringLiteral(".ntb"), bodies + QLatin1Char('/') + name + QStringLiteral(".ntb"), {}},
-             {QStringLiteral("N1.note"), bodies + QStringLiteral("/N1.note"), {}}},
-            &error))
-            << error.toStdString();
+             {QStringLiteral("N1.note"), bodies + QStringLiteral("/N1.note"), {}}});
+        ASSERT_TRUE(written) << written.error().message.toStdString();
         QDir(bodies).removeRecursively();
     };
     pack(QStringLiteral("Small"), 1024);
@@ -351,8 +349,9 @@ TEST(CabArchiveLimit, MoreFilesThanTheLimitAreRefusedBeforeWriting)
 {
     testing_support::TempDir dir;
     std::vector<core::cab::SourceFile> files(static_cast<size_t>(core::cab::kMaxFiles) + 1);
-    QString error;
-    EXPECT_FALSE(core::cab::writeCabinetFromFiles(dir.file(QStringLiteral("x.cab")), files, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("more than one archive can hold"))) << error.toStdString();
+    const core::Result<> written = core::cab::writeCabinetFromFiles(dir.file(QStringLiteral("x.cab")), files);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message,
+              dir.file(QStringLiteral("x.cab")) + QStringLiteral(": 65535 files are more than one archive can hold (65534)"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.cab"))));
 }

@@ -278,6 +278,62 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& test) { return std::string(test.param.name); });
 
+struct UnreadableCase {
+    const char* name;
+    const char* text;
+    const char* why; // the detail after "<file>:"
+};
+
+class UnreadableFile : public ::testing::TestWithParam<UnreadableCase> {};
+
+// Nothing is read from a file with one fault: the user is told the file is not a reminders file,
+// the log learns the line and the reason.
+TEST_P(UnreadableFile, FailsWithTheUsersMessageAndTheLineInTheDetail)
+{
+    const UnreadableCase& c = GetParam();
+    const QString name = QStringLiteral("/data/Reminders.xml");
+    const auto read = core::reminders::readRemindersFile(QByteArray(c.text), name);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "Specified file /data/Reminders.xmlis not reminders file");
+    EXPECT_EQ(read.error().detail.toStdString(), (name + ":" + c.why).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    File, UnreadableFile,
+    ::testing::Values(
+        UnreadableCase{"NotXml", "<RemindersList><Reminders>", "1:26: Premature end of document."},
+        UnreadableCase{"NoId", "<RemindersList><Reminders><Reminder Caption=\"x\"/></Reminders></RemindersList>",
+                       "1: a reminder has no ID"},
+        UnreadableCase{"EmptyId", "<RemindersList><Reminders>\n<Reminder ID=\"\"/></Reminders></RemindersList>",
+                       "2: a reminder has no ID"},
+        UnreadableCase{"Number", "<RemindersList><Reminders><Reminder ID=\"A\" Color=\"red\"/></Reminders></RemindersList>",
+                       "1: \"Color\" of \"Reminder\" is not a number: red"},
+        UnreadableCase{"FirstFaultOnly",
+                       "<RemindersList><Reminders><Reminder ID=\"A\" StartInMinutes=\"x\" Completed=\"maybe\"/>"
+                       "</Reminders></RemindersList>",
+                       "1: \"StartInMinutes\" of \"Reminder\" is not a number: x"},
+        UnreadableCase{"FlagOfAChild",
+                       "<RemindersList><Reminders>\n<Reminder ID=\"A\">\n<Scenario ShowText=\"yes\"/>\n</Reminder>"
+                       "</Reminders></RemindersList>",
+                       "3: \"ShowText\" of \"Scenario\" is not True or False: yes"},
+        UnreadableCase{"FlagOfThePeriod",
+                       "<RemindersList><Reminders><Reminder ID=\"A\"><Period><DayOfWeek day3=\"2x\"/></Period>"
+                       "</Reminder></Reminders></RemindersList>",
+                       "1: \"day3\" of \"DayOfWeek\" is not True or False: 2x"},
+        UnreadableCase{"AGoodOneBeforeABadOne",
+                       "<RemindersList><Reminders><Reminder ID=\"A\"/>\n<Reminder ID=\"B\" Color=\"1.5\"/>"
+                       "</Reminders></RemindersList>",
+                       "2: \"Color\" of \"Reminder\" is not a number: 1.5"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ReminderFile, AFileThatCannotBeOpenedFailsAlike)
+{
+    const auto read = core::reminders::readRemindersFile(file());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "Specified file " + file() + "is not reminders file");
+    EXPECT_EQ(read.error().detail, file() + ": No such file or directory");
+}
+
 TEST_F(ReminderFile, DamagedFileIsKeptAsideBeforeTheNextSave)
 {
     const QByteArray damaged = "<RemindersList><Reminders><Reminder ID=\"A\" Caption=\"keep me\"";

@@ -581,6 +581,41 @@ end.)",
      "var n = 1;\nfunction f() { print(\"f\"); return 0.5; }\nn += f();\nprint(n);\n"
      "var t = 2;\nfunction g() { print(\"g\"); return \"x\"; }\nt += g();\nprint(t);",
      "f|1.5|g|2x"},
+    // a default value may use the parameters before it: worked out in the called routine's frame, from
+    // the program's top level, from a routine (JavaScript: through a function value)
+    {"DefaultValuesSeeEarlierParameters",
+     "function F(A: Integer; B: Integer = A + 1): Integer;\nbegin\n  Result := A * 10 + B;\nend;\n"
+     "function G(X: Integer): Integer;\nbegin\n  Result := F(X + 1);\nend;\nbegin\n  print(F(1), F(1, 5), G(3));\nend.",
+     "Function F(A, Optional B = A + 1)\n  F = A * 10 + B\nEnd Function\nFunction G(X)\n  G = F(X + 1)\nEnd Function\n"
+     "print F(1), F(1, 5), G(3)",
+     "int F(int A, int B = A + 1) { return A * 10 + B; }\nint G(int X) { return F(X + 1); }\nprint(F(1), F(1, 5), G(3));",
+     "function F(A, B = A + 1) { return A * 10 + B; }\nfunction G(X) { var H = F; return H(X + 1); }\n"
+     "print(F(1), F(1, 5), G(3));",
+     "121545", nullptr},
+    {"NewNeedsAClass", nullptr, nullptr, nullptr,
+     "function F() { return 1; }\nprint(F());\nvar v = new F();\nprint(\"no\");",
+     "1", "new F", "'new' needs a class"},
+    {"TypeCastChecksTheClass",
+     "var T: TThing;\nbegin\n  T := TThing(Shelf.Things.Items[0]);\n  print(T.Name);\n"
+     "  print(TShelf(T).Title);\nend.",
+     "Dim T\nSet T = TThing(Shelf.Things.Items(0))\nprint T.Name\nprint TShelf(T).Title",
+     "TThing T = TThing(Shelf.Things.Items[0]);\nprint(T.Name);\nprint(TShelf(T).Title);",
+     "var T = TThing(Shelf.Things.Items[0]);\nprint(T.Name);\nprint(TShelf(T).Title);",
+     "alpha", "TShelf(T)", "Invalid class typecast"},
+    // a built-in routine's var parameter takes a variable, an element or a field, nothing else
+    {"BuiltinVarParameterNeedsAVariable",
+     "function Two: Integer;\nbegin\n  Result := 2;\nend;\nvar N: Integer;\nbegin\n  Inc(N);\n  print(N);\n  Inc(Two);\nend.",
+     "Function Two()\n  Two = 2\nEnd Function\nDim N\nN = 0\nInc N\nprint N\nInc Two()",
+     "int Two() { return 2; }\nint N = 0;\nInc(N);\nprint(N);\nInc(Two());",
+     nullptr,
+     "1", "Inc(Two)|Inc Two()|Inc(Two())", "Variable required for 'Inc'"},
+    // an accessor routine called without its object: refused before the program runs
+    {"AccessorWithoutItsObject",
+     "begin\n  print(1);\n  print(TThing__GetName());\nend.",
+     "print 1\nprint TThing__GetName()",
+     "print(1);\nprint(TThing__GetName());",
+     "print(1);\nprint(TThing__GetName());",
+     "", "TThing__GetName", "Not enough actual parameters", true},
     {"TerminateStopsSilently",
      "begin\n  print('a');\n  TerminateScript;\n  print('b');\nend.",
      "print \"a\"\nTerminateScript\nprint \"b\"",

@@ -359,3 +359,64 @@ TEST(Scripter, HugeValuesAreRunErrors)
     EXPECT_EQ(r.s.error().description, QStringLiteral("String too long"));
     EXPECT_EQ(r.s.error().line, 2);
 }
+
+// What an accessor throws reaches the script as a run error, whether the property is read for the first
+// time or again (then the engine goes to the accessor without a look-up), plain or indexed: a run error
+// as it is, the engine's and the library's errors by their texts, anything else naming the accessor.
+TEST(Scripter, WhatAnAccessorThrowsIsARunErrorOfTheScript)
+{
+    fake::registerModel();
+    auto& reg = script::Registry::instance();
+    static const bool registered = [&reg] {
+        script::ClassInfo* c = reg.registerClass(QStringLiteral("TFaulty"), QStringLiteral("TObject"));
+        reg.registerMethod(c, QStringLiteral("function TFaulty__GetRun(Self:TFaulty):Integer;"),
+                           [](script::CallContext&) -> Value { throw script::RunError(QStringLiteral("run says no")); }, true);
+        reg.registerMethod(c, QStringLiteral("function TFaulty__GetEngine(Self:TFaulty):Integer;"),
+                           [](script::CallContext&) -> Value { throw EngineError(QStringLiteral("engine says no")); }, true);
+        reg.registerMethod(c, QStringLiteral("function TFaulty__GetStd(Self:TFaulty):Integer;"),
+                           [](script::CallContext&) -> Value { throw std::runtime_error("library says no"); }, true);
+        reg.registerMethod(c, QStringLiteral("function TFaulty__GetOdd(Self:TFaulty;Index: Integer):Integer;"),
+                           [](script::CallContext&) -> Value { throw 42; }, true);
+        reg.registerProperty(c, QStringLiteral("property Run:Integer read TFaulty__GetRun;"));
+        reg.registerProperty(c, QStringLiteral("property Engine:Integer read TFaulty__GetEngine;"));
+        reg.registerProperty(c, QStringLiteral("property Std:Integer read TFaulty__GetStd;"));
+        reg.registerProperty(c, QStringLiteral("property Odd[Index: Integer]:Integer read TFaulty__GetOdd;"));
+        return true;
+    }();
+    (void)registered;
+    static int faulty = 0;
+    static const std::shared_ptr<int> alive = std::make_shared<int>(0);
+    const struct {
+        const char* language;
+        const char* text;
+    } programs[] = {
+        {"paxPascal",
+         "var K: Integer;\nbegin\n  for K := 1 to 2 do begin\n"
+         "    try print(Faulty.Run); except on E: Exception do print(E.Message); end;\n"
+         "    try print(Faulty.Engine); except on E: Exception do print(E.Message); end;\n"
+         "    try print(Faulty.Std); except on E: Exception do print(E.Message); end;\n"
+         "    try print(Faulty.Odd[K]); except on E: Exception do print(E.Message); end;\n"
+         "  end;\n  print(Faulty.Std);\nend."},
+        {"paxJavaScript",
+         "for (var k = 1; k <= 2; k++) {\n"
+         "  try { print(Faulty.Run); } catch (e) { print(e.Message); }\n"
+         "  try { print(Faulty.Engine); } catch (e) { print(e.Message); }\n"
+         "  try { print(Faulty.Std); } catch (e) { print(e.Message); }\n"
+         "  try { print(Faulty.Odd[k]); } catch (e) { print(e.Message); }\n"
+         "}\n\n\nprint(Faulty.Std);"},
+    };
+    const QStringList once{QStringLiteral("run says no"), QStringLiteral("engine says no"),
+                           QStringLiteral("library says no"), QStringLiteral("Unknown error in 'TFaulty__GetOdd'")};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.language);
+        Session r;
+        r.s.registerObject(QStringLiteral("Faulty"), QStringLiteral("TFaulty"), [] {
+            return Value::object(&faulty, QStringLiteral("TFaulty"), alive);
+        });
+        r.module(QStringLiteral("MainScript"), QLatin1String(program.language), QString::fromUtf8(program.text));
+        EXPECT_FALSE(r.s.run());
+        EXPECT_EQ(r.printed, once + once);
+        EXPECT_EQ(r.s.error().line, 9);
+        EXPECT_EQ(r.s.error().description, QStringLiteral("library says no"));
+    }
+}
