@@ -157,9 +157,12 @@ void bindNote(script::NamespaceInfo* ns)
                   [](TNote& n) { return wrap(&n.LinkCollection); })
         .text(QStringLiteral("ID"), &TNote::ID, false)
         .text(QStringLiteral("ParentID"), &TNote::ParentID, false)
-        .flag(QStringLiteral("Locked"), &TNote::Locked)
+        // The caption and the lock flag go through the note's notebook, which tells its views.
+        .property(QStringLiteral("Locked"), QStringLiteral("Boolean"), [](TNote& n) { return Value(n.Locked); },
+                  [](TNote& n, const Value& v) { n.SetLocked(v.toBool()); })
         .text(QStringLiteral("PasswordHash"), &TNote::PasswordHash)
-        .text(QStringLiteral("Caption"), &TNote::Caption)
+        .property(QStringLiteral("Caption"), QStringLiteral("String"), [](TNote& n) { return Value(n.Caption); },
+                  [](TNote& n, const Value& v) { n.SetCaption(v.toString()); })
         .date(QStringLiteral("CreationTime"), &TNote::CreationTime);
 
     ClassBinder<TNoteCollection>(QStringLiteral("TNoteCollection"), QStringLiteral("TCollection"), ns)
@@ -326,7 +329,8 @@ void bindNoteBook(script::NamespaceInfo* ns)
                       // The tree shows the notebook at once and follows every change.
                       showInScriptTree(b, view);
                   })
-        .flag(QStringLiteral("Locked"), &B::Locked)
+        .property(QStringLiteral("Locked"), QStringLiteral("Boolean"), [](B& b) { return Value(b.Locked); },
+                  [](B& b, const Value& v) { b.SetLocked(v.toBool()); })
         .text(QStringLiteral("PasswordHash"), &B::PasswordHash)
         .property(QStringLiteral("NoteCollection"), QStringLiteral("TNoteCollection"),
                   [](B& b) { return wrap(b.NoteCollection()); })

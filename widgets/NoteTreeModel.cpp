@@ -76,6 +76,11 @@ NoteTreeModel::NoteTreeModel(TNoteBook* notebook, QObject* parent) : QAbstractIt
         if (i.isValid())
             emit dataChanged(i, i);
     });
+    connect(events, &NoteTreeEvents::renamed, this, [this](const QString& id) {
+        const Item* item = itemOf(id);
+        if (item && item->parent && item->parent->sortedByCaption)
+            sortChildren(indexOfItem(item->parent));
+    });
     connect(events, &QObject::destroyed, this, [this] {
         beginResetModel();
         m_top.children.clear();
@@ -253,24 +258,37 @@ bool NoteTreeModel::sortChildren(const QModelIndex& parent)
 {
     const TNoteBook* nb = m_notebook.get();
     Item* p = parent.isValid() ? static_cast<Item*>(parent.internalPointer()) : &m_top;
-    if (!nb || p->children.size() < 2)
+    if (!nb)
+        return false;
+    p->sortedByCaption = true;
+    if (p->children.size() < 2)
         return false;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    auto less = [&](const Item* a, const Item* b) {
-        return collator.compare(nb->NodeCaption(a->id), nb->NodeCaption(b->id)) < 0;
+    // Each caption read once, not once per comparison.
+    struct Row {
+        QString caption;
+        Item* item;
+        int oldRow;
     };
-    if (std::is_sorted(p->children.begin(), p->children.end(), less))
+    std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(p->children.size()));
+    for (Item* child : std::as_const(p->children))
+        rows.push_back(Row{nb->NodeCaption(child->id), child, int(rows.size())});
+    auto less = [&](const Row& a, const Row& b) { return collator.compare(a.caption, b.caption) < 0; };
+    if (std::is_sorted(rows.begin(), rows.end(), less))
         return false;
     const QList<QPersistentModelIndex> parents{QPersistentModelIndex(parent)};
     emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
     QModelIndexList before;
     for (int row = 0; row < p->children.size(); ++row)
         before << createIndex(row, 0, p->children.at(row));
-    std::stable_sort(p->children.begin(), p->children.end(), less);
-    QModelIndexList after;
-    for (const QModelIndex& old : before)
-        after << indexOfItem(static_cast<const Item*>(old.internalPointer()));
+    std::stable_sort(rows.begin(), rows.end(), less);
+    QModelIndexList after(before.size());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        p->children[qsizetype(row)] = rows[row].item;
+        after[rows[row].oldRow] = createIndex(int(row), 0, rows[row].item);
+    }
     changePersistentIndexList(before, after);
     emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
     return true;

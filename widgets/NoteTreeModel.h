@@ -39,7 +39,8 @@ public:
     // Where the result of writing the index after a rename or a drop goes (none: it is dropped).
     void setSaveReport(std::function<void(const core::Result<>&)> report) { m_saveReport = std::move(report); }
     // Orders the row's children by caption, ignoring case; the notebook's own order stays as it is.
-    // False when they were in order already.
+    // False when they were in order already. From then on a child whose caption changes takes its
+    // place among them again.
     bool sortChildren(const QModelIndex& parent);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -64,6 +65,7 @@ private:
         QString id;
         Item* parent = nullptr;
         QList<Item*> children;
+        bool sortedByCaption = false; // the children were sorted: a renamed one is placed again
     };
     void rebuild();
     Item* itemOf(const QString& id) const;

@@ -193,7 +193,7 @@ bool TNoteBook::MoveNote(const QString& ID, const QString& NewParentID)
         return false;
     note->ParentID = NewParentID;
     if (ParentOf(ID) != NewParentID)
-        moveNode(ID, NewParentID, m_notes.indexOf(note));
+        moveNode(ID, NewParentID, m_notes.positionOfId(ID));
     return true;
 }
 
@@ -277,14 +277,12 @@ void TNoteBook::changeParentOf(TNote& note, const QString& NewParentID)
     const QString id = note.ID;
     if (id == kRoot || !m_hasRoot)
         return; // the root is never a child; without the root nothing has a place
-    const int position = m_notes.indexOf(&note);
-    for (int i = 0; i < m_notes.Count(); ++i) {
-        if (i != position && m_notes.at(i)->ID == id) {
-            // Another note has the identifier: which of them has the place is the rebuild's to say.
-            RebuildHierarchy();
-            return;
-        }
+    if (m_notes.sharesId(note)) {
+        // Another note has the identifier: which of them has the place is the rebuild's to say.
+        RebuildHierarchy();
+        return;
     }
+    const int position = m_notes.positionOfId(id);
     const bool placed = m_nodes.contains(id);
     const bool reachable = m_nodes.contains(NewParentID) && !(placed && IsDescendant(NewParentID, id));
     if (placed && reachable) {
@@ -306,10 +304,44 @@ bool TNoteBook::RenameNote(const QString& ID, const QString& Caption)
     TNote* note = noteByID(ID);
     if (!note)
         return false;
-    note->Caption = Caption;
-    if (m_nodes.contains(ID) && ID != kRoot)
-        emit m_events->changed(ID);
+    changeCaptionOf(*note, Caption);
     return true;
+}
+
+void TNoteBook::changeCaptionOf(TNote& note, const QString& caption)
+{
+    if (note.Caption == caption)
+        return;
+    note.Caption = caption;
+    tellLookOf(note, true);
+}
+
+void TNoteBook::changeLockOf(TNote& note, bool locked)
+{
+    if (note.Locked == locked)
+        return;
+    note.Locked = locked;
+    tellLookOf(note, false);
+}
+
+void TNoteBook::tellLookOf(const TNote& note, bool captionChanged)
+{
+    // The views show the note look-ups find (a damaged index may give an identifier twice), and
+    // the root under the notebook's name whatever its note's caption.
+    if (noteByID(note.ID) != &note || !m_nodes.contains(note.ID) || (captionChanged && note.ID == kRoot))
+        return;
+    emit m_events->changed(note.ID);
+    if (captionChanged)
+        emit m_events->renamed(note.ID);
+}
+
+void TNoteBook::SetLocked(bool locked)
+{
+    if (Locked == locked)
+        return;
+    Locked = locked;
+    if (m_hasRoot)
+        emit m_events->changed(kRoot);
 }
 
 bool TNoteBook::SetNoteLocked(const QString& ID, bool locked, const QString& passwordHash)

@@ -25,6 +25,9 @@ signals:
     void moved(const QString& id, const QString& oldParentId, int oldRow);
     // What a view shows of the note changed: its caption, its lock, whether it has children.
     void changed(const QString& id);
+    // The note's caption changed (told after changed): views that keep its siblings in caption
+    // order sort them again.
+    void renamed(const QString& id);
     // The notebook asks its views to make the note the selected one.
     void currentRequested(const QString& id);
 };

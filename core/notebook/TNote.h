@@ -8,6 +8,7 @@
 #include "core/notebook/TTag.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 namespace core {
@@ -24,7 +25,9 @@ public:
 
     TTagCollection TagCollection;   // owned
     TLinkCollection LinkCollection; // owned
-    QString ID;                     // unique in its notebook; "0" for the root note
+    QString ID;                     // unique in its notebook; "0" for the root note. Set before the
+                                    // note joins a collection and fixed from then on: the
+                                    // collection finds its notes by it.
     QString ParentID;               // "0" for the root note too
     bool Locked = false;            // the body file is enciphered
     QString PasswordHash;           // the password's check value while locked, else empty
@@ -38,6 +41,14 @@ public:
     // Sets ParentID. In a notebook's own notes the notebook's hierarchy follows at once, as its
     // next load would show it (the views are told); nothing is saved.
     void ChangeParent(const QString& NewParentID);
+    // The caption and the lock flag as scripts set them. In a notebook's own notes the notebook
+    // makes the change and tells its views what they show of it; nothing is saved, and the lock
+    // flag alone leaves the note's file as it is.
+    void SetCaption(const QString& caption);
+    void SetLocked(bool locked);
+
+private:
+    TNoteBook* notebook() const;
 };
 
 // What a list of notes shows of a note: a copy, it stays valid whatever becomes of the note.
@@ -79,6 +90,10 @@ public:
     // Frees the note at that position. In a notebook's own notes the notebook does it, so that its
     // hierarchy and its views follow (a script's NoteCollection.Delete).
     void Delete(int index) override;
+    // Every change of the list passes through these: they keep the index by identifier.
+    core::CollectionItem* insertItem(std::unique_ptr<core::CollectionItem> item, int position = -1) override;
+    std::unique_ptr<core::CollectionItem> takeItem(int index) override;
+    void Clear() override;
 
 private:
     // The notes themselves: for the notebook's own code only, within one operation.
@@ -91,6 +106,26 @@ private:
     friend struct core::notebook::NoteAccess;
     TNote& itemAt(int index) const { return *TypedCollection::Items(index); }
     TNote* addNote(const QString& ID, const QString& ParentID, const QString& Caption);
+
+    // By identifier: the first note in the list's order that has it (a damaged index file may
+    // give an identifier twice; the first one is the note every look-up finds), null when none.
+    TNote* noteById(const QString& ID) const;
+    // The position of that note, or -1.
+    int positionOfId(const QString& ID) const;
+    // True when a note other than this one has its identifier.
+    bool sharesId(const TNote& note) const;
+    void countPositions() const;
+
+    struct IdEntry {
+        TNote* note;  // the first note with the identifier
+        int position; // its position in the list, while m_positionsStale is false
+    };
+    // The index by identifier. Positions are kept while notes are only added or taken at the end;
+    // a note put in or taken out before the end makes them stale until the next look-up that
+    // needs one counts them again.
+    mutable QHash<QString, IdEntry> m_byId;
+    mutable bool m_positionsStale = false;
+    int m_sharedIds = 0; // notes whose identifier a note before them has too
 
     TNoteBook* m_notebook = nullptr; // the notebook whose notes these are (it owns this collection)
 };

@@ -212,10 +212,7 @@ void TNoteBook::Clear()
 
 int TNoteBook::Find(const QString& ID) const
 {
-    for (int i = 0; i < m_notes.Count(); ++i)
-        if (m_notes.at(i)->ID == ID)
-            return i;
-    return -1;
+    return m_notes.positionOfId(ID);
 }
 
 int TNoteBook::FindCaption(const QString& Caption) const
@@ -228,8 +225,7 @@ int TNoteBook::FindCaption(const QString& Caption) const
 
 TNote* TNoteBook::noteByID(const QString& ID) const
 {
-    const int i = Find(ID);
-    return i < 0 ? nullptr : m_notes.at(i);
+    return m_notes.noteById(ID);
 }
 
 core::ObjectRef<TNote> TNoteBook::NoteRef(const QString& ID) const

@@ -49,7 +49,7 @@ public:
     QString className() const override { return QStringLiteral("TNoteBook"); }
 
     // ---- fields -------------------------------------------------------------------------------
-    bool Locked = false;                     // notebook-wide lock flag (root image only)
+    bool Locked = false;                     // notebook-wide lock flag (root image only; SetLocked tells the views)
     QString PasswordHash;                    // notebook-wide check value (kept for scripts)
     THashManager* HashManager = nullptr;     // lent by the main window
     TCipherManager* CryptManager = nullptr;  // lent by the main window
@@ -134,6 +134,8 @@ public:
     bool MoveNote(const QString& ID, const QString& NewParentID);
     // Changes a note's caption and tells the views; not saved.
     bool RenameNote(const QString& ID, const QString& Caption);
+    // Sets the notebook-wide lock flag and tells the views (the root's image shows it).
+    void SetLocked(bool locked);
     // Sets a note's lock flag and check value and tells the views; not saved, the file untouched.
     bool SetNoteLocked(const QString& ID, bool locked, const QString& passwordHash);
     // Asks the views to select the note; false when the note is not in the hierarchy.
@@ -251,6 +253,11 @@ private:
     // A note's ParentID changes (its ChangeParent); the hierarchy follows as a rebuild would place
     // the notes, told to the views note by note.
     void changeParentOf(TNote& note, const QString& NewParentID);
+    // A note's caption or lock flag changes (its SetCaption, SetLocked); the views are told when
+    // they show it.
+    void changeCaptionOf(TNote& note, const QString& caption);
+    void changeLockOf(TNote& note, bool locked);
+    void tellLookOf(const TNote& note, bool captionChanged);
     // A note just added at the end of NoteCollection takes its place when its parent has one.
     void placeNewNote(const TNote& note);
     // Places a note not yet placed under a placed parent, then the notes below it that waited for

@@ -206,7 +206,7 @@ struct Function {
     // that hold what this function captured (the enclosing function's slot, this function's slot).
     std::vector<int> boxedSlots;
     std::vector<std::pair<int, int>> captures;
-    // The compiled form, made on the first call (null when the tree walker runs this routine).
+    // The compiled form, made on the first call (null when the routine has no body).
     std::shared_ptr<Chunk> code;
     bool codeTried = false;
 };

@@ -1,6 +1,6 @@
 // The compact form a routine (or a module's top-level code) runs in: a register code over the frame's
-// slots, the module's globals, constants and temporaries, compiled from the resolved tree. Whatever the
-// compiler does not cover stays a tree node that the code hands to the tree walker in place.
+// slots, the module's globals, constants and temporaries, compiled from the resolved tree. Instructions
+// keep pointers to the tree's nodes where they need names, types or the shape of a target.
 #pragma once
 
 #include "Ast.h"
@@ -38,8 +38,6 @@ enum class Code : uint8_t {
     Return,      // leaves with a as the result (None: no value)
     Leave,       // leaves; the result is in place already
     ArgsGiven,   // dst := how many arguments the call of this routine gave (at its start)
-    EvalTree,    // dst := the tree walker's value of p (an Expr)
-    ExecTree,    // the tree walker runs p (a Stmt); on break/continue to target/index (-1: leave)
     // assignments to members and elements, Pascal/Basic and/or, case, loops over items, raise
     SetMember,   // a.name := b (p: the Member node; a: the object, the variable itself when it is one)
     SetElement,  // dst[a] := b (dst: a variable)
@@ -78,7 +76,6 @@ enum class Code : uint8_t {
     GetElement,  // dst := element b of a
     ValueCheck,  // a callee's value a: on when a function value; to target when it can be indexed (its
                  // elements are read)
-    CallTree,    // dst := the call p whose callee's value is in a, its arguments evaluated by the call
     AssignTo,    // p (a variable of another frame) := a, as assign() stores it
     AssignVar,   // dst := the assignment p (an Assign node on a variable) with its value a
     IncValue,    // dst := ++/-- p (an IncDec node on a variable)
@@ -90,7 +87,7 @@ enum class Code : uint8_t {
     GetGlobal,   // dst := the global p (a Global node of another module)
     ForPrepAt,   // ForPrep with the counter what the temporary dst refers to (another module's global)
     ForNextAt,   // ForNext so
-    // stores through places found on the way, as the tree walker finds them: a temporary holds a reference
+    // stores through places found on the way: a temporary holds a reference
     // to the place, or the value worked out where there is none
     IfNoArray,   // to target when what dst refers to is no array
     PlaceElement,// dst := a reference to element a of the array dst refers to
@@ -127,8 +124,6 @@ enum class Code : uint8_t {
     MethodPrep,  // a.name(...) (p: the Member node, 'alt' arguments) with a in a temp: how the call goes into
                  // temp b (a live object's method, or a member call on anything else, which may hold a value
                  // in the temp after b); when done before its arguments, dst := the result and to target
-    MethodVarArg,// on when the method a.name (p: the Member node) is called (b: as MethodPrep left it) and its
-                 // parameter number 'index' is a var parameter; else to target
     MethodArg,   // argument number 'index' of the call a.name(...) (p: the Member node; the temp 'alt': as
                  // MethodPrep left it), in dst: for a method's var parameter a reference to the variable b
                  // (None: the value as it is), else the value (of b, or dst's own) converted to the parameter's
@@ -139,6 +134,12 @@ enum class Code : uint8_t {
                  // temps from 'index'
     RefField,    // dst := a reference to the field p (a Member node) of the record a refers to; none when a
                  // refers to no record (when: then the built-in q says it needs a variable)
+    PlaceOrElement, // dst (a reference to a place, or a value) := a reference to its element a, or the
+                 // element's value where it has no place (when: Basic's A(I), which calls a function value);
+                 // with p (a Member node) obj.name[a]: an indexed property's value, else the member's element
+                 // (b: a temporary that keeps a value whose element is referred to)
+    PlaceOrField,// dst (a reference to a place, or a value) := a reference to the field p (a Member node) of
+                 // the record it refers to, or the member's value
     RefElement,  // dst := a reference to element b of the array a refers to; none when a refers to no array
                  // (when: as RefField). With b None it comes before the index is evaluated: on when a refers
                  // to an array, else none and to target
@@ -155,7 +156,7 @@ struct Instr {
     Operand dst, a, b;
     int32_t target = -1;
     int32_t index = -1;
-    int32_t alt = -1; // ExecTree: where a return goes (-1: leave); CallScript: the arguments converted;
+    int32_t alt = -1; // CallScript: the arguments given (the rest start empty, filled by defaults);
                       // CallValue: the arguments
     const TypeRef* type = nullptr; // the declared type of a variable dst
     const void* p = nullptr;
@@ -184,8 +185,7 @@ struct Chunk {
     std::vector<std::pair<int32_t, Value>> startValues;
 };
 
-// The compiled form of a routine or of a module's top-level code (fn null); null when the compiler
-// cannot take it (then the tree walker runs it).
+// The compiled form of a routine or of a module's top-level code (fn null); null when it has no body.
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn);
 
 } // namespace script

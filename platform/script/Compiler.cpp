@@ -1,32 +1,10 @@
-// Compiles a resolved routine into register code. What it does not take over stays a tree node the
-// code hands to the tree walker, so every routine compiles and behaves as the tree walker runs it.
+// Compiles a resolved routine (or a module's top-level code) into register code.
 #include "Bytecode.h"
 #include "Builtins.h"
 
 namespace script {
 
 namespace {
-
-const char* const ExprKindNames[] = {"Literal", "Name", "Local", "Global", "Member", "Index", "Call", "Unary",
-                                     "Binary", "Assign", "IncDec", "Ternary", "New", "Is", "As", "ArrayLit",
-                                     "Typeof", "ScriptFunc", "HostRoutine", "BuiltinFunc", "ClassRef", "RegVar",
-                                     "ScripterObject", "NamespaceRef", "ModuleRef", "RecordTypeRef", "ObjectLit",
-                                     "Closure", "Cast"};
-const char* const StmtKindNames[] = {"Block", "ExprStmt", "Assign", "VarDecl", "If", "While", "DoWhile",
-                                     "For", "CFor", "ForIn", "Case", "Return", "Break", "Continue", "Try",
-                                     "Raise", "Empty", "OnError", "ForEach"};
-static_assert(std::size(ExprKindNames) == static_cast<size_t>(ExprKind::Cast) + 1);
-static_assert(std::size(StmtKindNames) == static_cast<size_t>(StmtKind::ForEach) + 1);
-
-QString handOffName(const Expr* e)
-{
-    QString name = QLatin1String(ExprKindNames[static_cast<size_t>(e->kind)]);
-    if ((e->kind == ExprKind::Call || e->kind == ExprKind::New || e->kind == ExprKind::Member
-         || e->kind == ExprKind::Index)
-        && e->a)
-        name += QLatin1String(" of ") + QLatin1String(ExprKindNames[static_cast<size_t>(e->a->kind)]);
-    return name;
-}
 
 bool isComparison(Op op)
 {
@@ -87,6 +65,7 @@ public:
         defaults();
         stmt(body);
         put(Code::Leave);
+        placeObjectTemps();
         // Every jump back (a loop's next round) checks the stop request first.
         for (size_t i = 0; i < m_chunk->code.size(); ++i) {
             Instr& in = m_chunk->code[i];
@@ -361,9 +340,47 @@ private:
             return v;
         if (const Operand* part = evaluatedPart(e))
             return *part;
+        if (e->kind == ExprKind::ScripterObject) {
+            if (const Operand own = objectTemp(e->objectIndex); own.kind == Operand::Temp) {
+                into(e, own, nullptr);
+                return own;
+            }
+        }
         const int t = newTemp();
         into(e, temp(t), nullptr);
         return temp(t);
+    }
+
+    // A registered object read as an operand (again and again in a loop's test and body) goes into a
+    // temporary of its own past the others, which mostly holds the object its getter gives again. It is
+    // taken while no evaluation around holds it: a place on the stack of temporaries is kept for as long.
+    // None when it is held.
+    Operand objectTemp(int object)
+    {
+        if (object < 0)
+            return {};
+        auto it = std::find_if(m_objectTemps.begin(), m_objectTemps.end(),
+                               [&](const auto& o) { return o.first == object; });
+        if (it == m_objectTemps.end())
+            it = m_objectTemps.insert(m_objectTemps.end(), {object, -1});
+        if (it->second >= 0 && m_temps > it->second)
+            return {};
+        it->second = newTemp();
+        // a number below 0 until the code is done (see placeObjectTemps)
+        return temp(-1 - static_cast<int>(it - m_objectTemps.begin()));
+    }
+
+    // The registered objects' own temporaries get their numbers past the others.
+    void placeObjectTemps()
+    {
+        const int base = m_chunk->temps;
+        for (Instr& in : m_chunk->code) {
+            for (Operand* o : {&in.dst, &in.a, &in.b}) {
+                if (o->kind == Operand::Temp && o->index < 0)
+                    o->index = base - 1 - o->index;
+            }
+        }
+        m_chunk->temps += static_cast<int>(m_objectTemps.size());
     }
 
     static bool readsInPlace(const Expr* e)
@@ -384,14 +401,6 @@ private:
             l = temp(t);
         }
         return {l, operand(b)};
-    }
-
-    void evalTree(const Expr* e, Operand dst, const TypeRef* type)
-    {
-        const int i = put(Code::EvalTree);
-        at(i).dst = dst;
-        at(i).type = type;
-        at(i).p = e;
     }
 
     // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
@@ -535,7 +544,7 @@ private:
         default:
             break;
         }
-        evalTree(e, dst, type);
+        fail(QStringLiteral("Not a value")); // a local variable outside any routine: no kind of node left
     }
 
     // A script routine's call: each argument in order (a var parameter takes a reference to its place, or
@@ -569,7 +578,7 @@ private:
                 const int i = put(Code::MakeRef);
                 at(i).dst = t;
                 at(i).a = v;
-            } else if (placeOnlyTreeFinds(a)) {
+            } else if (placeFoundAtRun(a)) {
                 placeOrValue(a, t);
             } else {
                 into(a, t, nullptr);
@@ -891,7 +900,7 @@ private:
     }
 
     // target := v where the target is no variable of this routine's frame or module: a registered
-    // variable, a member or an element, its object found as the tree walker's assign() finds it. What
+    // variable, a member or an element, its object found as a store finds it (see placeOf). What
     // leads to the target is evaluated once, even where no place is found on the way.
     void storeValue(const Expr* target, Operand v)
     {
@@ -973,22 +982,67 @@ private:
         }
     }
 
-    // Temporary t := a reference to the place of e, or where there is none, e's value.
-    void placeOrValue(const Expr* e, Operand t)
+    // A class, a record type, a namespace, a module: what a member of it is, is no member of a value.
+    static bool namesNoValue(const Expr* e)
     {
-        std::vector<int> none;
-        placeOf(e, t, none);
-        if (none.empty())
-            return;
-        const int over = put(Code::Jump);
-        for (const int i : none)
-            jumpTo(i, here());
-        into(e, t, nullptr);
-        jumpTo(over, here());
+        return e->kind == ExprKind::ClassRef || e->kind == ExprKind::RecordTypeRef || e->kind == ExprKind::NamespaceRef
+               || e->kind == ExprKind::ModuleRef || e->kind == ExprKind::Name;
     }
 
-    // Code leaving in temporary t a reference to the place of e as the tree walker's ref() finds it; the
-    // jumps it puts in 'none' are taken where it finds none (what was evaluated on the way stays so).
+    // Temporary t := a reference to the place of e, or where there is none, e's value. Each part of e is
+    // evaluated once, and its code is here once: an element or a field is found from what its object
+    // turned out to be (a place, or a value that a temporary holds while the call or store runs).
+    void placeOrValue(const Expr* e, Operand t)
+    {
+        if (const Operand var = variable(e); var.kind != Operand::None) {
+            const int i = put(Code::MakeRef);
+            at(i).dst = t;
+            at(i).a = var;
+            return;
+        }
+        switch (e->kind) {
+        case ExprKind::Global: {
+            const int i = put(Code::RefGlobal);
+            at(i).dst = t;
+            at(i).p = e;
+            return;
+        }
+        case ExprKind::Index:
+        case ExprKind::Call: {
+            const Expr* base = e->a.get();
+            if (e->args.size() != 1 || !base || (e->kind == ExprKind::Call && !isNamedVariable(base)))
+                break;
+            // obj.name[i]: an indexed property of obj, else an element of the member
+            const bool member = base->kind == ExprKind::Member && !namesNoValue(base->a.get());
+            placeOrValue(member ? base->a.get() : base, t);
+            const Operand index = operand(e->args[0].get());
+            const int i = put(Code::PlaceOrElement);
+            at(i).dst = t;
+            at(i).a = index;
+            at(i).b = temp(newTemp());
+            at(i).when = e->kind == ExprKind::Call;
+            at(i).p = member ? base : nullptr;
+            return;
+        }
+        case ExprKind::Member: {
+            if (namesNoValue(e->a.get()))
+                break;
+            placeOrValue(e->a.get(), t);
+            const int i = put(Code::PlaceOrField);
+            at(i).dst = t;
+            at(i).p = e;
+            return;
+        }
+        default:
+            break;
+        }
+        into(e, t, nullptr);
+    }
+
+    // Code leaving in temporary t a reference to the place of e: a variable, an element of an array that
+    // has a place or is a value worked out, a record's field that has a place (an indexed property, a host
+    // object's member, an expression: none). The jumps it puts in 'none' are taken where it finds none
+    // (what was evaluated on the way stays so).
     void placeOf(const Expr* e, Operand t, std::vector<int>& none)
     {
         switch (e->kind) {
@@ -1158,9 +1212,9 @@ private:
 
     // ---- calls of built-in routines, host routines and methods, constructors; new ----------------------
 
-    // Where ref() of the tree walker may find a place for e that is no variable of this routine or module
+    // Where a place for e that is no variable of this routine or module may be found while it runs
     // (an element, a field, another module's global): a var argument the compiled code cannot pass.
-    bool placeOnlyTreeFinds(const Expr* e) const
+    bool placeFoundAtRun(const Expr* e) const
     {
         if (variable(e).kind != Operand::None)
             return false;
@@ -1230,7 +1284,7 @@ private:
         return false;
     }
 
-    // t := a reference to the place of e as the tree walker's ref() finds it; none when it has none (then,
+    // t := a reference to the place of e as placeOf finds it; none when it has none (then,
     // when b is given, b says a variable is needed).
     void placeRef(const Expr* e, Operand t, const Builtin* b)
     {
@@ -1330,7 +1384,7 @@ private:
                     const int i = put(Code::MakeRef);
                     at(i).dst = t;
                     at(i).a = v;
-                } else if (placeOnlyTreeFinds(a)) {
+                } else if (placeFoundAtRun(a)) {
                     placeOrValue(a, t);
                 } else {
                     into(a, t, nullptr);
@@ -1478,22 +1532,10 @@ private:
             const Expr* a = e->args[k].get();
             const Operand t = temp(first + static_cast<int>(k));
             const Operand v = variable(a);
-            if (v.kind == Operand::None && placeOnlyTreeFinds(a)) {
-                // a method's var parameter takes the place of an element or a field; anything else, and
-                // a place not found, the value
-                const int check = put(Code::MethodVarArg);
-                at(check).a = obj;
-                at(check).b = how;
-                at(check).index = static_cast<int32_t>(k);
-                at(check).p = callee;
-                std::vector<int> none;
-                placeOf(a, t, none);
-                const int over = put(Code::Jump);
-                jumpTo(check, here());
-                for (const int j : none)
-                    jumpTo(j, here());
-                into(a, t, nullptr);
-                jumpTo(over, here());
+            if (v.kind == Operand::None && placeFoundAtRun(a)) {
+                // a method's var parameter takes the place of an element or a field (the value where it has
+                // none); any other parameter what lies there
+                placeOrValue(a, t);
             } else if (v.kind == Operand::None) {
                 into(a, t, nullptr);
             }
@@ -1590,37 +1632,10 @@ private:
 
     void loopEnd(Loop& loop, int continueAt, int breakAt)
     {
-        for (int i : loop.continues) {
-            if (at(i).code == Code::ExecTree)
-                at(i).index = continueAt;
-            else
-                at(i).target = continueAt;
-        }
+        for (int i : loop.continues)
+            at(i).target = continueAt;
         for (int i : loop.breaks)
             at(i).target = breakAt;
-    }
-
-    void tree(const Stmt* s)
-    {
-        const int i = put(Code::ExecTree);
-        at(i).p = s;
-        if (!m_regions.empty()) {
-            // break, continue and return leave the protected blocks on the way
-            const int over = put(Code::Jump);
-            at(i).target = here();
-            jumpOut(StmtKind::Break);
-            at(i).index = here();
-            jumpOut(StmtKind::Continue);
-            at(i).alt = here();
-            leaveRegions(0);
-            put(Code::Leave);
-            jumpTo(over, here());
-            return;
-        }
-        if (!m_loops.empty())
-            m_loops.back().breaks.push_back(i);
-        if (Loop* loop = continueLoop())
-            loop->continues.push_back(i);
     }
 
     // var op= value, with texts appended in place.
@@ -1650,7 +1665,7 @@ private:
         return n > 0 && sameVariable(e, target) ? n : 0;
     }
 
-    // Where ref() of the tree walker finds no place for e, so e's value is all an assignment through it needs.
+    // Where placeOf finds no place for e, so e's value is all an assignment through it needs.
     static bool noPlace(const Expr* e)
     {
         switch (e->kind) {
@@ -1668,7 +1683,7 @@ private:
         }
     }
 
-    // target := value for a member or an element, in the tree walker's order: the value, then the
+    // target := value for a member or an element, in the order of a store: the value, then the
     // object, then the index. False when the target is none this takes.
     bool storeTo(const Expr* target, const Expr* value)
     {
@@ -2048,7 +2063,12 @@ private:
             Operand var = variable(s->target.get());
             if (var.kind == Operand::None) {
                 if (s->target->kind != ExprKind::Global) {
-                    tree(s);
+                    // no variable to count in: the bounds are worked out, then the loop fails
+                    into(s->a.get(), {}, nullptr);
+                    into(s->b.get(), {}, nullptr);
+                    if (s->c)
+                        into(s->c.get(), {}, nullptr);
+                    fail(QStringLiteral("Left side cannot be assigned to"));
                     break;
                 }
                 // another module's global: the loop goes through a reference to it
@@ -2163,9 +2183,6 @@ private:
             at(put(Code::Raise)).a = v;
             break;
         }
-        default:
-            tree(s);
-            break;
         }
         m_temps = mark;
     }
@@ -2182,19 +2199,12 @@ private:
     int m_line = 0;
     // The parts of the targets being updated, evaluated once already (see evaluateParts).
     std::vector<std::pair<const Expr*, Operand>> m_parts;
+    // The registered objects with a temporary of their own, and the place on the stack of temporaries
+    // each was last taken at (-1: not yet).
+    std::vector<std::pair<int, int>> m_objectTemps;
 };
 
 } // namespace
-
-QString treeNodeName(const Expr* e)
-{
-    return handOffName(e);
-}
-
-QString treeNodeName(const Stmt* s)
-{
-    return QLatin1String(StmtKindNames[static_cast<size_t>(s->kind)]) + QLatin1String(" statement");
-}
 
 std::shared_ptr<Chunk> compileChunk(Module* module, Function* fn)
 {

@@ -1,4 +1,5 @@
-// The tree-walking interpreter: statements, expressions, script calls, host calls, errors and stops.
+// The interpreter's run and state: values' arithmetic and comparisons, stores into variables, loops over
+// items, handlers, errors and stops. The compiled form's dispatch loop is in InterpreterCompiled.cpp.
 #include "Interpreter.h"
 
 #include "Builtins.h"
@@ -8,7 +9,6 @@
 #include <pthread.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -48,31 +48,6 @@ Interpreter::Interpreter(Scripter& scripter, const std::vector<Module*>& modules
         pthread_attr_destroy(&attr);
     }
     m_stackLimit = std::min<size_t>(stackSize / 2, 64u << 20);
-}
-
-bool Interpreter::treeCheck()
-{
-    static const bool on = !qEnvironmentVariableIsEmpty("VARDELLE_SCRIPT_TREE");
-    return on;
-}
-
-void Interpreter::reportTreeWalk(const QString& what, const char* entry) const
-{
-    static const bool fail = qEnvironmentVariable("VARDELLE_SCRIPT_TREE") == QLatin1String("fail");
-    static std::mutex mutex;
-    static QSet<QString> seen;
-    const QString place = QStringLiteral("tree walker: %1 %2 at %3:%4")
-                              .arg(QLatin1String(entry), what, m_module ? m_module->name : QString())
-                              .arg(m_line);
-    {
-        std::lock_guard lock(mutex);
-        if (!fail && seen.contains(place))
-            return;
-        seen.insert(place);
-    }
-    std::fprintf(stderr, "%s\n", place.toUtf8().constData());
-    if (fail)
-        std::abort();
 }
 
 void Interpreter::runStepHook()
@@ -162,10 +137,8 @@ void Interpreter::run()
         try {
             if (m->main)
                 runMain(m);
-            if (Function* entry = m_entry; entry && entry->module == m && !m_mainCalled && entry->params.empty()) {
-                static const std::vector<ExprPtr> none;
-                callScript(entry, none);
-            }
+            if (Function* entry = m_entry; entry && entry->module == m && !m_mainCalled && entry->params.empty())
+                callPrepared(entry, nullptr, 0, 0);
         } catch (RunError& e) {
             if (!e.line) {
                 e.line = m_line;
@@ -213,66 +186,7 @@ Value* Interpreter::FrameArena::allocChunk(size_t n)
     return chunks[chunk].get();
 }
 
-bool Interpreter::test(const Expr* e)
-{
-    const TreeWalk walk = treeWalked(e, "test");
-    if (e->kind == ExprKind::Binary && e->op >= Op::Eq && e->op <= Op::Ge) {
-        std::optional<Value> t1, t2;
-        const Expr* b = e->b.get();
-        if (b->kind == ExprKind::Literal || b->kind == ExprKind::Local || b->kind == ExprKind::Global) {
-            const Value& l = peek(e->a.get(), t1);
-            const Value& r = peek(b, t2);
-            if (l.isInt() && r.isInt())
-                return compareInts(e->op, l.intValue(), r.intValue());
-            return truth(arith(e->op, l, r, e->jsStyle));
-        }
-    }
-    const Value v = eval(e);
-    if (v.isBool())
-        return v.boolValue();
-    return truth(v);
-}
-
 // ---- statements ---------------------------------------------------------------------------------
-
-bool Interpreter::sameVariable(const Expr* a, const Expr* b)
-{
-    return a->kind == b->kind && (a->kind == ExprKind::Local || a->kind == ExprKind::Global) && a->slot == b->slot
-           && a->module == b->module;
-}
-
-// S := S + X + Y (any phrasing of appending to a text variable) appends in place, so building a text
-// piece by piece takes time in proportion to its length. False when the value is not such a chain or
-// the variable holds no text; nothing has been evaluated then.
-bool Interpreter::appendChain(const Expr* target, const Expr* value)
-{
-    const TreeWalk walk = treeWalked(value, "appendChain");
-    if (target->kind != ExprKind::Local && target->kind != ExprKind::Global)
-        return false;
-    const Expr* steps[32];
-    int n = 0;
-    const Expr* e = value;
-    while (e->kind == ExprKind::Binary && (e->op == Op::Add || e->op == Op::JsAdd || e->op == Op::Concat)) {
-        if (n == 32)
-            return false;
-        steps[n++] = e;
-        e = e->a.get();
-    }
-    if (n == 0 || !sameVariable(e, target))
-        return false;
-    const TypeRef* type = nullptr;
-    Value* slot = slotOf(target, type);
-    if (!slot->isString())
-        return false;
-    // The pieces are evaluated first, in order; if one of them changed the variable, the text it had
-    // before is the start.
-    Value start = *slot;
-    Value pieces[32];
-    for (int i = n - 1; i >= 0; --i)
-        pieces[i] = eval(steps[i]->b.get());
-    appendPieces(target, value, pieces, n, start);
-    return true;
-}
 
 void Interpreter::appendPieces(const Expr* target, const Expr* value, const Value* pieces, int n, Value& start)
 {
@@ -312,18 +226,6 @@ void Interpreter::appendPieces(const Expr* target, const Expr* value, const Valu
     }
 }
 
-Interpreter::Flow Interpreter::execBlock(const std::vector<StmtPtr>& stmts)
-{
-    for (size_t i = 0; i < stmts.size(); ++i) {
-        if (m_onError) [[unlikely]]
-            return execGuardedBlock(stmts, i);
-        const Flow f = exec(stmts[i].get());
-        if (f != Flow::Normal)
-            return f;
-    }
-    return Flow::Normal;
-}
-
 namespace {
 // Visual Basic's numbers for the run errors its users test for.
 int64_t basicErrorNumber(const QString& message)
@@ -343,64 +245,10 @@ int64_t basicErrorNumber(const QString& message)
 }
 } // namespace
 
-void Interpreter::unwindTo(const FrameMark& mark, RunError& e)
-{
-    if (!e.line) {
-        e.line = m_line;
-        e.module = m_module->name;
-    }
-    m_fp = mark.fp;
-    m_cells = mark.cells;
-    m_module = mark.module;
-    m_function = mark.function;
-    m_depth = mark.depth;
-}
-
 void Interpreter::noteError(const RunError& e)
 {
     m_errNumber = basicErrorNumber(e.message());
     m_errDescription = e.message();
-}
-
-Interpreter::Flow Interpreter::execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start)
-{
-    for (size_t i = start; i < stmts.size(); ++i) {
-        if (!m_onError) {
-            const Flow f = exec(stmts[i].get());
-            if (f != Flow::Normal)
-                return f;
-            continue;
-        }
-        const FrameMark mark = markFrame();
-        try {
-            const Flow f = exec(stmts[i].get());
-            if (f != Flow::Normal)
-                return f;
-        } catch (RunError& e) {
-            unwindTo(mark, e);
-            if (!m_onError) // the handler was switched off inside the statement
-                throw;
-            noteError(e);
-            if (m_onError->flag)
-                continue; // Resume Next
-            // GoTo: the label is on the routine's own level; a block inside passes the error out to it.
-            const Stmt* top = m_function ? m_function->body.get() : m_module->main.get();
-            if (!top || &top->stmts != &stmts)
-                throw;
-            size_t target = stmts.size();
-            for (size_t j = 0; j < stmts.size() && target == stmts.size(); ++j) {
-                if (stmts[j]->kind == StmtKind::Empty
-                    && stmts[j]->label.compare(m_onError->label, Qt::CaseInsensitive) == 0)
-                    target = j;
-            }
-            if (target == stmts.size())
-                throw;
-            m_onError = nullptr; // an error inside the handler goes to the caller
-            checkStop();         // a handler that switches itself on again may go round for ever
-            i = target;
-        }
-    }
-    return Flow::Normal;
 }
 
 void Interpreter::iterPrep(const Stmt* s, const Value& container, Value* state)
@@ -491,197 +339,6 @@ bool Interpreter::iterNext(Value* state, Value& item)
     return true;
 }
 
-Interpreter::Flow Interpreter::execForEach(const Stmt* s)
-{
-    Value state[3];
-    iterPrep(s, eval(s->a.get()), state);
-    Value item;
-    while (iterNext(state, item)) {
-        assign(s->target.get(), item);
-        if (Flow f; !loopPass(s->body.get(), f))
-            return f;
-    }
-    return Flow::Normal;
-}
-
-Interpreter::Flow Interpreter::exec(const Stmt* s)
-{
-    const TreeWalk walk = treeWalked(s);
-    m_line = s->line;
-    switch (s->kind) {
-    case StmtKind::Block:
-        return execBlock(s->stmts);
-    case StmtKind::Empty:
-        return Flow::Normal;
-    case StmtKind::ExprStmt:
-        if (s->a->kind == ExprKind::Assign && s->a->flag
-            && (s->a->op == Op::Add || s->a->op == Op::JsAdd || s->a->op == Op::Sub)) {
-            // x += n on an integer variable, its value unused
-            const TypeRef* type = nullptr;
-            if (Value* slot = slotOf(s->a->a.get(), type); slot && (slot->isInt() || slot->isFloat())) {
-                std::optional<Value> tmp;
-                const Value& r = peek(s->a->b.get(), tmp);
-                slot = slotOf(s->a->a.get(), type);
-                if (r.isInt() && slot->isInt()) {
-                    intUpdate(slot, type, s->a->op, r.intValue());
-                    return Flow::Normal;
-                }
-                // the value is in hand: the general rule takes it as it is rather than evaluating it again
-                updateVar(slot, type, s->a->op, r, s->a->jsStyle);
-                return Flow::Normal;
-            }
-        }
-        if (s->a->kind == ExprKind::Assign && !s->a->flag && appendChain(s->a->a.get(), s->a->b.get()))
-            return Flow::Normal;
-        if (s->a->kind == ExprKind::IncDec) {
-            const TypeRef* type = nullptr;
-            if (Value* slot = slotOf(s->a->a.get(), type); slot && slot->isInt()) {
-                intUpdate(slot, type, s->a->op == Op::Add ? Op::Add : Op::Sub, 1);
-                return Flow::Normal;
-            }
-        }
-        eval(s->a.get());
-        return Flow::Normal;
-    case StmtKind::Assign: {
-        const Expr* target = s->target.get();
-        const Expr* value = s->a.get();
-        if (target->kind == ExprKind::Local || target->kind == ExprKind::Global) {
-            const bool selfAppend = !s->compound && value->kind == ExprKind::Binary && sameVariable(value->a.get(), target)
-                                    && (value->op == Op::Add || value->op == Op::JsAdd || value->op == Op::Concat);
-            if (!s->compound && !selfAppend && appendChain(target, value))
-                return Flow::Normal;
-            if (s->compound || selfAppend) {
-                // S := S + X and S += X append in place when S holds a text
-                const Op op = s->compound ? s->op : value->op;
-                const Expr* rhs = s->compound ? value : value->b.get();
-                std::optional<Value> tmp;
-                const Value& r = peek(rhs, tmp);
-                const TypeRef* type = nullptr;
-                Value* slot = slotOf(target, type);
-                if (slot->isInt() && r.isInt() && (op == Op::Add || op == Op::JsAdd || op == Op::Sub)) {
-                    intUpdate(slot, type, op, r.intValue());
-                    return Flow::Normal;
-                }
-                if (slot->isFloat() && r.isNumber() && (op == Op::Add || op == Op::JsAdd || op == Op::Sub)) {
-                    const double y = r.isInt() ? static_cast<double>(r.intValue()) : r.floatValue();
-                    slot->setFloat(op == Op::Sub ? slot->floatValue() - y : slot->floatValue() + y);
-                    return Flow::Normal;
-                }
-                if (slot->isString() && (r.isString() || op == Op::Concat || (op == Op::JsAdd && !r.isEmpty()))) {
-                    const QString add = r.isString() ? r.stringValue() : r.toString(op == Op::JsAdd);
-                    if (slot->stringValue().size() + static_cast<qint64>(add.size()) > MaxTextLength)
-                        throw RunError(QStringLiteral("String too long"));
-                    slot->stringRef().append(add);
-                    return Flow::Normal;
-                }
-                Value result = arith(op, *slot, r, m_module->jsStyle);
-                slot = slotOf(target, type);
-                if (result.isInt() && slot->isInt())
-                    slot->setInt(result.intValue());
-                else
-                    store(*slot, result, type);
-                return Flow::Normal;
-            }
-            Value v = eval(value);
-            const TypeRef* type = nullptr;
-            Value* slot = slotOf(target, type);
-            if (v.isInt() && slot->isInt())
-                slot->setInt(v.intValue());
-            else
-                store(*slot, v, type);
-            return Flow::Normal;
-        }
-        if (s->compound) {
-            updateTarget(target, s->op, value, m_module->jsStyle);
-        } else {
-            assign(target, eval(value));
-        }
-        return Flow::Normal;
-    }
-    case StmtKind::VarDecl: {
-        if (!s->a) {
-            assign(s->target.get(), zeroValue(s->type));
-            return Flow::Normal;
-        }
-        Value v = eval(s->a.get());
-        if (s->type.kind == TypeRef::Kind::Array && s->type.element && v.isArray()) {
-            // C: int a[5] = {1, 2} sets the rest to zero
-            std::vector<Value>& items = v.arrayData()->items;
-            while (static_cast<int64_t>(items.size()) <= s->type.high - s->type.low)
-                items.push_back(zeroValue(*s->type.element));
-        }
-        assign(s->target.get(), v);
-        return Flow::Normal;
-    }
-    case StmtKind::If:
-        if (test(s->a.get()))
-            return exec(s->body.get());
-        return s->elseBody ? exec(s->elseBody.get()) : Flow::Normal;
-    case StmtKind::While:
-        while (test(s->a.get())) {
-            if (Flow f; !loopPass(s->body.get(), f))
-                return f;
-        }
-        return Flow::Normal;
-    case StmtKind::DoWhile:
-        for (;;) {
-            if (Flow f; !loopPass(s->body.get(), f))
-                return f;
-            m_line = s->a->line;
-            const bool cond = test(s->a.get());
-            if (s->flag ? cond : !cond)
-                break;
-        }
-        return Flow::Normal;
-    case StmtKind::For:
-        return execFor(s);
-    case StmtKind::CFor:
-        if (s->init)
-            exec(s->init.get());
-        for (;;) {
-            if (s->a && !test(s->a.get()))
-                break;
-            if (Flow f; !loopPass(s->body.get(), f))
-                return f;
-            if (s->step)
-                exec(s->step.get());
-        }
-        return Flow::Normal;
-    case StmtKind::ForIn:
-        return execForEach(s);
-    case StmtKind::Case:
-        return execCase(s);
-    case StmtKind::Return:
-        if (s->a) {
-            Value v = eval(s->a.get());
-            if (m_function && m_function->resultSlot >= 0)
-                store(m_fp[m_function->resultSlot], v, &m_function->resultType);
-            else
-                m_returnValue = std::move(v);
-        }
-        return Flow::Return;
-    case StmtKind::Break:
-        return Flow::Break;
-    case StmtKind::Continue:
-        return Flow::Continue;
-    case StmtKind::Try:
-        return execTry(s);
-    case StmtKind::OnError:
-        m_onError = s->flag || !s->label.isEmpty() ? s : nullptr;
-        clearErr();
-        return Flow::Normal;
-    case StmtKind::ForEach:
-        return execForEach(s);
-    case StmtKind::Raise: {
-        if (!s->a)
-            raise(nullptr);
-        const Value v = eval(s->a.get());
-        raise(&v);
-    }
-    }
-    return Flow::Normal;
-}
-
 void Interpreter::raise(const Value* given)
 {
     if (!given) {
@@ -700,139 +357,6 @@ void Interpreter::raise(const Value* given)
     throw RunError(message, v);
 }
 
-bool Interpreter::loopPass(const Stmt* body, Flow& ending)
-{
-    const Flow f = exec(body);
-    ending = f == Flow::Return ? Flow::Return : Flow::Normal;
-    if (f == Flow::Break || f == Flow::Return)
-        return false;
-    checkStop();
-    return true;
-}
-
-Interpreter::Flow Interpreter::execFor(const Stmt* s)
-{
-    const Value from = eval(s->a.get());
-    const Value to = eval(s->b.get());
-    const Value step = s->c ? eval(s->c.get()) : Value(int64_t(s->flag ? -1 : 1));
-    Value scratch;
-    Value* var = ref(s->target.get(), scratch);
-    if (from.isInt() && to.isInt() && step.isInt() && var && var != &scratch) {
-        int64_t i = from.intValue();
-        const int64_t end = to.intValue();
-        const int64_t st = step.intValue();
-        for (;;) {
-            if (st >= 0 ? i > end : i < end)
-                break;
-            var->setInt(i);
-            if (Flow f; !loopPass(s->body.get(), f))
-                return f;
-            // The body may have changed the counter (Basic allows it).
-            i = (var->isInt() ? var->intValue() : var->toInt()) + st;
-        }
-        return Flow::Normal;
-    }
-    double i = from.toFloat();
-    const double end = to.toFloat();
-    const double st = step.toFloat();
-    for (;;) {
-        if (st >= 0 ? i > end : i < end)
-            break;
-        assign(s->target.get(), Value(i));
-        if (Flow f; !loopPass(s->body.get(), f))
-            return f;
-        i = eval(s->target.get()).toFloat() + st;
-    }
-    return Flow::Normal;
-}
-
-Interpreter::Flow Interpreter::execCase(const Stmt* s)
-{
-    const Value sel = eval(s->a.get());
-    const bool js = m_module->jsStyle;
-    int start = -1, fallback = -1;
-    for (size_t i = 0; i < s->arms.size() && start < 0; ++i) {
-        const CaseArm& arm = s->arms[i];
-        if (arm.isDefault) {
-            fallback = static_cast<int>(i);
-            continue;
-        }
-        for (size_t v = 0; v < arm.values.size(); ++v) {
-            const Value low = eval(arm.values[v].get());
-            if (arm.rangeHigh[v]) {
-                const Value high = eval(arm.rangeHigh[v].get());
-                bool ok1 = true, ok2 = true;
-                if (compare(sel, low, js, ok1) >= 0 && compare(sel, high, js, ok2) <= 0 && ok1 && ok2) {
-                    start = static_cast<int>(i);
-                    break;
-                }
-            } else if (equals(sel, low, js, js)) {
-                start = static_cast<int>(i);
-                break;
-            }
-        }
-    }
-    if (start < 0)
-        start = fallback;
-    if (start < 0)
-        return Flow::Normal;
-    if (!s->flag)
-        return exec(s->arms[static_cast<size_t>(start)].body.get());
-    for (size_t i = static_cast<size_t>(start); i < s->arms.size(); ++i) {
-        const Flow f = exec(s->arms[i].body.get());
-        if (f == Flow::Break)
-            return Flow::Normal;
-        if (f != Flow::Normal)
-            return f;
-    }
-    return Flow::Normal;
-}
-
-Interpreter::Flow Interpreter::execTry(const Stmt* s)
-{
-    auto guarded = [&]() -> Flow {
-        if (!s->hasHandler)
-            return exec(s->body.get());
-        const FrameMark mark = markFrame();
-        try {
-            return exec(s->body.get());
-        } catch (RunError& e) {
-            unwindTo(mark, e);
-            const Value ex = e.payload().isEmpty() ? exceptionRecord(e.message()) : e.payload();
-            if (s->catchVar)
-                assign(s->catchVar.get(), ex);
-            HandlingGuard guard(m_handling, e);
-            return s->elseBody ? exec(s->elseBody.get()) : Flow::Normal;
-        }
-    };
-    if (!s->finallyBody)
-        return guarded();
-    Flow f;
-    try {
-        f = guarded();
-    } catch (RunError& e) {
-        // the error names the line it happened on, not the last line of the finally body
-        if (!e.line) {
-            e.line = m_line;
-            e.module = m_module->name;
-        }
-        const Flow ff = exec(s->finallyBody.get());
-        if (ff != Flow::Normal)
-            return ff;
-        throw;
-    }
-    // a routine the finally body calls must not take the value being returned with it
-    Value returning;
-    if (f == Flow::Return)
-        returning = m_returnValue;
-    const Flow ff = exec(s->finallyBody.get());
-    if (ff != Flow::Normal)
-        return ff;
-    if (f == Flow::Return)
-        m_returnValue = std::move(returning);
-    return f;
-}
-
 void Interpreter::beginHandler(const Stmt* s)
 {
     const RunError e = m_pending.back();
@@ -844,53 +368,6 @@ void Interpreter::beginHandler(const Stmt* s)
 }
 
 // ---- places -------------------------------------------------------------------------------------
-
-Value* Interpreter::ref(const Expr* e, Value& scratch)
-{
-    switch (e->kind) {
-    case ExprKind::Local: {
-        Value& v = m_fp[e->slot];
-        return v.isRef() ? v.refTarget() : &v;
-    }
-    case ExprKind::Global:
-        return &e->module->globalValues[static_cast<size_t>(e->slot)];
-    case ExprKind::Index:
-    case ExprKind::Call: {
-        const TreeWalk walk = treeWalked(e, "ref");
-        if (e->args.size() != 1 || !e->a)
-            return nullptr;
-        const Expr* base = e->a.get();
-        if (e->kind == ExprKind::Call && base->kind != ExprKind::Local && base->kind != ExprKind::Global)
-            return nullptr;
-        Value* bp = ref(base, scratch);
-        if (!bp) {
-            if (base->kind == ExprKind::Member)
-                return nullptr; // may be an indexed property
-            scratch = eval(base);
-            bp = &scratch;
-        }
-        if (!bp->isArray())
-            return nullptr;
-        ArrayData* a = bp->arrayData();
-        const int64_t i = eval(e->args[0].get()).toInt() - a->low;
-        if (i < 0 || i >= static_cast<int64_t>(a->items.size()))
-            throw RunError(QStringLiteral("Index out of bounds (%1)").arg(i + a->low));
-        return &a->items[static_cast<size_t>(i)];
-    }
-    case ExprKind::Member: {
-        const TreeWalk walk = treeWalked(e, "ref");
-        Value* bp = ref(e->a.get(), scratch);
-        if (!bp || !bp->isRecord())
-            return nullptr;
-        const int idx = bp->recordData()->type ? bp->recordData()->type->fieldIndex(e->name) : -1;
-        if (idx < 0)
-            throw RunError(QStringLiteral("Unknown field '%1'").arg(e->name));
-        return &bp->recordData()->fields[static_cast<size_t>(idx)];
-    }
-    default:
-        return nullptr;
-    }
-}
 
 void Interpreter::assign(const Expr* target, const Value& v)
 {
@@ -905,99 +382,12 @@ void Interpreter::assign(const Expr* target, const Value& v)
         store(target->module->globalValues[static_cast<size_t>(target->slot)], v,
               &target->module->globalTypes[static_cast<size_t>(target->slot)]);
         return;
-    case ExprKind::Member: {
-        const TreeWalk walk = treeWalked(target, "assign");
-        setMember(target, v);
-        return;
-    }
-    case ExprKind::Index:
-    case ExprKind::Call: {
-        const TreeWalk walk = treeWalked(target, "assign");
-        setIndexed(target->a.get(), target->args, v);
-        return;
-    }
     case ExprKind::RegVar:
         setRegVar(target->variable, v);
         return;
     default:
         throw RunError(QStringLiteral("Left side cannot be assigned to"));
     }
-}
-
-std::pair<Value, Value> Interpreter::updateTarget(const Expr* target, Op op, const Expr* value, bool js)
-{
-    auto next = [&](const Value& cur) { return arith(op, cur, value ? eval(value) : Value(int64_t(1)), js); };
-    switch (target->kind) {
-    case ExprKind::Member: {
-        if (target->a->kind == ExprKind::ClassRef)
-            break;
-        Value scratch;
-        Value* bp = ref(target->a.get(), scratch);
-        if (!bp) {
-            scratch = eval(target->a.get());
-            bp = &scratch;
-        }
-        Value cur = memberOf(*bp, target);
-        Value v = next(cur);
-        storeMember(bp, target, v);
-        return {std::move(cur), std::move(v)};
-    }
-    case ExprKind::Index:
-    case ExprKind::Call: {
-        const Expr* base = target->a.get();
-        const size_t n = target->args.size();
-        if (!base || n == 0 || n > 3
-            || (target->kind == ExprKind::Call && base->kind != ExprKind::Local && base->kind != ExprKind::Global))
-            break;
-        Value objScratch, scratch;
-        Value* cp = nullptr;
-        bool inPlace = false;
-        if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
-            Value* obj = ref(base->a.get(), objScratch);
-            const bool objInPlace = obj;
-            if (!obj) {
-                objScratch = eval(base->a.get());
-                obj = &objScratch;
-            }
-            if (indexedProperty(*obj, base, static_cast<int>(n)) && indexedSetter(*obj, base, static_cast<int>(n))) {
-                const Value o = *obj;
-                Value indexes[3];
-                for (size_t i = 0; i < n; ++i)
-                    indexes[i] = eval(target->args[i].get());
-                Value cur = readIndexedProperty(o, base, indexes, static_cast<int>(n));
-                Value v = next(cur);
-                writeIndexedProperty(o, base, indexes, static_cast<int>(n), v);
-                return {std::move(cur), std::move(v)};
-            }
-            cp = objInPlace ? fieldPlace(obj, base) : nullptr;
-            inPlace = cp;
-            if (!cp) {
-                scratch = memberOf(*obj, base);
-                cp = &scratch;
-            }
-        } else {
-            cp = ref(base, scratch);
-            inPlace = cp;
-            if (!cp) {
-                scratch = eval(base);
-                cp = &scratch;
-            }
-        }
-        if (n != 1)
-            throw RunError(QStringLiteral("Wrong number of indexes"));
-        const Value index = eval(target->args[0].get());
-        Value cur = elementOf(*cp, index);
-        Value v = next(cur);
-        storeElement(cp, inPlace, index, v);
-        return {std::move(cur), std::move(v)};
-    }
-    default:
-        break;
-    }
-    Value cur = eval(target);
-    Value v = next(cur);
-    assign(target, v);
-    return {std::move(cur), std::move(v)};
 }
 
 void Interpreter::setRegVar(const VariableInfo* variable, const Value& v)
@@ -1008,109 +398,6 @@ void Interpreter::setRegVar(const VariableInfo* variable, const Value& v)
 }
 
 // ---- expressions --------------------------------------------------------------------------------
-
-Value Interpreter::eval(const Expr* e)
-{
-    const TreeWalk walk = treeWalked(e, "eval");
-    switch (e->kind) {
-    case ExprKind::Literal:
-        return e->literal;
-    case ExprKind::Local: {
-        const Value& v = m_fp[e->slot];
-        return v.isRef() ? *v.refTarget() : v;
-    }
-    case ExprKind::Global:
-        return e->module->globalValues[static_cast<size_t>(e->slot)];
-    case ExprKind::Member:
-        return getMember(e);
-    case ExprKind::Index:
-        return getIndexed(e, e->a.get(), e->args);
-    case ExprKind::Call:
-        return call(e);
-    case ExprKind::Unary:
-        return unary(e->op, eval(e->a.get()));
-    case ExprKind::Binary:
-        return binary(e);
-    case ExprKind::Assign: {
-        const Expr* target = e->a.get();
-        if (target->kind == ExprKind::Local || target->kind == ExprKind::Global) {
-            std::optional<Value> tmp;
-            return assignVar(e, peek(e->b.get(), tmp));
-        }
-        if (e->flag)
-            return updateTarget(e->a.get(), e->op, e->b.get(), e->jsStyle).second;
-        Value v = eval(e->b.get());
-        assign(e->a.get(), v);
-        return v;
-    }
-    case ExprKind::IncDec: {
-        if (e->a->kind == ExprKind::Local || e->a->kind == ExprKind::Global)
-            return incDecVar(e);
-        auto [cur, next] = updateTarget(e->a.get(), e->op, nullptr, false);
-        return e->flag ? next : cur;
-    }
-    case ExprKind::Ternary:
-        return truth(eval(e->a.get())) ? eval(e->b.get()) : eval(e->c.get());
-    case ExprKind::New:
-        if (e->a->kind == ExprKind::ClassRef)
-            return construct(e->a->cls, QStringLiteral("Create"), e->args);
-        if (e->a->kind == ExprKind::RecordTypeRef) {
-            Value r = Value::record(e->a->record);
-            for (size_t i = 0; i < e->args.size() && i < r.recordData()->fields.size(); ++i)
-                r.recordData()->fields[i] = eval(e->args[i].get());
-            return r;
-        }
-        if (e->a->kind == ExprKind::Literal && e->a->literal.isString()
-            && e->a->literal.stringValue() == QLatin1String("Date"))
-            return newDate(e->args);
-        if (e->a->kind == ExprKind::Name && e->a->name == QLatin1String("Array")) {
-            Value a = Value::array(0, 0);
-            for (const ExprPtr& x : e->args)
-                a.arrayData()->items.push_back(eval(x.get()));
-            return a;
-        }
-        throw RunError(QStringLiteral("'new' needs a class"));
-    case ExprKind::Is:
-        return isInstance(eval(e->a.get()), e->name);
-    case ExprKind::As:
-        return asInstance(eval(e->a.get()), e->name);
-    case ExprKind::ArrayLit: {
-        Value a = Value::array(0, 0);
-        for (const ExprPtr& x : e->args)
-            a.arrayData()->items.push_back(eval(x.get()).deepCopy());
-        return a;
-    }
-    case ExprKind::Typeof:
-        return typeofValue(eval(e->a.get()));
-    case ExprKind::ClassRef:
-        return Value::classRef(e->cls);
-    case ExprKind::RegVar:
-        if (!e->variable->get)
-            return Value();
-        return e->variable->get();
-    case ExprKind::ScripterObject: {
-        const ScripterObject& o = m_objects[static_cast<size_t>(e->objectIndex)];
-        return o.get ? o.get() : Value::null();
-    }
-    case ExprKind::ObjectLit:
-    case ExprKind::Closure:
-    case ExprKind::Cast:
-        return evalCFamily(e);
-    case ExprKind::ScriptFunc:
-        if (m_module->jsStyle)
-            return Value::func(e->function);
-        throw RunError(QStringLiteral("'%1' is a function, not a value").arg(e->function->name));
-    case ExprKind::HostRoutine:
-    case ExprKind::BuiltinFunc:
-        throw RunError(QStringLiteral("A routine is not a value"));
-    case ExprKind::NamespaceRef:
-    case ExprKind::ModuleRef:
-    case ExprKind::RecordTypeRef:
-    case ExprKind::Name:
-        throw RunError(QStringLiteral("'%1' is not a value").arg(e->name));
-    }
-    return Value();
-}
 
 Value Interpreter::assignVar(const Expr* e, const Value& r)
 {
@@ -1191,46 +478,6 @@ Value Interpreter::asInstance(const Value& v, const QString& className) const
     if (!have || !want || !have->inheritsFrom(want))
         throw RunError(QStringLiteral("Invalid class typecast"));
     return v;
-}
-
-Value Interpreter::binary(const Expr* e)
-{
-    const TreeWalk walk = treeWalked(e, "binary");
-    switch (e->op) {
-    case Op::And:
-    case Op::Or: {
-        const Value l = eval(e->a.get());
-        if (l.isBool()) {
-            if (e->op == Op::And ? !l.boolValue() : l.boolValue())
-                return l;
-            return Value(eval(e->b.get()).toBool());
-        }
-        return andOr(e->op, l, eval(e->b.get()));
-    }
-    case Op::LogAnd:
-        return Value(truth(eval(e->a.get())) && truth(eval(e->b.get())));
-    case Op::LogOr:
-        return Value(truth(eval(e->a.get())) || truth(eval(e->b.get())));
-    case Op::JsAnd: {
-        Value l = eval(e->a.get());
-        return truth(l) ? eval(e->b.get()) : l;
-    }
-    case Op::JsOr: {
-        Value l = eval(e->a.get());
-        return truth(l) ? l : eval(e->b.get());
-    }
-    default: {
-        const Expr* b = e->b.get();
-        std::optional<Value> t1, t2;
-        if (b->kind == ExprKind::Literal || b->kind == ExprKind::Local || b->kind == ExprKind::Global) {
-            // the right side has no effects: both sides can be read in place
-            const Value& l = peek(e->a.get(), t1);
-            return arith(e->op, l, peek(b, t2), e->jsStyle);
-        }
-        const Value l = eval(e->a.get());
-        return arith(e->op, l, peek(b, t2), e->jsStyle);
-    }
-    }
 }
 
 Value Interpreter::andOr(Op op, const Value& l, const Value& r)

@@ -1,11 +1,10 @@
-// Runs the resolved tree: expressions, statements, calls into scripts and into the host.
+// Runs the compiled form of the resolved tree: the values' operations, calls into scripts and into the
+// host, handlers, errors and stops.
 #pragma once
 
 #include "Ast.h"
 #include "Resolver.h"
 #include "ScriptError.h"
-
-#include <QSet>
 
 #include <array>
 #include <atomic>
@@ -16,10 +15,6 @@ namespace script {
 
 class Scripter;
 struct Instr;
-
-// What a node is ("Call of Member", "Assign statement"), as the checks for the tree walker name it.
-QString treeNodeName(const Expr* e);
-QString treeNodeName(const Stmt* s);
 
 class Interpreter {
 public:
@@ -53,26 +48,6 @@ public:
     }
 
 private:
-    enum class Flow { Normal, Break, Continue, Return };
-
-    Value eval(const Expr* e);
-    // A variable or constant is read where it lives; anything else is evaluated into tmp.
-    [[gnu::always_inline]] const Value& peek(const Expr* e, std::optional<Value>& tmp)
-    {
-        switch (e->kind) {
-        case ExprKind::Literal:
-            return e->literal;
-        case ExprKind::Local: {
-            const Value& v = m_fp[e->slot];
-            return v.isRef() ? *v.refTarget() : v;
-        }
-        case ExprKind::Global:
-            return e->module->globalValues[static_cast<size_t>(e->slot)];
-        default:
-            tmp.emplace(eval(e));
-            return *tmp;
-        }
-    }
     // The storage of a plain variable, or nullptr.
     [[gnu::always_inline]] Value* slotOf(const Expr* e, const TypeRef*& type)
     {
@@ -87,40 +62,11 @@ private:
         }
         return nullptr;
     }
-    Flow exec(const Stmt* s);
-    static bool sameVariable(const Expr* a, const Expr* b);
-    bool appendChain(const Expr* target, const Expr* value);
-    // The end of appendChain: the n pieces evaluated (the rightmost first in pieces), start the text the
-    // variable had before them.
+    // S := S + X + Y ... once the n pieces are evaluated (the rightmost first in pieces), start the text
+    // the variable had before them: appended in place, so building a text piece by piece takes time in
+    // proportion to its length.
     void appendPieces(const Expr* target, const Expr* value, const Value* pieces, int n, Value& start);
-    Flow execBlock(const std::vector<StmtPtr>& stmts);
-    // The rest of a block from 'start' while an On Error handler is on.
-    Flow execGuardedBlock(const std::vector<StmtPtr>& stmts, size_t start);
-    Flow execForEach(const Stmt* s);
-    // Runs a loop body once: true to go round again; false when the loop ends here, with the flow it
-    // ends with in ending (Normal after a break, Return after a return).
-    bool loopPass(const Stmt* body, Flow& ending);
-    Flow execFor(const Stmt* s);
-    Flow execCase(const Stmt* s);
-    Flow execTry(const Stmt* s);
-    // Where a caught run error unwinds to: the frame, cells, module, routine and depth of the statement.
-    struct FrameMark {
-        Value* fp;
-        std::vector<std::shared_ptr<Value>>* cells;
-        Module* module;
-        Function* function;
-        int depth;
-    };
-    FrameMark markFrame() const { return {m_fp, m_cells, m_module, m_function, m_depth}; }
-    // Back to 'mark' once 'e' is caught; the error gets the line and module it happened in.
-    void unwindTo(const FrameMark& mark, RunError& e);
-    Value* ref(const Expr* e, Value& scratch);
     void assign(const Expr* target, const Value& v);
-    // target op= value (value null: 1, for ++ and --) on a target that is no variable: the objects and
-    // indexes it is made of are evaluated once, the target read, then the value, then the store. Gives
-    // the target's value before and after.
-    std::pair<Value, Value> updateTarget(const Expr* target, Op op, const Expr* value, bool js);
-    Value binary(const Expr* e);
     Value arith(Op op, const Value& a, const Value& b, bool js);
     Value unary(Op op, const Value& v);
     Value shift(Op op, int64_t x, int64_t n);
@@ -141,11 +87,9 @@ private:
     int compare(const Value& a, const Value& b, bool js, bool& comparable);
     bool equals(const Value& a, const Value& b, bool js, bool strict);
     bool truth(const Value& v) const;
-    // The truth of a condition; integer comparisons need no intermediate value.
-    bool test(const Expr* e);
 
     // The compiled form: a routine's body or a module's top-level code.
-    // The compiled form of fn (made on its first call), or null when the tree walker runs it.
+    // The compiled form of fn (made on its first call), or null when it has no body.
     const struct Chunk* codeOf(Function* fn)
     {
         if (fn->codeTried) [[likely]]
@@ -176,27 +120,22 @@ private:
     // Runs fn in its filled frame and gives its result.
     Value enterFunction(Function* fn, Value* frame, std::vector<std::shared_ptr<Value>>* cells, Value* temps = nullptr);
 
-    Value call(const Expr* e);
-    // preset: arguments evaluated already, taken as they are, or converted as args would be when convertPreset.
-    Value callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset = nullptr, int presetCount = 0,
-                     const FuncData* closure = nullptr, bool convertPreset = false);
-    // JavaScript and C: object literals, function values, casts, Date, and the methods of arrays and texts.
-    Value evalCFamily(const Expr* e);
+    // A function value of the closure fn with the cells of the variables it captures.
+    Value makeClosure(Function* fn);
 public:
     // A new JavaScript object, emptied when the run ends.
     Value newDict();
 private:
-    Value callFunc(const Value& f, const std::vector<ExprPtr>& args);
     std::unique_ptr<std::vector<std::shared_ptr<Value>>> bindCells(Function* fn, Value* frame, const FuncData* closure);
     Value callFuncWith(const Value& f, const Value* argv, int argc);
-    Value newDate(const std::vector<ExprPtr>& args);
     Value newDateOf(const std::vector<Value>& a);
     Value dateMethod(DictData* d, const QString& name, const std::vector<Value>& args);
     static bool isArrayMethod(const QString& name);
     bool arrayMethod(const Value& base, const QString& name, const Value* args, size_t argc, Value& result);
     Value cast(const QString& type, const Value& v);
-    Value callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t firstArg = 0);
     Value invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    // A host method called without arguments (obj.Method): its parameters' default values.
+    Value callHostBare(const MethodInfo* m, const Value& self);
     // invokeHost for a property's read accessor (neither a constructor nor a destructor), inline in the
     // compiled form's member reads.
     static bool plainAccessor(const MethodInfo* m)
@@ -207,12 +146,8 @@ private:
     // Inside a catch block: the error the host threw goes on as a run error (stop requests and run
     // errors as they are).
     [[noreturn, gnu::noinline, gnu::cold]] void hostFailed(const MethodInfo* m);
-    Value callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args);
     // A built-in routine with its arguments in hand (a var argument: the variable's storage).
     Value invokeBuiltin(const Builtin* b, Value* const* argv, int argc);
-    Value callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens);
-    // callMember once its object is evaluated (a value of any kind).
-    Value callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args);
     // A member call base.name(args) on anything but a host object's method, in three steps: how it goes,
     // worked out before the arguments (the errors found then, and what needs no arguments, done: Done);
     // each argument as it is evaluated (an element read from 'held', a property's index converted); the
@@ -227,13 +162,8 @@ private:
     MemberCall memberPlan(const Value& base, const Expr* callee, size_t argc, Value& held);
     void memberArg(MemberCall how, const Value& base, const Expr* callee, size_t k, Value& held, Value& arg);
     Value memberCallWith(MemberCall how, const Value& base, const Expr* callee, Value& held, Value* args, size_t argc);
-    Value construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args);
-    Value getMember(const Expr* e);
     Value memberOf(const Value& base, const Expr* e);
-    void setMember(const Expr* e, const Value& v);
-    Value getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args);
-    void setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v);
-    // The last steps of setMember and setIndexed once the place (or a copy of the value) is in hand;
+    // A store into a member or an element once the place (or a copy of the value) is in hand;
     // inPlace: cp is the variable's own storage, so a text in it may change.
     void storeMember(Value* bp, const Expr* e, const Value& v);
     void storeElement(Value* cp, bool inPlace, const Value& index, const Value& v);
@@ -312,41 +242,6 @@ private:
     bool m_mainCalled = false;   // the script called its main() itself
     int m_maxDepth = 16000;
     int m_argsGiven = 0; // how many arguments the routine being entered was given (its defaults fill the rest)
-    // With VARDELLE_SCRIPT_TREE set to "log" (or "fail"), every node the tree walker evaluates while
-    // compiled code runs is printed once per place (or ends the process), the outermost only: a check that
-    // the compiled form covers whatever a test suite runs.
-    struct TreeWalk {
-        explicit TreeWalk(int* d = nullptr) : depth(d) {}
-        TreeWalk(const TreeWalk&) = delete;
-        TreeWalk& operator=(const TreeWalk&) = delete;
-        int* depth;
-        ~TreeWalk()
-        {
-            if (depth)
-                --*depth;
-        }
-    };
-    [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Expr* e, const char* entry)
-    {
-        if (treeCheck()) [[unlikely]] {
-            if (m_treeDepth++ == 0)
-                reportTreeWalk(e ? treeNodeName(e) : QString(), entry);
-            return TreeWalk(&m_treeDepth);
-        }
-        return TreeWalk();
-    }
-    [[nodiscard, gnu::always_inline]] TreeWalk treeWalked(const Stmt* s)
-    {
-        if (treeCheck()) [[unlikely]] {
-            if (m_treeDepth++ == 0)
-                reportTreeWalk(treeNodeName(s), "exec");
-            return TreeWalk(&m_treeDepth);
-        }
-        return TreeWalk();
-    }
-    int m_treeDepth = 0; // tree walker entries open (what they reach is not reported again)
-    static bool treeCheck();
-    [[gnu::noinline]] void reportTreeWalk(const QString& what, const char* entry) const;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
     Value m_returnValue;
@@ -416,7 +311,8 @@ private:
     // The next item of a loop over items into slot (null: the loop's target): false when there is none.
     [[gnu::noinline]] bool iterStep(const Instr& in, Value* state, Value* slot);
     [[gnu::noinline]] Value classCast(const Value& v, const ClassInfo* cls);
-    [[gnu::noinline]] Value callValue(const Value& f, Value* argv, int argc);
+    // convert: the arguments converted as the parameters ask (else taken as they are).
+    [[gnu::noinline]] Value callValue(const Value& f, Value* argv, int argc, bool convert = true);
     [[gnu::noinline]] Value declValue(const Instr& in, const Value* init);
     [[gnu::noinline]] void onErrorSet(const Stmt* s);
     // Where an error caught by an On Error guard goes on: -1 for the next statement, else the label.
@@ -434,8 +330,11 @@ private:
     // in how[1]).
     static constexpr int64_t MethodOfObject = -1;
     [[gnu::noinline]] bool methodPrep(const Instr& in, const Value& obj, Value* how);
-    // Whether argument number in.index goes to a var parameter of the method called.
-    [[gnu::noinline]] bool methodVarArg(const Instr& in, const Value& obj, const Value& how) const;
+    // What placeOrValue leaves in slot for obj[index] or obj.name[index] (p: the Member node), and for
+    // obj.name, once obj (a place, or a value) is in slot: the element's or the field's place, or the
+    // value where there is none. holder keeps an array value whose element is referred to.
+    [[gnu::noinline]] void placeOrElement(const Instr& in, Value& slot, const Value& index, Value& holder);
+    [[gnu::noinline]] void placeOrField(const Instr& in, Value& slot);
     [[gnu::noinline]] void methodArg(const Instr& in, const Value& obj, Value* var, Value& arg, Value* how);
     [[gnu::noinline]] Value callMethodAt(const Instr& in, const Value& obj, Value* args);
     [[gnu::noinline]] Value memberCallAt(const Instr& in, const Value& obj, Value* how, Value* args);

@@ -51,33 +51,14 @@ double localMsecs(double y, double mon, double d, double h, double mi, double s,
 
 } // namespace
 
-Value Interpreter::evalCFamily(const Expr* e)
+// The function value takes the cells of the variables it uses from the functions around it.
+Value Interpreter::makeClosure(Function* fn)
 {
-    switch (e->kind) {
-    case ExprKind::ObjectLit: {
-        const TreeWalk walk = treeWalked(e, "evalCFamily");
-        Value o = newDict();
-        DictData* d = o.dictData();
-        for (size_t i = 0; i + 1 < e->args.size(); i += 2)
-            d->set(e->args[i]->literal.stringValue(), eval(e->args[i + 1].get()));
-        return o;
-    }
-    case ExprKind::Closure: {
-        // The function value takes the cells of the variables it uses from the functions around it.
-        Function* fn = e->function;
-        std::vector<std::shared_ptr<Value>> cells;
-        cells.reserve(fn->captures.size());
-        for (const auto& c : fn->captures)
-            cells.push_back(m_cells ? (*m_cells)[static_cast<size_t>(c.first)] : nullptr);
-        return Value::func(fn, std::move(cells));
-    }
-    case ExprKind::Cast: {
-        const TreeWalk walk = treeWalked(e, "evalCFamily");
-        return cast(e->name, eval(e->a.get()));
-    }
-    default:
-        return Value();
-    }
+    std::vector<std::shared_ptr<Value>> cells;
+    cells.reserve(fn->captures.size());
+    for (const auto& c : fn->captures)
+        cells.push_back(m_cells ? (*m_cells)[static_cast<size_t>(c.first)] : nullptr);
+    return Value::func(fn, std::move(cells));
 }
 
 void Interpreter::logForSweep(Swept entry)
@@ -117,20 +98,12 @@ Value Interpreter::newDict()
     return o;
 }
 
-Value Interpreter::callFunc(const Value& f, const std::vector<ExprPtr>& args)
-{
-    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callFunc") : TreeWalk();
-    const FuncData* d = f.funcData();
-    return callScript(d->fn, args, nullptr, 0, d);
-}
-
 Value Interpreter::callFuncWith(const Value& f, const Value* argv, int argc)
 {
     if (!f.isFunc())
         throw RunError(QStringLiteral("%1 is not a function").arg(f.toString(true)));
-    static const std::vector<ExprPtr> none;
-    const FuncData* d = f.funcData();
-    return callScript(d->fn, none, argv, argc, d);
+    std::vector<Value> args(argv, argv + argc);
+    return callValue(f, args.data(), argc, false);
 }
 
 // C's casts: integer types truncate toward zero and wrap to their width, float rounds to single precision.
@@ -180,15 +153,6 @@ Value Interpreter::cast(const QString& type, const Value& v)
 }
 
 // ---- Date ---------------------------------------------------------------------------------------
-
-Value Interpreter::newDate(const std::vector<ExprPtr>& args)
-{
-    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "newDate") : TreeWalk();
-    std::vector<Value> a;
-    for (const ExprPtr& x : args)
-        a.push_back(eval(x.get()));
-    return newDateOf(a);
-}
 
 Value Interpreter::newDateOf(const std::vector<Value>& a)
 {

@@ -226,17 +226,6 @@ static Value stringMember(const QString& s, TextMethod m, const Value* args, siz
     return Value();
 }
 
-Value Interpreter::getMember(const Expr* e)
-{
-    const TreeWalk walk = treeWalked(e, "getMember");
-    const Expr* be = e->a.get();
-    if (be->kind == ExprKind::ClassRef) {
-        static const std::vector<ExprPtr> none;
-        return construct(be->cls, e->name, none);
-    }
-    return memberOf(eval(be), e);
-}
-
 Value Interpreter::memberOf(const Value& base, const Expr* e)
 {
     switch (base.kind()) {
@@ -254,11 +243,10 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
                 throw RunError(QStringLiteral("Property '%1' needs an index").arg(e->name));
             return invokeHost(p->getter, base, nullptr, 0);
         }
-        static const std::vector<ExprPtr> none;
         if (e->cacheMethod) {
             if (!e->flag)
                 throw RunError(QStringLiteral("Method '%1' needs parentheses").arg(e->name));
-            return callHost(e->cacheMethod, base, none);
+            return callHostBare(e->cacheMethod, base);
         }
         // Free, ClassName
         Value held;
@@ -293,18 +281,6 @@ Value Interpreter::memberOf(const Value& base, const Expr* e)
         break;
     }
     throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(e->name, base.typeName()));
-}
-
-void Interpreter::setMember(const Expr* e, const Value& v)
-{
-    const TreeWalk walk = treeWalked(e, "setMember");
-    Value scratch;
-    Value* bp = ref(e->a.get(), scratch);
-    if (!bp) {
-        scratch = eval(e->a.get());
-        bp = &scratch;
-    }
-    storeMember(bp, e, v);
 }
 
 void Interpreter::storeMember(Value* bp, const Expr* e, const Value& v)
@@ -374,107 +350,6 @@ Value Interpreter::elementOf(const Value& c, const Value& index)
     throw RunError(QStringLiteral("%1 cannot be indexed").arg(c.typeName()));
 }
 
-Value Interpreter::getIndexed(const Expr* e, const Expr* base, const std::vector<ExprPtr>& args)
-{
-    const TreeWalk walk = treeWalked(base, "getIndexed");
-    if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
-        const Value obj = eval(base->a.get());
-        if (obj.isObject()) {
-            const ClassInfo* cls = liveClass(obj, base->name);
-            const PropertyInfo* p = cls->findProperty(base->lowerName);
-            if (p && !p->sig.params.empty()) {
-                if (!p->getter)
-                    throw RunError(QStringLiteral("Property '%1' cannot be read").arg(base->name));
-                if (args.size() != p->sig.params.size() || args.size() > 4)
-                    throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(base->name));
-                Value temps[4];
-                Value* argv[4];
-                for (size_t i = 0; i < args.size() && i < 4; ++i) {
-                    temps[i] = convertTo(eval(args[i].get()), p->sig.params[i].type);
-                    argv[i] = &temps[i];
-                }
-                return invokeHost(p->getter, obj, argv, static_cast<int>(args.size()));
-            }
-        }
-        // An ordinary member whose value is indexed.
-        Value c;
-        {
-            // evaluate the member on the value already computed
-            Expr m(ExprKind::Member, base->line);
-            m.name = base->name;
-            m.lowerName = base->lowerName;
-            m.flag = base->flag;
-            m.a = std::make_unique<Expr>(ExprKind::Literal, base->line);
-            m.a->literal = obj;
-            c = getMember(&m);
-        }
-        for (const ExprPtr& a : args)
-            c = elementOf(c, eval(a.get()));
-        return c;
-    }
-    (void)e;
-    Value c = eval(base);
-    for (const ExprPtr& a : args)
-        c = elementOf(c, eval(a.get()));
-    return c;
-}
-
-void Interpreter::setIndexed(const Expr* base, const std::vector<ExprPtr>& args, const Value& v)
-{
-    const TreeWalk walk = treeWalked(base, "setIndexed");
-    Value scratch, objScratch;
-    Value* cp = nullptr;
-    bool inPlace = false;
-    if (base->kind == ExprKind::Member && base->a->kind != ExprKind::ClassRef) {
-        Value* rp = ref(base->a.get(), objScratch);
-        if (!rp)
-            objScratch = eval(base->a.get());
-        const Value obj = rp ? *rp : objScratch;
-        if (obj.isObject()) {
-            const ClassInfo* cls = liveClass(obj, base->name);
-            const PropertyInfo* p = cls->findProperty(base->lowerName);
-            if (p && !p->sig.params.empty()) {
-                if (!p->setter)
-                    throw RunError(QStringLiteral("Cannot assign to the read-only property '%1'").arg(base->name));
-                if (args.size() != p->sig.params.size() || args.size() > 3)
-                    throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(base->name));
-                Value temps[4];
-                Value* argv[4];
-                size_t i = 0;
-                for (; i < args.size(); ++i) {
-                    temps[i] = convertTo(eval(args[i].get()), p->sig.params[i].type);
-                    argv[i] = &temps[i];
-                }
-                temps[i] = convertTo(v, p->sig.result);
-                argv[i] = &temps[i];
-                invokeHost(p->setter, obj, argv, static_cast<int>(i + 1));
-                return;
-            }
-        }
-        // the member's value, its object evaluated once
-        if (args.size() != 1)
-            throw RunError(QStringLiteral("Wrong number of indexes"));
-        cp = rp ? fieldPlace(rp, base) : nullptr;
-        inPlace = cp;
-        if (!cp) {
-            scratch = memberOf(obj, base);
-            cp = &scratch;
-        }
-    }
-    if (args.size() != 1)
-        throw RunError(QStringLiteral("Wrong number of indexes"));
-    if (!cp) {
-        cp = ref(base, scratch);
-        inPlace = cp;
-        if (!cp) {
-            scratch = eval(base);
-            cp = &scratch;
-        }
-    }
-    const Value index = eval(args[0].get());
-    storeElement(cp, inPlace, index, v);
-}
-
 void Interpreter::storeElement(Value* cp, bool inPlace, const Value& index, const Value& v)
 {
     if (cp->isArray()) {
@@ -538,119 +413,6 @@ void Interpreter::enterCall()
     ++m_depth;
 }
 
-Value Interpreter::call(const Expr* e)
-{
-    const Expr* callee = e->a.get();
-    switch (callee->kind) {
-    case ExprKind::ScriptFunc:
-        return callScript(callee->function, e->args);
-    case ExprKind::HostRoutine: {
-        const MethodInfo* m = callee->method;
-        if (m->explicitSelf) {
-            const Value self = eval(e->args[0].get());
-            if (!self.isObject())
-                throw RunError(QStringLiteral("Access to a nil object ('%1')").arg(m->sig.name));
-            liveClass(self, m->sig.name);
-            return callHost(m, self, e->args, 1);
-        }
-        return callHost(m, Value(), e->args);
-    }
-    case ExprKind::BuiltinFunc:
-        return callBuiltin(callee->builtin, e->args);
-    case ExprKind::Member:
-        return callMember(callee, e->args, true);
-    case ExprKind::ClassRef: {
-        // A type cast: TNote(x)
-        if (e->args.size() != 1)
-            throw RunError(QStringLiteral("A type cast takes one value"));
-        const Value v = eval(e->args[0].get());
-        if (v.isNil())
-            return Value::null();
-        const ClassInfo* have = v.isObject() ? liveClass(v, callee->cls->name) : nullptr;
-        if (!have || !have->inheritsFrom(callee->cls))
-            throw RunError(QStringLiteral("Invalid class typecast"));
-        return v;
-    }
-    default: {
-        Value c = eval(callee);
-        if (c.isFunc())
-            return callFunc(c, e->args);
-        if (c.isArray() || c.isString() || c.isObject()) {
-            for (const ExprPtr& a : e->args)
-                c = elementOf(c, eval(a.get()));
-            return c;
-        }
-        throw RunError(QStringLiteral("Not a routine"));
-    }
-    }
-}
-
-namespace {
-
-// An argument for a parameter taken by value: converted to the parameter's type, or a copy of its own.
-Value byValue(const Param& p, Value v)
-{
-    if ((p.type.kind == TypeRef::Kind::Int && v.isInt() && v.intValue() >= INT32_MIN && v.intValue() <= INT32_MAX)
-        || (p.type.kind == TypeRef::Kind::String && v.isString()))
-        return v;
-    if (isSimple(p.type) && !v.isNil())
-        return convertTo(v, p.type);
-    return v.deepCopy();
-}
-
-} // namespace
-
-Value Interpreter::callScript(Function* fn, const std::vector<ExprPtr>& args, const Value* preset, int presetCount,
-                              const FuncData* closure, bool convertPreset)
-{
-    checkStop();
-    if (!fn->body)
-        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
-    if (fn == m_entry)
-        m_mainCalled = true;
-    size_t savedChunk = 0, savedUsed = 0;
-    const size_t slotCount = static_cast<size_t>(fn->slotCount);
-    Value* frame = m_arena.alloc(slotCount, savedChunk, savedUsed);
-    struct FrameGuard {
-        FrameArena& arena;
-        Value* frame;
-        size_t n, chunk, used;
-        ~FrameGuard() { arena.release(frame, n, chunk, used); }
-    } frameGuard{m_arena, frame, slotCount, savedChunk, savedUsed};
-    const size_t nparams = fn->params.size();
-    for (size_t i = 0; i < nparams; ++i) {
-        const Param& p = fn->params[i];
-        if (preset && static_cast<int>(i) < presetCount) {
-            frame[i] = convertPreset ? byValue(p, preset[i]) : preset[i];
-        } else if (i < args.size()) {
-            const TreeWalk walk = treeWalked(args[i].get(), "callScript");
-            if (p.byRef) {
-                Value* r = ref(args[i].get(), frame[i]);
-                if (r && r != &frame[i])
-                    frame[i] = Value::ref(r);
-                else
-                    frame[i] = eval(args[i].get());
-            } else {
-                frame[i] = byValue(p, eval(args[i].get()));
-            }
-        } else if (p.hasDefault && i < fn->defaultExprs.size() && fn->defaultExprs[i]) {
-            // the routine fills it itself
-        } else if (!fn->module->jsStyle) {
-            throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
-        }
-    }
-    for (size_t i = nparams; i < args.size(); ++i)
-        eval(args[i].get()); // JavaScript: extra arguments are evaluated and dropped
-    for (size_t i = nparams; i < static_cast<size_t>(fn->slotCount); ++i)
-        frame[i] = zeroValue(fn->slotTypes[i]);
-    // Captured variables live in cells that outlast the call; their slots refer to them.
-    std::unique_ptr<std::vector<std::shared_ptr<Value>>> cells;
-    if (!fn->captures.empty() || !fn->boxedSlots.empty()) [[unlikely]]
-        cells = bindCells(fn, frame, closure);
-    m_argsGiven = static_cast<int>(std::min(nparams, preset ? static_cast<size_t>(presetCount) : args.size()));
-    return enterFunction(fn, frame, cells.get());
-}
-
 void Interpreter::fillArg(const Param& p, Value& slot, Value& v)
 {
     // the frame's slots start empty: a number is copied as it is, a text moved
@@ -687,6 +449,8 @@ void Interpreter::fillFrame(Function* fn, const Chunk* code, Value* frame, Value
 Value Interpreter::callPrepared(Function* fn, Value* argv, int argc, int converted, const FuncData* closure)
 {
     checkStop();
+    if (!fn->body)
+        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
     if (fn == m_entry)
         m_mainCalled = true;
     // The compiled routine's temporaries follow its slots in the same frame.
@@ -766,48 +530,18 @@ Value Interpreter::enterFunction(Function* fn, Value* frame, std::vector<std::sh
     return result;
 }
 
-Value Interpreter::callHost(const MethodInfo* m, const Value& self, const std::vector<ExprPtr>& args, size_t first)
+Value Interpreter::callHostBare(const MethodInfo* m, const Value& self)
 {
-    const size_t given = args.size() > first ? args.size() - first : 0;
-    const TreeWalk walk = given ? treeWalked(args[first].get(), "callHost") : TreeWalk();
-    const size_t count = m->convertArgs ? m->sig.params.size() : given;
-    if (given > count)
-        throw RunError(QStringLiteral("Too many actual parameters: '%1'").arg(m->sig.name));
-    constexpr size_t Small = 8;
-    Value smallTemps[Small];
-    Value* smallPtrs[Small];
-    std::vector<Value> bigTemps;
-    std::vector<Value*> bigPtrs;
-    Value* temps = smallTemps;
-    Value** ptrs = smallPtrs;
-    if (count > Small) {
-        bigTemps.resize(count);
-        bigPtrs.resize(count);
-        temps = bigTemps.data();
-        ptrs = bigPtrs.data();
-    }
+    const size_t count = m->convertArgs ? m->sig.params.size() : 0;
+    std::vector<Value> values(count);
+    std::vector<Value*> ptrs(count);
     for (size_t i = 0; i < count; ++i) {
-        if (i < given) {
-            const Expr* a = args[first + i].get();
-            if (m->convertArgs && m->sig.params[i].byRef) {
-                Value* r = ref(a, temps[i]);
-                if (r && r != &temps[i]) {
-                    ptrs[i] = r;
-                    continue;
-                }
-                temps[i] = eval(a);
-            } else {
-                Value v = eval(a);
-                temps[i] = m->convertArgs ? convertTo(v, m->sig.params[i].type) : v;
-            }
-        } else if (m->sig.params[i].hasDefault) {
-            temps[i] = m->sig.params[i].defaultValue;
-        } else {
+        if (!m->sig.params[i].hasDefault)
             throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(m->sig.name));
-        }
-        ptrs[i] = &temps[i];
+        values[i] = m->sig.params[i].defaultValue;
+        ptrs[i] = &values[i];
     }
-    return invokeHost(m, self, ptrs, static_cast<int>(count));
+    return invokeHost(m, self, ptrs.data(), static_cast<int>(count));
 }
 
 Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc)
@@ -886,14 +620,6 @@ bool Interpreter::createdHere(const Value& obj) const
     return !mine.owner_before(theirs) && !theirs.owner_before(mine);
 }
 
-Value Interpreter::construct(const ClassInfo* cls, const QString& ctorName, const std::vector<ExprPtr>& args)
-{
-    const MethodInfo* m = cls->findMethod(ctorName.toLower());
-    if (!m)
-        throw RunError(QStringLiteral("Class %1 has no member '%2'").arg(cls->name, ctorName));
-    return callHost(m, Value::classRef(cls), args);
-}
-
 void Interpreter::freeObject(const Value& obj)
 {
     if (obj.isNil())
@@ -905,52 +631,6 @@ void Interpreter::freeObject(const Value& obj)
     if (!d || d->sig.kind != Signature::Kind::Destructor)
         throw RunError(QStringLiteral("Cannot free %1").arg(cls->name));
     invokeHost(d, obj, nullptr, 0);
-}
-
-Value Interpreter::callMember(const Expr* callee, const std::vector<ExprPtr>& args, bool withParens)
-{
-    const TreeWalk walk = treeWalked(callee, "callMember");
-    const Expr* be = callee->a.get();
-    const QString& lower = callee->lowerName;
-    (void)withParens;
-    if (be->kind == ExprKind::ClassRef)
-        return construct(be->cls, callee->name, args);
-    if (be->kind == ExprKind::RecordTypeRef) {
-        if (lower != QLatin1String("create"))
-            throw RunError(QStringLiteral("Unknown member '%1'").arg(callee->name));
-        Value r = Value::record(be->record);
-        for (size_t i = 0; i < args.size() && i < r.recordData()->fields.size(); ++i)
-            r.recordData()->fields[i] = convertTo(eval(args[i].get()), be->record->fieldTypes[i]);
-        return r;
-    }
-    return callMemberOn(eval(be), callee, args);
-}
-
-Value Interpreter::callMemberOn(const Value& base, const Expr* callee, const std::vector<ExprPtr>& args)
-{
-    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callMemberOn") : TreeWalk();
-    if (base.isObject()) {
-        const ClassInfo* cls = liveClass(base, callee->name);
-        if (callee->cacheClass != cls) {
-            callee->cacheProperty = cls->findProperty(callee->lowerName);
-            callee->cacheMethod = callee->cacheProperty ? nullptr : cls->findMethod(callee->lowerName);
-            callee->cacheClass = cls;
-        }
-        if (callee->cacheMethod)
-            return callHost(callee->cacheMethod, base, args);
-    }
-    Value held;
-    const MemberCall how = memberPlan(base, callee, args.size(), held);
-    if (how == MemberCall::Done)
-        return held;
-    if (how == MemberCall::FuncValue)
-        return callFunc(held, args);
-    std::vector<Value> values(args.size());
-    for (size_t k = 0; k < args.size(); ++k) {
-        values[k] = eval(args[k].get());
-        memberArg(how, base, callee, k, held, values[k]);
-    }
-    return memberCallWith(how, base, callee, held, values.data(), values.size());
 }
 
 Interpreter::MemberCall Interpreter::memberPlan(const Value& base, const Expr* callee, size_t argc, Value& held)
@@ -1102,27 +782,6 @@ Value Interpreter::memberCallWith(MemberCall how, const Value& base, const Expr*
         break;
     }
     throw RunError(QStringLiteral("Unknown member '%1' of %2").arg(callee->name, base.typeName()));
-}
-
-Value Interpreter::callBuiltin(const Builtin* b, const std::vector<ExprPtr>& args)
-{
-    const TreeWalk walk = !args.empty() ? treeWalked(args[0].get(), "callBuiltin") : TreeWalk();
-    checkStop();
-    const size_t n = args.size();
-    std::vector<Value> temps(n);
-    std::vector<Value*> ptrs(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (i < 32 && (b->byRefMask & (1u << i))) {
-            Value* r = ref(args[i].get(), temps[i]);
-            if (!r || r == &temps[i])
-                throw RunError(QStringLiteral("Variable required for '%1'").arg(QLatin1String(b->name)));
-            ptrs[i] = r;
-        } else {
-            temps[i] = eval(args[i].get());
-            ptrs[i] = &temps[i];
-        }
-    }
-    return invokeBuiltin(b, ptrs.data(), static_cast<int>(n));
 }
 
 Value Interpreter::invokeBuiltin(const Builtin* b, Value* const* argv, int argc)

@@ -1,5 +1,5 @@
-// The dispatch loop of the compiled form. It runs in the tree walker's state (frame, module, routine),
-// so the nodes it hands back to the tree walker see everything as the tree walker would.
+// The dispatch loop of the compiled form, over the interpreter's state (frame, module, routine), and
+// the steps it calls out of the loop.
 #include "Builtins.h"
 #include "Bytecode.h"
 #include "Interpreter.h"
@@ -79,11 +79,7 @@ void Interpreter::planCalls(const Function* fn, Chunk& chunk)
 
 void Interpreter::runBody(Function* fn, Value* temps)
 {
-    if (const Chunk* code = codeOf(fn)) {
-        runChunk(*code, temps);
-        return;
-    }
-    exec(fn->body.get());
+    runChunk(*codeOf(fn), temps);
 }
 
 void Interpreter::runMain(Module* m)
@@ -92,11 +88,7 @@ void Interpreter::runMain(Module* m)
         m->mainCodeTried = true;
         m->mainCode = compileChunk(m, nullptr);
     }
-    if (m->mainCode) {
-        runChunk(*m->mainCode);
-        return;
-    }
-    exec(m->main.get());
+    runChunk(*m->mainCode);
 }
 
 namespace {
@@ -607,11 +599,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     temps[in.dst.index] = Value(static_cast<int64_t>(m_argsGiven));
                     ++ip;
                     break;
-                case Code::EvalTree:
-                    m_line = in.line;
-                    put(in, eval(static_cast<const Expr*>(in.p)));
-                    ++ip;
-                    break;
                 case Code::SetMember:
                     storeMember(place(in.a), static_cast<const Expr*>(in.p), read(in.b));
                     ++ip;
@@ -669,7 +656,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 case Code::MakeClosure:
-                    put(in, evalCFamily(static_cast<const Expr*>(in.p)));
+                    put(in, makeClosure(static_cast<const Expr*>(in.p)->function));
                     ++ip;
                     break;
                 case Code::CallValue:
@@ -810,13 +797,6 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         throw RunError(QStringLiteral("Not a routine"));
                     break;
                 }
-                case Code::CallTree: {
-                    m_line = in.line;
-                    const Value f = read(in.a);
-                    put(in, callFunc(f, static_cast<const Expr*>(in.p)->args));
-                    ++ip;
-                    break;
-                }
                 case Code::AssignVar:
                     put(in, assignVar(static_cast<const Expr*>(in.p), read(in.a)));
                     ++ip;
@@ -918,7 +898,8 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 case Code::CallHost:
                 case Code::MethodPrep:
                 case Code::MethodArg:
-                case Code::MethodVarArg:
+                case Code::PlaceOrElement:
+                case Code::PlaceOrField:
                 case Code::CallMethod:
                 case Code::NewValue:
                 case Code::RefField:
@@ -927,28 +908,11 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     // out of the loop, so that its hot paths keep their registers
                     ip = code + callStep(in, bases, static_cast<int32_t>(ip - code));
                     break;
-                case Code::ExecTree: {
-                    m_line = in.line;
-                    const Flow f = exec(static_cast<const Stmt*>(in.p));
-                    if (f == Flow::Normal) {
-                        ++ip;
-                        break;
-                    }
-                    const int32_t to = f == Flow::Break ? in.target : f == Flow::Continue ? in.index : in.alt;
-                    if (to >= 0)
-                        ip = code + to;
-                    else if (leave())
-                        return;
-                    break;
-                }
                 }
             }
         } catch (RunError& e) {
             if (!e.line) {
-                const bool tree = ip->code == Code::EvalTree || ip->code == Code::ExecTree || ip->code == Code::IncVar
-                                  || (ip->code == Code::GetIndexed && ip->q) || ip->code == Code::CallTree
-                                  || ip->code == Code::AssignTo;
-                e.line = tree ? m_line : ip->line;
+                e.line = ip->line;
                 e.module = m_module->name;
             }
             if (m_handlers.size() == handlersBase) {
@@ -1177,13 +1141,11 @@ bool Interpreter::iterStep(const Instr& in, Value* state, Value* slot)
     return true;
 }
 
-Value Interpreter::callValue(const Value& given, Value* argv, int argc)
+Value Interpreter::callValue(const Value& given, Value* argv, int argc, bool convert)
 {
     const Value f = given;
     const FuncData* d = f.funcData();
     Function* fn = d->fn;
-    if (!fn->body)
-        throw RunError(QStringLiteral("'%1' has no body").arg(fn->name));
     const int params = static_cast<int>(fn->params.size());
     for (int k = argc; k < params; ++k) {
         const Param& p = fn->params[static_cast<size_t>(k)];
@@ -1192,7 +1154,7 @@ Value Interpreter::callValue(const Value& given, Value* argv, int argc)
             throw RunError(QStringLiteral("Not enough actual parameters: '%1'").arg(fn->name));
     }
     const int n = std::min(argc, params); // JavaScript: the extra arguments are dropped
-    return callPrepared(fn, argv, n, n, d);
+    return callPrepared(fn, argv, n, convert ? n : 0, d);
 }
 
 Value Interpreter::classCast(const Value& v, const ClassInfo* cls)
@@ -1313,12 +1275,18 @@ int32_t Interpreter::callStep(const Instr& in, Value* const* bases, int32_t at)
             // a member call that takes the arguments as they are
             if (in.b.kind != Operand::None)
                 *place(in.dst) = read(in.b);
+            else if (Value& arg = *place(in.dst); arg.isRef())
+                arg = Value(*arg.refTarget());
             break;
         }
         methodArg(in, read(in.a), in.b.kind == Operand::None ? nullptr : place(in.b), *place(in.dst), temps + in.alt);
         break;
-    case Code::MethodVarArg:
-        return methodVarArg(in, read(in.a), temps[in.b.index]) ? at + 1 : in.target;
+    case Code::PlaceOrElement:
+        placeOrElement(in, temps[in.dst.index], read(in.a), temps[in.b.index]);
+        break;
+    case Code::PlaceOrField:
+        placeOrField(in, temps[in.dst.index]);
+        break;
     case Code::CallMethod:
         if (temps[in.b.index].intValue() == MethodOfObject)
             put(callMethodAt(in, read(in.a), temps + in.index));
@@ -1412,28 +1380,75 @@ bool Interpreter::methodPrep(const Instr& in, const Value& obj, Value* how)
     return kind != MemberCall::Done;
 }
 
-bool Interpreter::methodVarArg(const Instr& in, const Value& obj, const Value& how) const
+void Interpreter::placeOrElement(const Instr& in, Value& slot, const Value& index, Value& holder)
 {
-    if (how.intValue() != MethodOfObject)
-        return false;
-    const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
-    const size_t k = static_cast<size_t>(in.index);
-    return m->convertArgs && k < m->sig.params.size() && m->sig.params[k].byRef;
+    if (const Expr* member = static_cast<const Expr*>(in.p)) {
+        const Value obj = *referent(slot);
+        if (indexedProperty(obj, member, 1)) {
+            slot = readIndexedProperty(obj, member, &index, 1);
+            return;
+        }
+        Value* field = slot.isRef() ? fieldPlace(slot.refTarget(), member) : nullptr;
+        if (!field) {
+            // the member of an object, or of a value: its element's value
+            Value v = elementOf(memberOf(obj, member), index);
+            slot = std::move(v);
+            return;
+        }
+        slot = Value::ref(field);
+    }
+    Value* c = referent(slot);
+    if (c->isArray()) {
+        if (!slot.isRef()) {
+            holder = std::move(slot);
+            c = &holder;
+        }
+        slot = Value::ref(elementPlace(c, index));
+        return;
+    }
+    if (in.when) {
+        // A(I) on a variable that holds no array: a function value is called, a text or an object indexed
+        if (c->isFunc()) {
+            const Value f = *c;
+            Value arg = index;
+            slot = callValue(f, &arg, 1);
+            return;
+        }
+        if (!c->isString() && !c->isObject())
+            throw RunError(QStringLiteral("Not a routine"));
+    }
+    Value v = elementOf(*c, index);
+    slot = std::move(v);
+}
+
+void Interpreter::placeOrField(const Instr& in, Value& slot)
+{
+    const Expr* member = static_cast<const Expr*>(in.p);
+    if (slot.isRef()) {
+        if (Value* field = fieldPlace(slot.refTarget(), member)) {
+            slot = Value::ref(field);
+            return;
+        }
+    }
+    Value v = memberOf(Value(*referent(slot)), member);
+    slot = std::move(v);
 }
 
 void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value& arg, Value* how)
 {
     const size_t k = static_cast<size_t>(in.index);
+    if (!var && arg.isRef())
+        var = arg.refTarget(); // an element's or a field's place (placeOrValue)
     if (how[0].intValue() != MethodOfObject) {
         if (var)
-            arg = *var;
+            arg = Value(*var);
         memberArg(static_cast<MemberCall>(how[0].intValue()), obj, static_cast<const Expr*>(in.p), k, how[1], arg);
         return;
     }
     const MethodInfo* m = methodOf(obj, static_cast<const Expr*>(in.p));
     if (!m->convertArgs) {
         if (var)
-            arg = *var;
+            arg = Value(*var);
         return;
     }
     const Param& p = m->sig.params[k];
@@ -1443,7 +1458,7 @@ void Interpreter::methodArg(const Instr& in, const Value& obj, Value* var, Value
         return; // a value without a place goes as it is
     }
     if (var)
-        arg = *var;
+        arg = Value(*var);
     convertArg(arg, p.type);
 }
 

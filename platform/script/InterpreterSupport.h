@@ -1,4 +1,4 @@
-// Value helpers the tree walker and the compiled code share: text joins within the length limit, stores
+// Value helpers of the interpreter and its compiled code: text joins within the length limit, stores
 // into typed variables and integer arithmetic under each language's rule.
 #pragma once
 

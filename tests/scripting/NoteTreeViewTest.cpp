@@ -5,6 +5,8 @@
 #include "scripting/NoteTreeView.h"
 #include "widgets/NoteTreeModel.h"
 
+#include <QAbstractItemModelTester>
+#include <QStringList>
 #include <QTreeView>
 
 using namespace script_fixture;
@@ -120,4 +122,55 @@ TEST_F(ScriptTest, ANotebookTakesOnlyATreeThatMayShowIt)
         << lastError().toStdString();
     EXPECT_EQ(logged(), QStringList{QStringLiteral("none")});
     EXPECT_EQ(tree->model()->rowCount(), 1) << "the program's view still shows the notebook";
+}
+
+// A caption or lock a script writes, through whichever way it reached the note, shows in the tree at
+// once, and a sorted folder keeps its order.
+TEST_F(ScriptTest, CaptionsAndLocksScriptsWriteShowInTheTreeAtOnce)
+{
+    auto* model = qobject_cast<widgets::NoteTreeModel*>(tree->model());
+    ASSERT_TRUE(model);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const char* const scripts[] = {
+        "var N: TNote;\nbegin\n  N := NoteBook.GetNoteByID('%1');\n  N.Caption := '0 ' + N.Caption;\n  N.Locked := True;\nend.",
+        "Dim N\nSet N = NoteBook.NoteCollection.Items(NoteBook.Find(\"%1\"))\nN.Caption = \"0 \" & N.Caption\nN.Locked = True",
+        "int I;\nfor (I = 0; I < NoteBook.NoteCollection.Count; I++) {\n  TNote N = NoteBook.NoteCollection.Items(I);\n"
+        "  if (N.ID == \"%1\") { N.Caption = \"0 \" + N.Caption; N.Locked = true; }\n}",
+        "var N = NoteBook.Add(\"scripted\", \"0\");\nNoteBook.GetNoteByID(\"%1\").Caption = \"0 \" + N.Caption;\n"
+        "N.Caption = N.Caption + \" js\";\nNoteBook.GetNoteByID(\"%1\").Locked = true;",
+    };
+    // The rows a view is told to paint again.
+    QStringList repainted;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int r = from.row(); r <= to.row(); ++r)
+            repainted << widgets::NoteTreeModel::noteOf(from.siblingAtRow(r));
+    });
+    for (int language = 0; language < 4; ++language) {
+        const QString id = nb->Add(QStringLiteral("x %1").arg(language), QStringLiteral("0"));
+        repainted.clear();
+        const QModelIndex root = model->indexOf(QStringLiteral("0"));
+        model->sortChildren(root);
+        const QString before = model->indexOf(id).data().toString();
+        ASSERT_TRUE(run(QLatin1String(kLanguages[language]), QString::fromLatin1(scripts[language]).arg(id)))
+            << kLanguages[language] << ": " << lastError().toStdString();
+        const QModelIndex row = model->indexOf(id);
+        const QString expected = language == 3 ? QStringLiteral("0 scripted") : QStringLiteral("0 ") + before;
+        EXPECT_EQ(row.data().toString(), expected) << kLanguages[language];
+        EXPECT_GE(repainted.count(id), 2) << kLanguages[language] << ": caption and lock told";
+        EXPECT_EQ(row.data(widgets::NoteTreeModel::ImageRole).toInt(), niLocked) << kLanguages[language];
+        // The folder stays sorted ("0 ..." before the letters).
+        QStringList captions;
+        for (int r = 0; r < model->rowCount(root); ++r)
+            captions << model->index(r, 0, root).data().toString();
+        QStringList sorted = captions;
+        sorted.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(captions, sorted) << kLanguages[language];
+        EXPECT_EQ(row.row(), captions.indexOf(expected)) << kLanguages[language];
+        if (language == 3) {
+            EXPECT_TRUE(captions.contains(QStringLiteral("scripted js"))) << captions.join(QLatin1Char('|')).toStdString();
+        }
+        // The notebook saves what the tree shows.
+        ASSERT_TRUE(nb->Save(false));
+        EXPECT_TRUE(testing_support::readFile(nb->FileName()).contains(expected.toUtf8())) << kLanguages[language];
+    }
 }

@@ -119,10 +119,19 @@ TEST_F(NoteTreeModelTest, SortingChildrenOrdersTheRowsOnlyAndLaterChangesStillLa
     EXPECT_EQ(NoteTreeModel::noteOf(held), c) << "a held row follows its note";
     EXPECT_FALSE(model->sortChildren(model->indexOf(kRoot))) << "in order already";
     EXPECT_EQ(nb->ChildrenOf(kRoot), (QStringList{a->ID, z, c})) << "the notebook keeps its own order";
-    // Case is ignored.
+    // A renamed row of sorted rows takes its place among them at once; case is ignored.
     nb->RenameNote(z, QStringLiteral("B2"));
-    EXPECT_TRUE(model->sortChildren(model->indexOf(kRoot)));
     EXPECT_EQ(rowsOf(*model), (QStringList{"Work", "  A", "    B", "  B2", "  c"}));
+    EXPECT_EQ(NoteTreeModel::noteOf(held), c);
+    EXPECT_FALSE(model->sortChildren(model->indexOf(kRoot))) << "in order already";
+    // Rows never sorted keep the notebook's order when renamed.
+    const QString e = nb->Add(QStringLiteral("e"), c);
+    const QString f = nb->Add(QStringLiteral("f"), c);
+    nb->RenameNote(e, QStringLiteral("g"));
+    EXPECT_EQ(model->indexOf(e).row(), 0);
+    EXPECT_EQ(model->indexOf(f).row(), 1);
+    nb->DeleteNote(e);
+    nb->DeleteNote(f);
     // Rows added, moved and removed after sorting go where the notebook puts them.
     const QString d = nb->Add(QStringLiteral("d"), c);
     EXPECT_EQ(model->indexOf(d).parent(), model->indexOf(c));

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include <functional>
+
 using namespace notebook_test;
 using testing_support::readFile;
 using testing_support::writeFile;
@@ -336,6 +338,63 @@ TEST_F(NoteBookIndex, DuplicateIdentifiersAreLoggedAndLoad)
     ASSERT_TRUE(nb->Load(false));
     EXPECT_EQ(nb->NoteCollection()->Count(), 4);
     EXPECT_TRUE(logContains(QStringLiteral("Duplicate note identifier A")));
+}
+
+// Look-ups by identifier find the first note in the notes' order that has it, whatever put the
+// notes there: a damaged index, notes added, put back in the middle, deleted or all replaced.
+TEST_F(NoteBookIndex, LookupsFindTheFirstNoteOfAnIdentifierAfterEveryChange)
+{
+    nb->setFileName(notes(QStringLiteral("D/D.ntb")));
+    writeFile(nb->FileName(),
+              "<Notebook><Notes><Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"D\"/>"
+              "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A1\"/>"
+              "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B1\"/>"
+              "<Note ID=\"A\" ParentID=\"B\" Locked=\"True\" Caption=\"A2\"/></Notes></Notebook>");
+    ASSERT_TRUE(nb->Load(false));
+    TNoteCollection* notes = nb->NoteCollection();
+    auto putAt = [&](const char* id, const char* caption, int position) {
+        core::notebook::NoteAccess::add(*notes, QString::fromLatin1(id), QStringLiteral("0"), QString::fromLatin1(caption));
+        notes->move(notes->Count() - 1, position);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* captionOfA; // what every look-up of "A" finds
+    };
+    const Step steps[] = {
+        {"loaded", [] {}, "A1"},
+        {"a third A added at the end", [&] { notes->AddNote(QStringLiteral("A"), QStringLiteral("0"), QStringLiteral("A3")); }, "A1"},
+        {"a note before the first A taken out", [&] { notes->Delete(0); }, "A1"},
+        {"the first A deleted", [&] { notes->Delete(nb->Find(QStringLiteral("A"))); }, "A2"},
+        {"an A put before the others", [&] { putAt("A", "A0", 1); }, "A0"},
+        {"an A put after the first", [&] { putAt("A", "A5", 2); }, "A0"},
+        {"a new identifier put first", [&] { putAt("C", "C1", 0); }, "A0"},
+        {"the last note taken out", [&] { notes->Delete(notes->Count() - 1); }, "A0"},
+        {"every A but one deleted", [&] {
+             for (int i = notes->Count() - 1; i >= 0; --i)
+                 if (notes->idAt(i) == QStringLiteral("A") && notes->refAt(i)->Caption != QStringLiteral("A2"))
+                     notes->Delete(i);
+         }, "A2"},
+        {"saved and loaded again", [&] {
+             ASSERT_TRUE(nb->Save(false));
+             ASSERT_TRUE(nb->Load(false));
+         }, "A2"},
+        {"emptied", [&] { nb->Clear(); }, ""},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        // The oracle: a walk over the notes from the first.
+        for (const QString id : {"0", "A", "B", "C", "none"}) {
+            int first = -1;
+            for (int i = 0; i < notes->Count() && first < 0; ++i)
+                if (notes->idAt(i) == id)
+                    first = i;
+            EXPECT_EQ(nb->Find(id), first) << step.what << ": " << id.toStdString();
+            const core::ObjectRef<TNote> found = nb->NoteRef(id);
+            EXPECT_EQ(found.get(), first < 0 ? nullptr : notes->refAt(first).get()) << step.what << ": " << id.toStdString();
+        }
+        EXPECT_EQ(nb->GetNoteName(QStringLiteral("A")), QString::fromLatin1(step.captionOfA)) << step.what;
+    }
 }
 
 TEST_F(NoteBookIndex, CharactersXmlCannotHoldAreLeftOutSoTheIndexStillLoads)

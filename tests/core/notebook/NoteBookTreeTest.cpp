@@ -48,6 +48,7 @@ public:
                          .arg(m_nb.RowOf(id));
         });
         QObject::connect(e, &NoteTreeEvents::changed, [this](const QString& id) { lines << QStringLiteral("changed ") + id; });
+        QObject::connect(e, &NoteTreeEvents::renamed, [this](const QString& id) { lines << QStringLiteral("renamed ") + id; });
         QObject::connect(e, &NoteTreeEvents::currentRequested,
                          [this](const QString& id) { lines << QStringLiteral("current ") + id; });
     }
@@ -499,7 +500,66 @@ TEST_F(NoteBookTree, RenameChangesTheCaptionAndTellsTheViews)
     // The root shows the notebook's name whatever its note is called.
     EXPECT_TRUE(nb->RenameNote(kRoot, QStringLiteral("R")));
     EXPECT_EQ(nb->NodeCaption(kRoot), QStringLiteral("Work"));
-    EXPECT_EQ(log.lines, (QStringList{"changed " + a->ID}));
+    EXPECT_EQ(log.lines, (QStringList{"changed " + a->ID, "renamed " + a->ID}));
+}
+
+// Every write to what a view shows of a note tells the views through the notebook, once, and only
+// for the note the views show; the same writes to notes no view shows change the note alone.
+TEST_F(NoteBookTree, WritesToWhatTheViewsShowAreToldOnce)
+{
+    loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
+              "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\"/>"
+              "<Note ID=\"B\" ParentID=\"A\" Locked=\"False\" Caption=\"B\"/>"
+              "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A again\"/>"
+              "<Note ID=\"O\" ParentID=\"gone\" Locked=\"False\" Caption=\"orphan\"/>");
+    TNoteCollection* notes = nb->NoteCollection();
+    const core::ObjectRef<TNote> root = notes->refAt(0), noteA = notes->refAt(1), noteB = notes->refAt(2),
+                                 secondA = notes->refAt(3), orphan = notes->refAt(4);
+    TNoteCollection found;
+    found.AddNote(QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("B"));
+    const core::ObjectRef<TNote> copyOfB = found.refAt(0);
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        QStringList told;
+        std::function<bool()> holds; // what the notebook shows afterwards
+    };
+    const Case cases[] = {
+        {"a script's caption", [&] { noteA->SetCaption(QStringLiteral("A2")); }, {"changed A", "renamed A"},
+         [&] { return nb->NodeCaption(QStringLiteral("A")) == QStringLiteral("A2"); }},
+        {"the same caption again", [&] { noteA->SetCaption(QStringLiteral("A2")); }, {}, [] { return true; }},
+        {"the window's rename", [&] { nb->RenameNote(QStringLiteral("B"), QStringLiteral("B2")); },
+         {"changed B", "renamed B"}, [&] { return noteB->Caption == QStringLiteral("B2"); }},
+        {"a script's lock flag", [&] { noteB->SetLocked(true); }, {"changed B"},
+         [&] { return nb->NodeImage(QStringLiteral("B")) == niLocked; }},
+        {"the window's lock", [&] { nb->SetNoteLocked(QStringLiteral("B"), false, QString()); }, {"changed B"},
+         [&] { return nb->NodeImage(QStringLiteral("B")) == niLeaf; }},
+        {"the notebook's lock flag", [&] { nb->SetLocked(true); }, {"changed 0"},
+         [&] { return nb->NodeImage(kRoot) == niLocked; }},
+        {"the same notebook lock again", [&] { nb->SetLocked(true); }, {}, [] { return true; }},
+        {"the root note's caption (the root shows the notebook's name)",
+         [&] { root->SetCaption(QStringLiteral("R")); }, {},
+         [&] { return nb->NodeCaption(kRoot) == QStringLiteral("T") && root->Caption == QStringLiteral("R"); }},
+        {"the root note's lock flag", [&] { root->SetLocked(true); }, {"changed 0"},
+         [&] { return root->Locked; }},
+        {"a second note of a shown identifier", [&] { secondA->SetCaption(QStringLiteral("A3")); }, {},
+         [&] { return nb->NodeCaption(QStringLiteral("A")) == QStringLiteral("A2") && secondA->Caption == QStringLiteral("A3"); }},
+        {"a note without a place", [&] { orphan->SetLocked(true); }, {}, [&] { return orphan->Locked; }},
+        {"a copy among found notes", [&] { copyOfB->SetCaption(QStringLiteral("copy")); }, {},
+         [&] { return noteB->Caption == QStringLiteral("B2") && copyOfB->Caption == QStringLiteral("copy"); }},
+    };
+    EventLog log(*nb);
+    for (const Case& c : cases) {
+        log.lines.clear();
+        c.write();
+        EXPECT_EQ(log.lines, c.told) << c.what;
+        EXPECT_TRUE(c.holds()) << c.what;
+    }
+    // What was written is what the notebook saves.
+    ASSERT_TRUE(nb->Save(false));
+    const QByteArray index = readFile(nb->FileName());
+    EXPECT_TRUE(index.contains("ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A2\"")) << index.constData();
+    EXPECT_TRUE(index.contains("ID=\"O\" ParentID=\"gone\" Locked=\"True\" Caption=\"orphan\"")) << index.constData();
 }
 
 TEST_F(NoteBookTree, AddRootNoteMakesTheSelectedTop)

@@ -1743,6 +1743,43 @@ begin
   Bump(A[Next], 1);
 end.)",
      "53273|13|13", 15, "Index out of bounds (14)"},
+    // a var argument's parts are evaluated once, whether it has a place (an element of a field of an
+    // element) or not (a host object's property)
+    {"PascalVarArgumentPartsEvaluatedOnce", "paxPascal",
+     R"(type
+  TRec = record
+    Name: string;
+    Vals: array of Integer;
+  end;
+var T: array of TThing; K: Integer; R: array of TRec;
+function Next: Integer;
+begin
+  K := K + 1;
+  Result := K;
+end;
+procedure Show(var X: Variant);
+begin
+  print(X);
+end;
+procedure Bump(var X: Integer; N: Integer);
+begin
+  X := X + N;
+end;
+begin
+  SetLength(T, 2);
+  T[0] := Shelf.Things.Items[0];
+  T[1] := Shelf.Things.Items[1];
+  Show(T[Next].Name);
+  SetLength(R, 3);
+  SetLength(R[2].Vals, 4);
+  Bump(R[Next].Vals[Next], 5);
+  print(K, R[2].Vals[3]);
+  Bump(R[Next - 2].Vals[Next - 3], 1);
+  print(K, R[2].Vals[2]);
+  Show(Shelf.Things.Items[Next - 6].Name);
+  Bump(R[Next].Vals[0], 1);
+end.)",
+     "beta|35|51|alpha", 32, "Index out of bounds (7)"},
     {"PascalRecordTypeUnknownMember", "paxPascal",
      "function Note(V: Integer): Integer;\nbegin\n  print('arg', V);\n  Result := V;\nend;\n"
      "begin\n  print(Twice(Note(2)));\n  TPeriod.Foo(Note(1));\nend.",
