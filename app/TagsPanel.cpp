@@ -61,16 +61,65 @@ TagsPanel::~TagsPanel()
 void TagsPanel::showTags(const QString& noteId)
 {
     m_grid->clearRows();
+    m_shown.clear();
+    m_stale = false;
+    disconnect(m_changes);
     // The grid is bound to the note it shows; a note not in the open notebook shows nothing.
     TNoteBook* noteBook = m_sources.noteBook();
     const core::ObjectRef<TNote> note = (noteBook && !noteId.isEmpty()) ? noteBook->NoteRef(noteId) : nullptr;
     m_noteId = note ? noteId : QString();
     if (!note)
         return;
-    for (int i = 0; i < note->TagCollection.Count(); ++i) {
-        const TTag* tag = note->TagCollection.at(i);
-        m_grid->appendRow(tag->TagName, tag->Value);
+    m_changes = connect(noteBook->TreeEvents(), &NoteTreeEvents::changed, this, &TagsPanel::noteChanged);
+    fill(*note, {});
+}
+
+void TagsPanel::fill(const TNote& note, const QHash<QString, QString>& keep)
+{
+    m_grid->clearRows();
+    m_shown.clear();
+    for (int i = 0; i < note.TagCollection.Count(); ++i) {
+        const TTag* tag = note.TagCollection.at(i);
+        m_shown.insert(tag->TagName, tag->Value);
+        m_grid->appendRow(tag->TagName, keep.value(tag->TagName, tag->Value));
     }
+}
+
+QHash<QString, QString> TagsPanel::editedValues() const
+{
+    QHash<QString, QString> edited;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        const QString key = m_grid->key(row);
+        if (key.isEmpty())
+            continue;
+        const auto shown = m_shown.constFind(key);
+        const QString value = m_grid->value(row);
+        if (shown == m_shown.constEnd() || *shown != value)
+            edited.insert(key, value);
+    }
+    return edited;
+}
+
+void TagsPanel::noteChanged(const QString& noteId)
+{
+    if (noteId != m_noteId)
+        return;
+    if (m_grid->isEditing()) {
+        // The user is typing in a cell: the editor stays as it is, and the grid shows the note
+        // again when it is left (its edited values stored first).
+        m_stale = true;
+        return;
+    }
+    TNoteBook* noteBook = m_sources.noteBook();
+    const core::ObjectRef<TNote> note = noteBook ? noteBook->NoteRef(noteId) : nullptr;
+    if (!note)
+        return;
+    // Values the user changed and has not stored yet stay in their rows.
+    const int row = m_grid->currentRow();
+    const int column = m_grid->currentColumn();
+    fill(*note, editedValues());
+    if (row >= 0 && row < m_grid->rowCount())
+        m_grid->setCurrentCell(row, column);
 }
 
 void TagsPanel::storeTags(const QString& noteId)
@@ -83,12 +132,18 @@ void TagsPanel::storeTags(const QString& noteId)
     if (!note)
         return;
     m_grid->commitEdit();
-    for (int row = 0; row < m_grid->rowCount(); ++row) {
-        const QString key = m_grid->key(row);
-        if (key.isEmpty())
-            continue;
-        if (TTag* tag = note->TagCollection.GetTag(key))
-            tag->Value = m_grid->valueOf(key);
+    // Only the values the user changed are written: a value the grid shows unchanged may be
+    // older than the note's (a script wrote it while a cell was edited).
+    const QHash<QString, QString> edited = editedValues();
+    for (auto it = edited.constBegin(); it != edited.constEnd(); ++it) {
+        if (TTag* tag = note->TagCollection.GetTag(it.key())) {
+            tag->Value = it.value();
+            m_shown.insert(it.key(), it.value());
+        }
+    }
+    if (m_stale) {
+        m_stale = false;
+        fill(*note, {});
     }
     emit indexChanged();
 }

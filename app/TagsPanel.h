@@ -4,9 +4,12 @@
 
 #include "app/WorkspaceSources.h"
 
+#include <QHash>
+#include <QMetaObject>
 #include <QWidget>
 
 class QMenu;
+class TNote;
 class ValueListGrid;
 
 class TagsPanel : public QWidget {
@@ -31,8 +34,17 @@ signals:
     void indexChanged();
 
 private:
+    // The shown note's tags changed in the notebook (a script wrote them): the grid shows them again.
+    void noteChanged(const QString& noteId);
+    // The grid's values the user changed since the note's values were shown: row key -> value.
+    QHash<QString, QString> editedValues() const;
+    void fill(const TNote& note, const QHash<QString, QString>& keep);
+
     WorkspaceSources m_sources;
     ValueListGrid* m_grid = nullptr; // "Tags"
     QMenu* m_menu = nullptr;         // "PopupMenu5"
     QString m_noteId;
+    QHash<QString, QString> m_shown;   // the note's value of each row when it was shown (row key -> value)
+    bool m_stale = false;              // the note changed while a cell was edited: shown again when the grid is left
+    QMetaObject::Connection m_changes; // the shown notebook's change signal
 };

@@ -33,6 +33,8 @@ public:
     QString valueOf(const QString& key) const;
     // Ends an edit in progress, keeping what was typed.
     void commitEdit();
+    // True while a cell's editor is open.
+    bool isEditing() const { return state() == EditingState; }
 
 signals:
     // A key was refused because another row has it; the grid has put the old key back.

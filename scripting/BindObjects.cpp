@@ -108,11 +108,16 @@ std::function<void(TReminder&, const Value&)> toldDate(QDateTime TReminder::*fie
 
 void bindTags(script::NamespaceInfo* ns)
 {
+    // What the tags grid shows goes through the tag, whose note's notebook tells its views.
     ClassBinder<TTag>(QStringLiteral("TTag"), QStringLiteral("TCollectionItem"), ns)
-        .text(QStringLiteral("TagName"), &TTag::TagName)
+        .property(QStringLiteral("TagName"), QStringLiteral("String"), [](TTag& t) { return Value(t.TagName); },
+                  [](TTag& t, const Value& v) { t.SetTagName(v.toString()); })
         .text(QStringLiteral("NoteId"), &TTag::NoteId)
-        .text(QStringLiteral("DefaultValue"), &TTag::DefaultValue)
-        .text(QStringLiteral("Value"), &TTag::Value);
+        .property(QStringLiteral("DefaultValue"), QStringLiteral("String"),
+                  [](TTag& t) { return Value(t.DefaultValue); },
+                  [](TTag& t, const Value& v) { t.SetDefaultValue(v.toString()); })
+        .property(QStringLiteral("Value"), QStringLiteral("String"), [](TTag& t) { return Value(t.Value); },
+                  [](TTag& t, const Value& v) { t.SetValue(v.toString()); });
 
     ClassBinder<TLink>(QStringLiteral("TLink"), QStringLiteral("TCollectionItem"), ns)
         .text(QStringLiteral("ParentId"), &TLink::ParentId)
@@ -127,6 +132,7 @@ void bindTags(script::NamespaceInfo* ns)
         .method(QStringLiteral("procedure Assign(Source: TTagCollection);"),
                 [](TTagCollection& t, CallContext& c) {
                     t.Assign(need<TTagCollection>(c.arg(0), QStringLiteral("Source")));
+                    t.announceChange();
                     return Value();
                 })
         .text(QStringLiteral("ID"), &TTagCollection::ID);

@@ -324,6 +324,11 @@ void TNoteBook::changeLockOf(TNote& note, bool locked)
     tellLookOf(note, false);
 }
 
+void TNoteBook::changeTagsOf(const TNote& note)
+{
+    tellLookOf(note, false);
+}
+
 void TNoteBook::tellLookOf(const TNote& note, bool captionChanged)
 {
     // The views show the note look-ups find (a damaged index may give an identifier twice), and

@@ -23,7 +23,7 @@ signals:
     // A note with its subtree is about to move under another parent at 'row', and has.
     void aboutToMove(const QString& id, const QString& newParentId, int row);
     void moved(const QString& id, const QString& oldParentId, int oldRow);
-    // What a view shows of the note changed: its caption, its lock, whether it has children.
+    // What a view shows of the note changed: its caption, its lock, its tags, whether it has children.
     void changed(const QString& id);
     // The note's caption changed (told after changed): views that keep its siblings in caption
     // order sort them again.

@@ -84,6 +84,12 @@ void TNote::SetLocked(bool locked)
         Locked = locked;
 }
 
+void TNote::tagsChanged()
+{
+    if (TNoteBook* nb = notebook())
+        nb->changeTagsOf(*this);
+}
+
 TNote* TNoteCollection::addNote(const QString& ID, const QString& ParentID, const QString& Caption)
 {
     // The identifier is set before the note joins the list, whose index is keyed by it.

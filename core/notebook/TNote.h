@@ -21,6 +21,7 @@ class TNoteBook;
 
 class TNote : public core::CollectionItem {
 public:
+    TNote() { TagCollection.m_note = this; }
     QString className() const override { return QStringLiteral("TNote"); }
 
     TTagCollection TagCollection;   // owned
@@ -46,6 +47,9 @@ public:
     // flag alone leaves the note's file as it is.
     void SetCaption(const QString& caption);
     void SetLocked(bool locked);
+    // A script changed this note's tags (a value, a name, a tag added or deleted): in a
+    // notebook's own notes the views are told; nothing is saved.
+    void tagsChanged();
 
 private:
     TNoteBook* notebook() const;

@@ -259,6 +259,8 @@ private:
     // they show it.
     void changeCaptionOf(TNote& note, const QString& caption);
     void changeLockOf(TNote& note, bool locked);
+    // A note's tags changed (through its tags' setters or its tag collection).
+    void changeTagsOf(const TNote& note);
     void tellLookOf(const TNote& note, bool captionChanged);
     // A note just added at the end of NoteCollection takes its place when its parent has one.
     void placeNewNote(const TNote& note);

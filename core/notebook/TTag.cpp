@@ -1,6 +1,8 @@
 // Tags of a note and the merge that hands tags down.
 #include "core/notebook/TTag.h"
 
+#include "core/notebook/TNote.h"
+
 #include <QLocale>
 
 namespace core::notebook {
@@ -46,4 +48,25 @@ TTag* TTagCollection::AddTag(const QString& TagName, const QString& Value, const
     tag->Value = Value;
     tag->DefaultValue = DefaultValue;
     return tag;
+}
+
+void TTagCollection::Delete(int index)
+{
+    core::TypedCollection<TTag>::Delete(index);
+    announceChange();
+}
+
+void TTagCollection::announceChange() const
+{
+    if (m_note)
+        m_note->tagsChanged();
+}
+
+void TTag::change(QString TTag::*field, const QString& value)
+{
+    if (this->*field == value)
+        return;
+    this->*field = value;
+    if (auto* tags = dynamic_cast<TTagCollection*>(collection()))
+        tags->announceChange();
 }

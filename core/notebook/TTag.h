@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class TNote;
+
 class TTag : public core::CollectionItem {
 public:
     QString className() const override { return QStringLiteral("TTag"); }
@@ -13,6 +15,15 @@ public:
     QString NoteId;       // the owning note's identifier
     QString DefaultValue; // the value a note receiving this tag by hand-down starts with
     QString Value;        // this note's value
+
+    // The fields as scripts set them: the note's notebook tells its views when the note is one
+    // they show (the tags grid shows the values of the selected note).
+    void SetTagName(const QString& name) { change(&TTag::TagName, name); }
+    void SetDefaultValue(const QString& value) { change(&TTag::DefaultValue, value); }
+    void SetValue(const QString& value) { change(&TTag::Value, value); }
+
+private:
+    void change(QString TTag::*field, const QString& value);
 };
 
 class TTagCollection : public core::TypedCollection<TTag> {
@@ -32,6 +43,15 @@ public:
 
     // Adds a tag with the given fields; NoteId is this collection's ID.
     TTag* AddTag(const QString& TagName, const QString& Value, const QString& DefaultValue);
+
+    // Frees the tag at that position; the note's notebook tells its views (a script's Delete).
+    void Delete(int index) override;
+    // The note's notebook tells its views that the tags changed (after a script's Assign).
+    void announceChange() const;
+
+private:
+    friend class TNote;
+    TNote* m_note = nullptr; // the note whose tags these are, null for a loose collection
 };
 
 namespace core::notebook {

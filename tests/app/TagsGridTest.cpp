@@ -5,6 +5,7 @@
 #include "app/TagEditor.h"
 #include "app/ValueListGrid.h"
 #include "tests/support/Controls.h"
+#include "scripting/ScriptHost.h"
 #include "widgets/Prompts.h"
 
 #include <QCheckBox>
@@ -263,6 +264,42 @@ TEST_F(TagsGrid, TheTagEditorOnAnEmptyNoteCreatesNoTagWithoutTyping)
     });
     EXPECT_EQ(diskTags(C2), QString());
     EXPECT_TRUE(tagsGrid()->isEmptyList());
+}
+
+// Tags a script writes show in the grid at once, and leaving the grid afterwards does not put the
+// values it showed before back over them.
+TEST_F(TagsGrid, TagsAScriptWritesShowAtOnceAndLeavingTheGridKeepsThem)
+{
+    startWithNotes();
+    click(P);
+    tagsGrid()->setFocus();
+    QApplication::processEvents();
+    const QString script = QStringLiteral("var T = NoteBook.GetNoteByID(\"%1\").TagCollection;\n"
+                                          "T.GetTag(\"owner\").Value = \"carl\";\n"
+                                          "T.Delete(0);\n").arg(P);
+    ASSERT_TRUE(frm->PaxScripter->runText(QStringLiteral("Tags"), QStringLiteral("paxJavaScript"), script));
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Owner=carl"));
+    tagsGrid()->setFocus();
+    QApplication::processEvents();
+    click(C1); // the grid is left
+    EXPECT_EQ(diskTags(P), QStringLiteral("Owner=carl/ann"));
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Status=c1"));
+}
+
+// A script writes a tag of the shown note while the user types another tag's value: the user's value
+// is kept, the script's one too, and the grid shows both once it is left.
+TEST_F(TagsGrid, AScriptsWriteWhileAValueIsTypedKeepsBoth)
+{
+    startWithNotes();
+    click(P);
+    typeValue(1, QStringLiteral("bob"));
+    const QString script = QStringLiteral("begin\n  NoteBook.GetNoteByID('%1').TagCollection.GetTag('Status').Value := 'v2';\nend.")
+                               .arg(P);
+    ASSERT_TRUE(frm->PaxScripter->runText(QStringLiteral("Tags"), QStringLiteral("paxPascal"), script));
+    click(C1); // the grid is left
+    EXPECT_EQ(diskTags(P), QStringLiteral("Status=v2/open; Owner=bob/ann"));
+    click(P);
+    EXPECT_EQ(rows(tagsGrid()), QStringLiteral("Status=v2; Owner=bob"));
 }
 
 } // namespace

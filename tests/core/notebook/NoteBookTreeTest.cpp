@@ -562,6 +562,65 @@ TEST_F(NoteBookTree, WritesToWhatTheViewsShowAreToldOnce)
     EXPECT_TRUE(index.contains("ID=\"O\" ParentID=\"gone\" Locked=\"True\" Caption=\"orphan\"")) << index.constData();
 }
 
+// A script's writes to a note's tags (a value, a name, a tag added by Assign, a tag deleted) are told
+// as a change of that note, once, and only for the note the views show.
+TEST_F(NoteBookTree, WritesToANotesTagsAreToldAsItsChange)
+{
+    loadIndex("<Note ID=\"0\" ParentID=\"0\" Locked=\"False\" Caption=\"T\"/>"
+              "<Note ID=\"A\" ParentID=\"0\" Locked=\"False\" Caption=\"A\">"
+              "<Tags><Tag TagName=\"K\" TagValue=\"a\" DefValue=\"d\"/><Tag TagName=\"M\" TagValue=\"m\" DefValue=\"\"/></Tags></Note>"
+              "<Note ID=\"O\" ParentID=\"gone\" Locked=\"False\" Caption=\"orphan\">"
+              "<Tags><Tag TagName=\"K\" TagValue=\"o\" DefValue=\"\"/></Tags></Note>");
+    TNoteCollection* notes = nb->NoteCollection();
+    const core::ObjectRef<TNote> noteA = notes->refAt(1), orphan = notes->refAt(2);
+    TTagCollection source;
+    source.AddTag(QStringLiteral("New"), QStringLiteral("x"), QStringLiteral("n"));
+    TTagCollection loose;
+    loose.AddTag(QStringLiteral("K"), QStringLiteral("l"), QString());
+    auto tagsOf = [](const TNote& n) {
+        QStringList parts;
+        for (int i = 0; i < n.TagCollection.Count(); ++i)
+            parts << n.TagCollection.at(i)->TagName + QLatin1Char('=') + n.TagCollection.at(i)->Value;
+        return parts.join(QLatin1Char(' '));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        QStringList told;
+        QString tagsOfA;
+    };
+    const Case cases[] = {
+        {"a value", [&] { noteA->TagCollection.GetTag(QStringLiteral("k"))->SetValue(QStringLiteral("b")); },
+         {"changed A"}, "K=b M=m"},
+        {"the same value again", [&] { noteA->TagCollection.GetTag(QStringLiteral("K"))->SetValue(QStringLiteral("b")); },
+         {}, "K=b M=m"},
+        {"a default value", [&] { noteA->TagCollection.GetTag(QStringLiteral("K"))->SetDefaultValue(QStringLiteral("e")); },
+         {"changed A"}, "K=b M=m"},
+        {"a name", [&] { noteA->TagCollection.GetTag(QStringLiteral("M"))->SetTagName(QStringLiteral("N")); },
+         {"changed A"}, "K=b N=m"},
+        {"a tag added", [&] {
+             noteA->TagCollection.Assign(source);
+             noteA->TagCollection.announceChange();
+         }, {"changed A"}, "K=b N=m New=n"},
+        {"a tag deleted", [&] { noteA->TagCollection.Delete(0); }, {"changed A"}, "N=m New=n"},
+        {"a note without a place", [&] { orphan->TagCollection.GetTag(QStringLiteral("K"))->SetValue(QStringLiteral("p")); },
+         {}, "N=m New=n"},
+        {"a collection of no note", [&] {
+             loose.GetTag(QStringLiteral("K"))->SetValue(QStringLiteral("q"));
+             loose.Delete(0);
+         }, {}, "N=m New=n"},
+    };
+    EventLog log(*nb);
+    for (const Case& c : cases) {
+        log.lines.clear();
+        c.write();
+        EXPECT_EQ(log.lines, c.told) << c.what;
+        EXPECT_EQ(tagsOf(*noteA), c.tagsOfA) << c.what;
+    }
+    EXPECT_EQ(orphan->TagCollection.at(0)->Value, QStringLiteral("p"));
+    EXPECT_EQ(loose.Count(), 0);
+}
+
 TEST_F(NoteBookTree, AddRootNoteMakesTheSelectedTop)
 {
     nb->setFileName(notes(QStringLiteral("R/R.ntb")));
