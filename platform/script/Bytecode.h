@@ -87,6 +87,8 @@ enum class Code : uint8_t {
     GetGlobal,   // dst := the global p (a Global node of another module)
     ForPrepAt,   // ForPrep with the counter what the temporary dst refers to (another module's global)
     ForNextAt,   // ForNext so
+    ForPrepSet,  // ForPrep with the counter p (a registered variable's node), assigned to as a real number
+    ForNextSet,  // ForNext so, the counter read back through p first (the body may have changed it)
     // stores through places found on the way: a temporary holds a reference
     // to the place, or the value worked out where there is none
     IfNoArray,   // to target when what dst refers to is no array

@@ -71,7 +71,7 @@ public:
             Instr& in = m_chunk->code[i];
             const bool jumps = in.code == Code::Jump || in.code == Code::JumpIf || in.code == Code::JumpIfCmp
                                || in.code == Code::IncJumpIfCmp || in.code == Code::ForNext
-                               || in.code == Code::ForNextAt;
+                               || in.code == Code::ForNextAt || in.code == Code::ForNextSet;
             in.stop = jumps && in.target >= 0 && static_cast<size_t>(in.target) <= i;
         }
         return m_chunk;
@@ -1853,6 +1853,39 @@ private:
         m_loops.pop_back();
     }
 
+    // A numeric For counting in a registered variable: each round's value goes through its setter as a
+    // real number and is read back through its getter after the body, which may have changed it.
+    void forThroughSetter(const Stmt* s)
+    {
+        const int first = newTemp();
+        newTemp();
+        newTemp();
+        into(s->a.get(), temp(first), nullptr);
+        into(s->b.get(), temp(first + 1), nullptr);
+        if (s->c) {
+            into(s->c.get(), temp(first + 2), nullptr);
+        } else {
+            const int i = put(Code::Move);
+            at(i).dst = temp(first + 2);
+            at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
+        }
+        const int prep = put(Code::ForPrepSet);
+        at(prep).index = first;
+        at(prep).p = s->target.get();
+        const int body = here();
+        pushLoop();
+        stmt(s->body.get());
+        m_line = s->line;
+        const int cont = continuePoint();
+        const int next = put(Code::ForNextSet);
+        at(next).index = first;
+        at(next).p = s->target.get();
+        jumpTo(next, body);
+        jumpTo(prep, here());
+        loopEnd(m_loops.back(), cont, here());
+        m_loops.pop_back();
+    }
+
     // S := S + X + Y ... with S a text: the pieces evaluated in turn, then appended where S lies; the
     // ordinary arithmetic when S holds no text.
     void appendChain(const Expr* target, const Expr* value, int n)
@@ -2061,6 +2094,10 @@ private:
         }
         case StmtKind::For: {
             Operand var = variable(s->target.get());
+            if (s->target->kind == ExprKind::RegVar) {
+                forThroughSetter(s);
+                break;
+            }
             if (var.kind == Operand::None) {
                 if (s->target->kind != ExprKind::Global) {
                     // no variable to count in: the bounds are worked out, then the loop fails

@@ -194,6 +194,8 @@ private:
     // A numeric For's first and next rounds with the counter at var: false when the loop ends.
     [[gnu::noinline]] bool forPrepAt(const Instr& in, Value* bounds, Value* var);
     [[gnu::noinline]] bool forNextAt(const Instr& in, const Value* bounds, Value* var);
+    [[gnu::noinline]] bool forPrepSet(const Instr& in, Value* bounds);
+    [[gnu::noinline]] bool forNextSet(const Instr& in, const Value* bounds);
     // ++/-- (op: Add or Sub) on a variable that holds no integer.
     [[gnu::noinline]] void incDecSlow(Value* slot, const TypeRef* type, Op op);
     static Value* elementPlace(Value* array, const Value& index);

@@ -841,6 +841,18 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                         checkStop();
                     ip = code + in.target;
                     break;
+                case Code::ForPrepSet:
+                    ip = forPrepSet(in, temps + in.index) ? ip + 1 : code + in.target;
+                    break;
+                case Code::ForNextSet:
+                    if (!forNextSet(in, temps + in.index)) {
+                        ++ip;
+                        break;
+                    }
+                    if (in.stop)
+                        checkStop();
+                    ip = code + in.target;
+                    break;
                 case Code::IfNoArray:
                     ip = referent(temps[in.dst.index])->isArray() ? ip + 1 : code + in.target;
                     break;
@@ -1038,6 +1050,28 @@ bool Interpreter::forNextAt(const Instr& in, const Value* bounds, Value* var)
     if (st >= 0 ? i > end : i < end)
         return false;
     store(*var, Value(i), in.type);
+    return true;
+}
+
+bool Interpreter::forPrepSet(const Instr& in, Value* bounds)
+{
+    const double i = bounds[0].toFloat(), end = bounds[1].toFloat(), st = bounds[2].toFloat();
+    bounds[1] = Value(end);
+    bounds[2] = Value(st);
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    setRegVar(static_cast<const Expr*>(in.p)->variable, Value(i));
+    return true;
+}
+
+bool Interpreter::forNextSet(const Instr& in, const Value* bounds)
+{
+    const VariableInfo* variable = static_cast<const Expr*>(in.p)->variable;
+    const double st = bounds[2].floatValue(), end = bounds[1].floatValue();
+    const double i = (variable->get ? variable->get() : Value()).toFloat() + st;
+    if (st >= 0 ? i > end : i < end)
+        return false;
+    setRegVar(variable, Value(i));
     return true;
 }
 

@@ -97,6 +97,7 @@ inline Shelf& programShelf()
 }
 
 inline QString userFolder = QStringLiteral("/start");
+inline int64_t tally = 0;
 
 using script::CallContext;
 using script::TypeCode;
@@ -278,6 +279,10 @@ inline void registerModel()
     });
     reg.registerVariable(QStringLiteral("UserFolder"), QStringLiteral("STRING"), [] { return Value(userFolder); },
                          [](const Value& v) { userFolder = v.toString(); }, ns);
+    reg.registerVariable(QStringLiteral("Tally"), QStringLiteral("INTEGER"), [] { return Value(tally); },
+                         [](const Value& v) { tally = v.toInt(); });
+    reg.registerVariable(QStringLiteral("TallyLimit"), QStringLiteral("INTEGER"), [] { return Value(int64_t(3)); },
+                         nullptr);
     reg.registerConstant(QStringLiteral("GUID_1"), Value("{3B0D6A51}"), ns);
     reg.setFreePolicy([](const Value& v) { return v.handle()->className == QLatin1String("TThing"); });
 }

@@ -135,6 +135,29 @@ const Case Cases[] = {
      "print(uFake.GetGUID()); print(uOther.GetGUID()); print(Twice(21));\nprint(TruncExt(\"/a/b.c.txt\")); print(GetFileSize(\"abcd\"));\n"
      "print(UserFolder); UserFolder = \"/x\"; print(uFake.UserFolder); print(GUID_1);",
      "F-guid|O-guid|42|b.c|4|/start|/x|{3B0D6A51}"},
+    // a numeric For counting in a registered variable: each round goes through its setter, and what the
+    // body stores there (through the variable) is where the next round counts on from
+    {"ForCounterIsARegisteredVariable",
+     "var S: Integer;\nbegin\n  Tally := 100;\n  for Tally := 1 to 4 do begin\n    S := S * 10 + Tally;\n"
+     "    if Tally = 2 then Tally := 3;\n  end;\n  print(S, ' ', Tally);\n  for Tally := 2 downto 1 do print(Tally);\n"
+     "  for Tally := 5 to 4 do print('never');\n  print(Tally);\nend.",
+     "Dim S\nS = 0\nTally = 100\nFor Tally = 1 To 4\n  S = S * 10 + Tally\n  If Tally = 2 Then Tally = 3\nNext\n"
+     "print S & \" \" & Tally\nFor Tally = 2 To 1 Step -1\n  print Tally\nNext\nFor Tally = 5 To 4\n  print \"never\"\nNext\n"
+     "print Tally",
+     nullptr, nullptr,
+     "124 4|2|1|1"},
+    // a counter that cannot be stored into: a constant (the module's own, a registered one), a read-only
+    // registered variable
+    {"ForCounterThatIsAConstant",
+     "const N = 3;\nbegin\n  print('a');\n  for N := 1 to 2 do print('b');\nend.",
+     "print \"a\"\nFor GUID_1 = 1 To 2\n  print \"b\"\nNext",
+     nullptr, nullptr,
+     "a", "for N|For GUID_1", "Left side cannot be assigned to"},
+    {"ForCounterIsAReadOnlyVariable",
+     "begin\n  for TallyLimit := 1 to 2 do print('b');\nend.",
+     "For TallyLimit = 1 To 2\n  print \"b\"\nNext",
+     nullptr, nullptr,
+     "", "TallyLimit", "Cannot assign to the read-only variable 'TallyLimit'"},
     {"ReadOnlyPropertyIsRefused",
      "var T: TThing;\nbegin\n  T := Shelf.Things.Items[0];\n  print('before ' + T.ID);\n  T.ID := 'X';\n  print('after');\nend.",
      "Dim T\nSet T = Shelf.Things.Items(0)\nprint \"before \" & T.ID\nT.ID = \"X\"\nprint \"after\"",
