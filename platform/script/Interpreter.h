@@ -254,6 +254,8 @@ private:
     int m_maxDepth = 16000;
     int m_argsGiven = 0; // how many arguments the routine being entered was given (its defaults fill the rest)
     const char* m_stackBase = nullptr;
+    // How much of this thread's stack a run may take.
+    static size_t stackShare();
     size_t m_stackLimit = 0;
     Value m_returnValue;
     // Frames of script calls live in chunks that never move, so var parameters may point into them.
