@@ -8,7 +8,6 @@
 #include "app/PlainNoteView.h"
 #include "app/TagsPanel.h"
 #include "app/WorkspaceEditor.h"
-#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
 #include "core/crypto/SecureWipe.h"
@@ -215,13 +214,7 @@ void EditorPanel::storeNote()
     const QString id = m_binding.noteId();
     if (writeBoundNote())
         emit noteOpened(id);
-    try {
-        m_tags->storeTags(id);
-    } catch (const std::exception& e) {
-        core::writeLog(QStringLiteral("Tags: ") + core::exceptionText(e));
-    } catch (...) {
-        core::writeLog(QStringLiteral("Tags: Unknown error"));
-    }
+    m_tags->storeTags(id);
 }
 
 void EditorPanel::showNote(const QString& noteId, bool mayAsk)

@@ -3,8 +3,6 @@
 
 #include "app/TaskTreeView.h"
 #include "app/NamedControls.h"
-#include "core/Error.h"
-#include "core/Log.h"
 #include "core/projects/TSFProjectManager.h"
 #include "platform/icons/Icons.h"
 #include "widgets/ProjectTreeModel.h"
@@ -210,29 +208,25 @@ void TasksPage::addTask()
         Prompts::information(this, kTitle, QStringLiteral("You should select only one project before adding a task."));
         return;
     }
-    try {
-        const QString parentId = m_model->idOf(selected.first());
-        if (pm->Projects().GetProjectIndex(parentId) < 0)
-            return;
-        const std::optional<QString> name =
-            Prompts::text(this, QStringLiteral("Adding Task to Project "), QStringLiteral("Enter Task Name"));
-        if (!name || isBlank(*name))
-            return;
-        // Looked up again in what the file holds now: the other program may have deleted it meanwhile.
-        if (!stillThere(parentId))
-            return;
-        const int p = pm->Projects().GetProjectIndex(parentId);
-        if (p < 0)
-            return;
-        TSFProject* project = pm->Projects().at(p);
-        const QString id = project->AddTask(*name, parentId);
-        const int t = project->Tasks().GetTaskIndex(id);
-        if (t >= 0)
-            project->Tasks().at(t)->setImageIndex(taskpage::kTaskImage);
-        saveAndShow(id, QStringLiteral("The new task"));
-    } catch (const std::exception& e) {
-        core::writeLog(QStringLiteral("Add task: ") + core::exceptionText(e));
-    }
+    const QString parentId = m_model->idOf(selected.first());
+    if (pm->Projects().GetProjectIndex(parentId) < 0)
+        return;
+    const std::optional<QString> name =
+        Prompts::text(this, QStringLiteral("Adding Task to Project "), QStringLiteral("Enter Task Name"));
+    if (!name || isBlank(*name))
+        return;
+    // Looked up again in what the file holds now: the other program may have deleted it meanwhile.
+    if (!stillThere(parentId))
+        return;
+    const int p = pm->Projects().GetProjectIndex(parentId);
+    if (p < 0)
+        return;
+    TSFProject* project = pm->Projects().at(p);
+    const QString id = project->AddTask(*name, parentId);
+    const int t = project->Tasks().GetTaskIndex(id);
+    if (t >= 0)
+        project->Tasks().at(t)->setImageIndex(taskpage::kTaskImage);
+    saveAndShow(id, QStringLiteral("The new task"));
 }
 
 void TasksPage::editSelectedTask()

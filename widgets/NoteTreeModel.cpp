@@ -280,14 +280,20 @@ bool NoteTreeModel::sortChildren(const QModelIndex& parent)
         return false;
     const QList<QPersistentModelIndex> parents{QPersistentModelIndex(parent)};
     emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
-    QModelIndexList before;
-    for (int row = 0; row < p->children.size(); ++row)
-        before << createIndex(row, 0, p->children.at(row));
     std::stable_sort(rows.begin(), rows.end(), less);
-    QModelIndexList after(before.size());
+    std::vector<int> newRow(rows.size());
     for (size_t row = 0; row < rows.size(); ++row) {
         p->children[qsizetype(row)] = rows[row].item;
-        after[rows[row].oldRow] = createIndex(int(row), 0, rows[row].item);
+        newRow[static_cast<size_t>(rows[row].oldRow)] = int(row);
+    }
+    // Only the rows held (the current one, the selection...) are told where they went.
+    QModelIndexList before, after;
+    for (const QModelIndex& held : persistentIndexList()) {
+        const Item* item = static_cast<const Item*>(held.internalPointer());
+        if (item->parent != p)
+            continue;
+        before << held;
+        after << createIndex(newRow[static_cast<size_t>(held.row())], 0, const_cast<Item*>(item));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);

@@ -1,6 +1,6 @@
 // Speed of the notes tree over a large notebook held in memory: sorting a folder by caption (what
 // expanding a note does), filling the Select Notes tree (every level sorted), and looking notes up
-// by identifier, each beside the same work done on a plain list or hash of the captions.
+// by identifier, each beside the same work done on a plain list, Qt's own item model or hashes.
 #include "core/Helpers.h"
 #include "core/notebook/TNoteBook.h"
 #include "widgets/NoteTreeModel.h"
@@ -13,6 +13,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QHash>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cstdio>
@@ -123,22 +124,23 @@ void BM_SelectNotesFill(benchmark::State& state)
     }
 }
 
-// The floor of that: the captions of the root's children sorted in a list.
-void BM_SortBranchCaptions(benchmark::State& state)
+// The same tree in Qt's own item model, filled from the notes and sorted at every level.
+void BM_StandardModelFill(benchmark::State& state)
 {
     Notebook& n = branches(state);
-    std::vector<QString> top;
-    for (size_t i = 0; i < n.captions.size(); i += 10)
-        top.push_back(n.captions[i]);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<QString> captions = top;
-        state.ResumeTiming();
-        std::stable_sort(captions.begin(), captions.end(),
-                         [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-        benchmark::DoNotOptimize(captions.data());
+        QStandardItemModel model;
+        QStandardItem* root = new QStandardItem(QStringLiteral("Branches"));
+        model.appendRow(root);
+        QStandardItem* parent = root;
+        for (size_t i = 0; i < n.captions.size(); ++i) {
+            if (i % 10 == 0)
+                parent = root;
+            auto* item = new QStandardItem(n.captions[i]);
+            parent->appendRow(item);
+            parent = item;
+        }
+        model.sort(0);
     }
 }
 
@@ -154,19 +156,22 @@ void BM_FindEveryNote(benchmark::State& state)
     }
 }
 
-// The floor: the same look-ups in a hash of positions and a list of captions.
+// The floor: the same three look-ups in hashes of the positions, captions and locks.
 void BM_HashEveryNote(benchmark::State& state)
 {
     Notebook& n = flat(state);
     QHash<QString, int> positions;
-    for (int i = 0; i < n.ids.size(); ++i)
+    QHash<QString, QString> captions;
+    QHash<QString, bool> locks;
+    for (int i = 0; i < n.ids.size(); ++i) {
         positions.insert(n.ids.at(i), i);
+        captions.insert(n.ids.at(i), n.captions[static_cast<size_t>(i)]);
+        locks.insert(n.ids.at(i), false);
+    }
     for (auto _ : state) {
         long long total = 0;
-        for (const QString& id : n.ids) {
-            const int at = positions.value(id, -1);
-            total += at + n.captions[static_cast<size_t>(at)].size();
-        }
+        for (const QString& id : n.ids)
+            total += positions.value(id, -1) + captions.value(id).size() + (locks.value(id) ? 1 : 0);
         benchmark::DoNotOptimize(total);
     }
 }
@@ -175,7 +180,7 @@ void BM_HashEveryNote(benchmark::State& state)
 BENCHMARK(BM_SortFolder) SIZES;
 BENCHMARK(BM_SortCaptionList) SIZES;
 BENCHMARK(BM_SelectNotesFill) SIZES;
-BENCHMARK(BM_SortBranchCaptions) SIZES;
+BENCHMARK(BM_StandardModelFill) SIZES;
 BENCHMARK(BM_FindEveryNote) SIZES;
 BENCHMARK(BM_HashEveryNote) SIZES;
 
@@ -195,9 +200,9 @@ int main(int argc, char** argv)
         const std::string s = std::string("/") + n + "/real_time";
         std::printf("-- %s notes\n", n);
         ratio(rep, "sort a folder / sort a list of its captions", "BM_SortFolder" + s, "BM_SortCaptionList" + s, 2.0);
-        ratio(rep, "fill Select Notes / sort the top captions", "BM_SelectNotesFill" + s, "BM_SortBranchCaptions" + s,
-              10.0);
-        ratio(rep, "find every note / a hash of positions", "BM_FindEveryNote" + s, "BM_HashEveryNote" + s, 4.0);
+        ratio(rep, "fill Select Notes / Qt item model, filled, sorted", "BM_SelectNotesFill" + s,
+              "BM_StandardModelFill" + s, 1.5);
+        ratio(rep, "find every note / the same look-ups in hashes", "BM_FindEveryNote" + s, "BM_HashEveryNote" + s, 2.0);
     }
     benchmark::Shutdown();
     return 0;

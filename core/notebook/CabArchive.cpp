@@ -447,20 +447,19 @@ Result<> verifyCabinet(const QString& path, const std::vector<SourceFile>& files
     return {};
 }
 
-ReadResult readCabinet(const QString& path)
+Result<Contents> readCabinet(const QString& path)
 {
-    ReadResult result;
+    Contents result;
     OpenCabinet cab;
-    if (!openCabinet(path, &cab, &result.error))
-        return result;
+    QString error;
+    if (!openCabinet(path, &cab, &error))
+        return Failure{error, error};
     ErrorHolder err;
     {
         // A null path unpacks every file into memory.
         const LibgcabChecksumsOff off(cab.unchecked);
-        if (!gcab_cabinet_extract(cab.cabinet.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &err.e)) {
-            result.error = path + QStringLiteral(": ") + err.text();
-            return result;
-        }
+        if (!gcab_cabinet_extract(cab.cabinet.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &err.e))
+            return failure(path, err.text());
     }
     GPtrArray* folders = gcab_cabinet_get_folders(cab.cabinet.get());
     for (guint i = 0; folders && i < folders->len; ++i) {
@@ -478,8 +477,7 @@ ReadResult readCabinet(const QString& path)
             }
             if (entry.data.size() != static_cast<qsizetype>(gcab_file_get_size(file))) {
                 g_slist_free(files);
-                result.error = path + QStringLiteral(": entry %1 is damaged").arg(entry.name);
-                return result;
+                return failure(path, QStringLiteral("entry %1 is damaged").arg(entry.name));
             }
             if (GDateTime* dt = gcab_file_get_date_time(file)) {
                 entry.mtime = g_date_time_to_unix(dt);
@@ -489,7 +487,6 @@ ReadResult readCabinet(const QString& path)
         }
         g_slist_free(files);
     }
-    result.ok = true;
     return result;
 }
 
@@ -550,13 +547,14 @@ gboolean chooseExtractName(GCabFile* file, gpointer data)
 
 } // namespace
 
-ExtractResult extractCabinet(const QString& path, const QString& staging,
-                             const std::function<bool(const QString& name)>& accept)
+Result<Extracted> extractCabinet(const QString& path, const QString& staging,
+                                 const std::function<bool(const QString& name)>& accept)
 {
-    ExtractResult result;
+    Extracted result;
     OpenCabinet cab;
-    if (!openCabinet(path, &cab, &result.error))
-        return result;
+    QString error;
+    if (!openCabinet(path, &cab, &error))
+        return Failure{error, error};
     ErrorHolder err;
     ExtractState state {&accept, staging, &result.files, {}, plainDistinctNames(cab.cabinet.get())};
     result.ownNames = state.ownNames;
@@ -564,18 +562,13 @@ ExtractResult extractCabinet(const QString& path, const QString& staging,
     {
         const LibgcabChecksumsOff off(cab.unchecked);
         if (!gcab_cabinet_extract(cab.cabinet.get(), target.get(), chooseExtractName, nullptr, &state, nullptr,
-                                  &err.e)) {
-            result.error = path + QStringLiteral(": ") + err.text();
-            return result;
-        }
+                                  &err.e))
+            return failure(path, err.text());
     }
     for (size_t i = 0; i < result.files.size(); ++i) {
-        if (QFileInfo(result.files[i].stagedPath).size() != static_cast<qint64>(gcab_file_get_size(state.entries[i]))) {
-            result.error = path + QStringLiteral(": entry %1 is damaged").arg(result.files[i].name);
-            return result;
-        }
+        if (QFileInfo(result.files[i].stagedPath).size() != static_cast<qint64>(gcab_file_get_size(state.entries[i])))
+            return failure(path, QStringLiteral("entry %1 is damaged").arg(result.files[i].name));
     }
-    result.ok = true;
     return result;
 }
 

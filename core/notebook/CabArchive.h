@@ -26,9 +26,7 @@ enum class Compression { None = 0, MsZip = 1, Quantum = 2, Lzx = 3 };
 [[nodiscard]] Result<> writeCabinet(const QString& path, const std::vector<Entry>& entries,
                                     Compression compression = Compression::MsZip);
 
-struct ReadResult {
-    bool ok = false;
-    QString error;
+struct Contents {
     std::vector<Entry> entries;        // in archive order; names decoded, '/' between folders
     std::vector<int> folderCompressions;
 };
@@ -39,8 +37,9 @@ void setWriteHook(WriteHook hook);
 
 // Reads and unpacks every entry of a cabinet (uncompressed, MS-ZIP and LZX folders) into
 // memory. A name without the UTF-8 flag is decoded with the legacy code page. Meant for small
-// archives (tests, checks); notebooks are unpacked with extractCabinet.
-ReadResult readCabinet(const QString& path);
+// archives (tests, checks); notebooks are unpacked with extractCabinet. A failure reads
+// "<path>: <why>".
+Result<Contents> readCabinet(const QString& path);
 
 // The most files one cabinet can hold (its header counts them in 16 bits).
 constexpr int kMaxFiles = 65534;
@@ -66,9 +65,7 @@ struct ExtractedFile {
     qint64 mtime = -1;  // as in Entry
 };
 
-struct ExtractResult {
-    bool ok = false;
-    QString error;
+struct Extracted {
     std::vector<ExtractedFile> files; // in archive order, without the entries the filter refused
     bool ownNames = false;            // each written under its own name (see extractCabinet)
 };
@@ -78,8 +75,8 @@ struct ExtractResult {
 // Streaming: memory stays small whatever the size of an entry. Before anything is
 // written, every data block whose checksum is not 0 is checked (0 means "no checksum"), and an
 // archive whose file count wrapped is refused. 'accept' (may be empty) sees each decoded name and
-// returns false for an entry that must not be unpacked.
-ExtractResult extractCabinet(const QString& path, const QString& staging,
+// returns false for an entry that must not be unpacked. A failure reads "<path>: <why>".
+Result<Extracted> extractCabinet(const QString& path, const QString& staging,
                              const std::function<bool(const QString& name)>& accept);
 
 } // namespace core::cab

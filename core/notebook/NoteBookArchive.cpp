@@ -321,26 +321,27 @@ core::Result<> TNoteBook::Decompress()
     if (::mkdir(native(staging).constData(), 0700) != 0)
         return unpackFailure(QStringLiteral("Can't create directory ") + staging);
     auto removeStaging = qScopeGuard([&] { DeleteFolder(staging); });
-    core::cab::ExtractResult read = core::cab::extractCabinet(archive, staging, [&](const QString& name) {
+    core::Result<core::cab::Extracted> read = core::cab::extractCabinet(archive, staging, [&](const QString& name) {
         if (!safeParts(name).isEmpty())
             return true;
         core::writeLog(archive + QStringLiteral(": entry \"%1\" is not unpacked").arg(name));
         return false;
     });
-    if (!read.ok)
-        return core::Failure{QStringLiteral("Can't unpack the notebook archive: ") + read.error,
-                             archive + QStringLiteral(": ") + read.error};
+    if (!read)
+        return core::Failure{QStringLiteral("Can't unpack the notebook archive: ") + read.error().message,
+                             archive + QStringLiteral(": ") + read.error().detail};
+    core::cab::Extracted& unpacked = read.value();
 
     // Into an empty folder, the unpacked files go in one step, the folder whole at once.
-    if (read.ownNames && moveWholeFolder(staging, folder, read.files)) {
+    if (unpacked.ownNames && moveWholeFolder(staging, folder, unpacked.files)) {
         removeStaging.dismiss();
         return {};
     }
     // The index goes last: a folder is only taken for an unpacked notebook once it is whole.
     const QString indexName = n + QStringLiteral(".ntb");
-    std::stable_partition(read.files.begin(), read.files.end(),
+    std::stable_partition(unpacked.files.begin(), unpacked.files.end(),
                           [&](const core::cab::ExtractedFile& e) { return e.name != indexName; });
-    for (const core::cab::ExtractedFile& entry : read.files) {
+    for (const core::cab::ExtractedFile& entry : unpacked.files) {
         const QStringList parts = safeParts(entry.name);
         QString dir = folder;
         bool usable = true;

@@ -99,7 +99,9 @@ public:
     // Empties the hierarchy and the notes and writes nothing (a notebook that is not shown any more).
     void Clear();
 
-    // Index in NoteCollection of the first note with that ID / Caption (exact), or -1.
+    // Index in NoteCollection of the first note with that ID / Caption (exact), or -1. Look-ups by
+    // identifier (Find, NoteRef, GetNoteName, NodeCaption, IsNodeLocked...) go through the notes'
+    // index and take no walk over the notes; FindCaption walks them.
     int Find(const QString& ID) const;
     int FindCaption(const QString& Caption) const;
     // A guarded reference to the first note with that ID: it turns null when the note is freed

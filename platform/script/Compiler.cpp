@@ -65,6 +65,7 @@ public:
         defaults();
         stmt(body);
         put(Code::Leave);
+        placeObjectTemps();
         // Every jump back (a loop's next round) checks the stop request first.
         for (size_t i = 0; i < m_chunk->code.size(); ++i) {
             Instr& in = m_chunk->code[i];
@@ -339,9 +340,47 @@ private:
             return v;
         if (const Operand* part = evaluatedPart(e))
             return *part;
+        if (e->kind == ExprKind::ScripterObject) {
+            if (const Operand own = objectTemp(e->objectIndex); own.kind == Operand::Temp) {
+                into(e, own, nullptr);
+                return own;
+            }
+        }
         const int t = newTemp();
         into(e, temp(t), nullptr);
         return temp(t);
+    }
+
+    // A registered object read as an operand (again and again in a loop's test and body) goes into a
+    // temporary of its own past the others, which mostly holds the object its getter gives again. It is
+    // taken while no evaluation around holds it: a place on the stack of temporaries is kept for as long.
+    // None when it is held.
+    Operand objectTemp(int object)
+    {
+        if (object < 0)
+            return {};
+        auto it = std::find_if(m_objectTemps.begin(), m_objectTemps.end(),
+                               [&](const auto& o) { return o.first == object; });
+        if (it == m_objectTemps.end())
+            it = m_objectTemps.insert(m_objectTemps.end(), {object, -1});
+        if (it->second >= 0 && m_temps > it->second)
+            return {};
+        it->second = newTemp();
+        // a number below 0 until the code is done (see placeObjectTemps)
+        return temp(-1 - static_cast<int>(it - m_objectTemps.begin()));
+    }
+
+    // The registered objects' own temporaries get their numbers past the others.
+    void placeObjectTemps()
+    {
+        const int base = m_chunk->temps;
+        for (Instr& in : m_chunk->code) {
+            for (Operand* o : {&in.dst, &in.a, &in.b}) {
+                if (o->kind == Operand::Temp && o->index < 0)
+                    o->index = base - 1 - o->index;
+            }
+        }
+        m_chunk->temps += static_cast<int>(m_objectTemps.size());
     }
 
     static bool readsInPlace(const Expr* e)
@@ -2214,6 +2253,9 @@ private:
     int m_line = 0;
     // The parts of the targets being updated, evaluated once already (see evaluateParts).
     std::vector<std::pair<const Expr*, Operand>> m_parts;
+    // The registered objects with a temporary of their own, and the place on the stack of temporaries
+    // each was last taken at (-1: not yet).
+    std::vector<std::pair<int, int>> m_objectTemps;
 };
 
 } // namespace

@@ -130,3 +130,35 @@ TEST(CabArchive, AMissingArchiveDoesNotVerify)
 }
 
 } // namespace
+
+namespace {
+
+// Reading and unpacking refuse a missing or cut-off archive alike, naming it.
+TEST(CabArchive, AMissingOrCutArchiveIsNotReadNorUnpacked)
+{
+    TempDir dir;
+    const auto files = twoFiles(dir);
+    ASSERT_TRUE(core::cab::writeCabinetFromFiles(dir.file("x.cab"), files));
+    const QByteArray whole = dir.read("x.cab");
+    dir.write("cut.cab", whole.left(whole.size() - 8));
+    for (const char* name : {"none.cab", "cut.cab"}) {
+        const QString path = dir.file(name);
+        const auto read = core::cab::readCabinet(path);
+        ASSERT_FALSE(read) << name;
+        EXPECT_TRUE(read.error().message.startsWith(path + ": ")) << read.error().message.toStdString();
+        EXPECT_EQ(read.error().detail, read.error().message);
+
+        QDir(dir.path()).mkdir("staging");
+        const auto unpacked = core::cab::extractCabinet(path, dir.file("staging"), {});
+        ASSERT_FALSE(unpacked) << name;
+        EXPECT_TRUE(unpacked.error().message.startsWith(path + ": ")) << unpacked.error().message.toStdString();
+        QDir(dir.file("staging")).removeRecursively();
+    }
+    const auto read = core::cab::readCabinet(dir.file("x.cab"));
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    ASSERT_EQ(read.value().entries.size(), 2u);
+    EXPECT_EQ(read.value().entries[1].name, QStringLiteral("sub/b.txt"));
+    EXPECT_EQ(read.value().entries[1].data, QByteArray("second file, a little longer"));
+}
+
+} // namespace

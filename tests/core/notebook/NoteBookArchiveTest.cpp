@@ -343,9 +343,9 @@ TEST_F(NoteBookArchive, LzxCabinetLoads)
 {
     const QString cab = notes(QStringLiteral("Lzx.vrk"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VARDELLE_TEST_DATA_DIR "/notebook/Lzx.vrk"), cab));
-    const core::cab::ReadResult read = core::cab::readCabinet(cab);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.folderCompressions, std::vector<int>({3}));
+    const core::Result<core::cab::Contents> read = core::cab::readCabinet(cab);
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    EXPECT_EQ(read.value().folderCompressions, std::vector<int>({3}));
     nb->setFileName(notes(QStringLiteral("Lzx/Lzx.ntb")));
     ASSERT_TRUE(nb->Load(true));
     ASSERT_EQ(nb->NoteCollection()->Count(), 2);

@@ -467,3 +467,34 @@ TEST(Scripter, ARegisteredObjectIsReadAtEveryMemberUse)
         EXPECT_EQ(r.s.error().description, QStringLiteral("Access to a freed object ('Title')")) << l.name;
     }
 }
+
+// Every read of a registered object asks its getter again, also when one expression reads it twice: the
+// first value is not replaced by the second before it is used.
+TEST(Scripter, AnObjectReadTwiceInOneExpressionKeepsBothValues)
+{
+    static fake::Shelf first, second;
+    first.title = QStringLiteral("A");
+    second.title = QStringLiteral("B");
+    const struct {
+        const char* language;
+        const char* text;
+    } programs[] = {
+        {"paxPascal", "var K: Integer;\nbegin\n  for K := 1 to 2 do\n    print(Flip.Title + Flip.Title, Flip = Flip);\nend."},
+        {"paxC", "for (int k = 1; k <= 2; k++)\n  print(Flip.Title + Flip.Title, Flip == Flip);"},
+        {"paxJavaScript", "for (var k = 1; k <= 2; k++)\n  print(Flip.Title + Flip.Title, Flip == Flip);"},
+    };
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.language);
+        Session r;
+        int reads = 0;
+        r.s.registerObject(QStringLiteral("Flip"), QStringLiteral("TShelf"),
+                           [&reads] { return (reads++ % 2 == 0 ? first : second).value(); });
+        r.module(QStringLiteral("MainScript"), QLatin1String(program.language), QString::fromUtf8(program.text));
+        EXPECT_TRUE(r.s.run()) << r.s.error().toString().toStdString();
+        EXPECT_EQ(reads, 8);
+        ASSERT_EQ(r.printed.size(), 2);
+        EXPECT_EQ(r.printed[0], r.printed[1]);
+        EXPECT_TRUE(r.printed[0].startsWith(QLatin1String("AB"))) << r.printed[0].toStdString();
+        EXPECT_TRUE(r.printed[0].contains(QLatin1String("alse"))) << r.printed[0].toStdString(); // False / false
+    }
+}
