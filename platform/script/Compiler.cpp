@@ -1870,9 +1870,8 @@ private:
         m_loops.pop_back();
     }
 
-    // A numeric For counting in a registered variable: each round's value goes through its setter as a
-    // real number and is read back through its getter after the body, which may have changed it.
-    void forThroughSetter(const Stmt* s)
+    // A numeric For's start, end and step, worked out in turn into three new temporaries; the first's index.
+    int forBounds(const Stmt* s)
     {
         const int first = newTemp();
         newTemp();
@@ -1886,6 +1885,14 @@ private:
             at(i).dst = temp(first + 2);
             at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
         }
+        return first;
+    }
+
+    // A numeric For counting in a registered variable: each round's value goes through its setter as a
+    // real number and is read back through its getter after the body, which may have changed it.
+    void forThroughSetter(const Stmt* s)
+    {
+        const int first = forBounds(s);
         const int prep = put(Code::ForPrepSet);
         at(prep).index = first;
         at(prep).p = s->target.get();
@@ -2132,18 +2139,7 @@ private:
                 at(i).p = s->target.get();
             }
             const bool viaRef = var.kind == Operand::Temp;
-            const int first = newTemp();
-            newTemp();
-            newTemp();
-            into(s->a.get(), temp(first), nullptr);
-            into(s->b.get(), temp(first + 1), nullptr);
-            if (s->c) {
-                into(s->c.get(), temp(first + 2), nullptr);
-            } else {
-                const int i = put(Code::Move);
-                at(i).dst = temp(first + 2);
-                at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
-            }
+            const int first = forBounds(s);
             const int prep = put(viaRef ? Code::ForPrepAt : Code::ForPrep);
             at(prep).dst = var;
             at(prep).type = typeOf(s->target.get());
