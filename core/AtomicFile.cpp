@@ -108,26 +108,34 @@ int removeStaleTemporaries(const QString& folder)
     return removed;
 }
 
-QString copyAside(const QString& path)
+Result<QString> copyAside(const QString& path)
 {
     if (!QFile::exists(path))
         return QString();
+    auto failed = [&](const QString& why) {
+        const QString text = QStringLiteral("Cannot copy %1 aside: %2").arg(QDir::toNativeSeparators(path), why);
+        return Failure{text, text};
+    };
     const QString bad = path + QStringLiteral(".bad");
     if (QFile::exists(bad)) {
         int n = 1;
         while (QFile::exists(bad + QLatin1Char('.') + QString::number(n)))
             ++n;
-        if (!QFile::rename(bad, bad + QLatin1Char('.') + QString::number(n)))
-            return QString();
+        QFile earlier(bad);
+        if (!earlier.rename(bad + QLatin1Char('.') + QString::number(n)))
+            return failed(earlier.errorString());
     }
     // Read and written like any data file, so that a full disk never leaves a cut-off copy.
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
-        return QString();
+        return failed(source.errorString());
     const QByteArray data = source.readAll();
     if (source.error() != QFileDevice::NoError)
-        return QString();
-    return writeFileAtomic(bad, data) ? bad : QString();
+        return failed(source.errorString());
+    const Result<> written = writeFileAtomic(bad, data);
+    if (!written)
+        return failed(written.error().detail);
+    return bad;
 }
 
 } // namespace core

@@ -36,9 +36,9 @@ bool isWriteTemporary(const QString& fileName);
 // changed for two minutes. Each removal goes to the log. Returns how many were removed.
 int removeStaleTemporaries(const QString& folder);
 
-// Keeps a copy of a file that failed to load: 'path' + ".bad"; an earlier copy
-// is kept under a numbered name ('path' + ".bad.1", ".bad.2"...). Returns the copy's path,
-// or empty when nothing was copied.
-QString copyAside(const QString& path);
+// Keeps a copy of a file that failed to load: 'path' + ".bad"; an earlier copy is kept under a
+// numbered name ('path' + ".bad.1", ".bad.2"...). Gives the copy's path, empty when there is no file
+// to copy; a failure ("Cannot copy <path> aside: <why>") when the copy could not be made.
+Result<QString> copyAside(const QString& path);
 
 } // namespace core

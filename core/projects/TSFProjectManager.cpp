@@ -317,13 +317,16 @@ core::Result<> TSFProjectManager::writeModel()
         unreadable = true;
     }
     if (unreadable && diskDigest != m_copiedDigest) {
-        const QString copy = core::copyAside(m_fileName);
-        if (copy.isEmpty())
+        const core::Result<QString> copy = core::copyAside(m_fileName);
+        if (!copy || copy.value().isEmpty()) {
+            if (!copy)
+                core::writeLog(copy.error().detail);
             return fail(QStringLiteral("The projects were not saved: %1 could not be read and no copy of it "
                                        "could be made")
                             .arg(QDir::toNativeSeparators(m_fileName)));
+        }
         core::writeLog(QStringLiteral("%1 could not be read; it was copied to %2")
-                           .arg(QDir::toNativeSeparators(m_fileName), QDir::toNativeSeparators(copy)));
+                           .arg(QDir::toNativeSeparators(m_fileName), QDir::toNativeSeparators(copy.value())));
         m_copiedDigest = diskDigest;
     }
 

@@ -180,14 +180,15 @@ core::Result<> TReminderCollection::Save()
     if (!QFileInfo(m_fileName).absoluteDir().exists())
         return {};
     if (m_loadFailed && QFileInfo::exists(m_fileName)) {
-        const QString aside = core::copyAside(m_fileName);
-        if (aside.isEmpty()) {
+        const core::Result<QString> aside = core::copyAside(m_fileName);
+        if (!aside || aside.value().isEmpty()) {
             const QString message = QStringLiteral("Can't save reminders to the ") + m_fileName +
                                     QStringLiteral(" file: it failed to load and could not be copied aside.");
             core::writeLog(message);
-            return core::Failure{message, QStringLiteral("Save: copying %1 aside failed").arg(m_fileName)};
+            return core::Failure{message,
+                                 aside ? QStringLiteral("Save: %1 is gone").arg(m_fileName) : aside.error().detail};
         }
-        core::writeLog(QStringLiteral("The reminders file that failed to load is kept as ") + aside);
+        core::writeLog(QStringLiteral("The reminders file that failed to load is kept as ") + aside.value());
     }
     m_loadFailed = false;
     const core::Result<> written = core::writeFileAtomic(m_fileName, remindersFileText(*this));

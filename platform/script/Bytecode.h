@@ -115,6 +115,8 @@ enum class Code : uint8_t {
 
     // reads from the host
     GetObject,   // dst := the scripter's registered object number 'index', read through its getter
+    GetObjectMember, // GetMember on the registered object number 'alt', read through its getter (in the step)
+    GetObjectIndexed,// GetIndexed so
 
     // calls of built-in routines, host routines, host methods and constructors, and new
     CallBuiltin, // dst := the built-in p called with 'alt' arguments in temps from 'index' (a var argument: a
@@ -159,7 +161,7 @@ struct Instr {
     int32_t target = -1;
     int32_t index = -1;
     int32_t alt = -1; // CallScript: the arguments given (the rest start empty, filled by defaults);
-                      // CallValue: the arguments
+                      // CallValue: the arguments; GetObjectMember, GetObjectIndexed: the registered object
     const TypeRef* type = nullptr; // the declared type of a variable dst
     const void* p = nullptr;
     const void* q = nullptr;

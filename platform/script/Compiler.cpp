@@ -403,6 +403,13 @@ private:
         return {l, operand(b)};
     }
 
+    // The number of the registered object e reads, when it is read afresh (not a part evaluated already);
+    // -1 else. A member read on it then calls the object's getter and the member's in one step.
+    int registeredObject(const Expr* e) const
+    {
+        return e->kind == ExprKind::ScripterObject && !evaluatedPart(e) ? e->objectIndex : -1;
+    }
+
     // obj.Name[I] (Basic: obj.Name(I)) with I a constant or a variable: the Member node, else null. A
     // call may turn out to be no indexed property and go on as any other member call, so its object must
     // be one whose second reading does nothing more.
@@ -492,6 +499,14 @@ private:
                 construct(e->a->cls, e->name, nullptr, dst, type);
                 return;
             }
+            if (const int object = registeredObject(e->a.get()); object >= 0) {
+                const int i = put(Code::GetObjectMember);
+                at(i).dst = dst;
+                at(i).type = type;
+                at(i).alt = object;
+                at(i).p = e;
+                return;
+            }
             const int mark = m_temps;
             const Operand base = operand(e->a.get());
             const int i = put(Code::GetMember);
@@ -509,13 +524,15 @@ private:
         case ExprKind::Call: {
             if (const Expr* member = indexedMember(e)) {
                 const int mark = m_temps;
-                const Operand obj = operand(member->a.get());
+                const int object = registeredObject(member->a.get());
+                const Operand obj = object >= 0 ? Operand{} : operand(member->a.get());
                 const Operand index = operand(e->args[0].get());
-                const int i = put(Code::GetIndexed);
+                const int i = put(object >= 0 ? Code::GetObjectIndexed : Code::GetIndexed);
                 at(i).dst = dst;
                 at(i).type = type;
                 at(i).a = obj;
                 at(i).b = index;
+                at(i).alt = object;
                 at(i).p = member;
                 at(i).q = e->kind == ExprKind::Call ? e : nullptr;
                 m_temps = mark;
@@ -1853,9 +1870,8 @@ private:
         m_loops.pop_back();
     }
 
-    // A numeric For counting in a registered variable: each round's value goes through its setter as a
-    // real number and is read back through its getter after the body, which may have changed it.
-    void forThroughSetter(const Stmt* s)
+    // A numeric For's start, end and step, worked out in turn into three new temporaries; the first's index.
+    int forBounds(const Stmt* s)
     {
         const int first = newTemp();
         newTemp();
@@ -1869,6 +1885,14 @@ private:
             at(i).dst = temp(first + 2);
             at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
         }
+        return first;
+    }
+
+    // A numeric For counting in a registered variable: each round's value goes through its setter as a
+    // real number and is read back through its getter after the body, which may have changed it.
+    void forThroughSetter(const Stmt* s)
+    {
+        const int first = forBounds(s);
         const int prep = put(Code::ForPrepSet);
         at(prep).index = first;
         at(prep).p = s->target.get();
@@ -2115,18 +2139,7 @@ private:
                 at(i).p = s->target.get();
             }
             const bool viaRef = var.kind == Operand::Temp;
-            const int first = newTemp();
-            newTemp();
-            newTemp();
-            into(s->a.get(), temp(first), nullptr);
-            into(s->b.get(), temp(first + 1), nullptr);
-            if (s->c) {
-                into(s->c.get(), temp(first + 2), nullptr);
-            } else {
-                const int i = put(Code::Move);
-                at(i).dst = temp(first + 2);
-                at(i).a = constant(Value(int64_t(s->flag ? -1 : 1)));
-            }
+            const int first = forBounds(s);
             const int prep = put(viaRef ? Code::ForPrepAt : Code::ForPrep);
             at(prep).dst = var;
             at(prep).type = typeOf(s->target.get());

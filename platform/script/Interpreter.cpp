@@ -35,19 +35,27 @@ struct HandlingGuard {
 
 Interpreter::Interpreter(Scripter& scripter, const std::vector<Module*>& modules,
                          const std::vector<ScripterObject>& objects, std::atomic<bool>& stopFlag)
-    : m_scripter(scripter), m_modules(modules), m_objects(objects), m_stop(stopFlag)
+    : m_scripter(scripter), m_modules(modules), m_objects(objects), m_stop(stopFlag), m_stackLimit(stackShare())
 {
-    // Half of this thread's stack is ours; deep recursion stops there with "Stack overflow".
-    size_t stackSize = 8u << 20;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void* addr = nullptr;
-        size_t size = 0;
-        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 0)
-            stackSize = size;
-        pthread_attr_destroy(&attr);
-    }
-    m_stackLimit = std::min<size_t>(stackSize / 2, 64u << 20);
+}
+
+size_t Interpreter::stackShare()
+{
+    // Half of this thread's stack is ours; deep recursion stops there with "Stack overflow". The stack's
+    // size is looked up once per thread: the look-up reads the process's memory map.
+    thread_local const size_t share = [] {
+        size_t stackSize = 8u << 20;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* addr = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 0)
+                stackSize = size;
+            pthread_attr_destroy(&attr);
+        }
+        return std::min<size_t>(stackSize / 2, 64u << 20);
+    }();
+    return share;
 }
 
 void Interpreter::runStepHook()

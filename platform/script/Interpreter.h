@@ -143,6 +143,15 @@ private:
         return m->sig.kind != Signature::Kind::Constructor && m->sig.kind != Signature::Kind::Destructor;
     }
     [[gnu::always_inline]] inline Value readHost(const MethodInfo* m, const Value& self, Value* const* argv, int argc);
+    // The registered object number 'index', read through its getter.
+    [[gnu::always_inline]] inline Value objectValue(int index) const;
+    // base.name (e: the Member node), as the compiled form reads it.
+    [[gnu::always_inline]] inline Value memberRead(const Value& base, const Expr* e);
+    // obj.name[index] (member: the Member node): an indexed property, or an element of the member's value;
+    // with 'call' (Basic's obj.Name(I)) none when name is no indexed property (memberCall set: the call
+    // goes on as any other member call).
+    [[gnu::always_inline]] inline Value indexedRead(const Value& obj, const Value& index, const Expr* member, bool call,
+                                                    bool& memberCall);
     // Inside a catch block: the error the host threw goes on as a run error (stop requests and run
     // errors as they are).
     [[noreturn, gnu::noinline, gnu::cold]] void hostFailed(const MethodInfo* m);
@@ -245,6 +254,8 @@ private:
     int m_maxDepth = 16000;
     int m_argsGiven = 0; // how many arguments the routine being entered was given (its defaults fill the rest)
     const char* m_stackBase = nullptr;
+    // How much of this thread's stack a run may take.
+    static size_t stackShare();
     size_t m_stackLimit = 0;
     Value m_returnValue;
     // Frames of script calls live in chunks that never move, so var parameters may point into them.

@@ -577,18 +577,7 @@ Value Interpreter::invokeHost(const MethodInfo* m, const Value& self, Value* con
             m_created.insert(r.handle()->ptr, r.handle()->token);
         return r;
     }
-    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result)) {
-        // most results come as the declared type already
-        const TypeRef::Kind k = m->sig.result.kind;
-        if ((k == TypeRef::Kind::String && r.isString()) || (k == TypeRef::Kind::Bool && r.isBool())
-            || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
-            || (k == TypeRef::Kind::Float && r.isFloat()))
-            return r;
-        r = convertTo(r, m->sig.result);
-        return r;
-    }
-    if (!m->sig.hasResult && m->convertArgs)
-        r.clear();
+    asDeclaredResult(r, *m);
     return r;
 }
 

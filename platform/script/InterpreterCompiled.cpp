@@ -24,18 +24,59 @@ Value Interpreter::readHost(const MethodInfo* m, const Value& self, Value* const
     } catch (...) {
         hostFailed(m);
     }
-    if (m->convertArgs && m->sig.hasResult && isSimple(m->sig.result)) {
-        // most results come as the declared type already
-        const TypeRef::Kind k = m->sig.result.kind;
-        if ((k == TypeRef::Kind::String && r.isString()) || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
-            || (k == TypeRef::Kind::Bool && r.isBool()) || (k == TypeRef::Kind::Float && r.isFloat())) [[likely]]
-            return r;
-        r = convertTo(r, m->sig.result);
-        return r;
-    }
-    if (!m->sig.hasResult && m->convertArgs)
-        r.clear();
+    asDeclaredResult(r, *m);
     return r;
+}
+
+Value Interpreter::objectValue(int index) const
+{
+    const ScripterObject& o = m_objects[static_cast<size_t>(index)];
+    return o.get ? o.get() : Value::null();
+}
+
+Value Interpreter::memberRead(const Value& base, const Expr* e)
+{
+    // a property of a live host object whose class this member has met already: straight to its getter
+    if (base.isObject()) {
+        const ObjectHandle* h = base.handle();
+        const PropertyInfo* p = e->cacheProperty;
+        if (h->cls && h->cls == e->cacheClass && p && p->getter && p->sig.params.empty() && h->alive()) [[likely]]
+            return plainAccessor(p->getter) ? readHost(p->getter, base, nullptr, 0) : invokeHost(p->getter, base, nullptr, 0);
+    }
+    return memberOf(base, e);
+}
+
+Value Interpreter::indexedRead(const Value& obj, const Value& index, const Expr* member, bool call, bool& memberCall)
+{
+    if (obj.isObject()) {
+        // a live object whose class this member has met already needs no look-up
+        const ObjectHandle* h = obj.handle();
+        const ClassInfo* cls = h->cls && h->cls == member->cacheClass && h->alive() ? h->cls : liveClass(obj, member->name);
+        if (member->cacheClass != cls) {
+            member->cacheProperty = cls->findProperty(member->lowerName);
+            member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
+            member->cacheClass = cls;
+        }
+        if (const PropertyInfo* p = member->cacheProperty; p && !p->sig.params.empty()) {
+            if (!p->getter)
+                throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
+            if (p->sig.params.size() != 1)
+                throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
+            const TypeRef& type = p->sig.params[0].type;
+            Value arg = index.isInt() && fits32(index.intValue()) && type.kind == TypeRef::Kind::Int
+                            ? Value(index.intValue())
+                            : convertTo(index, type);
+            Value* argv[1] = {&arg};
+            return plainAccessor(p->getter) ? readHost(p->getter, obj, argv, 1) : invokeHost(p->getter, obj, argv, 1);
+        }
+    }
+    if (call) {
+        memberCall = true;
+        return Value();
+    }
+    // an ordinary member whose value is indexed
+    const Value c = memberOf(obj, member);
+    return elementOf(c, index);
 }
 
 const Chunk* Interpreter::compileFor(Function* fn)
@@ -490,68 +531,41 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                 }
                 case Code::GetMember: {
                     std::optional<Value> held;
-                    const Value& base = hold(in.a, held);
-                    const Expr* e = static_cast<const Expr*>(in.p);
-                    // a property of a live host object whose class this member has met already: straight
-                    // to its getter
-                    if (base.isObject()) {
-                        const ObjectHandle* h = base.handle();
-                        const PropertyInfo* p = e->cacheProperty;
-                        if (h->cls && h->cls == e->cacheClass && p && p->getter && p->sig.params.empty()
-                            && h->alive()) [[likely]] {
-                            put(in, plainAccessor(p->getter) ? readHost(p->getter, base, nullptr, 0)
-                                                             : invokeHost(p->getter, base, nullptr, 0));
-                            ++ip;
-                            break;
-                        }
-                    }
-                    put(in, memberOf(base, e));
+                    put(in, memberRead(hold(in.a, held), static_cast<const Expr*>(in.p)));
                     ++ip;
                     break;
                 }
+                case Code::GetObjectMember:
+                    put(in, memberRead(objectValue(in.alt), static_cast<const Expr*>(in.p)));
+                    ++ip;
+                    break;
                 case Code::GetIndexed: {
                     if (in.q)
                         m_line = in.line;
                     std::optional<Value> held;
-                    const Value& obj = hold(in.a, held);
-                    const Value& index = read(in.b);
-                    const Expr* member = static_cast<const Expr*>(in.p);
-                    if (obj.isObject()) {
-                        // a live object whose class this member has met already needs no look-up
-                        const ObjectHandle* h = obj.handle();
-                        const ClassInfo* cls = h->cls && h->cls == member->cacheClass && h->alive()
-                                                   ? h->cls
-                                                   : liveClass(obj, member->name);
-                        if (member->cacheClass != cls) {
-                            member->cacheProperty = cls->findProperty(member->lowerName);
-                            member->cacheMethod = member->cacheProperty ? nullptr : cls->findMethod(member->lowerName);
-                            member->cacheClass = cls;
-                        }
-                        if (const PropertyInfo* p = member->cacheProperty; p && !p->sig.params.empty()) {
-                            if (!p->getter)
-                                throw RunError(QStringLiteral("Property '%1' cannot be read").arg(member->name));
-                            if (p->sig.params.size() != 1)
-                                throw RunError(QStringLiteral("Wrong number of indexes for '%1'").arg(member->name));
-                            const TypeRef& type = p->sig.params[0].type;
-                            Value arg = index.isInt() && fits32(index.intValue()) && type.kind == TypeRef::Kind::Int
-                                            ? Value(index.intValue())
-                                            : convertTo(index, type);
-                            Value* argv[1] = {&arg};
-                            put(in, plainAccessor(p->getter) ? readHost(p->getter, obj, argv, 1)
-                                                             : invokeHost(p->getter, obj, argv, 1));
-                            ip = in.q ? code + in.index : ip + 1; // a call: past the member call
-                            break;
-                        }
-                    }
-                    if (in.q) {
+                    bool memberCall = false;
+                    Value v = indexedRead(hold(in.a, held), read(in.b), static_cast<const Expr*>(in.p), in.q, memberCall);
+                    if (memberCall) {
                         // no indexed property: the call as any other member call
                         ip = code + in.target;
                         break;
                     }
-                    // an ordinary member whose value is indexed
-                    const Value c = memberOf(obj, member);
-                    put(in, elementOf(c, index));
-                    ++ip;
+                    put(in, std::move(v));
+                    ip = in.q ? code + in.index : ip + 1; // a call: past the member call
+                    break;
+                }
+                case Code::GetObjectIndexed: {
+                    if (in.q)
+                        m_line = in.line;
+                    bool memberCall = false;
+                    Value v = indexedRead(objectValue(in.alt), read(in.b), static_cast<const Expr*>(in.p), in.q,
+                                          memberCall);
+                    if (memberCall) {
+                        ip = code + in.target;
+                        break;
+                    }
+                    put(in, std::move(v));
+                    ip = in.q ? code + in.index : ip + 1;
                     break;
                 }
                 case Code::UpdateVar: {
@@ -896,8 +910,7 @@ void Interpreter::runChunk(const Chunk& chunk, Value* givenTemps)
                     ++ip;
                     break;
                 case Code::GetObject: {
-                    const ScripterObject& o = m_objects[static_cast<size_t>(in.index)];
-                    Value v = o.get ? o.get() : Value::null();
+                    Value v = objectValue(in.index);
                     // read again and again (a loop's test), the object is mostly the one its temporary holds
                     if (in.dst.kind != Operand::Temp || !temps[in.dst.index].sameHeap(v) || !v.isObject())
                         put(in, std::move(v));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Ast.h"
+#include "Registry.h"
 #include "ScriptError.h"
 
 namespace script {
@@ -76,6 +77,21 @@ inline void store(Value& slot, Value&& v, const TypeRef* type)
 inline bool fits32(int64_t v)
 {
     return v == static_cast<int32_t>(v);
+}
+
+// A host routine's result as its declared simple type (most come as that type already); a procedure
+// that takes converted arguments gives nothing back.
+inline void asDeclaredResult(Value& r, const MethodInfo& m)
+{
+    if (m.convertArgs && m.sig.hasResult && isSimple(m.sig.result)) {
+        const TypeRef::Kind k = m.sig.result.kind;
+        if ((k == TypeRef::Kind::String && r.isString()) || (k == TypeRef::Kind::Int && r.isInt() && fits32(r.intValue()))
+            || (k == TypeRef::Kind::Bool && r.isBool()) || (k == TypeRef::Kind::Float && r.isFloat())) [[likely]]
+            return;
+        r = convertTo(r, m.sig.result);
+    } else if (!m.sig.hasResult && m.convertArgs) {
+        r.clear();
+    }
 }
 
 inline int64_t wrap32(int64_t v)

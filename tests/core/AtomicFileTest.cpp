@@ -88,13 +88,25 @@ TEST(AtomicFile, CopyAsideKeepsEarlierCopies)
 {
     TempDir dir;
     dir.write("Tasks.xml", "first bad");
-    EXPECT_EQ(core::copyAside(dir.file("Tasks.xml")), dir.file("Tasks.xml.bad"));
+    EXPECT_EQ(core::copyAside(dir.file("Tasks.xml")).value(), dir.file("Tasks.xml.bad"));
     dir.write("Tasks.xml", "second bad");
-    core::copyAside(dir.file("Tasks.xml"));
+    ASSERT_TRUE(core::copyAside(dir.file("Tasks.xml")));
     EXPECT_EQ(dir.read("Tasks.xml.bad"), "second bad");
     EXPECT_EQ(dir.read("Tasks.xml.bad.1"), "first bad");
     EXPECT_EQ(dir.read("Tasks.xml"), "second bad");
-    EXPECT_TRUE(core::copyAside(dir.file("missing.xml")).isEmpty());
+    EXPECT_TRUE(core::copyAside(dir.file("missing.xml")).value().isEmpty());
+}
+
+TEST(AtomicFile, ACopyAsideThatCannotBeMadeSaysWhy)
+{
+    TempDir dir;
+    QDir(dir.path()).mkdir("Tasks.xml"); // there, but no file to read
+    const core::Result<QString> copy = core::copyAside(dir.file("Tasks.xml"));
+    ASSERT_FALSE(copy);
+    EXPECT_TRUE(copy.error().message.startsWith("Cannot copy " + dir.file("Tasks.xml") + " aside: "))
+        << copy.error().message.toStdString();
+    EXPECT_GT(copy.error().message.size(), ("Cannot copy " + dir.file("Tasks.xml") + " aside: ").size());
+    EXPECT_FALSE(dir.exists("Tasks.xml.bad"));
 }
 
 namespace {

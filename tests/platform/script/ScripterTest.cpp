@@ -421,6 +421,53 @@ TEST(Scripter, WhatAnAccessorThrowsIsARunErrorOfTheScript)
     }
 }
 
+// A registered object is read through its getter at every use of one of its members (plain or indexed),
+// which may give another object each time; a member read on what it gives fails as on any other value.
+TEST(Scripter, ARegisteredObjectIsReadAtEveryMemberUse)
+{
+    struct Lang {
+        const char* name;
+        const char* text;
+        int errorLine;
+    };
+    const Lang langs[] = {
+        {"paxPascal", "begin\n  print(Book.Title, Book.Title, Things.Items[0].Name, Things.Items[0].Name);\n"
+                      "  print(Book.Title);\nend.", 3},
+        {"paxBasic", "print Book.Title & Book.Title & Things.Items(0).Name & Things.Items(0).Name\nprint Book.Title", 2},
+        {"paxC", "print(Book.Title, Book.Title, Things.Items[0].Name, Things.Items[0].Name);\nprint(Book.Title);", 2},
+        {"paxJavaScript", "print(Book.Title + Book.Title + Things.Items[0].Name + Things.Items[0].Name);\n"
+                          "print(Book.Title);", 2},
+    };
+    for (const Lang& l : langs) {
+        Session r;
+        fake::Shelf a, b;
+        a.title = QStringLiteral("a");
+        b.title = QStringLiteral("b");
+        a.things.add(QStringLiteral("x"));
+        b.things.add(QStringLiteral("y"));
+        int bookReads = 0, thingsReads = 0;
+        // two readings give the two shelves in turn, the third an object freed since
+        r.s.registerObject(QStringLiteral("Book"), QStringLiteral("TShelf"), [&]() -> Value {
+            ++bookReads;
+            if (bookReads > 2) {
+                auto gone = std::make_unique<fake::Shelf>();
+                return gone->value();
+            }
+            return bookReads == 1 ? a.value() : b.value();
+        });
+        r.s.registerObject(QStringLiteral("Things"), QStringLiteral("TThingList"), [&] {
+            return (++thingsReads == 1 ? a.things : b.things).value();
+        });
+        r.module(QStringLiteral("MainScript"), QLatin1String(l.name), QLatin1String(l.text));
+        EXPECT_FALSE(r.s.run()) << l.name;
+        EXPECT_EQ(r.printed, QStringList{QStringLiteral("abxy")}) << l.name;
+        EXPECT_EQ(bookReads, 3) << l.name;
+        EXPECT_EQ(thingsReads, 2) << l.name;
+        EXPECT_EQ(r.s.error().line, l.errorLine) << l.name;
+        EXPECT_EQ(r.s.error().description, QStringLiteral("Access to a freed object ('Title')")) << l.name;
+    }
+}
+
 // Every read of a registered object asks its getter again, also when one expression reads it twice: the
 // first value is not replaced by the second before it is used.
 TEST(Scripter, AnObjectReadTwiceInOneExpressionKeepsBothValues)
