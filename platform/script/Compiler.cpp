@@ -589,17 +589,10 @@ private:
                 continue;
             }
             const Operand t = temp(first + static_cast<int>(k));
-            if (!f->params[k].byRef) {
+            if (f->params[k].byRef)
+                varArgInto(a, t);
+            else
                 into(a, t, nullptr);
-            } else if (const Operand v = variable(a); v.kind != Operand::None) {
-                const int i = put(Code::MakeRef);
-                at(i).dst = t;
-                at(i).a = v;
-            } else if (placeFoundAtRun(a)) {
-                placeOrValue(a, t);
-            } else {
-                into(a, t, nullptr);
-            }
         }
         for (size_t k = e->args.size(); k < params; ++k) {
             if (!defaultOf(f, k) && !f->module->jsStyle) {
@@ -1397,15 +1390,7 @@ private:
             }
             const Expr* a = args[firstArg + k].get();
             if (isVarParam(m, k)) {
-                if (const Operand v = variable(a); v.kind != Operand::None) {
-                    const int i = put(Code::MakeRef);
-                    at(i).dst = t;
-                    at(i).a = v;
-                } else if (placeFoundAtRun(a)) {
-                    placeOrValue(a, t);
-                } else {
-                    into(a, t, nullptr);
-                }
+                varArgInto(a, t);
                 continue;
             }
             into(a, t, nullptr);
@@ -1868,6 +1853,21 @@ private:
         at(clear).a = constant(Value());
         loopEnd(m_loops.back(), cont, exit);
         m_loops.pop_back();
+    }
+
+    // A var argument into t: a reference to a variable; an element or field as a place, or as its value
+    // when it turns out to have none; any other expression as its value.
+    void varArgInto(const Expr* a, Operand t)
+    {
+        if (const Operand v = variable(a); v.kind != Operand::None) {
+            const int i = put(Code::MakeRef);
+            at(i).dst = t;
+            at(i).a = v;
+        } else if (placeFoundAtRun(a)) {
+            placeOrValue(a, t);
+        } else {
+            into(a, t, nullptr);
+        }
     }
 
     // A numeric For's start, end and step, worked out in turn into three new temporaries; the first's index.

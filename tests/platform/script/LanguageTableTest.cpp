@@ -669,17 +669,23 @@ std::vector<Param> allParams()
     return out;
 }
 
+// The registered model as every case starts from: a shelf of two things, the user folder at /start.
+void resetModel()
+{
+    fake::registerModel();
+    fake::Shelf& shelf = fake::programShelf();
+    shelf.things.items.clear();
+    shelf.things.nextId = 1;
+    shelf.things.add(QStringLiteral("alpha"));
+    shelf.things.add(QStringLiteral("beta"));
+    fake::userFolder = QStringLiteral("/start");
+}
+
 class LanguageTable : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
-        fake::registerModel();
-        fake::Shelf& shelf = fake::programShelf();
-        shelf.things.items.clear();
-        shelf.things.nextId = 1;
-        shelf.things.add(QStringLiteral("alpha"));
-        shelf.things.add(QStringLiteral("beta"));
-        fake::userFolder = QStringLiteral("/start");
+        resetModel();
     }
 };
 
@@ -1834,13 +1840,7 @@ class ProgramTable : public ::testing::TestWithParam<int> {};
 TEST_P(ProgramTable, RunsAsExpected)
 {
     const Program& p = Programs[GetParam()];
-    fake::registerModel();
-    fake::Shelf& shelf = fake::programShelf();
-    shelf.things.items.clear();
-    shelf.things.nextId = 1;
-    shelf.things.add(QStringLiteral("alpha"));
-    shelf.things.add(QStringLiteral("beta"));
-    fake::userFolder = QStringLiteral("/start");
+    resetModel();
     const Outcome o = runOnce(p.language, p.text);
     EXPECT_EQ(o.printed.join(QLatin1Char('|')), QString::fromUtf8(p.out));
     if (!p.errorText) {
